@@ -1,0 +1,22 @@
+# Every outside library the project links, found through pkg-config or CMake packages.
+find_package(PkgConfig REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Core)
+if(QUAVREL_BUILD_GUI)
+  find_package(Qt6 REQUIRED COMPONENTS Gui Widgets Network DBus Test)
+endif()
+
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+pkg_check_modules(FLAC REQUIRED IMPORTED_TARGET flac)
+pkg_check_modules(AMRNB REQUIRED IMPORTED_TARGET opencore-amrnb)
+pkg_check_modules(AMRWBENC REQUIRED IMPORTED_TARGET vo-amrwbenc)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+
+# LAME ships no pkg-config file.
+find_path(LAME_INCLUDE_DIR lame/lame.h REQUIRED)
+find_library(LAME_LIBRARY mp3lame REQUIRED)
+add_library(lame::lame UNKNOWN IMPORTED)
+set_target_properties(lame::lame PROPERTIES IMPORTED_LOCATION ${LAME_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${LAME_INCLUDE_DIR})

@@ -1,0 +1,50 @@
+#pragma once
+// What the engine asks of its front end. The engine never shows a window: everything
+// the batch needs from the user interface goes through this interface. The GUI runs
+// these on its own thread (blocking-queued calls), the CLI answers inline, tests record.
+// Progress is posted and never waited for.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "writers/message_sink.h"
+
+namespace quavrel {
+
+class TMIDIReader;
+
+class BatchHost : public MessageSink {
+public:
+    // WM_CONVPROGRESS: percent of the current file (0 after a file ended) and of the batch.
+    virtual void postProgress(int filePercent, int overallPercent) = 0;
+
+    // Opens the source for rendering. The GUI runs this on its own thread; the default
+    // opens it right here.
+    virtual std::unique_ptr<TMIDIReader> openSource(const std::string& path, int sampleRate, bool effects);
+
+    // The row's status changed ("Processing...", "Done!", "Canceled", "Failed!").
+    // `row` is the list index, `error` says why a file failed (may be empty).
+    virtual void updateRowStatus(int row, const std::string& status, const std::string& error) {
+        (void)row; (void)status; (void)error;
+    }
+
+    // "This file already exists. Overwrite?" (caption "Confirmation"). True = Yes.
+    virtual bool askOverwrite(const std::string& path) { (void)path; return true; }
+
+    // The save dialog after a No: filter, default extension, initial folder.
+    // nullopt when the user dismissed it.
+    virtual std::optional<std::string> askSaveAs(const std::string& filter, const std::string& defaultExt,
+                                                 const std::string& folder) {
+        (void)filter; (void)defaultExt; (void)folder;
+        return std::nullopt;
+    }
+
+    // An exception that escaped the conversion of one file.
+    virtual void showException(const std::string& message) { showMessage("Error", message); }
+
+    // End of batch: ask for the user's attention (taskbar flash) and open a folder.
+    virtual void requestAttention() {}
+    virtual void openFolder(const std::string& folder) { (void)folder; }
+};
+
+}  // namespace quavrel

@@ -1,0 +1,58 @@
+#pragma once
+// TMIDIReader: one opened MIDI file. Opened for rendering it delivers interleaved signed
+// 16-bit little-endian PCM in blocks of at most 8,192 bytes; opened for information it
+// only knows its length and type. A reader belongs to one thread at a time.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quavrel {
+
+class MidiRenderer;  // platform/synth: the synthesiser behind a render stream
+
+class TMIDIReader {
+public:
+    struct ForInfo {};
+    // OpenForRender: the render stream at `sampleRate` Hz (8000..96000), reverb and chorus
+    // on when `effects` is true. Uses the audio engine's current default SoundFont.
+    TMIDIReader(const std::string& path, int sampleRate, bool effects);
+    // OpenForInfo: length and type only; no synthesiser is started.
+    TMIDIReader(const std::string& path, ForInfo);
+    ~TMIDIReader();
+    TMIDIReader(const TMIDIReader&) = delete;
+    TMIDIReader& operator=(const TMIDIReader&) = delete;
+
+    bool Opened() const { return opened_; }
+    int GetDuration() const { return duration_; }          // whole seconds, truncated
+    std::string GetFileType() const;                        // extension upper-cased, "" without one
+    int GetFormatTag() const { return 1; }
+    int GetChannels() const { return channels_; }
+    int GetSampleRate() const { return sampleRate_; }
+    int GetBitsPerSample() const { return bits_; }
+    int GetSampleFormatCode() const;                        // 8->1, 16->2, 24->4, 32->8, else 0
+    std::int64_t GetLength() const { return length_; }      // render stream length in bytes
+    // Renders the next block. Returns true at the end (bytes = 0 then, every time).
+    bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes);
+    int GetProgress() const { return progress_; }           // whole percent consumed
+    // Why the file did not open, for logs and the command line; empty when it did.
+    const std::string& ErrorText() const { return error_; }
+
+    static constexpr std::size_t BlockBytes = 8192;
+
+private:
+    std::string path_;
+    std::string error_;
+    bool opened_ = false;
+    int duration_ = 0;
+    int channels_ = 0;
+    int sampleRate_ = 0;
+    int bits_ = 0;
+    int progress_ = 0;
+    std::int64_t length_ = 0;
+    std::int64_t position_ = 0;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::unique_ptr<MidiRenderer> renderer_;
+};
+
+}  // namespace quavrel

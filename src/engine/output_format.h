@@ -1,0 +1,19 @@
+#pragma once
+// How the configuration decides the PCM a writer receives and the rate a file is rendered at.
+#include "settings/store/config.h"
+#include "writers/wave_format.h"
+
+namespace quavrel {
+
+// The rate a file is opened (rendered) at for the configured format.
+int OpeningRate(const TConfig& cfg);
+
+WAVEFORMATEX FillWaveFormat(int tag, int rate, int channels, int bits);
+// Starts from the source's tag, rate, channels and bits and replaces them per `codec`.
+WAVEFORMATEX ResolveOutputFormat(const TConfig& cfg, int tag, int rate, int channels, int bits);
+// The converter's sample code for a format: 8->1, 16->2, 24->4, 32->8 (16 when float), else -1.
+int FormatCodeOf(const WAVEFORMATEX& f);
+// Tag set, 1 or 2 channels, 8000..96000 Hz, 8..32 bits.
+bool IsValidOutputFormat(const WAVEFORMATEX& f);
+
+}  // namespace quavrel

@@ -1,0 +1,117 @@
+#include "engine/render_file.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "engine/batch_host.h"
+#include "engine/midi_reader.h"
+#include "engine/output_format.h"
+#include "platform/dsp/sample_converter.h"
+#include "writers/writer.h"
+
+namespace quavrel {
+
+namespace {
+
+int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+// Deletes the named file when it goes out of scope unless released: the partial output
+// of a failed, cancelled or aborted conversion never stays behind.
+class PartialFileGuard {
+public:
+    void arm(const std::string& path) { path_ = path; }
+    void release() { path_.clear(); }
+    ~PartialFileGuard() {
+        if (!path_.empty()) std::remove(path_.c_str());
+    }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePath, int ordinal) {
+    bool failed = false;
+    int lastPosted = 0;
+    job.error.clear();
+    job.outputFile.clear();
+    if (ctx.renderBuffer.size() < RenderBufferBytes) ctx.renderBuffer.resize(RenderBufferBytes);
+
+    PartialFileGuard partial;
+    std::unique_ptr<Twriter> writer;
+    {
+        std::unique_ptr<TMIDIReader> reader =
+            ctx.host.openSource(sourcePath, OpeningRate(ctx.config), ctx.config.postprocessing);
+        if (reader) {
+            if (!reader->Opened()) {
+                failed = true;
+                job.error = reader->ErrorText().empty() ? "Cannot open the MIDI file" : reader->ErrorText();
+            } else {
+                const WAVEFORMATEX format =
+                    ResolveOutputFormat(ctx.config, reader->GetFormatTag(), reader->GetSampleRate(),
+                                        reader->GetChannels(), reader->GetBitsPerSample());
+                if (!IsValidOutputFormat(format)) {
+                    failed = true;
+                    job.error = "The output format is not valid for this file";
+                } else {
+                    SampleConverter converter(reader->GetSampleRate(), static_cast<int>(format.nSamplesPerSec),
+                                              reader->GetChannels(), format.nChannels,
+                                              reader->GetSampleFormatCode(), FormatCodeOf(format));
+                    writer = CreateWriter(job.outputPath, WriterEnv{ctx.config, format, &ctx.host});
+                    job.outputFile = writer->GetFileName();
+                    partial.arm(job.outputFile);
+
+                    std::uint8_t* out = ctx.renderBuffer.data();
+                    auto write = [&](std::size_t bytes) {
+                        // Division by zero stays masked around the encoders (the C++ default).
+                        if (bytes > 0 && !writer->Write(out, bytes) && !failed) {
+                            failed = true;
+                            job.error = "Writing the output file failed";
+                        }
+                    };
+                    for (;;) {
+                        const std::uint8_t* data = nullptr;
+                        std::size_t bytes = 0;
+                        const bool ended = reader->ReadBlock(data, bytes);
+                        if (ended || ctx.cancel.load() || failed) break;
+                        write(converter.process(data, bytes, out));
+                        const int percent = reader->GetProgress();
+                        if (percent > lastPosted) {
+                            job.overall = ((ordinal - 1) + percent / 100.0) * job.share;
+                            ctx.host.postProgress(percent, RoundHalfEven(job.overall));
+                            lastPosted = percent;
+                        }
+                    }
+                    if (!failed) write(converter.flush(out));
+                }
+            }
+        } else {
+            failed = true;
+            job.error = "Cannot open the MIDI file";
+        }
+    }  // the reader and the converter are released here
+
+    ctx.host.postProgress(0, RoundHalfEven(job.overall));
+    if (writer) {
+        if (!writer->Finish() && !failed) {
+            failed = true;
+            job.error = "Finishing the output file failed";
+        }
+        writer.reset();
+    }
+
+    job.status = StatusDone;
+    if (ctx.cancel.load()) {
+        job.status = StatusCanceled;
+        job.error.clear();
+    } else if (failed) {
+        job.status = StatusFailed;
+        ++job.failedCount;
+    }
+    if (job.status == StatusDone) partial.release();
+}
+
+}  // namespace quavrel
