@@ -20,5 +20,6 @@ void LoadConfig(TConfig& cfg) {
     cfg.soundfont = DefaultSoundFont();
 }
 void SaveConfig(const TConfig&) {}
+std::string StoredProgramPath() { return ""; }
 
 }  // namespace quavrel

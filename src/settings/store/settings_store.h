@@ -21,6 +21,9 @@ void LoadConfig(TConfig& cfg);
 void SaveConfig(const TConfig& cfg);
 // The user's Music folder; empty when there is none.
 std::string GetMyMusicFolder();
+// The stored `path` value, found whatever the letter case of its key ("Path", "path"...);
+// empty when none is stored. The file-manager integration finds the program with it.
+std::string StoredProgramPath();
 // The folder of the running program, with a trailing "/".
 std::string ProgramFolder();
 // "default.sf2" in the program folder when present, else the system's GM SoundFont,
