@@ -1,0 +1,50 @@
+#pragma once
+// Every message box and file dialog of the program goes through one service, so that a
+// test can answer them and read what was shown. Main thread only.
+#include <QString>
+#include <QStringList>
+
+class QUrl;
+class QWidget;
+
+namespace quavrel {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, YesNo };
+enum class MsgResult { Ok, Yes, No };
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+
+    // A message box with the given icon, caption and buttons. `owner` may be null: the
+    // box is then centred over the active window, as the desktop expects.
+    virtual MsgResult message(QWidget* owner, MsgIcon icon, const QString& caption, const QString& text,
+                              MsgButtons buttons = MsgButtons::Ok);
+    // Several existing files; empty when cancelled. `filter` uses Qt's syntax.
+    virtual QStringList openFileNames(QWidget* owner, const QString& folder, const QString& filter);
+    // One existing file; empty when cancelled.
+    virtual QString openFileName(QWidget* owner, const QString& folder, const QString& filter);
+    // A folder, with a button for making a new one; empty when cancelled.
+    virtual QString existingDirectory(QWidget* owner, const QString& title, const QString& start);
+    // A file name to write, asking before an existing file is replaced; empty when cancelled.
+    virtual QString saveFileName(QWidget* owner, const QString& folder, const QString& filter,
+                                 const QString& defaultSuffix);
+    // Hands a file, folder, web or mail address to the desktop. False when that failed.
+    virtual bool openUrl(const QUrl& url);
+};
+
+// The service in use; the real dialogs unless a test installed its own.
+DialogService& Dialogs();
+// Installs `service` (not owned; null restores the real dialogs).
+void SetDialogService(DialogService* service);
+
+// The application's standard error box: the application title as caption, error icon.
+void ShowStandardError(const QString& text);
+
+// A file-dialog filter written as "Description|*.a;*.b" in Qt's "Description (*.a *.b)"
+// form. A pattern list in parentheses inside the description is replaced by the real one,
+// since Qt reads the patterns from the parentheses.
+QString QtFileFilter(const QString& filter);
+
+}  // namespace quavrel

@@ -1,0 +1,151 @@
+#include "app/file_list_view.h"
+
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "app/file_list_model.h"
+
+namespace quavrel {
+
+TFileListView::TFileListView(QWidget* parent)
+    : QTreeView(parent), model_(new TFileListModel(this)), CheckBox1(new QCheckBox(header())) {
+    setModel(model_);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);  // keeps thousands of rows cheap to lay out
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setSortingEnabled(false);  // sorted only on header clicks, see VSTHeaderClick
+
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+
+    QHeaderView* h = header();
+    h->setMinimumHeight(24);
+    h->setSectionsMovable(true);
+    h->setSectionsClickable(true);
+    h->setStretchLastSection(false);
+    h->setMinimumSectionSize(MinColumnWidth);
+    h->setMaximumSectionSize(MaxColumnWidth);
+    h->setSortIndicatorShown(false);
+    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    h->resizeSection(TFileListModel::ColFile, 200);
+    h->resizeSection(TFileListModel::ColFormat, 150);
+    h->resizeSection(TFileListModel::ColDuration, 100);
+
+    CheckBox1->setToolTip(QStringLiteral("Check/Uncheck All Tracks"));
+    CheckBox1->setFocusPolicy(Qt::NoFocus);
+    placeCheckAllBox();
+
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    connect(h, &QHeaderView::sectionClicked, this, [this](int logical) { VSTHeaderClick(logical); });
+    connect(h, &QHeaderView::sectionResized, this, [this](int logical) {
+        if (!fittingColumns_ && logical != TFileListModel::ColPath) fitPathColumn(5);
+    });
+    connect(h, &QHeaderView::geometriesChanged, this, [this] { placeCheckAllBox(); });
+    connect(model_, &TFileListModel::checksChanged, this, [this] { validatecheckbox(); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { validatecheckbox(); });
+    validatecheckbox();
+}
+
+int TFileListView::ClampColumnWidth(int width) { return std::clamp(width, MinColumnWidth, MaxColumnWidth); }
+
+void TFileListView::validatecheckbox() {
+    const QSignalBlocker quiet(CheckBox1);
+    CheckBox1->setChecked(model_->allChecked());
+}
+
+void TFileListView::CheckBox1Click() {
+    const QSignalBlocker quiet(selectionModel());
+    model_->setAllChecked(CheckBox1->isChecked());
+    viewport()->update();
+}
+
+void TFileListView::VSTHeaderClick(int column) {
+    if (column < 0 || column >= TFileListModel::ColumnCount) return;
+    bool& ascending = SortDirections[static_cast<std::size_t>(column)];
+    const Qt::SortOrder order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    model_->sortBy(column, order);
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(column, order);
+    ascending = !ascending;
+}
+
+void TFileListView::VSTDragDrop(int targetRow, QAbstractItemView::DropIndicatorPosition position) {
+    const int focused = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (focused < 0 || targetRow < 0 || targetRow >= model_->count() || targetRow == focused) return;
+    switch (position) {
+        case QAbstractItemView::AboveItem: model_->moveRowBefore(focused, targetRow); break;
+        case QAbstractItemView::OnItem:
+        case QAbstractItemView::BelowItem: model_->moveRowBefore(focused, targetRow + 1); break;
+        case QAbstractItemView::OnViewport: break;
+    }
+}
+
+void TFileListView::fitPathColumn(int slack) {
+    fittingColumns_ = true;
+    int others = 0;
+    for (int c = 0; c < TFileListModel::ColPath; ++c) others += header()->sectionSize(c);
+    header()->resizeSection(TFileListModel::ColPath, ClampColumnWidth(viewport()->width() - others - slack));
+    fittingColumns_ = false;
+}
+
+std::vector<int> TFileListView::selectedRowList() const {
+    std::vector<int> rows;
+    for (const QModelIndex& idx : selectionModel()->selectedRows()) rows.push_back(idx.row());
+    return rows;
+}
+
+void TFileListView::placeCheckAllBox() {
+    const QSize box = CheckBox1->sizeHint();
+    const int hh = std::max(header()->height(), 24);
+    CheckBox1->setGeometry(4, (hh - box.height()) / 2, box.width(), box.height());
+}
+
+void TFileListView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    placeCheckAllBox();
+}
+
+void TFileListView::dragEnterEvent(QDragEnterEvent* event) {
+    // Only rows of this list may be dropped here; files from other programs pass on to
+    // the main window, which adds them.
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    QTreeView::dragEnterEvent(event);
+}
+
+void TFileListView::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    QTreeView::dragMoveEvent(event);
+}
+
+void TFileListView::dropEvent(QDropEvent* event) {
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    const QModelIndex target = indexAt(event->position().toPoint());
+    const DropIndicatorPosition position = target.isValid() ? dropIndicatorPosition() : OnViewport;
+    VSTDragDrop(target.isValid() ? target.row() : -1, position);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+}
+
+}  // namespace quavrel

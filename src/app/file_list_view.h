@@ -1,0 +1,57 @@
+#pragma once
+// VST: the conversion list on screen. Check boxes per row and the check-all box over the
+// header, header-click sorting with a direction per column, rows moved by dragging inside
+// the list, and the rule that the "Path" column takes the width the others leave.
+#include <QTreeView>
+#include <array>
+
+class QCheckBox;
+
+namespace quavrel {
+
+class TFileListModel;
+
+class TFileListView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TFileListView(QWidget* parent = nullptr);
+
+    TFileListModel* listModel() const { return model_; }
+    QCheckBox* checkAllBox() const { return CheckBox1; }
+
+    // CheckBox1 := the list has rows and none is unchecked (rows stay as they are).
+    void validatecheckbox();
+    // The check-all box was clicked: every row follows it.
+    void CheckBox1Click();
+    // Sorts by column c, descending on the first click, then alternating per column.
+    void VSTHeaderClick(int column);
+    // Moves the focused row relative to `target`: before it for AboveItem, after it for
+    // OnItem and BelowItem, not at all for OnViewport.
+    void VSTDragDrop(int targetRow, QAbstractItemView::DropIndicatorPosition position);
+    // Width of column 4 := the list's width minus columns 0..3 minus `slack`.
+    void fitPathColumn(int slack);
+    // The next header click's direction for a column: false sorts descending.
+    bool sortDirection(int column) const { return SortDirections[static_cast<std::size_t>(column)]; }
+    // Rows of the selection, in any order.
+    std::vector<int> selectedRowList() const;
+
+    static constexpr int MinColumnWidth = 10;
+    static constexpr int MaxColumnWidth = 10000;
+    static int ClampColumnWidth(int width);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void placeCheckAllBox();
+
+    TFileListModel* model_;
+    QCheckBox* CheckBox1;
+    std::array<bool, 5> SortDirections{};  // all false: the first click sorts descending
+    bool fittingColumns_ = false;
+};
+
+}  // namespace quavrel

@@ -1,0 +1,20 @@
+#pragma once
+// TFilesItem: what one row of the conversion list shows. Lives in the main thread.
+#include <QString>
+
+namespace quavrel {
+
+struct TFilesItem {
+    QString name;      // file name without folder and extension
+    QString path;      // full path as given to addfile; the row's identity
+    QString type;      // extension without the dot, upper case (MID, KAR...)
+    QString duration;  // "hh:mm:ss"
+    QString status;    // "Ready", then the batch's texts
+};
+
+// The file name without its extension (from the last "."): a.b.mid gives a.b.
+QString StripExtension(const QString& fileName);
+// Whole seconds as "%.2d:%.2d:%.2d" (hours grow past two digits when needed).
+QString FormatDuration(int seconds);
+
+}  // namespace quavrel

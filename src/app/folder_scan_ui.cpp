@@ -1,0 +1,62 @@
+// Tmainform: the folder scan (the "Add Folder" command, the scan thread's start and end).
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+#include "app/app_state.h"
+#include "app/dialog_service.h"
+#include "app/file_list_model.h"
+#include "app/file_list_view.h"
+#include "app/main_window.h"
+#include "app/scan_thread.h"
+#include "app/wait_form.h"
+
+namespace quavrel {
+
+void Tmainform::AddFolder1Click() {
+    const QString chosen = Dialogs().existingDirectory(this, QStringLiteral("Select Directory"),
+                                                       QFile::decodeName(config_.recent.c_str()));
+    if (chosen.isEmpty()) return;
+    config_.recent = QFile::encodeName(chosen).toStdString();
+    PendingFolders.append(chosen);
+    processfolder();
+}
+
+void Tmainform::processfolder() {
+    if (!PendingFolders.isEmpty()) {
+        if (ConversionRunning) return;  // a batch or scan is running; the folders wait for the next scan
+        ConversionRunning = true;
+        ScanCancelRequested = false;
+        VST->listModel()->beginUpdate();  // rows found now appear in one go when the scan ends
+        scanThread_ = std::make_unique<CThread>(PendingFolders, config_.recurse, *this);
+        connect(scanThread_.get(), &QThread::finished, this, &Tmainform::onterminate, Qt::QueuedConnection);
+        scanThread_->start();
+        WaitForm->exec();
+        return;
+    }
+    if (Automated) automatedNext();
+}
+
+void Tmainform::AddScannedFile(const QString& filePath) {
+    try {
+        addfile(filePath);
+    } catch (const std::exception&) {
+        Dialogs().message(this, MsgIcon::Error, QStringLiteral("Error!"), QStringLiteral("Could not add file: ") + filePath);
+    }
+}
+
+void Tmainform::onterminate() {
+    if (!scanThread_) return;
+    scanThread_->wait();
+    scanThread_.reset();
+    VST->listModel()->endUpdate();
+    WaitForm->hide();
+    WaitForm->done(QDialog::Accepted);
+    PendingFolders.clear();
+    ConversionRunning = false;
+    emit scanFinished();
+    // The batch starts once the scan dialog's loop has ended, not inside it.
+    if (Automated) QTimer::singleShot(0, this, [this] { automatedNext(); });
+}
+
+}  // namespace quavrel

@@ -1,0 +1,102 @@
+#include "app/gui_batch_host.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QThread>
+#include <QUrl>
+
+#include "app/dialog_service.h"
+#include "app/main_window.h"
+#include "app/progress_form.h"
+#include "engine/midi_reader.h"
+
+namespace quavrel {
+
+namespace {
+
+MsgIcon IconForCaption(const std::string& caption) {
+    const QString c = QString::fromStdString(caption);
+    if (c.contains(QLatin1String("Error"), Qt::CaseInsensitive)) return MsgIcon::Error;
+    if (c.contains(QLatin1String("Warning"), Qt::CaseInsensitive)) return MsgIcon::Warning;
+    return MsgIcon::Information;
+}
+
+}  // namespace
+
+GuiBatchHost::GuiBatchHost(Tmainform& mainWindow, TProgressForm& progress, std::vector<quint64> rowIds,
+                           std::vector<QString> rowPaths)
+    : main_(mainWindow), progress_(progress), rowIds_(std::move(rowIds)), rowPaths_(std::move(rowPaths)) {}
+
+template <typename Work>
+void GuiBatchHost::onMainThread(Work&& work) {
+    if (QThread::currentThread() == thread()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(this, std::forward<Work>(work), Qt::BlockingQueuedConnection);
+}
+
+void GuiBatchHost::showMessage(const std::string& caption, const std::string& text) {
+    onMainThread([&] {
+        Dialogs().message(nullptr, IconForCaption(caption), QString::fromStdString(caption), QString::fromStdString(text));
+    });
+}
+
+void GuiBatchHost::postProgress(int filePercent, int overallPercent) {
+    TProgressForm* progress = &progress_;
+    QMetaObject::invokeMethod(progress, [progress, filePercent, overallPercent] {
+        progress->convProgress(filePercent, overallPercent);
+    }, Qt::QueuedConnection);
+}
+
+std::unique_ptr<TMIDIReader> GuiBatchHost::openSource(const std::string& path, int sampleRate, bool effects) {
+    std::unique_ptr<TMIDIReader> reader;
+    onMainThread([&] { reader = BatchHost::openSource(path, sampleRate, effects); });
+    return reader;
+}
+
+void GuiBatchHost::updateRowStatus(int row, const std::string& status, const std::string& error) {
+    if (row < 0 || row >= static_cast<int>(rowIds_.size())) return;
+    const quint64 id = rowIds_[static_cast<std::size_t>(row)];
+    const QString source = rowPaths_[static_cast<std::size_t>(row)];
+    onMainThread([&] {
+        main_.UpdateRowStatus(id, source, QString::fromStdString(status), QString::fromStdString(error));
+    });
+}
+
+bool GuiBatchHost::askOverwrite(const std::string& path) {
+    (void)path;
+    bool yes = true;
+    onMainThread([&] {
+        yes = Dialogs().message(nullptr, MsgIcon::Question, QStringLiteral("Confirmation"),
+                                QStringLiteral("This file already exists. Overwrite?"), MsgButtons::YesNo) == MsgResult::Yes;
+    });
+    return yes;
+}
+
+std::optional<std::string> GuiBatchHost::askSaveAs(const std::string& filter, const std::string& defaultExt,
+                                                   const std::string& folder) {
+    QString chosen;
+    onMainThread([&] {
+        chosen = Dialogs().saveFileName(nullptr, QFile::decodeName(folder.c_str()),
+                                        QtFileFilter(QString::fromStdString(filter)), QString::fromStdString(defaultExt));
+    });
+    if (chosen.isEmpty()) return std::nullopt;
+    return QFile::encodeName(chosen).toStdString();
+}
+
+void GuiBatchHost::showException(const std::string& message) {
+    onMainThread([&] { ShowStandardError(QString::fromStdString(message)); });
+}
+
+void GuiBatchHost::requestAttention() {
+    Tmainform* main = &main_;
+    QMetaObject::invokeMethod(main, [main] { QApplication::alert(main); }, Qt::QueuedConnection);
+}
+
+void GuiBatchHost::openFolder(const std::string& folder) {
+    const QUrl url = QUrl::fromLocalFile(QFile::decodeName(folder.c_str()));
+    QMetaObject::invokeMethod(&main_, [url] { Dialogs().openUrl(url); }, Qt::QueuedConnection);
+}
+
+}  // namespace quavrel

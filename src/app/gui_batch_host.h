@@ -1,0 +1,46 @@
+#pragma once
+// GuiBatchHost: the batch engine's window onto the GUI. Called on the batch thread; every
+// call that touches a window runs on the main thread as a blocking queued call (the batch
+// waits), progress is posted and never waited for. The object itself lives in the main
+// thread and is destroyed there after the batch thread has ended.
+#include <QObject>
+#include <QString>
+#include <vector>
+
+#include "engine/batch_host.h"
+
+namespace quavrel {
+
+class Tmainform;
+class TProgressForm;
+
+class GuiBatchHost : public QObject, public BatchHost {
+    Q_OBJECT
+public:
+    // `rowIds[i]` and `rowPaths[i]` describe row i of the batch's snapshot of the list.
+    GuiBatchHost(Tmainform& mainWindow, TProgressForm& progress, std::vector<quint64> rowIds,
+                 std::vector<QString> rowPaths);
+
+    void showMessage(const std::string& caption, const std::string& text) override;
+    void postProgress(int filePercent, int overallPercent) override;
+    std::unique_ptr<TMIDIReader> openSource(const std::string& path, int sampleRate, bool effects) override;
+    void updateRowStatus(int row, const std::string& status, const std::string& error) override;
+    bool askOverwrite(const std::string& path) override;
+    std::optional<std::string> askSaveAs(const std::string& filter, const std::string& defaultExt,
+                                         const std::string& folder) override;
+    void showException(const std::string& message) override;
+    void requestAttention() override;
+    void openFolder(const std::string& folder) override;
+
+private:
+    // Runs `work` on the main thread and waits for it.
+    template <typename Work>
+    void onMainThread(Work&& work);
+
+    Tmainform& main_;
+    TProgressForm& progress_;
+    std::vector<quint64> rowIds_;
+    std::vector<QString> rowPaths_;
+};
+
+}  // namespace quavrel

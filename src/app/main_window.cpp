@@ -1,0 +1,345 @@
+// Tmainform: start-up, the window's controls, menus and toolbar, closing, help.
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/app_icons.h"
+#include "app/app_state.h"
+#include "app/dialog_service.h"
+#include "app/file_list_model.h"
+#include "app/file_list_view.h"
+#include "app/gui_batch_host.h"
+#include "app/maker_info.h"
+#include "app/progress_form.h"
+#include "app/scan_thread.h"
+#include "app/task_progress_bar.h"
+#include "app/wait_form.h"
+#include "engine/audio_engine.h"
+#include "engine/batch.h"
+#include "settings/dialog/settings_form.h"
+#include "settings/store/settings_store.h"
+
+namespace quavrel {
+
+namespace {
+
+// The seven entries of the format box, in the order of the output format index.
+const char* const FormatEntries[fmtCount] = {
+    "MP3 - Lame MP3 Encoder",          "WMA - Microsoft Windows Media 9 Encoder", "OGG - Ogg Vorbis Encoder",
+    "WAV - Microsoft WAV PCM Encoder", "AMR - Adaptive Multi-Rate Codec",         "FLAC - Free Lossless Audio Codec",
+    "APE - Monkey's Audio Encoder"};
+
+constexpr int DesignedWidth = 636;
+constexpr int DesignedHeight = 426;
+
+}  // namespace
+
+Tmainform::Tmainform(Options options, QWidget* parent) : QMainWindow(parent), options_(std::move(options)) {
+    if (!options_.exitApplication) options_.exitApplication = [](int code) { QCoreApplication::exit(code); };
+    SetUpIconTheme();
+    FormCreate();
+    // Created after the main window, in this order, and reused for every scan and batch.
+    WaitForm = new TWaitForm(this);
+    ProgressForm = new TProgressForm(taskbar_.get(), this);
+}
+
+Tmainform::~Tmainform() {
+    // A batch or scan still running at exit (only possible when the program is torn down
+    // from outside): ask it to stop and let it finish, so no thread outlives its objects.
+    RequestCancel();
+    batchHost_.reset();  // pending blocking calls return at once once their receiver is gone
+    if (batchThread_) batchThread_->wait();
+    if (scanThread_) scanThread_->wait();
+    if (audioStarted_) FreeAudio();
+}
+
+void Tmainform::FormCreate() {
+    Automated = false;
+    taskbar_ = options_.taskbarProgress ? std::make_unique<TWin7TaskProgressBar>(QStringLiteral("quavrel.desktop"))
+                                        : std::make_unique<TWin7TaskProgressBar>(TWin7TaskProgressBar::Publisher{});
+    ConversionRunning = false;
+    setAcceptDrops(true);
+    CancelRequested = false;
+
+    VersionText = QStringLiteral(QUAVREL_VERSION);
+    setWindowTitle(QString::fromLatin1(ProductName) + u' ' + VersionText);
+    setWindowIcon(IconFor(AppIcon::Program));
+
+    try {
+        LoadConfig(config_);
+    } catch (const std::exception& e) {
+        ShowStandardError(QString::fromStdString(e.what()));  // the values read so far stay
+    }
+    if (options_.afterLoadConfig) options_.afterLoadConfig(config_);
+    InitAudio(config_.soundfont);
+    audioStarted_ = true;
+
+    buildControls();
+    buildActions();
+
+    resize(DesignedWidth, DesignedHeight + menuBar()->sizeHint().height());
+    setMinimumSize(420, 290);
+    if (config_.width != -1) resize(std::max(config_.width, 420), height());
+    if (config_.height != -1) resize(width(), std::max(config_.height, 290));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    for (int c = 0; c < 4; ++c) VST->header()->resizeSection(c, TFileListView::ClampColumnWidth(config_.col[c]));
+
+    path->setText(QString::fromStdString(config_.output));
+    formatbox->setCurrentIndex(std::clamp(config_.codec, 0, fmtCount - 1));
+    config_.codec = formatbox->currentIndex();
+
+    settings_ = std::make_unique<Tsettingsform>(config_, catalogue_, VersionText, this);
+
+    // As clicks do: a box whose state changes runs its handler.
+    setBoxAsClick(keepfolders, config_.keepfolder);
+    setBoxAsClick(samefolder, config_.samefolder);
+    if (samefolder->isChecked()) applySameFolderState();
+
+    if (WMACatalogue::Bind()) {
+        try {
+            catalogue_.configwma(config_);
+        } catch (const std::exception&) {
+            Dialogs().message(this, MsgIcon::Error, QStringLiteral("Error"), QStringLiteral("WMA Codecs Enumeration Error"));
+        }
+    } else {
+        Dialogs().message(this, MsgIcon::Information, QStringLiteral("Information"),
+                          QStringLiteral("Windows Media Format Runtime not installed!"));
+    }
+    settings_->refreshWmaLists();
+
+    PendingFolders.clear();
+}
+
+void Tmainform::buildControls() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(6);
+
+    VST = new TFileListView(central);
+    VST->setObjectName(QStringLiteral("VST"));
+    layout->addWidget(VST, 1);
+
+    previewRow_ = new QHBoxLayout;  // the preview player's controls go here
+    layout->addLayout(previewRow_);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    formatbox = new QComboBox(central);
+    formatbox->setObjectName(QStringLiteral("formatbox"));
+    for (const char* entry : FormatEntries) formatbox->addItem(QString::fromLatin1(entry));
+    Button3 = new QPushButton(QStringLiteral("Encoder options"), central);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    path = new QLineEdit(QStringLiteral("..."), central);
+    path->setObjectName(QStringLiteral("path"));
+    path->setReadOnly(true);
+    selectpath = new QPushButton(QStringLiteral("Browse"), central);
+    selectpath->setObjectName(QStringLiteral("selectpath"));
+    openfolder = new QPushButton(QStringLiteral("Open Folder"), central);
+    openfolder->setObjectName(QStringLiteral("openfolder"));
+    keepfolders = new QCheckBox(QStringLiteral("Keep the original directory structure"), central);
+    keepfolders->setObjectName(QStringLiteral("keepfolders"));
+    samefolder = new QCheckBox(QStringLiteral("Convert files to the same folder as original file"), central);
+    samefolder->setObjectName(QStringLiteral("samefolder"));
+
+    auto* formatLabel = new QLabel(QStringLiteral("Output Format:"), central);
+    formatLabel->setBuddy(formatbox);
+    auto* pathLabel = new QLabel(QStringLiteral("Output Folder:"), central);
+    pathLabel->setBuddy(path);
+    grid->addWidget(formatLabel, 0, 0);
+    grid->addWidget(formatbox, 0, 1);
+    grid->addWidget(Button3, 0, 2, 1, 2);
+    grid->addWidget(pathLabel, 1, 0);
+    grid->addWidget(path, 1, 1);
+    grid->addWidget(selectpath, 1, 2);
+    grid->addWidget(openfolder, 1, 3);
+    auto* boxes = new QHBoxLayout;
+    boxes->addWidget(keepfolders);
+    boxes->addSpacing(12);
+    boxes->addWidget(samefolder);
+    boxes->addStretch(1);
+    grid->addLayout(boxes, 2, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+    setCentralWidget(central);
+
+    connect(formatbox, &QComboBox::currentIndexChanged, this, &Tmainform::formatboxChange);
+    connect(Button3, &QPushButton::clicked, this, &Tmainform::Button3Click);
+    connect(selectpath, &QPushButton::clicked, this, &Tmainform::selectpathClick);
+    connect(openfolder, &QPushButton::clicked, this, &Tmainform::openfolderClick);
+    connect(keepfolders, &QCheckBox::clicked, this, &Tmainform::keepfoldersClick);
+    connect(samefolder, &QCheckBox::clicked, this, &Tmainform::samefolderClick);
+}
+
+void Tmainform::buildActions() {
+    auto action = [this](const QString& text, AppIcon picture, const QKeySequence& key, void (Tmainform::*command)()) {
+        auto* a = new QAction(IconFor(picture), text, this);
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, command] { (this->*command)(); });
+        return a;
+    };
+    // Toolbar: pictures and captions.
+    toolbar_ = addToolBar(QStringLiteral("Toolbar"));
+    toolbar_->setObjectName(QStringLiteral("toolbar"));
+    toolbar_->setMovable(false);
+    toolbar_->setIconSize(QSize(32, 32));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    struct Tool {
+        const char* caption;
+        const char* hint;
+        AppIcon picture;
+        void (Tmainform::*command)();
+    };
+    const Tool tools[] = {{"Add file(s)", "Add files", AppIcon::AddFiles, &Tmainform::AddFiles},
+                          {"Add Folder", "", AppIcon::AddFolder, &Tmainform::AddFolder1Click},
+                          {"Delete", "Delete files", AppIcon::Delete, &Tmainform::DeleteSelected},
+                          {"Clear", "Clear conversion list", AppIcon::Clear, &Tmainform::Clear},
+                          {nullptr, nullptr, AppIcon::Help, nullptr},
+                          {"Convert", "Start conversion", AppIcon::Convert, &Tmainform::Convert},
+                          {nullptr, nullptr, AppIcon::Help, nullptr},
+                          {"Settings", "Program settings", AppIcon::Settings, &Tmainform::settingsbuttonClick},
+                          {"Help", "Open help file", AppIcon::Help, &Tmainform::Contents1Click}};
+    for (const Tool& t : tools) {
+        if (!t.caption) {
+            toolbar_->addSeparator();
+            continue;
+        }
+        QAction* a = action(QString::fromLatin1(t.caption), t.picture, {}, t.command);
+        a->setToolTip(*t.hint ? QString::fromLatin1(t.hint) : QString::fromLatin1(t.caption));
+        a->setObjectName(QStringLiteral("tool ") + QString::fromLatin1(t.caption));
+        toolbar_->addAction(a);
+    }
+
+    // Main menu with the window-wide shortcuts.
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(action(QStringLiteral("Add Files..."), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+A")), &Tmainform::AddFiles));
+    file->addAction(action(QStringLiteral("Add Folder"), AppIcon::AddFolder, QKeySequence(QStringLiteral("Ctrl+F")), &Tmainform::AddFolder1Click));
+    file->addAction(action(QStringLiteral("Delete Selected"), AppIcon::Delete, QKeySequence(Qt::Key_Delete), &Tmainform::DeleteSelected));
+    file->addAction(action(QStringLiteral("Clear All"), AppIcon::Clear, {}, &Tmainform::Clear));
+    file->addSeparator();
+    QAction* exit = action(QStringLiteral("Exit"), AppIcon::Delete, QKeySequence(QStringLiteral("Alt+F4")), &Tmainform::Exit1Click);
+    exit->setIcon(QIcon());
+    file->addAction(exit);
+    QMenu* act = menuBar()->addMenu(QStringLiteral("&Action"));
+    act->addAction(action(QStringLiteral("Convert"), AppIcon::Convert, QKeySequence(Qt::Key_F5), &Tmainform::Convert));
+    act->addSeparator();
+    act->addAction(action(QStringLiteral("Settings"), AppIcon::Settings, QKeySequence(QStringLiteral("Ctrl+S")), &Tmainform::settingsbuttonClick));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(action(QStringLiteral("Contents"), AppIcon::Help, QKeySequence(Qt::Key_F1), &Tmainform::Contents1Click));
+
+    // The list's context menu shows the same keys; they act through the main menu's entries.
+    listMenu_ = new QMenu(this);
+    auto listEntry = [this](const QString& text, AppIcon picture, const QKeySequence& key, void (Tmainform::*command)()) {
+        auto* a = new QAction(IconFor(picture), text, listMenu_);
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetShortcut);
+        }
+        connect(a, &QAction::triggered, this, [this, command] { (this->*command)(); });
+        listMenu_->addAction(a);
+    };
+    listEntry(QStringLiteral("Add File..."), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+A")), &Tmainform::AddFiles);
+    listEntry(QStringLiteral("Delete File..."), AppIcon::Delete, QKeySequence(Qt::Key_Delete), &Tmainform::DeleteSelected);
+    listEntry(QStringLiteral("Clear All"), AppIcon::Clear, {}, &Tmainform::Clear);
+    listMenu_->addSeparator();
+    listEntry(QStringLiteral("Convert"), AppIcon::Convert, QKeySequence(Qt::Key_F5), &Tmainform::Convert);
+    listEntry(QStringLiteral("Help"), AppIcon::Help, QKeySequence(Qt::Key_F1), &Tmainform::Contents1Click);
+    connect(VST, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { listMenu_->popup(VST->viewport()->mapToGlobal(at)); });
+}
+
+TFileListModel* Tmainform::listModel() const { return VST->listModel(); }
+
+bool Tmainform::batchRunning() const { return batchThread_ && batchThread_->isRunning(); }
+
+void Tmainform::formatboxChange(int index) {
+    if (index >= 0) config_.codec = index;
+}
+
+void Tmainform::settingsbuttonClick() { settings_->showNode(Tsettingsform::NodeGeneral); }
+
+void Tmainform::Button3Click() { settings_->showNode(formatbox->currentIndex() + 2); }
+
+void Tmainform::Exit1Click() { close(); }
+
+bool Tmainform::FormCloseQuery() {
+    if (!ConversionRunning) return true;
+    Dialogs().message(this, MsgIcon::None, QStringLiteral("Operation in progress"),
+                      QStringLiteral("Operation in progress. Please wait..."));
+    return false;
+}
+
+void Tmainform::closeEvent(QCloseEvent* event) {
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+    exitWith(0);  // the program ends with its main window
+}
+
+void Tmainform::FormClose() {
+    closed_ = true;
+    PendingFolders.clear();
+    config_.width = width();
+    config_.height = height();
+    for (int c = 0; c < 4; ++c) config_.col[c] = VST->header()->sectionSize(c);
+    if (settings_) settings_->hide();
+    try {
+        SaveConfig(config_);
+    } catch (const std::exception&) {
+        // A store that cannot be written loses the settings silently.
+    }
+    settings_.reset();
+    FreeAudio();
+    audioStarted_ = false;
+}
+
+QString Tmainform::helpFilePath() const {
+    if (!options_.helpFile.isEmpty()) return options_.helpFile;
+    const QString folder = QFile::decodeName(ProgramFolder().c_str());
+    return QDir::cleanPath(folder + QStringLiteral("/../share/quavrel/quavrel.html"));
+}
+
+void Tmainform::Contents1Click() { OpenHelpFile(helpFilePath()); }
+
+void Tmainform::OpenHelpFile(const QString& fileName) {
+    const QString full = QFileInfo(fileName).absoluteFilePath();
+    if (!QFileInfo(full).isFile() || !Dialogs().openUrl(QUrl::fromLocalFile(full))) {
+        ShowStandardError(QStringLiteral("Unable to open help file %1").arg(full));
+    }
+}
+
+void Tmainform::exitWith(int code) { options_.exitApplication(code); }
+
+}  // namespace quavrel

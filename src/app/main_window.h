@@ -1,0 +1,187 @@
+#pragma once
+// Tmainform: the main window. Owns the configuration record, the conversion list, the
+// settings dialog, the scan and progress windows and the running batch or scan; all of it
+// lives in the main thread. Worker threads reach it only through blocking calls queued
+// onto the main thread (GuiBatchHost, CThread) and posted progress.
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "settings/store/config.h"
+#include "writers/wma_catalogue.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QThread;
+class QToolBar;
+
+namespace quavrel {
+
+class CThread;
+class GuiBatchHost;
+class TFileListModel;
+class TFileListView;
+class TProgressForm;
+class TWaitForm;
+class TWin7TaskProgressBar;
+class Tsettingsform;
+class deco;
+
+struct MainWindowOptions {
+    // Runs right after LoadConfig, before the audio engine starts (tests pin settings).
+    std::function<void(TConfig&)> afterLoadConfig;
+    // Ends the program with an exit code (default: QCoreApplication::exit).
+    std::function<void(int)> exitApplication;
+    // Taskbar progress on the session bus; tests keep it inert.
+    bool taskbarProgress = true;
+    // Where the HTML manual is looked for; empty: beside the program (share/quavrel).
+    QString helpFile;
+};
+
+class Tmainform : public QMainWindow {
+    Q_OBJECT
+public:
+    using Options = MainWindowOptions;
+
+    Tmainform() : Tmainform(Options{}) {}
+    explicit Tmainform(Options options, QWidget* parent = nullptr);
+    ~Tmainform() override;
+
+    // Program start: shows the window unless the first argument is "/AUTOMATE", then runs
+    // FormShow with the arguments once the event loop runs.
+    void Run(const QStringList& arguments);
+    // The first showing: arguments into the list and the scan, "/AUTOMATE" into a batch.
+    void FormShow(const QStringList& arguments);
+
+    // Conversion list
+    void AddFiles();
+    void DeleteSelected();  // the "delete" command
+    void Clear();
+    bool addfile(const QString& path);
+    void validatecheckbox();
+    // Folder scan
+    void AddFolder1Click();
+    void processfolder();
+    // Conversion start and its controls
+    void Convert();
+    void selectpathClick();
+    void openfolderClick();
+    void samefolderClick();
+    void keepfoldersClick();
+    // Window commands
+    void formatboxChange(int index);
+    void Button3Click();
+    void settingsbuttonClick();
+    void Contents1Click();
+    void Exit1Click();
+    // Files and folders dropped from the file manager (or given like them).
+    void WMDropFiles(const QStringList& paths);
+
+    // State read by tests, the screenshots and the helpers.
+    TConfig& config() { return config_; }
+    TFileListView* list() const { return VST; }
+    TFileListModel* listModel() const;
+    Tsettingsform* settingsForm() const { return settings_.get(); }
+    TProgressForm* progressForm() const { return ProgressForm; }
+    TWaitForm* waitForm() const { return WaitForm; }
+    TWin7TaskProgressBar* taskbar() const { return taskbar_.get(); }
+    WMACatalogue& catalogue() { return catalogue_; }
+    QComboBox* formatBox() const { return formatbox; }
+    QLineEdit* pathBox() const { return path; }
+    QCheckBox* keepFoldersBox() const { return keepfolders; }
+    QCheckBox* sameFolderBox() const { return samefolder; }
+    QToolBar* toolBar() const { return toolbar_; }
+    QHBoxLayout* previewRow() const { return previewRow_; }  // room for the preview player
+    QMenu* listMenu() const { return listMenu_; }
+    const QStringList& pendingFolders() const { return PendingFolders; }
+    bool automated() const { return Automated; }
+    int checkedCountAtConvert() const { return CheckedCount; }
+    const std::string& keepFolderBase() const { return KeepFolderBase; }
+    bool batchRunning() const;
+    const QString& versionText() const { return VersionText; }
+    QString helpFilePath() const;
+
+    // Called on the main thread by the batch host for the row with `rowId`.
+    void UpdateRowStatus(quint64 rowId, const QString& sourcePath, const QString& status, const QString& error);
+    // Called on the main thread by the scan thread for each MIDI file it found.
+    void AddScannedFile(const QString& path);
+
+signals:
+    // The batch thread has finished and OnThread has run (tests wait on it).
+    void batchFinished();
+    // A folder scan has ended and onterminate has run.
+    void scanFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private slots:
+    void OnThread();
+    void onterminate();
+
+private:
+    void FormCreate();
+    void buildControls();
+    void buildActions();
+    bool FormCloseQuery();
+    void FormClose();
+    void OpenHelpFile(const QString& fileName);
+    void automatedNext();
+    void terminateAutomated(int exitCode);
+    void exitWith(int code);
+    bool refuseWhileRunning();
+    void applySameFolderState();
+    // Sets a box from the program; a change runs its click handler, as a click would.
+    void setBoxAsClick(QCheckBox* box, bool checked);
+
+    Options options_;
+    TConfig config_;
+    WMACatalogue catalogue_;
+    std::unique_ptr<TWin7TaskProgressBar> taskbar_;
+    QString VersionText;
+    bool Automated = false;
+    bool closed_ = false;
+    bool audioStarted_ = false;
+    int CheckedCount = 0;
+    std::string KeepFolderBase;
+    QStringList PendingFolders;
+
+    // Controls
+    QToolBar* toolbar_ = nullptr;
+    TFileListView* VST = nullptr;
+    QHBoxLayout* previewRow_ = nullptr;
+    QComboBox* formatbox = nullptr;
+    QPushButton* Button3 = nullptr;
+    QLineEdit* path = nullptr;
+    QPushButton* selectpath = nullptr;
+    QPushButton* openfolder = nullptr;
+    QCheckBox* keepfolders = nullptr;
+    QCheckBox* samefolder = nullptr;
+    QMenu* listMenu_ = nullptr;
+
+    std::unique_ptr<Tsettingsform> settings_;
+    TWaitForm* WaitForm = nullptr;
+    TProgressForm* ProgressForm = nullptr;
+
+    // The running batch: its own copy of the settings (the window stays usable after a
+    // Cancel while the thread finishes its file), the host, the engine object, the thread.
+    TConfig batchConfig_;
+    std::string outputAtConvert_;
+    std::unique_ptr<GuiBatchHost> batchHost_;
+    std::unique_ptr<deco> batch_;
+    std::unique_ptr<QThread> batchThread_;
+    std::unique_ptr<CThread> scanThread_;
+};
+
+}  // namespace quavrel

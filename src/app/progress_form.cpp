@@ -1,0 +1,154 @@
+#include "app/progress_form.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMutexLocker>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTime>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "app/elided_label.h"
+#include "app/task_progress_bar.h"
+
+namespace quavrel {
+
+namespace {
+
+QProgressBar* MakeBar(QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(17);
+    return bar;
+}
+
+QString LongTimeNow() { return QLocale().toString(QTime::currentTime(), QLocale::LongFormat); }
+
+}  // namespace
+
+TProgressForm::TProgressForm(TWin7TaskProgressBar* taskbar, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), taskbar_(taskbar) {
+    setWindowTitle(QStringLiteral("Progress..."));
+    setModal(true);
+
+    FileLabel = new TElidedLabel(this);
+    FileLabel->setFullText(QStringLiteral("Current File:"));
+    CurrentProgress = MakeBar(this);
+    OverallLabel = new QLabel(QStringLiteral("Overall Progress"), this);
+    OverallProgress = MakeBar(this);
+    LogLabel = new QLabel(QStringLiteral("Conversion Log"), this);
+    LogMemo = new QPlainTextEdit(this);
+    LogMemo->setReadOnly(true);
+    LogMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MinButton = new QPushButton(QStringLiteral("Minimize"), this);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    MinButton->setMinimumWidth(75);
+    CancelButton->setMinimumWidth(75);
+    MinButton->setAutoDefault(false);
+    CancelButton->setDefault(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->setSpacing(4);
+    layout->addWidget(FileLabel);
+    layout->addWidget(CurrentProgress);
+    layout->addSpacing(2);
+    layout->addWidget(OverallLabel);
+    layout->addWidget(OverallProgress);
+    layout->addSpacing(2);
+    layout->addWidget(LogLabel);
+    layout->addWidget(LogMemo, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(MinButton);
+    buttons->addStretch(1);
+    buttons->addWidget(CancelButton);
+    layout->addLayout(buttons);
+
+    resize(435, 234);
+    CancelButton->setFocus();
+
+    connect(CancelButton, &QPushButton::clicked, this, &TProgressForm::CancelButtonClick);
+    connect(MinButton, &QPushButton::clicked, this, &TProgressForm::MinButtonClick);
+}
+
+void TProgressForm::BatchStarted(const QWidget* mainWindow) {
+    if (mainWindow) {
+        const QRect main = mainWindow->frameGeometry();
+        const QSize own = frameGeometry().size();
+        move(main.left() + (main.width() - own.width()) / 2, main.top() + (main.height() - own.height()) / 2);
+    }
+    OverallLabel->setText(QStringLiteral("Overall Progress 0%"));
+    FileLabel->setFullText(QStringLiteral("Current File:"));
+    LogMemo->clear();
+    addLog(QStringLiteral("Conversion started at: ") + LongTimeNow());
+    CancelButton->setText(QStringLiteral("Cancel"));
+    CancelButton->setFocus();
+}
+
+void TProgressForm::convProgress(int filePercent, int overallPercent) {
+    const QMutexLocker hold(&lock_);
+    // The bars show one less than the percentage (held at 0 below that).
+    CurrentProgress->setValue(std::clamp(filePercent, 0, 100));
+    CurrentProgress->setValue(std::clamp(filePercent - 1, 0, 100));
+    OverallProgress->setValue(std::clamp(overallPercent, 0, 100));
+    OverallProgress->setValue(std::clamp(overallPercent - 1, 0, 100));
+    OverallLabel->setText(QStringLiteral("Overall Progress (") + QString::number(overallPercent) + QStringLiteral("%)"));
+    if (taskbar_) {
+        taskbar_->SetVisible(overallPercent > 0 && overallPercent < 100);
+        if (taskbar_->visible()) taskbar_->SetPosition(overallPercent);
+    }
+}
+
+void TProgressForm::BatchFinished(int checkedCount, int failedCount) {
+    CancelButton->setText(QStringLiteral("Ok"));
+    addLog(QStringLiteral("Conversion finished at: ") + LongTimeNow());
+    addLog(QStringLiteral("Processed ") + QString::number(checkedCount) + QStringLiteral(" file(s)."));
+    addLog(QStringLiteral("Failed to convert ") + QString::number(failedCount) + QStringLiteral(" file(s)."));
+    OverallLabel->setText(QStringLiteral("Overall Progress (100%)"));
+}
+
+void TProgressForm::setCurrentFile(const QString& path) { FileLabel->setFullText(QStringLiteral("Current File: ") + path); }
+
+void TProgressForm::addLog(const QString& line) { LogMemo->appendPlainText(line); }
+
+void TProgressForm::CancelButtonClick() {
+    RequestCancel();
+    done(QDialog::Rejected);
+}
+
+void TProgressForm::reject() { CancelButtonClick(); }
+
+void TProgressForm::MinButtonClick() {
+    // The whole program goes to the taskbar, not only this window.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) w->showMinimized();
+    }
+}
+
+void TProgressForm::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && isVisible()) {
+        // A minimise from the window manager minimises the whole program too.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != this && w->isVisible() && !(w->windowState() & Qt::WindowMinimized)) w->showMinimized();
+        }
+    }
+}
+
+int TProgressForm::currentValue() const { return CurrentProgress->value(); }
+int TProgressForm::overallValue() const { return OverallProgress->value(); }
+QString TProgressForm::overallText() const { return OverallLabel->text(); }
+QString TProgressForm::fileText() const { return FileLabel->fullText(); }
+QString TProgressForm::logText() const { return LogMemo->toPlainText(); }
+QString TProgressForm::cancelCaption() const { return CancelButton->text(); }
+
+}  // namespace quavrel

@@ -1,0 +1,50 @@
+#pragma once
+// TWin7TaskProgressBar: progress on the program's launcher/taskbar entry. On Linux desktops
+// that is the LauncherEntry D-Bus signal (Plasma, Dock, Plank show it). Without a session
+// bus the object is inert: every call only changes its stored fields. Main thread only.
+#include <QString>
+#include <functional>
+
+namespace quavrel {
+
+class TWin7TaskProgressBar {
+public:
+    // State table indices: 0 no progress, 1 indeterminate, 2 normal, 3 error, 4 paused.
+    enum : unsigned char { StateNone = 0, StateIndeterminate = 1, StateNormal = 2, StateError = 3, StatePaused = 4 };
+
+    // Where the progress goes: state index, position, maximum.
+    using Publisher = std::function<void(unsigned char state, int position, int maximum)>;
+
+    // `desktopId` names the program's .desktop entry ("quavrel.desktop"); empty, or no
+    // session bus, leaves the object inert.
+    explicit TWin7TaskProgressBar(const QString& desktopId);
+    // Publishes through `publisher` instead of D-Bus (tests); a null one leaves it inert.
+    explicit TWin7TaskProgressBar(Publisher publisher);
+    ~TWin7TaskProgressBar();
+    TWin7TaskProgressBar(const TWin7TaskProgressBar&) = delete;
+    TWin7TaskProgressBar& operator=(const TWin7TaskProgressBar&) = delete;
+
+    void SetPosition(int value);
+    void SetState(unsigned char index);
+    void SetVisible(bool value);
+
+    bool active() const { return connected_; }
+    int maximum() const { return maximum_; }
+    int position() const { return position_; }
+    unsigned char state() const { return state_; }
+    bool visible() const { return visible_; }
+
+private:
+    void init();
+    void publish() const;
+
+    Publisher publisher_;
+    bool connected_ = false;
+    int maximum_ = 100;
+    int position_ = 10;
+    unsigned char state_ = StateNormal;
+    bool visible_ = false;
+    bool indeterminate_ = false;  // never set here; kept for SetPosition's rule
+};
+
+}  // namespace quavrel

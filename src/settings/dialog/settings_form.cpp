@@ -1,0 +1,587 @@
+#include "settings/dialog/settings_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/app_icons.h"
+#include "app/dialog_service.h"
+#include "app/maker_info.h"
+#include "engine/audio_engine.h"
+#include "settings/dialog/settings_lists.h"
+#include "writers/wma_catalogue.h"
+
+namespace quavrel {
+
+namespace {
+
+constexpr int DescriptionWidth = 300;
+
+template <std::size_t N>
+QComboBox* MakeList(QWidget* parent, const char* name, const std::array<const char*, N>& entries) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    for (const char* e : entries) box->addItem(QString::fromLatin1(e));
+    box->setMinimumWidth(150);
+    return box;
+}
+
+QLabel* Caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+
+// A list with its caption above it, added to a column of the page.
+void AddCaptioned(QVBoxLayout* column, const QString& caption, QWidget* control) {
+    column->addWidget(Caption(caption, control->parentWidget()));
+    column->addWidget(control);
+    column->addSpacing(6);
+}
+
+// Shows a stored index, held inside the list so that a hand-edited value shows an entry.
+void ShowIndex(QComboBox* box, int index) {
+    const QSignalBlocker quiet(box);
+    if (box->count() == 0) {
+        box->setCurrentIndex(-1);
+        return;
+    }
+    box->setCurrentIndex(std::clamp(index, 0, box->count() - 1));
+}
+
+void ShowCheck(QCheckBox* box, bool on) {
+    const QSignalBlocker quiet(box);
+    box->setChecked(on);
+}
+
+void ShowSlider(QSlider* slider, int value) {
+    const QSignalBlocker quiet(slider);
+    slider->setValue(value);
+}
+
+// One line, cut after a whole word with "..." when it is wider than `width`.
+QString CutAtWord(const QString& text, const QFontMetrics& fm, int width) {
+    if (fm.horizontalAdvance(text) <= width) return text;
+    QStringList words = text.split(u' ');
+    while (words.size() > 1) {
+        words.removeLast();
+        const QString candidate = words.join(u' ') + QStringLiteral("...");
+        if (fm.horizontalAdvance(candidate) <= width) return candidate;
+    }
+    return fm.elidedText(text, Qt::ElideRight, width);
+}
+
+QWidget* NewPage(QWidget* parent, QVBoxLayout*& left, QVBoxLayout*& right) {
+    auto* page = new QWidget(parent);
+    auto* grid = new QHBoxLayout(page);
+    grid->setContentsMargins(12, 12, 12, 12);
+    grid->setSpacing(18);
+    left = new QVBoxLayout;
+    right = new QVBoxLayout;
+    left->setSpacing(2);
+    right->setSpacing(2);
+    grid->addLayout(left, 1);
+    grid->addLayout(right, 1);
+    return page;
+}
+
+void CloseColumns(QVBoxLayout* left, QVBoxLayout* right) {
+    left->addStretch(1);
+    right->addStretch(1);
+}
+
+QSlider* MakeSlider(QWidget* parent, const char* name, int min, int max) {
+    auto* slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(QString::fromLatin1(name));
+    slider->setRange(min, max);
+    slider->setPageStep(1);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setTickInterval(1);
+    return slider;
+}
+
+// A compression slider between its two end labels.
+QWidget* SliderWithEnds(QWidget* parent, QSlider* slider) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QGridLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(slider, 0, 0, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Faster compression"), box), 1, 0, Qt::AlignLeft);
+    layout->addWidget(new QLabel(QStringLiteral("Smaller size"), box), 1, 1, Qt::AlignRight);
+    return box;
+}
+
+}  // namespace
+
+Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QString& versionText, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowContextHelpButtonHint),
+      config_(config), catalogue_(catalogue), versionText_(versionText) {
+    setWindowTitle(QStringLiteral("Settings"));
+    setModal(false);
+
+    NavTreeView1 = new QTreeWidget(this);
+    NavTreeView1->setObjectName(QStringLiteral("NavTreeView1"));
+    NavTreeView1->setHeaderHidden(true);
+    NavTreeView1->setRootIsDecorated(false);
+    NavTreeView1->setIndentation(4);
+    NavTreeView1->setFixedWidth(129);
+    NavTreeView1->setIconSize(QSize(16, 16));
+    NavTreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    NavTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (std::size_t i = 0; i < settings_lists::NavNodes.size(); ++i) {
+        auto* item = new QTreeWidgetItem(NavTreeView1, QStringList(QString::fromLatin1(settings_lists::NavNodes[i])));
+        AppIcon picture = AppIcon::AudioFormat;
+        if (i == NodeGeneral) picture = AppIcon::Settings;
+        if (i == NodeSoundFont) picture = AppIcon::SoundFont;
+        if (i == NodeAbout) picture = AppIcon::About;
+        item->setIcon(0, IconFor(picture));
+    }
+
+    auto* panel = new QFrame(this);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setBackgroundRole(QPalette::Base);
+    panel->setAutoFillBackground(true);
+    Notebook1 = new QStackedWidget(panel);
+    Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    QWidget* built[NodeCount] = {buildGeneral(), buildSoundFont(), buildMp3(), buildWma(), buildOgg(),
+                                 buildWav(),     buildAmr(),       buildFlac(), buildApe(), buildAbout()};
+    for (int i = 0; i < NodeCount; ++i) {
+        built[i]->setObjectName(QString::fromLatin1(settings_lists::NavPageNames[static_cast<std::size_t>(i)]));
+        Notebook1->addWidget(built[i]);
+    }
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(1, 1, 1, 1);
+    panelLayout->addWidget(Notebook1);
+
+    auto* Button1 = new QPushButton(QStringLiteral("Ok"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::hide);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(NavTreeView1);
+    top->addWidget(panel, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(Button1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addLayout(top, 1);
+    layout->addLayout(bottom);
+
+    connect(NavTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!item) return;
+        if (item->parent()) return;  // only top-level nodes have pages
+        NavTreeView1Change(NavTreeView1->indexOfTopLevelItem(item));
+    });
+
+    FormCreate();
+    NavTreeView1->setCurrentItem(NavTreeView1->topLevelItem(NodeGeneral));
+
+    // Fixed size: the designed 482 x 307, or what the desktop's fonts need.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumSize(482, 307);
+}
+
+QWidget* Tsettingsform::buildGeneral() {
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(12, 12, 12, 12);
+    openfolder = new QCheckBox(QStringLiteral("Open the output folder when finished"), page);
+    recurse = new QCheckBox(page);
+    // A check box does not wrap its text; the label beside an empty box does.
+    auto* recurseRow = new QHBoxLayout;
+    auto* recurseText = new QLabel(QStringLiteral("Recurse SubFolders. Converter will look into all subfolders for audio files."), page);
+    recurseText->setWordWrap(true);
+    recurseText->setBuddy(recurse);
+    recurseRow->addWidget(recurse, 0, Qt::AlignTop);
+    recurseRow->addWidget(recurseText, 1);
+    askoverwrite = new QCheckBox(QStringLiteral("Prompt before overwriting existing files"), page);
+    postprocessing = new QCheckBox(QStringLiteral("Enable postprocessing (Reverb and Chorus)"), page);
+    Checkupdates = new QCheckBox(QStringLiteral("Check for updates at startup"), page);
+    openfolder->setObjectName(QStringLiteral("openfolder"));
+    recurse->setObjectName(QStringLiteral("recurse"));
+    recurseText->setObjectName(QStringLiteral("recurseText"));
+    askoverwrite->setObjectName(QStringLiteral("askoverwrite"));
+    postprocessing->setObjectName(QStringLiteral("postprocessing"));
+    Checkupdates->setObjectName(QStringLiteral("Checkupdates"));
+    column->addWidget(openfolder);
+    column->addLayout(recurseRow);
+    column->addWidget(askoverwrite);
+    column->addWidget(postprocessing);
+    column->addWidget(Checkupdates);
+    column->addStretch(1);
+    recurseText->installEventFilter(this);  // a click on the text ticks the box
+    connect(openfolder, &QCheckBox::toggled, this, [this](bool on) { config_.openfolder = on; });
+    connect(recurse, &QCheckBox::toggled, this, [this](bool on) { config_.recurse = on; });
+    connect(askoverwrite, &QCheckBox::toggled, this, [this](bool on) { config_.askoverwrite = on; });
+    connect(postprocessing, &QCheckBox::toggled, this, [this](bool on) { config_.postprocessing = on; });
+    connect(Checkupdates, &QCheckBox::toggled, this, [this](bool on) { config_.checkupdates = on; });
+    return page;
+}
+
+QWidget* Tsettingsform::buildSoundFont() {
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->addWidget(Caption(QStringLiteral("SoundFont:"), page));
+    auto* row = new QHBoxLayout;
+    sfname = new QLineEdit(page);
+    sfname->setObjectName(QStringLiteral("sfname"));
+    sfname->setReadOnly(true);
+    selsf = new QToolButton(page);
+    selsf->setObjectName(QStringLiteral("selsf"));
+    selsf->setIcon(IconFor(AppIcon::Open));
+    selsf->setToolTip(QStringLiteral("Load SoundFont"));
+    selsf->setAutoRaise(true);
+    row->addWidget(sfname, 1);
+    row->addWidget(selsf);
+    column->addLayout(row);
+    column->addSpacing(8);
+    sfdescr = new QLabel(page);
+    sfdescr->setObjectName(QStringLiteral("sfdescr"));
+    sfdescr->setFixedWidth(DescriptionWidth);
+    sfpresets = new QLabel(page);
+    sfpresets->setObjectName(QStringLiteral("sfpresets"));
+    column->addWidget(sfdescr);
+    column->addWidget(sfpresets);
+    column->addSpacing(12);
+    column->addWidget(Caption(QStringLiteral("SoundFont Volume Level"), page));
+    sflevel = new QSlider(Qt::Horizontal, page);
+    sflevel->setObjectName(QStringLiteral("sflevel"));
+    sflevel->setRange(0, 100);
+    sflevel->setTickPosition(QSlider::TicksBelow);
+    sflevel->setTickInterval(10);
+    column->addWidget(sflevel);
+    column->addStretch(1);
+    connect(selsf, &QToolButton::clicked, this, &Tsettingsform::selsfClick);
+    // The volume acts on the loaded font for this run only; it is not a setting.
+    connect(sflevel, &QSlider::valueChanged, this, [](int value) { SetSoundFontVolume(static_cast<float>(value) / 100.0f); });
+    return page;
+}
+
+QWidget* Tsettingsform::buildMp3() {
+    QVBoxLayout *left, *right;
+    QWidget* page = NewPage(this, left, right);
+    mp3srate = MakeList(page, "mp3srate", settings_lists::Mp3SampleRates);
+    mp3mode = MakeList(page, "mp3mode", settings_lists::Mp3Modes);
+    mp3bitrate = MakeList(page, "mp3bitrate", settings_lists::Mp3Bitrates);
+    AddCaptioned(left, QStringLiteral("Samplerate:"), mp3srate);
+    AddCaptioned(left, QStringLiteral("Mode: "), mp3mode);
+    AddCaptioned(left, QStringLiteral("Bitrate:"), mp3bitrate);
+    right->addSpacing(16);
+    const std::pair<QCheckBox**, const char*> boxes[] = {{&mp3private, "Private"},     {&mp3original, "Original"},
+                                                          {&mp3copyright, "Copyright"}, {&mp3crc, "CRC"},
+                                                          {&mp3vbr, "Enable VBR"}};
+    const char* names[] = {"mp3private", "mp3original", "mp3copyright", "mp3crc", "mp3vbr"};
+    bool* fields[] = {&config_.mp3private, &config_.mp3original, &config_.mp3copyright, &config_.mp3crc, &config_.mp3vbr};
+    for (std::size_t i = 0; i < std::size(boxes); ++i) {
+        QCheckBox* box = new QCheckBox(QString::fromLatin1(boxes[i].second), page);
+        box->setObjectName(QString::fromLatin1(names[i]));
+        *boxes[i].first = box;
+        right->addWidget(box);
+        bool* field = fields[i];
+        connect(box, &QCheckBox::toggled, this, [field](bool on) { *field = on; });
+    }
+    CloseColumns(left, right);
+    connect(mp3srate, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.mp3srate = i; });
+    connect(mp3mode, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.mp3mode = i; });
+    connect(mp3bitrate, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.mp3bitrate = i; });
+    return page;
+}
+
+QWidget* Tsettingsform::buildWma() {
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(2);
+    wmacodec = new QComboBox(page);
+    wmacodec->setObjectName(QStringLiteral("wmacodec"));
+    wmaformat = new QComboBox(page);
+    wmaformat->setObjectName(QStringLiteral("wmaformat"));
+    wmaformat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    wmaformat->setMinimumContentsLength(30);
+    AddCaptioned(column, QStringLiteral("WMA Encoder:"), wmacodec);
+    AddCaptioned(column, QStringLiteral("WMA Encoder Format:"), wmaformat);
+    column->addStretch(1);
+    connect(wmacodec, &QComboBox::currentIndexChanged, this, &Tsettingsform::wmacodecChange);
+    connect(wmaformat, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.wmaformat = i; });
+    return page;
+}
+
+QWidget* Tsettingsform::buildOgg() {
+    QVBoxLayout *left, *right;
+    QWidget* page = NewPage(this, left, right);
+    oggsrate = MakeList(page, "oggsrate", settings_lists::Mp3SampleRates);
+    oggmode = MakeList(page, "oggmode", settings_lists::PlainModes);
+    AddCaptioned(left, QStringLiteral("Samplerate:"), oggsrate);
+    AddCaptioned(left, QStringLiteral("Mode:"), oggmode);
+    oggquality = MakeSlider(page, "oggquality", 0, 10);
+    AddCaptioned(right, QStringLiteral("Output Quality:"), oggquality);
+    CloseColumns(left, right);
+    connect(oggsrate, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.oggsrate = i; });
+    connect(oggmode, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.oggmode = i; });
+    connect(oggquality, &QSlider::valueChanged, this, [this](int v) { config_.oggquality = v; });
+    return page;
+}
+
+QWidget* Tsettingsform::buildWav() {
+    QVBoxLayout *left, *right;
+    QWidget* page = NewPage(this, left, right);
+    wavsrate = MakeList(page, "wavsrate", settings_lists::WideSampleRates);
+    wavmode = MakeList(page, "wavmode", settings_lists::PlainModes);
+    wavbps = MakeList(page, "wavbps", settings_lists::WavWidths);
+    AddCaptioned(left, QStringLiteral("Samplerate:"), wavsrate);
+    AddCaptioned(left, QStringLiteral("Mode:"), wavmode);
+    AddCaptioned(right, QStringLiteral("Bits Per Sample:"), wavbps);
+    CloseColumns(left, right);
+    connect(wavsrate, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.wavsrate = i; });
+    connect(wavmode, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.wavmode = i; });
+    connect(wavbps, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.wavbps = i; });
+    return page;
+}
+
+QWidget* Tsettingsform::buildAmr() {
+    QVBoxLayout *left, *right;
+    QWidget* page = NewPage(this, left, right);
+    amrsamplerate = MakeList(page, "amrsamplerate", settings_lists::AmrSampleRates);
+    amrbitrate = new QComboBox(page);
+    amrbitrate->setObjectName(QStringLiteral("amrbitrate"));
+    amrbitrate->setMinimumWidth(150);
+    AddCaptioned(left, QStringLiteral("Samplerate"), amrsamplerate);
+    AddCaptioned(right, QStringLiteral("Bitrate:"), amrbitrate);
+    auto* note = new QLabel(QStringLiteral("Please note that most of the mobile phones support only 8000Hz samplerate"), page);
+    note->setObjectName(QStringLiteral("amrnote"));
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #c01c28;"));
+    left->addSpacing(12);
+    left->addWidget(note);
+    CloseColumns(left, right);
+    connect(amrsamplerate, &QComboBox::currentIndexChanged, this, &Tsettingsform::amrsamplerateChange);
+    connect(amrbitrate, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.amrbitrate = i; });
+    return page;
+}
+
+QWidget* Tsettingsform::buildFlac() {
+    QVBoxLayout *left, *right;
+    QWidget* page = NewPage(this, left, right);
+    flacrate = MakeList(page, "flacrate", settings_lists::WideSampleRates);
+    flacmode = MakeList(page, "flacmode", settings_lists::PlainModes);
+    AddCaptioned(left, QStringLiteral("Samplerate:"), flacrate);
+    AddCaptioned(left, QStringLiteral("Mode:"), flacmode);
+    flaclevel = MakeSlider(page, "flaclevel", 0, 8);
+    AddCaptioned(right, QStringLiteral("Compression"), SliderWithEnds(page, flaclevel));
+    flacsubset = new QCheckBox(QStringLiteral("Allow encoder to generate non-Subset files"), page);
+    flacsubset->setObjectName(QStringLiteral("flacsubset"));
+    left->addSpacing(8);
+    left->addWidget(flacsubset);
+    CloseColumns(left, right);
+    connect(flacrate, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.flacsamplerate = i; });
+    connect(flacmode, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.flacmode = i; });
+    connect(flaclevel, &QSlider::valueChanged, this, [this](int v) { config_.flaccompression = v; });
+    connect(flacsubset, &QCheckBox::toggled, this, [this](bool on) { config_.flacnonsubset = on; });
+    return page;
+}
+
+QWidget* Tsettingsform::buildApe() {
+    QVBoxLayout *left, *right;
+    QWidget* page = NewPage(this, left, right);
+    aperate = MakeList(page, "aperate", settings_lists::WideSampleRates);
+    apemode = MakeList(page, "apemode", settings_lists::PlainModes);
+    AddCaptioned(left, QStringLiteral("Samplerate:"), aperate);
+    AddCaptioned(left, QStringLiteral("Mode:"), apemode);
+    apelevel = MakeSlider(page, "apelevel", 1, 5);
+    AddCaptioned(right, QStringLiteral("Compression"), SliderWithEnds(page, apelevel));
+    CloseColumns(left, right);
+    connect(aperate, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.apesamplerate = i; });
+    connect(apemode, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.apemode = i; });
+    connect(apelevel, &QSlider::valueChanged, this, [this](int v) { config_.apecompression = v; });
+    return page;
+}
+
+QWidget* Tsettingsform::buildAbout() {
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 16, 16, 16);
+    auto* head = new QHBoxLayout;
+    auto* picture = new QLabel(page);
+    picture->setPixmap(IconFor(AppIcon::Program).pixmap(32, 32));
+    auto* name = new QLabel(QString::fromLatin1(ProductName), page);
+    QFont bold = name->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    name->setFont(bold);
+    Label11 = new QLabel(page);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    auto* names = new QVBoxLayout;
+    names->addWidget(name);
+    names->addWidget(Label11);
+    head->addWidget(picture, 0, Qt::AlignTop);
+    head->addSpacing(8);
+    head->addLayout(names, 1);
+    column->addLayout(head);
+    column->addSpacing(16);
+
+    auto link = [page](const QString& href, const QString& shown, const char* objectName) {
+        auto* label = new QLabel(QStringLiteral("<a href=\"%1\" style=\"color:#1a5fb4;\">%2</a>").arg(href, shown.toHtmlEscaped()), page);
+        label->setObjectName(QString::fromLatin1(objectName));
+        label->setTextFormat(Qt::RichText);
+        label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        label->setOpenExternalLinks(false);
+        label->setCursor(Qt::PointingHandCursor);
+        QObject::connect(label, &QLabel::linkActivated, label, [](const QString& url) { Dialogs().openUrl(QUrl(url)); });
+        return label;
+    };
+    auto* links = new QGridLayout;
+    auto* Label15 = new QLabel(QStringLiteral("Web-site:"), page);
+    auto* Label17 = new QLabel(QStringLiteral("E-mail:"), page);
+    Label15->setObjectName(QStringLiteral("Label15"));
+    Label17->setObjectName(QStringLiteral("Label17"));
+    links->addWidget(Label15, 0, 0);
+    links->addWidget(link(QString::fromLatin1(MakerWebSite), QString::fromLatin1(MakerWebSite), "weblink"), 0, 1);
+    links->addWidget(Label17, 1, 0);
+    links->addWidget(link(QStringLiteral("mailto:") + QString::fromLatin1(SupportEmail), QString::fromLatin1(SupportEmail), "maillink"), 1, 1);
+    links->setColumnStretch(1, 1);
+    column->addLayout(links);
+    column->addStretch(1);
+    return page;
+}
+
+bool Tsettingsform::eventFilter(QObject* watched, QEvent* event) {
+    if (watched->objectName() == QLatin1String("recurseText") && event->type() == QEvent::MouseButtonRelease &&
+        recurse->isEnabled()) {
+        recurse->toggle();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tsettingsform::FormCreate() {
+    ShowCheck(openfolder, config_.openfolder);
+    showSoundFontInfo();
+    ShowIndex(mp3srate, config_.mp3srate);
+    ShowIndex(mp3mode, config_.mp3mode);
+    ShowIndex(mp3bitrate, config_.mp3bitrate);
+    ShowCheck(mp3private, config_.mp3private);
+    ShowCheck(mp3original, config_.mp3original);
+    ShowCheck(mp3copyright, config_.mp3copyright);
+    ShowCheck(mp3crc, config_.mp3crc);
+    ShowCheck(mp3vbr, config_.mp3vbr);
+    refreshWmaLists();
+    ShowIndex(oggsrate, config_.oggsrate);
+    ShowIndex(oggmode, config_.oggmode);
+    ShowSlider(oggquality, config_.oggquality);
+    ShowIndex(wavsrate, config_.wavsrate);
+    ShowIndex(wavmode, config_.wavmode);
+    ShowIndex(wavbps, config_.wavbps);
+    ShowCheck(recurse, config_.recurse);
+    ShowCheck(askoverwrite, config_.askoverwrite);
+    ShowIndex(amrsamplerate, config_.amrsamplerate);
+    amrsamplerateChange(amrsamplerate->currentIndex());  // fills the bitrate list for the rate
+    ShowIndex(amrbitrate, config_.amrbitrate);
+    ShowCheck(postprocessing, config_.postprocessing);
+    ShowCheck(Checkupdates, config_.checkupdates);
+    ShowIndex(flacrate, config_.flacsamplerate);
+    ShowIndex(flacmode, config_.flacmode);
+    ShowSlider(flaclevel, config_.flaccompression);
+    ShowCheck(flacsubset, config_.flacnonsubset);
+    ShowIndex(aperate, config_.apesamplerate);
+    ShowIndex(apemode, config_.apemode);
+    ShowSlider(apelevel, config_.apecompression);
+    Label11->setText(QStringLiteral("Version ") + versionText_);
+}
+
+void Tsettingsform::showSoundFontInfo() {
+    sfname->setText(QString::fromStdString(config_.soundfont));
+    const QString description = QString::fromStdString(GetSoundFontDescription());
+    sfdescr->setText(CutAtWord(description, sfdescr->fontMetrics(), DescriptionWidth));
+    sfdescr->setToolTip(description);
+    sfpresets->setText(QString::fromStdString(GetSoundFontPresets()));
+    ShowSlider(sflevel, static_cast<int>(std::lround(GetSoundFontVolume() * 100.0f)));
+}
+
+void Tsettingsform::selsfClick() {
+    const QString chosen = Dialogs().openFileName(this, QString::fromStdString(config_.soundfont),
+                                                  QtFileFilter(QStringLiteral("SoundFont|*.sf2;*.sf2pack;")));
+    if (chosen.isEmpty()) return;
+    if (!LoadSoundFont(chosen.toStdString())) return;  // labels and the setting stay as they were
+    config_.soundfont = chosen.toStdString();
+    showSoundFontInfo();
+}
+
+void Tsettingsform::amrsamplerateChange(int index) {
+    if (index < 0) return;
+    {
+        const QSignalBlocker quiet(amrbitrate);
+        amrbitrate->clear();
+        if (index == 0) {
+            for (const char* e : settings_lists::AmrWbBitrates) amrbitrate->addItem(QString::fromLatin1(e));
+        } else {
+            for (const char* e : settings_lists::AmrNbBitrates) amrbitrate->addItem(QString::fromLatin1(e));
+        }
+        amrbitrate->setCurrentIndex(0);
+    }
+    config_.amrsamplerate = index;  // amrbitrate keeps its value until a bitrate is picked
+}
+
+void Tsettingsform::wmacodecChange(int index) {
+    if (index < 0) return;
+    config_.wmacodec = index;
+    catalogue_.configwma3(index);
+    refreshWmaFormats();  // wmaformat keeps its value until a format is picked
+}
+
+void Tsettingsform::refreshWmaLists() {
+    const QSignalBlocker quietCodecs(wmacodec);
+    wmacodec->clear();
+    for (const std::string& name : catalogue_.WMACodecList()) wmacodec->addItem(QString::fromStdString(name));
+    wmacodec->setCurrentIndex(catalogue_.selectedCodec());
+    refreshWmaFormats();
+}
+
+void Tsettingsform::refreshWmaFormats() {
+    const QSignalBlocker quietFormats(wmaformat);
+    wmaformat->clear();
+    for (const std::string& name : catalogue_.WMAFormatList()) wmaformat->addItem(QString::fromStdString(name));
+    wmaformat->setCurrentIndex(catalogue_.selectedFormat());
+}
+
+void Tsettingsform::NavTreeView1Change(int node) {
+    if (node >= 0 && node < Notebook1->count()) Notebook1->setCurrentIndex(node);
+}
+
+void Tsettingsform::showNode(int node) {
+    node = std::clamp(node, 0, static_cast<int>(NodeCount) - 1);
+    NavTreeView1->setCurrentItem(NavTreeView1->topLevelItem(node));
+    NavTreeView1->scrollToItem(NavTreeView1->topLevelItem(node));
+    show();
+    raise();
+    activateWindow();
+}
+
+int Tsettingsform::currentNode() const {
+    QTreeWidgetItem* item = NavTreeView1->currentItem();
+    return item ? NavTreeView1->indexOfTopLevelItem(item) : -1;
+}
+
+int Tsettingsform::currentPage() const { return Notebook1->currentIndex(); }
+
+void Tsettingsform::setOpenFolder(bool on) { openfolder->setChecked(on); config_.openfolder = on; }
+
+void Tsettingsform::setBusy(bool busy) { Notebook1->setEnabled(!busy); }
+
+}  // namespace quavrel
