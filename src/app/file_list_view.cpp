@@ -56,6 +56,14 @@ TFileListView::TFileListView(QWidget* parent)
     validatecheckbox();
 }
 
+TFileListView::~TFileListView() {
+    // The header and the model outlive this part of the object while QWidget tears down
+    // its children: they must not call back into it.
+    disconnect(header(), nullptr, this, nullptr);
+    disconnect(model_, nullptr, this, nullptr);
+    disconnect(selectionModel(), nullptr, this, nullptr);
+}
+
 int TFileListView::ClampColumnWidth(int width) { return std::clamp(width, MinColumnWidth, MaxColumnWidth); }
 
 void TFileListView::validatecheckbox() {
@@ -79,14 +87,14 @@ void TFileListView::VSTHeaderClick(int column) {
     ascending = !ascending;
 }
 
-void TFileListView::VSTDragDrop(int targetRow, QAbstractItemView::DropIndicatorPosition position) {
+void TFileListView::VSTDragDrop(int targetRow, DropAt position) {
     const int focused = currentIndex().isValid() ? currentIndex().row() : -1;
     if (focused < 0 || targetRow < 0 || targetRow >= model_->count() || targetRow == focused) return;
     switch (position) {
-        case QAbstractItemView::AboveItem: model_->moveRowBefore(focused, targetRow); break;
-        case QAbstractItemView::OnItem:
-        case QAbstractItemView::BelowItem: model_->moveRowBefore(focused, targetRow + 1); break;
-        case QAbstractItemView::OnViewport: break;
+        case DropAt::Above: model_->moveRowBefore(focused, targetRow); break;
+        case DropAt::On:
+        case DropAt::Below: model_->moveRowBefore(focused, targetRow + 1); break;
+        case DropAt::Nowhere: break;
     }
 }
 
@@ -139,7 +147,15 @@ void TFileListView::dropEvent(QDropEvent* event) {
         return;
     }
     const QModelIndex target = indexAt(event->position().toPoint());
-    const DropIndicatorPosition position = target.isValid() ? dropIndicatorPosition() : OnViewport;
+    DropAt position = DropAt::Nowhere;
+    if (target.isValid()) {
+        switch (dropIndicatorPosition()) {
+            case AboveItem: position = DropAt::Above; break;
+            case OnItem: position = DropAt::On; break;
+            case BelowItem: position = DropAt::Below; break;
+            case OnViewport: position = DropAt::Nowhere; break;
+        }
+    }
     VSTDragDrop(target.isValid() ? target.row() : -1, position);
     event->setDropAction(Qt::MoveAction);
     event->accept();

@@ -14,7 +14,11 @@ class TFileListModel;
 class TFileListView : public QTreeView {
     Q_OBJECT
 public:
+    // Where a dragged row was dropped: above, on or below a row, or beside every row.
+    enum class DropAt { Above, On, Below, Nowhere };
+
     explicit TFileListView(QWidget* parent = nullptr);
+    ~TFileListView() override;
 
     TFileListModel* listModel() const { return model_; }
     QCheckBox* checkAllBox() const { return CheckBox1; }
@@ -25,9 +29,9 @@ public:
     void CheckBox1Click();
     // Sorts by column c, descending on the first click, then alternating per column.
     void VSTHeaderClick(int column);
-    // Moves the focused row relative to `target`: before it for AboveItem, after it for
-    // OnItem and BelowItem, not at all for OnViewport.
-    void VSTDragDrop(int targetRow, QAbstractItemView::DropIndicatorPosition position);
+    // Moves the focused row relative to `targetRow`: before it when dropped above it,
+    // after it when dropped on or below it, not at all when dropped nowhere.
+    void VSTDragDrop(int targetRow, DropAt position);
     // Width of column 4 := the list's width minus columns 0..3 minus `slack`.
     void fitPathColumn(int slack);
     // The next header click's direction for a column: false sorts descending.

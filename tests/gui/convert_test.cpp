@@ -1,0 +1,334 @@
+// Starting a batch: Convert's refusals in their order, unattended runs and their exit
+// codes, files and folders from the command line and from drops, and the folder scan.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/app_state.h"
+#include "app/file_list_view.h"
+#include "app/output_base.h"
+#include "app/progress_form.h"
+#include "app/wait_form.h"
+#include "gui_test_support.h"
+#include "support/temp_dir.h"
+
+namespace quavrel::test {
+namespace {
+
+// A folder with a stand-in SoundFont, an output folder and a few MIDI files.
+struct Workspace {
+    TempDir dir;
+    std::string font = dir.file("font.sf2");
+    std::string out = dir.file("out");
+    Workspace() {
+        WriteFileBytes(font, "not really a font");
+        std::filesystem::create_directory(out);
+    }
+    QString midi(const std::string& name) {
+        WriteFakeMidi(dir.file(name));
+        return QString::fromStdString(dir.file(name));
+    }
+};
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(TConfig&, Workspace&)> setup;
+    int rows;     // rows added
+    int checked;  // of those, how many stay checked
+    bool busy;
+    const char* text;
+    const char* caption;
+    MsgIcon icon;
+    bool owned;
+};
+
+class ConvertRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ConvertRefusals, FirstFailingCheckIsShownAndNothingStarts) {
+    const RefusalCase& c = GetParam();
+    ScriptedDialogs dialogs;
+    Workspace ws;
+    MainWindowFixture f([&](TConfig& cfg) {
+        cfg.soundfont = ws.font;
+        cfg.output = ws.out;
+        if (c.setup) c.setup(cfg, ws);
+    });
+    for (int i = 0; i < c.rows; ++i) f.window().addfile(ws.midi("f" + std::to_string(i) + ".mid"));
+    for (int i = c.checked; i < c.rows; ++i) f.rows().setChecked(i, false);
+    dialogs.messages.clear();
+    ConversionRunning = c.busy;
+
+    f.window().Convert();
+
+    EXPECT_EQ(ConversionRunning, c.busy);
+    EXPECT_FALSE(f.window().batchRunning());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, c.text);
+    EXPECT_EQ(dialogs.messages[0].caption, c.caption);
+    EXPECT_EQ(dialogs.messages[0].icon, c.icon);
+    EXPECT_EQ(dialogs.messages[0].owned, c.owned);
+    ConversionRunning = false;
+}
+
+const char* const NoFont = "Selected SoundFont does not exists! Please check the path to SoundFont.";
+const char* const NoOutput = "Output folder does not exists! Please select another folder.";
+const char* const Empty = "Conversion list is empty. Please add files before start conversion.";
+const char* const NoneChecked = "Please select at least one file from conversion list.";
+
+INSTANTIATE_TEST_SUITE_P(Convert, ConvertRefusals, ::testing::Values(
+    RefusalCase{"busy", nullptr, 0, 0, true, "Conversion already started", "Operation in progress", MsgIcon::Warning, true},
+    // Every later check fails too: the first one in order is the one shown.
+    RefusalCase{"font", [](TConfig& c, Workspace&) { c.soundfont = "/nope.sf2"; c.output = "/nope"; }, 0, 0, false,
+                NoFont, "Error!", MsgIcon::Error, false},
+    RefusalCase{"fontIsFolder", [](TConfig& c, Workspace& w) { c.soundfont = w.out; }, 1, 1, false,
+                NoFont, "Error!", MsgIcon::Error, false},
+    RefusalCase{"output", [](TConfig& c, Workspace&) { c.output = "/nope"; }, 0, 0, false,
+                NoOutput, "Error!", MsgIcon::Error, false},
+    RefusalCase{"outputIsFile", [](TConfig& c, Workspace& w) { c.output = w.font; }, 1, 1, false,
+                NoOutput, "Error!", MsgIcon::Error, false},
+    // Same-folder output needs no output folder.
+    RefusalCase{"sameFolder", [](TConfig& c, Workspace&) { c.output = "/nope"; c.samefolder = true; }, 0, 0, false,
+                Empty, "Warning!", MsgIcon::Warning, false},
+    RefusalCase{"empty", nullptr, 0, 0, false, Empty, "Warning!", MsgIcon::Warning, false},
+    RefusalCase{"noneChecked", nullptr, 3, 0, false, NoneChecked, "Warning!", MsgIcon::Warning, false}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(Convert, BatchRunsBehindTheProgressWindowAndOnThreadEndsIt) {
+    ScriptedDialogs dialogs;
+    Workspace ws;
+    MainWindowFixture f([&](TConfig& cfg) {
+        cfg.soundfont = ws.font;
+        cfg.output = ws.out;
+    });
+    Tmainform& w = f.window();
+    w.addfile(ws.midi("a.mid"));
+    w.addfile(ws.midi("b.mid"));
+    w.addfile(ws.midi("c.mid"));
+    f.rows().setChecked(1, false);
+    QSignalSpy finished(&w, &Tmainform::batchFinished);
+    bool progressShown = false;
+    // The window closes with Ok once the batch has ended.
+    QObject::connect(&w, &Tmainform::batchFinished, &w, [&] {
+        progressShown = w.progressForm()->isVisible();
+        w.progressForm()->cancelButton()->click();
+    });
+    w.Convert();
+    EXPECT_TRUE(progressShown);
+    if (finished.isEmpty()) {
+        ASSERT_TRUE(finished.wait(60000));
+    }
+    EXPECT_FALSE(ConversionRunning);
+    EXPECT_EQ(w.checkedCountAtConvert(), 2);
+    EXPECT_EQ(w.progressForm()->cancelCaption(), "Ok");
+    EXPECT_TRUE(w.progressForm()->logText().contains("Processed 2 file(s)."));
+    CancelRequested = false;
+    ScanCancelRequested = false;
+}
+
+TEST(Convert, BasePathIsTheLongestSharedFolder) {
+    EXPECT_EQ(getbasepath({"/m/rock/a.mid"}), "/m/rock/");
+    EXPECT_EQ(getbasepath({"/m/rock/a.mid", "/m/pop/old/b.kar"}), "/m/");
+    EXPECT_EQ(getbasepath({"/m/A/x.mid", "/m/B/y.mid", "/other/z.mid"}), "/");
+    EXPECT_EQ(getbasepath({"/Midi/x.mid", "/MIDI/y.mid"}), "/");  // compared with letter case
+    EXPECT_EQ(getbasepath({"rel/x.mid", "other/y.mid"}), "");
+}
+
+// ---- Unattended runs ----
+
+struct AutomatedFixture : ::testing::Test {
+    ScriptedDialogs dialogs;
+    Workspace ws;
+    std::function<void(TConfig&)> pin = [this](TConfig& cfg) {
+        cfg.soundfont = ws.font;
+        cfg.output = ws.out;
+        cfg.codec = 3;
+    };
+};
+
+TEST_F(AutomatedFixture, NothingToConvertEndsWithOneWithoutSaving) {
+    for (const QStringList& args : {QStringList{"/AUTOMATE"}, QStringList{"/automate", "/no/such/file.mid"},
+                                    QStringList{"/Automate", QString::fromStdString(ws.dir.file("empty-folder"))}}) {
+        std::filesystem::create_directories(ws.dir.file("empty-folder"));
+        MainWindowFixture f(pin);
+        f.window().FormShow(args);
+        for (int i = 0; i < 100 && !f.exitCode; ++i) QTest::qWait(10);  // after the scan dialog's loop
+        EXPECT_EQ(f.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(f.window().automated());
+        EXPECT_FALSE(f.window().isVisible());
+        EXPECT_NE(f.window().settingsForm(), nullptr) << "the closing steps ran";
+    }
+}
+
+TEST_F(AutomatedFixture, BatchEndsTheProgramWithZeroAndNeverShowsTheWindow) {
+    const QString file = ws.midi("song.mid");
+    MainWindowFixture f(pin);
+    Tmainform& w = f.window();
+    bool progressShown = false;
+    QObject::connect(&w, &Tmainform::batchFinished, &w, [&] { progressShown = w.progressForm()->isVisible(); });
+    w.Run({"/AUTOMATE", file});
+    for (int i = 0; i < 600 && !f.exitCode; ++i) QTest::qWait(100);
+    EXPECT_EQ(f.exitCode, 0);
+    EXPECT_TRUE(progressShown);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.settingsForm(), nullptr);  // the closing steps ran
+    EXPECT_FALSE(ConversionRunning);
+    CancelRequested = false;
+}
+
+TEST_F(AutomatedFixture, RefusedBatchShowsWhyAndEndsWithOne) {
+    const QString file = ws.midi("song.mid");
+    MainWindowFixture f([this](TConfig& cfg) {
+        pin(cfg);
+        cfg.soundfont = "/no/such/font.sf2";
+    });
+    dialogs.messages.clear();
+    f.window().FormShow({"/AUTOMATE", file});
+    EXPECT_EQ(f.exitCode, 1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, NoFont);
+}
+
+TEST_F(AutomatedFixture, SwitchCountsOnlyAsFirstArgument) {
+    const QString file = ws.midi("song.mid");
+    MainWindowFixture f(pin);
+    f.window().FormShow({file, "/AUTOMATE"});
+    EXPECT_FALSE(f.window().automated());
+    EXPECT_FALSE(f.exitCode.has_value());
+    EXPECT_EQ(f.rows().count(), 1);
+}
+
+// ---- Command line, drops and the folder scan ----
+
+TEST(Drops, ThreeFilesAtOnceThenTheFolderBehindTheWaitDialog) {
+    ScriptedDialogs dialogs;
+    Workspace ws;
+    const QString a = ws.midi("a.mid"), b = ws.midi("b.KAR"), c = ws.midi("c.rmid");
+    std::filesystem::create_directories(ws.dir.file("folder/sub"));
+    WriteFakeMidi(ws.dir.file("folder/d.mid"));
+    WriteFakeMidi(ws.dir.file("folder/sub/e.mid"));
+    WriteFileBytes(ws.dir.file("folder/notes.txt"), "MThd but not a MIDI name");
+    WriteFileBytes(ws.dir.file("folder/fake.mid"), "not MIDI at all");
+    std::filesystem::create_directories(ws.dir.file("folder/x.mid"));  // a folder named like a file
+    MainWindowFixture f([&](TConfig& cfg) { cfg.recurse = true; });
+    Tmainform& w = f.window();
+    w.show();
+
+    int rowsWhileScanning = -1;
+    bool waitShown = false;
+    QTimer::singleShot(0, &w, [&] {
+        rowsWhileScanning = f.rows().count();
+        waitShown = w.waitForm()->isVisible();
+    });
+    const QString folder = QString::fromStdString(ws.dir.file("folder"));
+    w.WMDropFiles({a, b, c, folder});
+
+    EXPECT_EQ(rowsWhileScanning, 3);
+    EXPECT_TRUE(waitShown);
+    EXPECT_FALSE(w.waitForm()->isVisible());
+    EXPECT_FALSE(ConversionRunning);
+    EXPECT_TRUE(w.pendingFolders().isEmpty());
+    QStringList names;
+    for (int r = 0; r < f.rows().count(); ++r) names.append(f.rows().item(r).name);
+    ASSERT_EQ(names.size(), 5);
+    EXPECT_EQ(names.mid(0, 3), QStringList({"a", "b", "c"}));
+    EXPECT_TRUE(names.contains("d"));
+    EXPECT_TRUE(names.contains("e"));
+}
+
+TEST(Drops, WithoutRecurseOnlyTheFolderItselfAndTwiceGivenFolderAddsOnce) {
+    ScriptedDialogs dialogs;
+    Workspace ws;
+    std::filesystem::create_directories(ws.dir.file("folder/sub"));
+    WriteFakeMidi(ws.dir.file("folder/d.mid"));
+    WriteFakeMidi(ws.dir.file("folder/sub/e.mid"));
+    MainWindowFixture f;
+    const QString folder = QString::fromStdString(ws.dir.file("folder"));
+    f.window().WMDropFiles({folder, folder, "/no/such/thing", QString::fromStdString(ws.font)});
+    ASSERT_EQ(f.rows().count(), 1);
+    EXPECT_EQ(f.rows().item(0).name, "d");
+}
+
+TEST(Drops, FilesFromOtherProgramsPassTheListToTheWindow) {
+    ScriptedDialogs dialogs;
+    Workspace ws;
+    const QString a = ws.midi("a.mid");
+    MainWindowFixture f;
+    Tmainform& w = f.window();
+    w.show();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(a)});
+    QWidget* listArea = w.list()->viewport();
+    const QPoint at = listArea->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(listArea, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(listArea, &drop);
+    QTest::qWait(50);
+    ASSERT_EQ(f.rows().count(), 1);
+    EXPECT_EQ(f.rows().item(0).path, a);
+}
+
+TEST(Scan, CancelKeepsWhatWasFound) {
+    ScriptedDialogs dialogs;
+    Workspace ws;
+    std::filesystem::create_directories(ws.dir.file("many"));
+    for (int i = 0; i < 300; ++i) WriteFakeMidi(ws.dir.file("many/" + std::to_string(i) + ".mid"));
+    MainWindowFixture f;
+    Tmainform& w = f.window();
+    QTimer::singleShot(0, &w, [&] { w.waitForm()->cancelButton()->click(); });
+    w.WMDropFiles({QString::fromStdString(ws.dir.file("many"))});
+    EXPECT_TRUE(CancelRequested);
+    EXPECT_FALSE(ConversionRunning);
+    EXPECT_LE(f.rows().count(), 300);
+    CancelRequested = false;
+    ScanCancelRequested = false;
+}
+
+// Thousands of found files are shown in one go: the list does not repaint while the scan runs.
+TEST(Scan, FiveThousandFilesRepaintOnce) {
+    ScriptedDialogs dialogs;
+    Workspace ws;
+    std::filesystem::create_directories(ws.dir.file("big"));
+    for (int i = 0; i < 5000; ++i) WriteFakeMidi(ws.dir.file("big/song" + std::to_string(i) + ".mid"));
+    MainWindowFixture f;
+    Tmainform& w = f.window();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(50);
+
+    // Rows on screen at each repaint of the list.
+    struct PaintCounter : QObject {
+        TFileListModel* rows = nullptr;
+        std::vector<int> rowsAtPaint;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) rowsAtPaint.push_back(rows->count());
+            return false;
+        }
+    } counter;
+    counter.rows = &f.rows();
+    w.list()->viewport()->installEventFilter(&counter);
+    std::vector<int> duringScan;
+    QObject::connect(&w, &Tmainform::scanFinished, &w, [&] { duringScan = counter.rowsAtPaint; });
+    w.WMDropFiles({QString::fromStdString(ws.dir.file("big"))});
+    EXPECT_EQ(f.rows().count(), 5000);
+    // The window going inactive behind the scan dialog may repaint it once, with no rows;
+    // no row appears before the scan has ended.
+    EXPECT_LE(duringScan.size(), 1u);
+    for (int shown : duringScan) EXPECT_EQ(shown, 0);
+    QTest::qWait(50);
+    const std::vector<int> after(counter.rowsAtPaint.begin() + static_cast<long>(duringScan.size()), counter.rowsAtPaint.end());
+    ASSERT_GE(after.size(), 1u);
+    EXPECT_LE(after.size(), 2u);
+    EXPECT_EQ(after.front(), 5000);
+}
+
+}  // namespace
+}  // namespace quavrel::test

@@ -1,0 +1,79 @@
+#pragma once
+// Helpers for the desktop program's tests: a dialog service that answers from a script
+// and records what was shown, a main window with pinned settings, and small file fixtures.
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/dialog_service.h"
+#include "app/file_list_model.h"
+#include "app/main_window.h"
+
+namespace quavrel::test {
+
+struct ShownMessage {
+    MsgIcon icon;
+    QString caption;
+    QString text;
+    bool owned;  // shown with the main window (or another window) as owner
+};
+
+class ScriptedDialogs : public DialogService {
+public:
+    ScriptedDialogs() { SetDialogService(this); }
+    ~ScriptedDialogs() override { SetDialogService(nullptr); }
+
+    MsgResult message(QWidget* owner, MsgIcon icon, const QString& caption, const QString& text,
+                      MsgButtons buttons) override;
+    QStringList openFileNames(QWidget* owner, const QString& folder, const QString& filter) override;
+    QString openFileName(QWidget* owner, const QString& folder, const QString& filter) override;
+    QString existingDirectory(QWidget* owner, const QString& title, const QString& start) override;
+    QString saveFileName(QWidget* owner, const QString& folder, const QString& filter,
+                         const QString& defaultSuffix) override;
+    bool openUrl(const QUrl& url) override;
+
+    std::vector<ShownMessage> messages;
+    std::deque<MsgResult> answers;          // for Yes/No questions; Yes when empty
+    std::deque<QStringList> fileAnswers;    // open dialogs; cancelled when empty
+    std::deque<QString> folderAnswers;      // folder dialogs; cancelled when empty
+    std::deque<QString> saveAnswers;        // save dialogs; cancelled when empty
+    std::vector<QString> fileDialogFilters;
+    std::vector<QUrl> openedUrls;
+    bool openUrlSucceeds = true;
+    std::function<void(const ShownMessage&)> onMessage;  // runs while the box would be up
+
+    QStringList texts() const;
+};
+
+// The file-information probe of the list without the MIDI source: a file counts as MIDI
+// when it starts with "MThd"; its type is the upper-cased extension, its length 0 s.
+std::optional<MidiFileInfo> HeaderOnlyProbe(const QString& path);
+// Writes a file that HeaderOnlyProbe accepts.
+void WriteFakeMidi(const std::string& path);
+// A real Standard MIDI File, format 0, one note lasting `seconds` at 120 bpm.
+void WriteMidiFile(const std::string& path, int seconds);
+
+// A main window whose settings are pinned after loading (no real SoundFont needed unless
+// given), whose exit is recorded instead of ending the test, with inert taskbar progress.
+class MainWindowFixture {
+public:
+    explicit MainWindowFixture(std::function<void(TConfig&)> adjust = {}, bool realProbe = false);
+    ~MainWindowFixture();
+    Tmainform& window() { return *window_; }
+    TFileListModel& rows() { return *window_->listModel(); }
+    std::optional<int> exitCode;
+
+private:
+    std::unique_ptr<Tmainform> window_;
+};
+
+// An existing readable SoundFont for runs that render; empty when the machine has none.
+std::string SystemSoundFont();
+
+}  // namespace quavrel::test

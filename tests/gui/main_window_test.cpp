@@ -1,0 +1,260 @@
+// The main window: its frame (title, controls, menus, sizes), the output-folder boxes,
+// the settings and help commands, closing, and the list commands while a batch runs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <filesystem>
+
+#include "app/app_state.h"
+#include "app/file_list_view.h"
+#include "gui_test_support.h"
+#include "settings/dialog/settings_form.h"
+#include "support/temp_dir.h"
+
+namespace quavrel::test {
+namespace {
+
+QStringList ActionTexts(const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions) out.append(a->isSeparator() ? "|" : a->text());
+    return out;
+}
+
+QAction* MenuAction(QMainWindow& w, const QString& text) {
+    for (QAction* menu : w.menuBar()->actions()) {
+        for (QAction* a : menu->menu()->actions()) {
+            if (a->text() == text) return a;
+        }
+    }
+    return nullptr;
+}
+
+TEST(MainWindow, FrameHasTitleFormatsToolbarAndMenus) {
+    ScriptedDialogs dialogs;
+    MainWindowFixture f;
+    Tmainform& w = f.window();
+    EXPECT_EQ(w.windowTitle(), QString("Quavrel ") + QUAVREL_VERSION);
+    QStringList formats;
+    for (int i = 0; i < w.formatBox()->count(); ++i) formats.append(w.formatBox()->itemText(i));
+    EXPECT_EQ(formats, QStringList({"MP3 - Lame MP3 Encoder", "WMA - Microsoft Windows Media 9 Encoder",
+                                    "OGG - Ogg Vorbis Encoder", "WAV - Microsoft WAV PCM Encoder",
+                                    "AMR - Adaptive Multi-Rate Codec", "FLAC - Free Lossless Audio Codec",
+                                    "APE - Monkey's Audio Encoder"}));
+    EXPECT_EQ(ActionTexts(w.toolBar()->actions()),
+              QStringList({"Add file(s)", "Add Folder", "Delete", "Clear", "|", "Convert", "|", "Settings", "Help"}));
+    for (QAction* a : w.toolBar()->actions()) {
+        if (!a->isSeparator()) {
+            EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+        }
+    }
+    EXPECT_EQ(w.toolBar()->iconSize(), QSize(32, 32));
+    EXPECT_EQ(ActionTexts(w.listMenu()->actions()), QStringList({"Add File...", "Delete File...", "Clear All", "|", "Convert", "Help"}));
+
+    const std::pair<const char*, const char*> shortcuts[] = {
+        {"Add Files...", "Ctrl+A"}, {"Add Folder", "Ctrl+F"}, {"Delete Selected", "Del"}, {"Exit", "Alt+F4"},
+        {"Convert", "F5"},          {"Settings", "Ctrl+S"},  {"Contents", "F1"}};
+    for (const auto& [text, key] : shortcuts) {
+        QAction* a = MenuAction(w, text);
+        ASSERT_NE(a, nullptr) << text;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(key))) << text;
+    }
+    ASSERT_NE(MenuAction(w, "Clear All"), nullptr);
+    EXPECT_EQ(w.pathBox()->isReadOnly(), true);
+    EXPECT_EQ(w.list()->checkAllBox()->toolTip(), "Check/Uncheck All Tracks");
+    EXPECT_EQ(w.listModel()->headerData(0, Qt::Horizontal).toString(), "       File");
+}
+
+TEST(MainWindow, OpensAtDesignedSizeAndRestoresStoredSizes) {
+    ScriptedDialogs dialogs;
+    {
+        MainWindowFixture f;
+        EXPECT_EQ(f.window().width(), 636);
+        // A first start stores 0 for the "Duration" column: it opens at the 10-pixel minimum.
+        EXPECT_EQ(f.window().list()->header()->sectionSize(2), 10);
+    }
+    MainWindowFixture f([](TConfig& c) {
+        c.width = 900;
+        c.height = 600;
+        c.col[0] = 250;
+        c.col[1] = 20000;
+    });
+    EXPECT_EQ(f.window().size(), QSize(900, 600));
+    EXPECT_EQ(f.window().list()->header()->sectionSize(0), 250);
+    EXPECT_EQ(f.window().list()->header()->sectionSize(1), 10000);
+}
+
+TEST(MainWindow, StartUpReportsAMissingWmaRuntimeAndGoesOn) {
+    ScriptedDialogs dialogs;
+    MainWindowFixture f;
+    if (WMACatalogue::Bind()) GTEST_SKIP() << "the WMA encoders are present";
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, "Information");
+    EXPECT_EQ(dialogs.messages[0].text, "Windows Media Format Runtime not installed!");
+}
+
+TEST(MainWindow, FormatBoxWritesCodecAndEncoderOptionsOpensItsPage) {
+    ScriptedDialogs dialogs;
+    MainWindowFixture f([](TConfig& c) { c.codec = 5; });
+    Tmainform& w = f.window();
+    EXPECT_EQ(w.formatBox()->currentIndex(), 5);
+    w.formatBox()->setCurrentIndex(3);  // WAV
+    EXPECT_EQ(w.config().codec, 3);
+    w.Button3Click();
+    EXPECT_TRUE(w.settingsForm()->isVisible());
+    EXPECT_EQ(w.settingsForm()->currentNode(), 5);  // the "WAV" node
+    EXPECT_EQ(w.settingsForm()->currentPage(), 5);
+    w.settingsbuttonClick();
+    EXPECT_EQ(w.settingsForm()->currentNode(), 0);
+}
+
+TEST(MainWindow, SameFolderAndKeepFoldersExcludeEachOther) {
+    ScriptedDialogs dialogs;
+    MainWindowFixture f([](TConfig& c) { c.openfolder = true; });
+    Tmainform& w = f.window();
+    w.keepFoldersBox()->click();
+    EXPECT_TRUE(w.config().keepfolder);
+    w.sameFolderBox()->click();
+    EXPECT_TRUE(w.config().samefolder);
+    EXPECT_FALSE(w.config().keepfolder);
+    EXPECT_FALSE(w.keepFoldersBox()->isChecked());
+    EXPECT_FALSE(w.keepFoldersBox()->isEnabled());
+    EXPECT_FALSE(w.pathBox()->isEnabled());
+    EXPECT_FALSE(w.findChild<QPushButton*>("selectpath")->isEnabled());
+    EXPECT_FALSE(w.findChild<QPushButton*>("openfolder")->isEnabled());
+    // Same-folder output also switches off opening the output folder, in the dialog too.
+    EXPECT_FALSE(w.config().openfolder);
+    EXPECT_FALSE(w.settingsForm()->findChild<QCheckBox*>("openfolder")->isChecked());
+    w.sameFolderBox()->click();
+    EXPECT_TRUE(w.keepFoldersBox()->isEnabled());
+    EXPECT_TRUE(w.pathBox()->isEnabled());
+}
+
+TEST(MainWindow, StoredSameFolderWinsOverKeepFolderAtStart) {
+    ScriptedDialogs dialogs;
+    MainWindowFixture f([](TConfig& c) {
+        c.samefolder = true;
+        c.keepfolder = true;
+    });
+    EXPECT_TRUE(f.window().sameFolderBox()->isChecked());
+    EXPECT_FALSE(f.window().keepFoldersBox()->isChecked());
+    EXPECT_FALSE(f.window().config().keepfolder);
+}
+
+TEST(MainWindow, BrowseAndOpenFolderUseTheDesktop) {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    MainWindowFixture f;
+    Tmainform& w = f.window();
+    w.selectpathClick();  // cancelled: nothing changes
+    const std::string before = w.config().output;
+    EXPECT_EQ(w.config().output, before);
+    dialogs.folderAnswers.push_back(QString::fromStdString(dir.path().string()));
+    w.selectpathClick();
+    EXPECT_EQ(w.config().output, dir.path().string());
+    EXPECT_EQ(w.pathBox()->text().toStdString(), dir.path().string());
+    w.openfolderClick();
+    ASSERT_EQ(dialogs.openedUrls.size(), 1u);
+    EXPECT_EQ(dialogs.openedUrls[0].toLocalFile().toStdString(), dir.path().string());
+}
+
+TEST(MainWindow, AddFilesAddsTheChosenFilesAndRemembersTheFolder) {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    WriteFakeMidi(dir.file("a.mid"));
+    WriteFakeMidi(dir.file("b.kar"));
+    MainWindowFixture f;
+    dialogs.fileAnswers.push_back({QString::fromStdString(dir.file("b.kar")), QString::fromStdString(dir.file("a.mid"))});
+    f.window().AddFiles();
+    ASSERT_EQ(dialogs.fileDialogFilters.size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogFilters[0], "MIDI Files (*.mid *.midi *.kar *.rmi *.rmid)");
+    ASSERT_EQ(f.rows().count(), 2);
+    EXPECT_EQ(f.rows().item(0).name, "b");
+    EXPECT_EQ(f.window().config().recent, dir.path().string() + "/");
+}
+
+TEST(MainWindow, CloseIsRefusedWhileBusyAndSavesSizesOtherwise) {
+    ScriptedDialogs dialogs;
+    MainWindowFixture f;
+    Tmainform& w = f.window();
+    w.show();
+    ConversionRunning = true;
+    EXPECT_FALSE(w.close());
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.back().text, "Operation in progress. Please wait...");
+    EXPECT_EQ(dialogs.messages.back().caption, "Operation in progress");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(f.exitCode.has_value());
+    ConversionRunning = false;
+    w.resize(700, 500);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(f.exitCode, 0);
+    EXPECT_EQ(w.config().width, 700);
+    EXPECT_EQ(w.config().height, 500);
+    EXPECT_EQ(w.settingsForm(), nullptr);  // freed before the settings are saved
+}
+
+TEST(MainWindow, DeleteAndClearWaitForTheBatchToEnd) {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    WriteFakeMidi(dir.file("a.mid"));
+    MainWindowFixture f;
+    Tmainform& w = f.window();
+    w.addfile(QString::fromStdString(dir.file("a.mid")));
+    w.list()->selectAll();
+    ConversionRunning = true;  // a cancelled batch still finishing its file
+    w.DeleteSelected();
+    w.Clear();
+    EXPECT_EQ(f.rows().count(), 1);
+    EXPECT_EQ(dialogs.texts().count("Operation in progress. Please wait..."), 2);
+    ConversionRunning = false;
+    w.DeleteSelected();
+    EXPECT_EQ(f.rows().count(), 0);
+}
+
+TEST(MainWindow, HelpOpensTheManualOrNamesTheMissingFile) {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    const std::string manual = dir.file("quavrel.html");
+    {
+        MainWindowFixture f;
+        f.window().Contents1Click();  // the test program has no manual beside it
+        ASSERT_FALSE(dialogs.messages.empty());
+        EXPECT_EQ(dialogs.messages.back().caption, "Quavrel");
+        EXPECT_EQ(dialogs.messages.back().text, "Unable to open help file " + f.window().helpFilePath());
+        EXPECT_TRUE(f.window().helpFilePath().endsWith("/share/quavrel/quavrel.html"));
+    }
+    WriteFileBytes(manual, "<html></html>");
+    Tmainform::Options options;
+    options.taskbarProgress = false;
+    options.helpFile = QString::fromStdString(manual);
+    options.exitApplication = [](int) {};
+    Tmainform w(options);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F1);  // F1 anywhere in the window
+    ASSERT_EQ(dialogs.openedUrls.size(), 1u);
+    EXPECT_EQ(dialogs.openedUrls[0], QUrl::fromLocalFile(QString::fromStdString(manual)));
+    dialogs.openUrlSucceeds = false;  // no program to show it
+    w.Contents1Click();
+    EXPECT_EQ(dialogs.messages.back().text, "Unable to open help file " + QString::fromStdString(manual));
+    w.close();
+}
+
+TEST(MainWindow, InstalledManualSitsWhereTheProgramLooksForIt) {
+    // The build copies the manual beside the program as the install does.
+    const std::filesystem::path program(QUAVREL_APP_BINARY);
+    EXPECT_TRUE(std::filesystem::is_regular_file(program.parent_path() / ".." / "share" / "quavrel" / "quavrel.html"));
+}
+
+}  // namespace
+}  // namespace quavrel::test

@@ -1,0 +1,119 @@
+// The progress window: progress messages, the start and end of a batch, Cancel, and the
+// taskbar progress it drives.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "app/app_state.h"
+#include "app/progress_form.h"
+#include "app/task_progress_bar.h"
+
+namespace quavrel::test {
+namespace {
+
+struct Published {
+    unsigned char state;
+    int position;
+};
+
+struct ProgressFixture : ::testing::Test {
+    std::vector<Published> published;
+    TWin7TaskProgressBar taskbar{[this](unsigned char state, int position, int) { published.push_back({state, position}); }};
+    TProgressForm form{&taskbar};
+};
+
+struct MessageCase {
+    int file, overall;
+    int currentBar, overallBar;
+    const char* label;
+    bool taskbarVisible;
+};
+
+class ProgressMessages : public ProgressFixture, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(ProgressMessages, BarsShowOneLessThanThePercentage) {
+    const MessageCase& c = GetParam();
+    form.convProgress(50, 50);
+    form.convProgress(c.file, c.overall);
+    EXPECT_EQ(form.currentValue(), c.currentBar);
+    EXPECT_EQ(form.overallValue(), c.overallBar);
+    EXPECT_EQ(form.overallText(), c.label);
+    EXPECT_EQ(taskbar.visible(), c.taskbarVisible);
+    EXPECT_EQ(taskbar.state(), c.taskbarVisible ? TWin7TaskProgressBar::StateNormal : TWin7TaskProgressBar::StateNone);
+    if (c.taskbarVisible) {
+        EXPECT_EQ(taskbar.position(), c.overall);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Progress, ProgressMessages, ::testing::Values(
+    MessageCase{37, 12, 36, 11, "Overall Progress (12%)", true},
+    MessageCase{0, 0, 0, 0, "Overall Progress (0%)", false},
+    MessageCase{100, 100, 99, 99, "Overall Progress (100%)", false},  // hidden although complete
+    MessageCase{1, 1, 0, 0, "Overall Progress (1%)", true}));
+
+TEST_F(ProgressFixture, BatchStartAndEndWriteTheLabelsAndLog) {
+    form.BatchStarted(nullptr);
+    EXPECT_EQ(form.overallText(), "Overall Progress 0%");
+    EXPECT_EQ(form.fileText(), "Current File:");
+    EXPECT_EQ(form.cancelCaption(), "Cancel");
+    EXPECT_TRUE(form.logText().startsWith("Conversion started at: "));
+
+    form.setCurrentFile("/music/a.mid");
+    EXPECT_EQ(form.fileText(), "Current File: /music/a.mid");
+    form.convProgress(0, 0);
+    form.BatchFinished(3, 1);
+    EXPECT_EQ(form.cancelCaption(), "Ok");
+    EXPECT_EQ(form.overallText(), "Overall Progress (100%)");
+    const QStringList log = form.logText().split('\n');
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_TRUE(log[1].startsWith("Conversion finished at: "));
+    EXPECT_EQ(log[2], "Processed 3 file(s).");
+    EXPECT_EQ(log[3], "Failed to convert 1 file(s).");
+
+    form.BatchStarted(nullptr);  // the next batch starts with a fresh log
+    EXPECT_EQ(form.logText().split('\n').size(), 1);
+}
+
+TEST_F(ProgressFixture, CancelSetsBothFlagsAndClosesAlsoAsOk) {
+    for (const char* caption : {"Cancel", "Ok"}) {
+        CancelRequested = false;
+        ScanCancelRequested = false;
+        form.BatchStarted(nullptr);
+        if (QString(caption) == "Ok") form.BatchFinished(1, 0);
+        form.show();
+        form.cancelButton()->click();
+        EXPECT_TRUE(CancelRequested) << caption;
+        EXPECT_TRUE(ScanCancelRequested) << caption;
+        EXPECT_FALSE(form.isVisible()) << caption;
+    }
+    CancelRequested = false;
+    ScanCancelRequested = false;
+}
+
+TEST(TaskProgressBar, WithoutTheDesktopEveryCallIsHarmless) {
+    TWin7TaskProgressBar inert{TWin7TaskProgressBar::Publisher{}};
+    EXPECT_FALSE(inert.active());
+    inert.SetVisible(true);
+    inert.SetPosition(40);
+    EXPECT_TRUE(inert.visible());
+    EXPECT_EQ(inert.position(), 10);  // positions are kept only where they are shown
+    EXPECT_EQ(inert.state(), TWin7TaskProgressBar::StateNormal);
+    inert.SetVisible(false);
+    EXPECT_EQ(inert.state(), TWin7TaskProgressBar::StateNone);
+}
+
+TEST(TaskProgressBar, StartsHiddenAndClearsItsEntryWhenDestroyed) {
+    std::vector<unsigned char> states;
+    {
+        TWin7TaskProgressBar bar{[&](unsigned char state, int, int) { states.push_back(state); }};
+        EXPECT_FALSE(bar.visible());
+        EXPECT_EQ(bar.maximum(), 100);
+        EXPECT_EQ(bar.position(), 10);
+        EXPECT_EQ(bar.state(), TWin7TaskProgressBar::StateNone);
+    }
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), TWin7TaskProgressBar::StateNone);
+}
+
+}  // namespace
+}  // namespace quavrel::test

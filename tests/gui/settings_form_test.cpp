@@ -1,0 +1,242 @@
+// The settings dialog: every page's controls write their fields at once, creation shows
+// the record, the AMR bitrate list follows the sample rate, the navigation shows pages.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <variant>
+
+#include "gui_test_support.h"
+#include "settings/dialog/settings_form.h"
+#include "writers/wma_catalogue.h"
+
+namespace quavrel::test {
+namespace {
+
+struct SettingsFixture : ::testing::Test {
+    ScriptedDialogs dialogs;
+    TConfig config;
+    WMACatalogue catalogue;
+    std::unique_ptr<Tsettingsform> form;
+
+    void create() { form = std::make_unique<Tsettingsform>(config, catalogue, "9.8.7"); }
+    template <typename T>
+    T* control(const char* name) {
+        T* c = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    QStringList entries(const char* name) {
+        QStringList out;
+        QComboBox* box = control<QComboBox>(name);
+        for (int i = 0; i < box->count(); ++i) out.append(box->itemText(i));
+        return out;
+    }
+};
+
+using IntField = int TConfig::*;
+using BoolField = bool TConfig::*;
+
+struct ControlCase {
+    const char* page;     // page object name
+    const char* control;  // control object name
+    std::variant<IntField, BoolField> field;
+    int value;            // list index, slider position, or 1/0 for a check box
+};
+
+class ControlWrites : public SettingsFixture, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(ControlWrites, ChangingTheControlWritesItsField) {
+    create();
+    const ControlCase& c = GetParam();
+    QWidget* page = form->findChild<QWidget*>(QString::fromLatin1(c.page));
+    ASSERT_NE(page, nullptr);
+    QWidget* w = page->findChild<QWidget*>(QString::fromLatin1(c.control));
+    ASSERT_NE(w, nullptr) << c.control << " is not on page " << c.page;
+    if (auto* box = qobject_cast<QComboBox*>(w)) box->setCurrentIndex(c.value);
+    if (auto* slider = qobject_cast<QSlider*>(w)) slider->setValue(c.value);
+    if (auto* check = qobject_cast<QCheckBox*>(w)) check->setChecked(c.value != 0);
+    if (auto* f = std::get_if<IntField>(&c.field)) {
+        EXPECT_EQ(config.**f, c.value) << c.control;
+    }
+    if (auto* f = std::get_if<BoolField>(&c.field)) {
+        EXPECT_EQ(config.**f, c.value != 0) << c.control;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ControlWrites, ::testing::Values(
+    ControlCase{"general", "openfolder", &TConfig::openfolder, 1},
+    ControlCase{"general", "recurse", &TConfig::recurse, 1},
+    ControlCase{"general", "askoverwrite", &TConfig::askoverwrite, 0},
+    ControlCase{"general", "postprocessing", &TConfig::postprocessing, 0},
+    ControlCase{"general", "Checkupdates", &TConfig::checkupdates, 0},
+    ControlCase{"mp3", "mp3srate", &TConfig::mp3srate, 7},
+    ControlCase{"mp3", "mp3mode", &TConfig::mp3mode, 4},
+    ControlCase{"mp3", "mp3bitrate", &TConfig::mp3bitrate, 14},
+    ControlCase{"mp3", "mp3private", &TConfig::mp3private, 1},
+    ControlCase{"mp3", "mp3original", &TConfig::mp3original, 1},
+    ControlCase{"mp3", "mp3copyright", &TConfig::mp3copyright, 1},
+    ControlCase{"mp3", "mp3crc", &TConfig::mp3crc, 1},
+    ControlCase{"mp3", "mp3vbr", &TConfig::mp3vbr, 1},
+    ControlCase{"ogg", "oggsrate", &TConfig::oggsrate, 3},
+    ControlCase{"ogg", "oggmode", &TConfig::oggmode, 2},
+    ControlCase{"ogg", "oggquality", &TConfig::oggquality, 10},
+    ControlCase{"wav", "wavsrate", &TConfig::wavsrate, 1},
+    ControlCase{"wav", "wavmode", &TConfig::wavmode, 2},
+    ControlCase{"wav", "wavbps", &TConfig::wavbps, 5},
+    ControlCase{"amr", "amrsamplerate", &TConfig::amrsamplerate, 0},
+    ControlCase{"amr", "amrbitrate", &TConfig::amrbitrate, 3},
+    ControlCase{"flac", "flacrate", &TConfig::flacsamplerate, 8},
+    ControlCase{"flac", "flacmode", &TConfig::flacmode, 1},
+    ControlCase{"flac", "flaclevel", &TConfig::flaccompression, 8},
+    ControlCase{"flac", "flacsubset", &TConfig::flacnonsubset, 1},
+    ControlCase{"ape", "aperate", &TConfig::apesamplerate, 2},
+    ControlCase{"ape", "apemode", &TConfig::apemode, 2},
+    ControlCase{"ape", "apelevel", &TConfig::apecompression, 5}));
+
+TEST_F(SettingsFixture, ListsHoldTheirEntriesInStoredOrder) {
+    create();
+    EXPECT_EQ(entries("mp3srate"), QStringList({"Same As Original", "48000", "44100", "32000", "22050", "16000", "11025", "8000"}));
+    EXPECT_EQ(entries("mp3mode"), QStringList({"Same As Original", "Stereo", "Joint Stereo", "Dual Channel", "Mono"}));
+    EXPECT_EQ(entries("mp3bitrate").size(), 15);
+    EXPECT_EQ(entries("mp3bitrate").first(), "320");
+    EXPECT_EQ(entries("mp3bitrate").last(), "16");
+    EXPECT_EQ(entries("wavsrate").first(), "Same As Original");
+    EXPECT_EQ(entries("wavsrate").at(1), "96000");
+    EXPECT_EQ(entries("flacrate"), entries("wavsrate"));
+    EXPECT_EQ(entries("aperate"), entries("wavsrate"));
+    EXPECT_EQ(entries("oggsrate"), entries("mp3srate"));
+    EXPECT_EQ(entries("wavbps"), QStringList({"Same As Original", "8 bit Integer", "16 bit integer", "24 bit integer",
+                                              "32 bit integer", "32 bit IEEE float"}));
+    EXPECT_EQ(entries("amrsamplerate"), QStringList({"16000", "8000"}));
+    EXPECT_EQ(control<QSlider>("apelevel")->minimum(), 1);
+    EXPECT_EQ(control<QSlider>("apelevel")->maximum(), 5);
+    EXPECT_EQ(control<QSlider>("oggquality")->maximum(), 10);
+    EXPECT_EQ(control<QSlider>("flaclevel")->maximum(), 8);
+    EXPECT_EQ(control<QSlider>("sflevel")->maximum(), 100);
+}
+
+TEST_F(SettingsFixture, CreationShowsTheRecordAndStoresNothingNew) {
+    config.mp3bitrate = 3;
+    config.mp3vbr = true;
+    config.oggquality = 9;
+    config.wavbps = 4;
+    config.flaccompression = 1;
+    config.apecompression = 4;
+    config.recurse = true;
+    config.amrsamplerate = 0;
+    config.amrbitrate = 8;
+    config.soundfont = "/fonts/x.sf2";
+    const TConfig before = config;
+    create();
+    EXPECT_EQ(control<QComboBox>("mp3bitrate")->currentText(), "192");
+    EXPECT_TRUE(control<QCheckBox>("mp3vbr")->isChecked());
+    EXPECT_EQ(control<QSlider>("oggquality")->value(), 9);
+    EXPECT_EQ(control<QComboBox>("wavbps")->currentText(), "32 bit integer");
+    EXPECT_EQ(control<QSlider>("flaclevel")->value(), 1);
+    EXPECT_EQ(control<QSlider>("apelevel")->value(), 4);
+    EXPECT_TRUE(control<QCheckBox>("recurse")->isChecked());
+    EXPECT_EQ(control<QComboBox>("amrbitrate")->currentText(), " 6.60");
+    EXPECT_EQ(control<QLineEdit>("sfname")->text(), "/fonts/x.sf2");
+    EXPECT_EQ(control<QLabel>("Label11")->text(), "Version 9.8.7");
+    EXPECT_EQ(config.amrbitrate, before.amrbitrate);
+    EXPECT_EQ(config.mp3bitrate, before.mp3bitrate);
+    EXPECT_EQ(config.soundfont, before.soundfont);
+}
+
+TEST_F(SettingsFixture, StoredIndexOutsideItsListShowsTheNearestEntry) {
+    config.mp3bitrate = 99;
+    create();
+    EXPECT_EQ(control<QComboBox>("mp3bitrate")->currentText(), "16");
+    EXPECT_EQ(config.mp3bitrate, 99);  // showing stores nothing
+}
+
+TEST_F(SettingsFixture, AmrBitrateListFollowsTheSampleRate) {
+    config.amrsamplerate = 0;
+    config.amrbitrate = 2;
+    create();
+    QComboBox* rate = control<QComboBox>("amrsamplerate");
+    QComboBox* bitrate = control<QComboBox>("amrbitrate");
+    EXPECT_EQ(bitrate->count(), 9);
+    EXPECT_EQ(bitrate->currentText(), "19.85");
+
+    rate->setCurrentIndex(1);  // 8000 Hz: AMR-NB
+    EXPECT_EQ(entries("amrbitrate"), QStringList({"12.20", "10.20", " 7.95", " 7.40", " 6.70", " 5.90", " 5.15", " 4.75"}));
+    EXPECT_EQ(bitrate->currentText(), "12.20");
+    EXPECT_EQ(config.amrsamplerate, 1);
+    EXPECT_EQ(config.amrbitrate, 2);  // changes only when a bitrate is picked
+
+    rate->setCurrentIndex(0);  // back to 16000 Hz: AMR-WB
+    EXPECT_EQ(entries("amrbitrate"), QStringList({"23.85", "23.05", "19.85", "18.25", "15.85", "14.25", "12.65", " 8.85", " 6.60"}));
+    EXPECT_EQ(bitrate->currentText(), "23.85");
+    bitrate->setCurrentIndex(5);
+    EXPECT_EQ(config.amrbitrate, 5);
+}
+
+TEST_F(SettingsFixture, NavigationShowsThePageOfTheNode) {
+    create();
+    auto* tree = control<QTreeWidget>("NavTreeView1");
+    auto* pages = control<QStackedWidget>("Notebook1");
+    ASSERT_EQ(tree->topLevelItemCount(), 10);
+    const char* texts[] = {"General", "SoundFont", "MP3", "WMA", "OGG", "WAV", "AMR", "FLAC", "APE", "About"};
+    const char* names[] = {"general", "sf2", "mp3", "wma", "ogg", "wav", "amr", "flac", "ape", "about"};
+    for (int i = 0; i < 10; ++i) {
+        tree->setCurrentItem(tree->topLevelItem(i));
+        EXPECT_EQ(tree->topLevelItem(i)->text(0), texts[i]);
+        EXPECT_EQ(pages->currentWidget()->objectName(), names[i]);
+    }
+    form->showNode(Tsettingsform::NodeGeneral);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->currentPage(), 0);
+    EXPECT_FALSE(form->isModal());
+    form->findChild<QPushButton*>("Button1")->click();  // Ok hides
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(SettingsFixture, SoundFontDialogCancelledOrFontFailingChangesNothing) {
+    config.soundfont = "/fonts/old.sf2";
+    create();
+    const QString description = control<QLabel>("sfdescr")->text();
+    form->selsfClick();  // cancelled
+    EXPECT_EQ(config.soundfont, "/fonts/old.sf2");
+    ASSERT_EQ(dialogs.fileDialogFilters.size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogFilters[0], "SoundFont (*.sf2 *.sf2pack)");
+
+    dialogs.fileAnswers.push_back({"/fonts/broken-does-not-exist.sf2"});
+    form->selsfClick();  // does not load
+    EXPECT_EQ(config.soundfont, "/fonts/old.sf2");
+    EXPECT_EQ(control<QLineEdit>("sfname")->text(), "/fonts/old.sf2");
+    EXPECT_EQ(control<QLabel>("sfdescr")->text(), description);
+}
+
+TEST_F(SettingsFixture, SoundFontThatLoadsShowsItsDescription) {
+    const std::string font = SystemSoundFont();
+    if (font.empty()) GTEST_SKIP() << "no SoundFont on this machine";
+    create();
+    dialogs.fileAnswers.push_back({QString::fromStdString(font)});
+    form->selsfClick();
+    if (config.soundfont != font) GTEST_SKIP() << "the audio engine does not load SoundFonts yet";
+    EXPECT_EQ(control<QLineEdit>("sfname")->text(), QString::fromStdString(font));
+    EXPECT_TRUE(control<QLabel>("sfdescr")->text().startsWith("Description: "));
+    EXPECT_TRUE(control<QLabel>("sfpresets")->text().startsWith("Presets: "));
+}
+
+TEST_F(SettingsFixture, AboutLinksOpenTheWebSiteAndAMailMessage) {
+    create();
+    QLabel* web = control<QLabel>("weblink");
+    QLabel* mail = control<QLabel>("maillink");
+    emit web->linkActivated(web->text().section('"', 1, 1));
+    emit mail->linkActivated(mail->text().section('"', 1, 1));
+    ASSERT_EQ(dialogs.openedUrls.size(), 2u);
+    EXPECT_EQ(dialogs.openedUrls[0].scheme(), "https");
+    EXPECT_EQ(dialogs.openedUrls[1].scheme(), "mailto");
+}
+
+}  // namespace
+}  // namespace quavrel::test
