@@ -13,6 +13,8 @@ constexpr int DrumChannelInPort = 9;
 constexpr int ControlBankSelect = 0;
 constexpr int XgDrumBankSfx = 126;
 constexpr int XgDrumBank = 127;
+// At most this much is rendered and dropped after a seek while stopped voices fade out.
+constexpr std::int64_t MaxFlushFrames = 4096;
 
 inline std::int16_t ToInt16(float v) {
     const float scaled = v * 32768.0f;
@@ -48,6 +50,7 @@ std::size_t MidiRenderer::render(std::int16_t* out, std::size_t frames) {
                 static_cast<std::int64_t>(chunk), frameOf(events[next_]) - position_));
         float* buf = scratch_.data();
         fluid_synth_write_float(synth_, static_cast<int>(chunk), buf, 0, Channels, buf, 1, Channels);
+        synthFrames_ += static_cast<std::int64_t>(chunk);
         std::int16_t* dst = out + done * Channels;
         for (std::size_t i = 0; i < chunk * Channels; ++i) dst[i] = ToInt16(buf[i]);
         done += chunk;
@@ -59,10 +62,28 @@ std::size_t MidiRenderer::render(std::int16_t* out, std::size_t frames) {
 void MidiRenderer::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, length_);
     resetSynth(Mode::Gs);
+    flushSynth();
     const auto& events = song_->events;
     next_ = 0;
     while (next_ < events.size() && frameOf(events[next_]) < frame) dispatch(events[next_++], true);
     position_ = frame;
+}
+
+// After a reset the synthesiser still holds the rest of the block it mixed before, and
+// the voices it just stopped fade out over a few milliseconds. Both are rendered and
+// dropped, so that nothing from before a seek is heard after it.
+void MidiRenderer::flushSynth() {
+    const std::int64_t block = std::max(1, fluid_synth_get_internal_bufsize(synth_));
+    float* buf = scratch_.data();
+    auto pull = [&](std::int64_t frames) {
+        fluid_synth_write_float(synth_, static_cast<int>(frames), buf, 0, Channels, buf, 1, Channels);
+        synthFrames_ += frames;
+        return std::all_of(buf, buf + frames * Channels, [](float v) { return v == 0.0f; });
+    };
+    const std::int64_t stale = (block - synthFrames_ % block) % block;
+    if (stale > 0) pull(stale);
+    for (std::int64_t flushed = 0; flushed < MaxFlushFrames; flushed += block)
+        if (pull(block)) break;
 }
 
 void MidiRenderer::dispatch(const MidiEvent& e, bool replaying) {

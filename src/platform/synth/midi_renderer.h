@@ -53,6 +53,7 @@ private:
     void dispatch(const MidiEvent& e, bool replaying);
     void applySysEx(const MidiEvent& e);
     void resetSynth(Mode mode);
+    void flushSynth();
     void setupChannels();
     void setDrumChannel(int channel, bool drum);
     void applyGain();
@@ -65,6 +66,7 @@ private:
     std::int64_t length_;
     std::int64_t position_ = 0;
     std::size_t next_ = 0;
+    std::int64_t synthFrames_ = 0;  // frames taken from the synthesiser since it was created
     Mode mode_ = Mode::Gs;
     float masterVolume_ = 1.0f;
     std::array<bool, SynthMidiChannels> drum_{};
