@@ -201,6 +201,26 @@ TEST_F(WMAFileTest, MissingFolderFailsCreationAndLeavesNothing) {
     EXPECT_EQ(sink.shown, (std::vector<std::string>{"Error!|Can not set output file name"}));
 }
 
+TEST_F(WMAFileTest, FullDiskIsReportedNeverDone) {
+    // Every write to /dev/full fails with "No space left on device".
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(Choose(1, "320 kbps, 48 kHz, stereo CBR"));
+    std::filesystem::create_symlink("/dev/full", dir.file("full.wma"));
+    bool reported = false;
+    try {
+        auto writer = WMAwriter::Create(dir.file("full.mid"), WriterEnv{cfg, pcm, &sink});
+        // Well over the 256 kB libavformat buffers for a file, so that a write itself fails.
+        const std::vector<std::uint8_t> data = Sine(pcm, 10.0);
+        for (std::size_t at = 0; at < data.size() && !reported; at += 8192)
+            reported = !writer->Write(&data[at], std::min<std::size_t>(8192, data.size() - at));
+        if (!reported) reported = !writer->Finish();
+    } catch (const WriterError&) {
+        reported = true;
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(sink.shown, (std::vector<std::string>{"Error!|Can not write sample"}));
+}
+
 TEST_F(WMAFileTest, BlocksOutOfPresentationOrderAreRefused) {
     // Directly on the layer: a block stamped inside audio already written cannot be placed.
     ASSERT_TRUE(Choose(1, "128 kbps, 44 kHz, stereo CBR"));
