@@ -110,10 +110,12 @@ int Register(const std::vector<std::string>& args) {
         std::fprintf(stderr, "quavrel-shell: Error creating system registry entry: the program's own path is unknown\n");
         return kFailure;
     }
-    for (const std::string& path : RegisterEntries(where, self)) std::printf("registered: %s\n", path.c_str());
+    std::vector<std::string> notes;
+    for (const std::string& path : RegisterEntries(where, self, notes)) std::printf("registered: %s\n", path.c_str());
     if (where.nautilusScripts.empty()) {
-        std::printf("note: GNOME Files has no system-wide scripts; each user runs 'quavrel-shell register'\n");
+        notes.push_back("GNOME Files has no system-wide scripts; each user runs 'quavrel-shell register'");
     }
+    for (const std::string& note : notes) std::printf("note: %s\n", note.c_str());
     return kSuccess;
 }
 

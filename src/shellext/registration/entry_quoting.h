@@ -17,7 +17,7 @@ std::string DesktopExecArgument(const std::string& word);
 // written as "\s" so that it is not trimmed.
 std::string KeyFileValue(const std::string& value);
 
-// XML character data: &, < and > escaped (and quotes, so it may stand in attributes too).
+// XML character data (element content): &, < and > escaped.
 std::string XmlEscape(const std::string& text);
 
 }  // namespace quavrel::shell

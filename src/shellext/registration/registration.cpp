@@ -140,14 +140,18 @@ EntryLocations SystemEntryLocations(const std::string& prefix) {
 
 namespace {
 
-std::vector<std::string> WriteEntries(const EntryLocations& where, const std::string& shellPath) {
+std::vector<std::string> WriteEntries(EntryLocations where, const std::string& shellPath, std::vector<std::string>& notes) {
     if (!IsWritableProgramPath(shellPath)) {
         throw RegistrationError("the program path '" + shellPath +
                                 "' is not UTF-8 text without control characters, so no menu entry can hold it");
     }
     // Nemo reads the first "%" of an Exec line as its placeholder and has no escape for it.
     if (!where.nemoActions.empty() && shellPath.find('%') != std::string::npos) {
-        throw RegistrationError(where.nemoActions + ": Nemo actions cannot call a program whose path contains '%'");
+        notes.push_back("Nemo action skipped: Nemo cannot call a program whose path contains '%'");
+        // An entry left from an earlier registration would call another program: take it out.
+        RemoveOwnEntryFile(Join(where.nemoActions, kNemoFilesEntry));
+        RemoveOwnEntryFile(Join(where.nemoActions, kNemoFoldersEntry));
+        where.nemoActions.clear();
     }
     std::vector<std::string> written;
     for (const FileEntry& entry : FileEntries(where, shellPath)) {
@@ -164,9 +168,10 @@ std::vector<std::string> WriteEntries(const EntryLocations& where, const std::st
 
 }  // namespace
 
-std::vector<std::string> RegisterEntries(const EntryLocations& where, const std::string& shellPath) {
+std::vector<std::string> RegisterEntries(const EntryLocations& where, const std::string& shellPath,
+                                         std::vector<std::string>& notes) {
     try {
-        return WriteEntries(where, shellPath);
+        return WriteEntries(where, shellPath, notes);
     } catch (const RegistrationError& error) {
         throw RegistrationError(std::string("Error creating system registry entry: ") + error.what());
     }

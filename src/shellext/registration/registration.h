@@ -28,8 +28,9 @@ EntryLocations SystemEntryLocations(const std::string& prefix);
 
 // Writes every entry, calling `shellPath invoke`; returns the files written or kept. Stops at the
 // first failure with RegistrationError (what was written before stays). Registering again gives
-// the same files.
-std::vector<std::string> RegisterEntries(const EntryLocations& where, const std::string& shellPath);
+// the same files. An entry that cannot call `shellPath` at all is skipped with a line in `notes`.
+std::vector<std::string> RegisterEntries(const EntryLocations& where, const std::string& shellPath,
+                                         std::vector<std::string>& notes);
 
 // Removes our entries and nothing else; missing ones are no error. Returns the files removed or
 // edited; failures are collected in `errors` and the rest is still done.
