@@ -247,6 +247,16 @@ TEST_F(Registration, NewThunarListKeepsTheSystemDefaultActions) {
     EXPECT_EQ(read("system-config/Thunar/uca.xml"), kForeignThunarList);
 }
 
+TEST_F(Registration, AnEmptyThunarListIsStartedFromTheDefault) {
+    fs::create_directories(path("system-config/Thunar"));
+    fs::create_directories(path("config/Thunar"));
+    WriteFileBytes(path("system-config/Thunar/uca.xml"), kForeignThunarList);
+    WriteFileBytes(path(kThunar), "\n");
+    ASSERT_EQ(RunShell({"register"}, env_).exitCode, 0);
+    EXPECT_THAT(read(kThunar), HasSubstr("<name>Open Terminal Here</name>"));
+    EXPECT_THAT(read(kThunar), HasSubstr("-folders</unique-id>"));
+}
+
 TEST_F(Registration, AForeignFileAtOurNameIsNeitherReplacedNorRemoved) {
     fs::create_directories(path("data/kio/servicemenus"));
     WriteFileBytes(path(kKdeFiles), "[Desktop Entry]\nName=Someone else's\n");

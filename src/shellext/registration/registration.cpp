@@ -87,7 +87,9 @@ void RegisterThunar(const EntryLocations& where, const std::string& shellPath) {
     const std::string ours = ThunarAction(EntryKind::MidiFiles, shellPath) + ThunarAction(EntryKind::Folders, shellPath);
     bool exists = false;
     const std::string current = ReadEntryFile(where.thunarActions, &exists);
-    const std::string base = exists ? current : ThunarStartingList(where);
+    // An empty file holds nothing to keep; Thunar would not read it either.
+    const bool blank = current.find_first_not_of(" \t\r\n") == std::string::npos;
+    const std::string base = exists && !blank ? current : ThunarStartingList(where);
     std::string updated;
     if (base.empty()) {
         updated = NewThunarActionList(ours);
