@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "writers/wav_writer.h"
+#include "writers/wma_writer.h"
 
 namespace quavrel {
 
@@ -17,7 +18,7 @@ std::unique_ptr<Twriter> NotAvailable(const std::string&, const WriterEnv&) {
 
 const std::array<WriterClass, fmtCount> WriterClasses = {{
     {"MP3writer", "mp3", &NotAvailable<fmtMP3>},
-    {"WMAwriter", "wma", &NotAvailable<fmtWMA>},
+    {"WMAwriter", "wma", &WMAwriter::Create},
     {"OGGwriter", "ogg", &NotAvailable<fmtOGG>},
     {"WAVwriter", "wav", &WAVwriter::Create},
     {"AMRwriter", "amr", &NotAvailable<fmtAMR>},

@@ -3,6 +3,9 @@
 
 #include <filesystem>
 
+#include <QSettings>
+#include <QStringList>
+
 namespace quavrel {
 
 std::string ProgramFolder() {
@@ -20,6 +23,14 @@ void LoadConfig(TConfig& cfg) {
     cfg.soundfont = DefaultSoundFont();
 }
 void SaveConfig(const TConfig&) {}
-std::string StoredProgramPath() { return ""; }
+// Stand-in for the file-manager integration until the full store lands; same store and group.
+std::string StoredProgramPath() {
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Tarnwick", "Quavrel");
+    store.beginGroup("Settings");
+    for (const QString& key : store.childKeys()) {
+        if (key.compare("path", Qt::CaseInsensitive) == 0) return store.value(key).toString().toStdString();
+    }
+    return "";
+}
 
 }  // namespace quavrel
