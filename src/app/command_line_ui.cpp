@@ -10,7 +10,7 @@
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
 #include "app/main_window.h"
-#include "app/midi_paths.h"
+#include "engine/midi_files.h"
 
 namespace quavrel {
 

@@ -37,7 +37,7 @@
 #include "engine/audio_engine.h"
 #include "engine/batch.h"
 #include "settings/dialog/settings_form.h"
-#include "settings/store/settings_store.h"
+#include "app/settings_access.h"
 
 namespace quavrel {
 
@@ -86,7 +86,7 @@ void Tmainform::FormCreate() {
     setWindowIcon(IconFor(AppIcon::Program));
 
     try {
-        LoadConfig(config_);
+        LoadSettings(config_);
     } catch (const std::exception& e) {
         ShowStandardError(QString::fromStdString(e.what()));  // the values read so far stay
     }
@@ -122,11 +122,12 @@ void Tmainform::FormCreate() {
         try {
             catalogue_.configwma(config_);
         } catch (const std::exception&) {
-            Dialogs().message(this, MsgIcon::Error, QStringLiteral("Error"), QStringLiteral("WMA Codecs Enumeration Error"));
+            Dialogs().message(this, MsgIcon::Error, QStringLiteral("Error"),
+                              QString::fromLatin1(WMACatalogue::EnumerationErrorText));
         }
     } else {
         Dialogs().message(this, MsgIcon::Information, QStringLiteral("Information"),
-                          QStringLiteral("Windows Media Format Runtime not installed!"));
+                          QString::fromLatin1(WMACatalogue::RuntimeMissingText));
     }
     settings_->refreshWmaLists();
 
@@ -315,11 +316,7 @@ void Tmainform::FormClose() {
     config_.height = height();
     for (int c = 0; c < 4; ++c) config_.col[c] = VST->header()->sectionSize(c);
     if (settings_) settings_->hide();
-    try {
-        SaveConfig(config_);
-    } catch (const std::exception&) {
-        // A store that cannot be written loses the settings silently.
-    }
+    SaveSettings(config_);
     settings_.reset();
     FreeAudio();
     audioStarted_ = false;
@@ -327,7 +324,7 @@ void Tmainform::FormClose() {
 
 QString Tmainform::helpFilePath() const {
     if (!options_.helpFile.isEmpty()) return options_.helpFile;
-    const QString folder = QFile::decodeName(ProgramFolder().c_str());
+    const QString folder = QFile::decodeName(RunningProgramFolder().c_str());
     return QDir::cleanPath(folder + QStringLiteral("/../share/quavrel/quavrel.html"));
 }
 

@@ -8,7 +8,7 @@
 #include "app/app_state.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
-#include "app/midi_paths.h"
+#include "engine/midi_files.h"
 
 namespace quavrel {
 

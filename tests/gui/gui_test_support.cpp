@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "app/app_state.h"
+#include "support/midi_writer.h"
+#include "support/sf2_writer.h"
 #include "support/temp_dir.h"
 
 namespace quavrel::test {
@@ -72,23 +74,13 @@ std::optional<MidiFileInfo> HeaderOnlyProbe(const QString& path) {
 void WriteFakeMidi(const std::string& path) { WriteFileBytes(path, std::string("MThd\0\0\0\6", 8)); }
 
 void WriteMidiFile(const std::string& path, int seconds) {
-    auto be32 = [](std::uint32_t v) {
-        return std::string{char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
-    };
-    auto vlq = [](std::uint32_t v) {
-        std::string bytes(1, char(v & 0x7F));
-        while (v >>= 7) bytes.insert(bytes.begin(), char(0x80 | (v & 0x7F)));
-        return bytes;
-    };
-    const std::uint32_t ticksPerSecond = 960;  // division 480 at the default 120 bpm
-    std::string track;
-    track += vlq(0) + std::string("\x90\x3C\x64", 3);
-    track += vlq(static_cast<std::uint32_t>(seconds) * ticksPerSecond) + std::string("\x80\x3C\x00", 3);
-    track += vlq(0) + std::string("\xFF\x2F\x00", 3);
-    std::string file = "MThd" + be32(6) + std::string("\x00\x00\x00\x01\x01\xE0", 6);
-    file += "MTrk" + be32(static_cast<std::uint32_t>(track.size())) + track;
-    WriteFileBytes(path, file);
+    constexpr std::uint32_t TicksPerSecond = 960;  // division 480 at the default 120 bpm
+    MidiTrack track;
+    track.noteOn(0, 0, 60).noteOff(static_cast<std::uint32_t>(seconds) * TicksPerSecond, 0, 60);
+    WriteFileBytes(path, MakeMidiFile(0, 480, {track}));
 }
+
+void WriteSoundFont(const std::string& path) { WriteFileBytes(path, MakeSoundFont()); }
 
 MainWindowFixture::MainWindowFixture(std::function<void(TConfig&)> adjust, bool realProbe) {
     ConversionRunning = false;

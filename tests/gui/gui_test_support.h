@@ -58,6 +58,8 @@ std::optional<MidiFileInfo> HeaderOnlyProbe(const QString& path);
 void WriteFakeMidi(const std::string& path);
 // A real Standard MIDI File, format 0, one note lasting `seconds` at 120 bpm.
 void WriteMidiFile(const std::string& path, int seconds);
+// A tiny SoundFont the synthesiser loads (a sine), written into `path`.
+void WriteSoundFont(const std::string& path);
 
 // A main window whose settings are pinned after loading (no real SoundFont needed unless
 // given), whose exit is recorded instead of ending the test, with inert taskbar progress.

@@ -9,6 +9,7 @@
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
 #include "gui_test_support.h"
+#include "support/temp_dir.h"
 
 namespace quavrel::test {
 namespace {
@@ -47,6 +48,28 @@ TEST_F(ListFixture, RowShowsNameTypeDurationStatusAndPath) {
     EXPECT_EQ(column(3), QStringList({"Ready", "Ready"}));
     EXPECT_EQ(column(4), QStringList({"/music/SONG.MID", "/music/a.b.rmid"}));
     EXPECT_EQ(model.index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+}
+
+// With the real MIDI source: what a row shows of real files, and files it refuses.
+TEST(ListWithMidiFiles, RowsShowNameTypeAndLengthOfRealFiles) {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    WriteMidiFile(dir.file("SONG.MID"), 3725);
+    WriteMidiFile(dir.file("song.rmid"), 2);
+    WriteFakeMidi(dir.file("broken.mid"));             // a MIDI name, not a MIDI file
+    WriteFileBytes(dir.file("empty.kar"), "");
+    MainWindowFixture f({}, /*realProbe=*/true);
+    for (const char* name : {"SONG.MID", "song.rmid", "broken.mid", "empty.kar", "missing.mid"}) {
+        f.window().addfile(QString::fromStdString(dir.file(name)));
+    }
+    ASSERT_EQ(f.rows().count(), 2);
+    EXPECT_EQ(f.rows().item(0).name, "SONG");
+    EXPECT_EQ(f.rows().item(0).type, "MID");
+    EXPECT_EQ(f.rows().item(0).duration, "01:02:05");
+    EXPECT_EQ(f.rows().item(1).name, "song");
+    EXPECT_EQ(f.rows().item(1).type, "RMID");
+    EXPECT_EQ(f.rows().item(1).duration, "00:00:02");
+    EXPECT_EQ(dialogs.messages.size(), WMACatalogue::Bind() ? 0u : 1u);  // refusals show nothing
 }
 
 TEST(FormatDuration, PadsToTwoDigitsAndGrowsPastThem) {

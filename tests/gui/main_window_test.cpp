@@ -92,10 +92,18 @@ TEST(MainWindow, OpensAtDesignedSizeAndRestoresStoredSizes) {
     EXPECT_EQ(f.window().list()->header()->sectionSize(1), 10000);
 }
 
-TEST(MainWindow, StartUpReportsAMissingWmaRuntimeAndGoesOn) {
+TEST(MainWindow, StartUpFillsTheWmaListsOrSaysTheEncodersAreMissing) {
     ScriptedDialogs dialogs;
     MainWindowFixture f;
-    if (WMACatalogue::Bind()) GTEST_SKIP() << "the WMA encoders are present";
+    if (WMACatalogue::Bind()) {
+        EXPECT_TRUE(dialogs.messages.empty());
+        auto* codecs = f.window().settingsForm()->findChild<QComboBox*>("wmacodec");
+        ASSERT_NE(codecs, nullptr);
+        EXPECT_GT(codecs->count(), 0);
+        EXPECT_EQ(codecs->count(), static_cast<int>(f.window().catalogue().WMACodecList().size()));
+        EXPECT_EQ(codecs->currentIndex(), f.window().config().wmacodec);
+        return;
+    }
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, "Information");
     EXPECT_EQ(dialogs.messages[0].text, "Windows Media Format Runtime not installed!");

@@ -14,6 +14,7 @@
 
 #include "gui_test_support.h"
 #include "settings/dialog/settings_form.h"
+#include "engine/audio_engine.h"
 #include "writers/wma_catalogue.h"
 
 namespace quavrel::test {
@@ -221,10 +222,38 @@ TEST_F(SettingsFixture, SoundFontThatLoadsShowsItsDescription) {
     create();
     dialogs.fileAnswers.push_back({QString::fromStdString(font)});
     form->selsfClick();
-    if (config.soundfont != font) GTEST_SKIP() << "the audio engine does not load SoundFonts yet";
+    ASSERT_EQ(config.soundfont, font) << SoundFontError();
     EXPECT_EQ(control<QLineEdit>("sfname")->text(), QString::fromStdString(font));
     EXPECT_TRUE(control<QLabel>("sfdescr")->text().startsWith("Description: "));
     EXPECT_TRUE(control<QLabel>("sfpresets")->text().startsWith("Presets: "));
+}
+
+TEST_F(SettingsFixture, WmaListsShowTheCatalogueAndACodecChangeRefillsFormats) {
+    if (!WMACatalogue::Bind()) GTEST_SKIP() << "no WMA encoders";
+    config.wmacodec = 20;  // the defaults name more codecs and formats than exist
+    config.wmaformat = 100;
+    create();
+    catalogue.configwma(config);
+    form->refreshWmaLists();
+    QComboBox* codecs = control<QComboBox>("wmacodec");
+    QComboBox* formats = control<QComboBox>("wmaformat");
+    ASSERT_GE(codecs->count(), 1);
+    EXPECT_EQ(codecs->currentIndex(), codecs->count() - 1);  // the last codec
+    EXPECT_EQ(formats->currentIndex(), std::min(100, formats->count() - 1));  // the stored format, within the list
+    EXPECT_EQ(config.wmacodec, codecs->count() - 1);
+    const int storedFormat = config.wmaformat;
+
+    codecs->setCurrentIndex(0);
+    EXPECT_EQ(config.wmacodec, 0);
+    EXPECT_EQ(formats->currentIndex(), 0);  // the refilled list starts at its first format
+    EXPECT_EQ(config.wmaformat, storedFormat);  // until a format is picked
+    QStringList shown;
+    for (int i = 0; i < formats->count(); ++i) shown.append(formats->itemText(i));
+    QStringList listed;
+    for (const std::string& s : catalogue.WMAFormatList()) listed.append(QString::fromStdString(s));
+    EXPECT_EQ(shown, listed);
+    formats->setCurrentIndex(formats->count() - 1);
+    EXPECT_EQ(config.wmaformat, formats->count() - 1);
 }
 
 TEST_F(SettingsFixture, AboutLinksOpenTheWebSiteAndAMailMessage) {
