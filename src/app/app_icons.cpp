@@ -166,7 +166,20 @@ QIcon IconFor(AppIcon which) {
         return QIcon::fromTheme(QStringLiteral("quavrel"), own.isNull() ? DrawnIcon(which) : own);
     }
     for (const QString& name : ThemeNames(which)) {
-        if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
+        if (!QIcon::hasThemeIcon(name)) continue;
+        // Every size exactly square, so that toolbar captions line up whatever the theme ships.
+        const QIcon themed = QIcon::fromTheme(name);
+        QIcon even;
+        for (int size : {16, 22, 32, 48}) {
+            QPixmap canvas(size, size);
+            canvas.fill(Qt::transparent);
+            const QPixmap picture = themed.pixmap(QSize(size, size));
+            QPainter p(&canvas);
+            p.drawPixmap((size - picture.width()) / 2, (size - picture.height()) / 2, picture);
+            p.end();
+            even.addPixmap(canvas);
+        }
+        return even;
     }
     return DrawnIcon(which);
 }

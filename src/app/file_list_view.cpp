@@ -120,6 +120,7 @@ void TFileListView::placeCheckAllBox() {
 
 void TFileListView::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);
+    fitPathColumn(0);  // the window's resize rule: "Path" takes what the others leave
     placeCheckAllBox();
 }
 

@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTime>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -118,7 +120,15 @@ void TProgressForm::BatchFinished(int checkedCount, int failedCount) {
 
 void TProgressForm::setCurrentFile(const QString& path) { FileLabel->setFullText(QStringLiteral("Current File: ") + path); }
 
-void TProgressForm::addLog(const QString& line) { LogMemo->appendPlainText(line); }
+void TProgressForm::addLog(const QString& line) {
+    LogMemo->appendPlainText(line);
+    // The caret at the start of the new line: long paths must not scroll every line's start away.
+    QTextCursor caret = LogMemo->textCursor();
+    caret.movePosition(QTextCursor::End);
+    caret.movePosition(QTextCursor::StartOfBlock);
+    LogMemo->setTextCursor(caret);
+    LogMemo->horizontalScrollBar()->setValue(0);
+}
 
 void TProgressForm::CancelButtonClick() {
     RequestCancel();

@@ -193,8 +193,8 @@ Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QSt
     NavTreeView1->setCurrentItem(NavTreeView1->topLevelItem(NodeGeneral));
 
     // Fixed size: the designed 482 x 307, or what the desktop's fonts need.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumSize(482, 307);
+    adjustSize();
+    setFixedSize(size().expandedTo(QSize(482, 307)));
 }
 
 QWidget* Tsettingsform::buildGeneral() {

@@ -1,0 +1,112 @@
+// Renders the desktop program's windows to PNG files: the main window with a filled list,
+// every settings page, the progress window and the scan dialog. Run by scripts/screenshots
+// under Xvfb; the first argument is the output folder.
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include "app/app_state.h"
+#include "app/file_list_model.h"
+#include "app/file_list_view.h"
+#include "app/main_window.h"
+#include "app/progress_form.h"
+#include "app/wait_form.h"
+#include "gui_test_support.h"
+#include "settings/dialog/settings_form.h"
+#include "settings/dialog/settings_lists.h"
+
+using namespace quavrel;
+
+namespace {
+
+bool Save(QWidget& w, const QString& folder, const QString& name) {
+    w.show();
+    QTest::qWait(150);
+    const QString file = folder + u'/' + name + QStringLiteral(".png");
+    const bool ok = w.grab().save(file);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(file));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());  // never the user's own settings
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quavrel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quavrel"));
+    QApplication::setOrganizationName(QStringLiteral("Tarnwick"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(out);
+
+    test::ScriptedDialogs dialogs;  // answers the start-up messages, if any
+    QTemporaryDir music;
+    const std::string font = test::SystemSoundFont();
+    Tmainform::Options options;
+    options.taskbarProgress = false;
+    options.exitApplication = [](int) {};
+    options.afterLoadConfig = [&](TConfig& cfg) {
+        cfg.output = QDir::homePath().toStdString() + "/Music/Converted";
+        if (!font.empty()) cfg.soundfont = font;
+        cfg.codec = fmtMP3;
+        cfg.col[0] = 190;
+        cfg.col[1] = 60;
+        cfg.col[2] = 70;
+        cfg.col[3] = 95;
+    };
+    Tmainform window(options);
+    window.resize(820, 540);
+
+    struct Sample {
+        const char* name;
+        int seconds;
+        const char* status;
+        bool checked;
+    };
+    const Sample samples[] = {
+        {"Prelude in C.mid", 142, "Done!", false},         {"Moonlight Sonata.mid", 361, "Done!", false},
+        {"Canon in D.kar", 305, "Processing...", true},    {"Gymnopedie No 1.mid", 198, "Ready", true},
+        {"Fur Elise.midi", 175, "Ready", true},            {"The Entertainer.mid", 248, "Ready", true},
+        {"Clair de Lune.rmi", 312, "Ready", false},        {"Maple Leaf Rag.mid", 203, "Ready", true},
+        {"Air on the G String.mid", 284, "Failed!", false}, {"Sleepers Wake.mid", 231, "Ready", true},
+    };
+    TFileListModel& rows = *window.listModel();
+    for (const Sample& s : samples) {
+        const QString path = music.path() + QStringLiteral("/Classics/") + QString::fromLatin1(s.name);
+        QDir().mkpath(music.path() + QStringLiteral("/Classics"));
+        test::WriteMidiFile(path.toStdString(), s.seconds);
+        rows.addfile(path);
+        const int r = rows.count() - 1;
+        rows.setStatus(r, QString::fromLatin1(s.status));
+        rows.setChecked(r, s.checked);
+    }
+    window.list()->selectionModel()->select(rows.index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    window.list()->setCurrentIndex(rows.index(3, 0));
+
+    bool ok = Save(window, out, QStringLiteral("main-window"));
+
+    Tsettingsform& settings = *window.settingsForm();
+    for (int node = 0; node < Tsettingsform::NodeCount; ++node) {
+        settings.showNode(node);
+        ok &= Save(settings, out, QStringLiteral("settings-") +
+                                      QString::fromLatin1(settings_lists::NavPageNames[static_cast<std::size_t>(node)]));
+    }
+    settings.hide();
+
+    TProgressForm& progress = *window.progressForm();
+    progress.BatchStarted(&window);
+    progress.setCurrentFile(music.path() + QStringLiteral("/Classics/Canon in D.kar"));
+    progress.addLog(QStringLiteral("Conversion failed for: ") + music.path() + QStringLiteral("/Classics/Air on the G String.mid"));
+    progress.convProgress(37, 12);
+    ok &= Save(progress, out, QStringLiteral("progress-window"));
+    progress.hide();
+
+    ok &= Save(*window.waitForm(), out, QStringLiteral("scan-dialog"));
+    window.waitForm()->hide();
+    return ok ? 0 : 1;
+}
