@@ -21,6 +21,7 @@ Mp3EncoderSettings MakeMp3Settings(const TConfig& config, const WAVEFORMATEX& fo
     constexpr int last = static_cast<int>(std::size(Mp3BitRateList)) - 1;
     Mp3EncoderSettings s;
     s.sampleRate = static_cast<int>(format.nSamplesPerSec);
+    s.channels = format.nChannels;
     s.channelMode = format.nChannels == 1 ? 3 : 0;
     s.bitRate = Mp3BitRateList[std::clamp(config.mp3bitrate, 0, last)];
     s.maxBitRate = 320;
@@ -40,12 +41,12 @@ std::unique_ptr<Twriter> MP3writer::Create(const std::string& path, const Writer
 }
 
 MP3writer::MP3writer(const std::string& fileName, const Mp3EncoderSettings& s, MessageSink* messages)
-    : fileName_(fileName), file_(fileName), messages_(messages), channels_(s.channelMode == 3 ? 1 : 2),
+    : fileName_(fileName), file_(fileName), messages_(messages), channels_(std::max(s.channels, 1)),
       lame_(lame_init()) {
     lame_global_flags* lame = lame_.get();
-    bool ok = lame != nullptr;
+    // LAME takes one or two channels; anything else it refuses here.
+    bool ok = lame != nullptr && lame_set_num_channels(lame, channels_) == 0;
     if (ok) {
-        lame_set_num_channels(lame, channels_);
         lame_set_in_samplerate(lame, s.sampleRate);
         lame_set_out_samplerate(lame, 0);
         lame_set_mode(lame, s.channelMode == 3 ? MONO : STEREO);

@@ -17,6 +17,7 @@ inline constexpr int Mp3BitRateList[] = {320, 256, 224, 192, 160, 128, 112, 96, 
 // What the settings make of the encoder's configuration.
 struct Mp3EncoderSettings {
     int sampleRate = 0;       // input rate in Hz; the encoder chooses the output rate
+    int channels = 2;         // input channels
     int channelMode = 0;      // 3 mono, 0 plain stereo (never joint or dual channel)
     int bitRate = 128;        // constant rate, or the minimum when VBR is on (kbit/s)
     int maxBitRate = 320;     // VBR maximum (kbit/s)
