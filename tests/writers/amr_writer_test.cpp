@@ -20,6 +20,8 @@ struct AmrCase {
     int frameType;  // the mode in every frame's header byte
 };
 
+void PrintTo(const AmrCase& c, std::ostream* os) { *os << c.name; }
+
 class AmrFile : public ::testing::TestWithParam<AmrCase> {};
 
 TEST_P(AmrFile, MagicFrameModeAndWholeFrameDuration) {

@@ -34,6 +34,8 @@ struct FlacCase {
     bool nonSubset;
 };
 
+void PrintTo(const FlacCase& c, std::ostream* os) { *os << c.name; }
+
 class FlacFile : public ::testing::TestWithParam<FlacCase> {};
 
 TEST_P(FlacFile, DecodesToTheInputBytesAndPassesFlacTest) {

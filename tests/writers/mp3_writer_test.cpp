@@ -57,6 +57,8 @@ struct Mp3Case {
     int mode;          // channel mode in every frame header
 };
 
+void PrintTo(const Mp3Case& c, std::ostream* os) { *os << c.name; }
+
 class Mp3File : public ::testing::TestWithParam<Mp3Case> {};
 
 TEST_P(Mp3File, FrameHeadersAndDecoderAgreeWithTheSettings) {

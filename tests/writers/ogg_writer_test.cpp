@@ -22,6 +22,8 @@ struct OggCase {
     int rate, channels;
 };
 
+void PrintTo(const OggCase& c, std::ostream* os) { *os << c.name; }
+
 class OggFile : public ::testing::TestWithParam<OggCase> {};
 
 TEST_P(OggFile, DecodesAtTheRateChannelsAndExactDuration) {

@@ -19,6 +19,8 @@ struct FormatCase {
     const char* ffprobeCodec;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 const FormatCase Formats[] = {
     {"MP3", fmtMP3, PcmFormat(44100, 2, 16), ".mp3", "mp3"},
     {"OGG", fmtOGG, FloatFormat(44100, 2), ".ogg", "vorbis"},
