@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "writers/amr_writer.h"
+#include "writers/flac_writer.h"
+#include "writers/mp3_writer.h"
+#include "writers/ogg_writer.h"
 #include "writers/wav_writer.h"
 #include "writers/wma_writer.h"
 
@@ -17,12 +21,12 @@ std::unique_ptr<Twriter> NotAvailable(const std::string&, const WriterEnv&) {
 }  // namespace
 
 const std::array<WriterClass, fmtCount> WriterClasses = {{
-    {"MP3writer", "mp3", &NotAvailable<fmtMP3>},
+    {"MP3writer", "mp3", &MP3writer::Create},
     {"WMAwriter", "wma", &WMAwriter::Create},
-    {"OGGwriter", "ogg", &NotAvailable<fmtOGG>},
+    {"OGGwriter", "ogg", &OGGwriter::Create},
     {"WAVwriter", "wav", &WAVwriter::Create},
-    {"AMRwriter", "amr", &NotAvailable<fmtAMR>},
-    {"FLACwriter", "flac", &NotAvailable<fmtFLAC>},
+    {"AMRwriter", "amr", &AMRwriter::Create},
+    {"FLACwriter", "flac", &FLACwriter::Create},
     {"APEwriter", "ape", &NotAvailable<fmtAPE>},
 }};
 
