@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "writers/ape_writer.h"
 #include "writers/wav_writer.h"
 
 namespace quavrel {
@@ -22,7 +23,7 @@ const std::array<WriterClass, fmtCount> WriterClasses = {{
     {"WAVwriter", "wav", &WAVwriter::Create},
     {"AMRwriter", "amr", &NotAvailable<fmtAMR>},
     {"FLACwriter", "flac", &NotAvailable<fmtFLAC>},
-    {"APEwriter", "ape", &NotAvailable<fmtAPE>},
+    {"APEwriter", "ape", &APEwriter::Create},
 }};
 
 std::unique_ptr<Twriter> CreateWriter(const std::string& path, const WriterEnv& env) {
