@@ -33,8 +33,8 @@ APECompress::~APECompress() = default;
 
 int APECompress::Fail(int code, std::string text) {
     error_ = std::move(text);
-    // A broken call order leaves a working compressor as it was; any other failure is final.
-    if (code != apeErrorCallOrder && state_ == State::Started) {
+    // A file that could not be written stays broken; a refused call leaves everything as it was.
+    if ((code == apeErrorWrite || code == apeErrorTooLarge) && state_ == State::Started) {
         state_ = State::Failed;
         failure_ = code;
     }

@@ -22,7 +22,8 @@ namespace quavrel::ape {
 
 class FrameEncoder;
 
-// Results of the compressor's operations; 0 is success.
+// Results of the compressor's operations; 0 is success. After apeErrorWrite or apeErrorTooLarge
+// the compressor only repeats that result; after any other it carries on as before the call.
 enum ApeResult : int {
     apeSuccess = 0,
     apeErrorUnsupportedFormat = 1,  // not 16-bit integer PCM with 1 or 2 channels
@@ -32,7 +33,7 @@ enum ApeResult : int {
     apeErrorCreateFile = 5,
     apeErrorWrite = 6,         // the file could not be written (disk full, I/O error)
     apeErrorNoAudio = 7,       // Finish without a single block: no decodable file exists
-    apeErrorPartialBlock = 8,  // the data ended inside a block
+    apeErrorPartialBlock = 8,  // Finish with data that ends inside a block
     apeErrorTooLarge = 9,      // frame offsets would not fit the 32-bit seek table
 };
 
