@@ -1,7 +1,10 @@
 // ape_encode: raw 16-bit little-endian PCM (a file or "-" for stdin) to an .ape file with
 // our compressor, for the benchmark and for checking files by hand:
 //   ape_encode [--frame-blocks N] [--time] RATE CHANNELS LEVEL in.raw out.ape
-// With --time it prints the seconds spent in the compressor (reading excluded).
+// With --time it prints the seconds spent in the compressor (reading excluded): wall-clock
+// and this process's CPU time, which a busy machine distorts less.
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +51,12 @@ int main(int argc, char** argv) {
     fmt.nBlockAlign = static_cast<std::uint16_t>(channels * 2);
     fmt.nAvgBytesPerSec = fmt.nSamplesPerSec * fmt.nBlockAlign;
 
+    auto cpuSeconds = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    };
+    const double cpuStart = cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     quavrel::ape::APECompress compressor;
     compressor.SetBlocksPerFrame(frameBlocks);
@@ -57,10 +66,11 @@ int main(int argc, char** argv) {
         rc = compressor.AddData(pcm.data() + at, std::min<std::size_t>(8192, pcm.size() - at));
     if (rc == 0) rc = compressor.Finish(nullptr, 0, 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = cpuSeconds() - cpuStart;
     if (rc != 0) {
         std::fprintf(stderr, "ape_encode: %s (code %d)\n", compressor.ErrorText().c_str(), rc);
         return 1;
     }
-    if (timed) std::printf("%.6f\n", seconds);
+    if (timed) std::printf("%.6f %.6f\n", seconds, cpu);
     return 0;
 }
