@@ -99,7 +99,7 @@ TEST(ApeNNKernels, FilterOutputDoesNotDependOnTheKernels) {
     }
 }
 
-// Files from the format notes, byte for byte (level fast, 44100 Hz).
+// Golden files of shared/formats/ape.md (appendix B), byte for byte (level fast, 44100 Hz).
 struct GoldenCase {
     const char* name;
     int channels;
