@@ -12,7 +12,7 @@ namespace quavrel {
 
 // Synthesiser gain at font volume 1.0: General MIDI files come out at a normal listening
 // level with headroom (measured against TiMidity++, see bench/README.md "Output level").
-inline constexpr float DefaultSynthGain = 0.45f;
+inline constexpr float DefaultSynthGain = 0.34f;
 
 // Channels: four MIDI ports of 16 channels (port meta events select the port).
 inline constexpr int SynthMidiChannels = 64;
