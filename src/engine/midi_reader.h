@@ -58,8 +58,8 @@ private:
     std::int64_t length_ = 0;
     std::int64_t position_ = 0;
     std::unique_ptr<std::int16_t[]> buffer_;       // BufferBytes, allocated once
-    std::shared_ptr<const MidiSong> song_;
-    std::unique_ptr<MidiRenderer> renderer_;
+    std::shared_ptr<const MidiSong> song_;         // also for a playback stream: a second
+    std::unique_ptr<MidiRenderer> renderer_;       // MidiRenderer over the same song
 
     bool openSong();
     void fail(const std::string& why, int code);

@@ -75,6 +75,17 @@ TEST_F(MidiSourceTest, ReplacingWithABadFileLeavesNoFont) {
     }
 }
 
+TEST_F(MidiSourceTest, CutSoundFontsAreRefusedCleanly) {
+    // Every cut of a valid font: refused by our own check before the synthesiser reads it.
+    const std::string good = MakeSoundFont();
+    const std::string path = dir_.file("cut.sf2");
+    for (std::size_t n = 0; n < good.size(); n += 97) {
+        WriteFileBytes(path, good.substr(0, n));
+        EXPECT_FALSE(LoadSoundFont(path)) << n;
+        EXPECT_EQ(GetSoundFontPresets(), "N/A");
+    }
+}
+
 TEST_F(MidiSourceTest, VolumeAppliesToStreamsCreatedAfterwards) {
     const std::string path = write("a.mid", Note());
     TMIDIReader before(path, 44100, false);

@@ -261,3 +261,51 @@ TEST_F(MidiSourceTest, PortMetaEventMovesChannels) {
 
 }  // namespace
 }  // namespace quavrel::test
+
+namespace quavrel::test {
+namespace {
+
+// Cuts and random damage of a file with every kind of event: the reader either refuses
+// it or yields a consistent song, and never reads outside its input (AddressSanitizer
+// watches the exact-size copies).
+TEST(SmfReaderRobustness, CutAndDamagedFilesStayInBounds) {
+    MidiTrack a, b;
+    a.trackName(0, "Lead").tempo(0, 400000).program(0, 0, 5).control(0, 0, 7, 100).pitchBend(0, 0, 9000);
+    a.noteOn(10, 0, 60).sysex(5, {0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41}).noteOff(400, 0, 60);
+    a.tempo(0, 700000).lyric(3, "la").noteOn(0, 0, 62).channelPressure(20, 0, 50).noteOff(300, 0, 62);
+    b.port(0, 1).sysexPacket(0, 0xF0, {0x7E, 0x7F}).sysexPacket(4, 0xF7, {0x09, 0x01, 0xF7});
+    b.noteOn(0, 9, 36).raw(1, "\xF8").noteOff(100, 9, 36).padDeltas(3);
+    const std::string good = MakeMidiFile(1, 96, {a, b}, true);
+
+    auto check = [](const std::string& bytes) {
+        const std::vector<char> exact(bytes.begin(), bytes.end());  // no slack after the data
+        const MidiParseResult r = ParseMidi(std::string_view(exact.data(), exact.size()));
+        if (!r.song) {
+            EXPECT_FALSE(r.error.empty());
+            return;
+        }
+        const MidiSong& s = *r.song;
+        std::int64_t last = 0;
+        for (const auto& e : s.events) {
+            EXPECT_GE(e.time, last);
+            EXPECT_LE(e.time, s.endTime);
+            last = e.time;
+            if (e.isSysEx()) {
+                EXPECT_LE(std::size_t{e.sysexOffset} + e.sysexLength, s.sysexData.size());
+            }
+        }
+        EXPECT_LE(s.LengthSeconds(), static_cast<double>(MaxSongSeconds));
+    };
+    for (std::size_t n = 0; n <= good.size(); ++n) check(good.substr(0, n));
+    std::uint32_t seed = 12345;
+    auto rnd = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 3000; ++i) {
+        std::string bad = good;
+        for (int k = 0, hits = 1 + static_cast<int>(rnd() % 4); k < hits; ++k)
+            bad[rnd() % bad.size()] = static_cast<char>(rnd() >> 24);
+        check(bad);
+    }
+}
+
+}  // namespace
+}  // namespace quavrel::test

@@ -18,6 +18,10 @@ const Body Part11Drums = {0x41, 0x10, 0x42, 0x12, 0x40, 0x1A, 0x15, 0x01, 0x10};
 const Body Part11Normal = {0x41, 0x10, 0x42, 0x12, 0x40, 0x1A, 0x15, 0x00, 0x11};
 const Body GsMasterVolumeZero = {0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x04, 0x00, 0x3C};
 const Body UniversalMasterVolumeZero = {0x7F, 0x7F, 0x04, 0x01, 0x00, 0x00};
+// MIDI Tuning Standard scale/octave tuning (real time, 1 byte): all channels +32 cents,
+// sent to device id 16 rather than to "all devices".
+const Body TuneUp32CentsDevice16 = {0x7F, 0x10, 0x08, 0x08, 0x03, 0x7F, 0x7F, 0x60, 0x60, 0x60, 0x60,
+                                    0x60, 0x60, 0x60, 0x60, 0x60, 0x60, 0x60, 0x60};
 
 // Notes on `channel` after `setup` (which may also select programs and banks).
 std::string Piece(int channel, const std::function<void(MidiTrack&)>& setup = {}) {
@@ -63,6 +67,8 @@ const SameSound SysExCases[] = {
      Piece(3, [](MidiTrack& t) { t.sysex(0, XgOn).control(0, 3, 0, 127).program(0, 3, 0); }), true},
     {"xg_bank_msb_127_only_in_xg_mode", Piece(3, [](MidiTrack& t) { t.control(0, 3, 0, 127).program(0, 3, 0); }),
      Piece(9), false},
+    {"tuning_message_reaches_the_synthesiser", Piece(0),
+     Piece(0, [](MidiTrack& t) { t.sysex(0, TuneUp32CentsDevice16); }), false},
     {"drum_channel_of_second_port", Piece(9),
      [] {
          MidiTrack t;

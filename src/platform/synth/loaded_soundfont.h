@@ -5,6 +5,11 @@
 // sample cache, and a "keeper" synthesiser holds them there for as long as this object
 // lives. A new stream then only parses the font's preset tables, and peak memory with
 // several workers stays near one copy of the samples.
+//
+// The synthesiser made by the load is handed to the first stream at its rate (a single
+// file costs one font parse, not two); when that stream ends, its synthesiser becomes the
+// keeper. Synthesisers are never rendered with twice: a used one keeps reverb tails and
+// voice state that would colour the next file.
 #include <atomic>
 #include <memory>
 #include <string>
@@ -35,8 +40,9 @@ private:
     LoadedSoundFont() = default;
     std::string path_;
     SoundFontInfo info_;
+    class Shelf;
     std::atomic<float> volume_{1.0f};
-    std::unique_ptr<SynthInstance> keeper_;
+    std::shared_ptr<Shelf> shelf_;
 };
 
 }  // namespace quavrel

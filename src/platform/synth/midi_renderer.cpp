@@ -141,9 +141,15 @@ void MidiRenderer::applySysEx(const MidiEvent& e) {
             break;
         case SysExCommand::Kind::Ignore: break;
         case SysExCommand::Kind::Other: {
+            // Universal messages (tuning and the like) are addressed to "all devices" so
+            // that the synthesiser takes them whatever device id the file used, as the
+            // GS and XG messages above are.
+            sysexScratch_.assign(body, body + e.sysexLength);
+            if (sysexScratch_.size() >= 2 && (sysexScratch_[0] == 0x7E || sysexScratch_[0] == 0x7F))
+                sysexScratch_[1] = 0x7F;
             int handled = 0;
-            fluid_synth_sysex(synth_, reinterpret_cast<const char*>(body), static_cast<int>(e.sysexLength), nullptr,
-                              nullptr, &handled, 0);
+            fluid_synth_sysex(synth_, sysexScratch_.data(), static_cast<int>(sysexScratch_.size()), nullptr, nullptr,
+                              &handled, 0);
             break;
         }
     }

@@ -71,6 +71,7 @@ private:
     float masterVolume_ = 1.0f;
     std::array<bool, SynthMidiChannels> drum_{};
     std::vector<float> scratch_;
+    std::vector<char> sysexScratch_;
 };
 
 }  // namespace quavrel

@@ -1,13 +1,11 @@
 #include "platform/synth/smf_parser.h"
 
-#include "platform/synth/tempo_map.h"
-
 #include <algorithm>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
-#include <system_error>
-#include <filesystem>
+
+#include "platform/synth/tempo_map.h"
 
 namespace quavrel {
 
@@ -67,13 +65,8 @@ private:
     std::size_t pos_ = 0;
 };
 
-struct RawEvent {
-    std::uint64_t tick;
-    MidiEvent event;
-};
-
 struct TrackResult {
-    std::vector<RawEvent> events;
+    std::vector<MidiEvent> events;  // ticks within the track, times not yet known
     std::vector<TempoChange> tempos;
     std::vector<std::pair<std::uint64_t, std::string>> lyrics;  // FF 05
     std::vector<std::pair<std::uint64_t, std::string>> texts;   // FF 01
@@ -96,8 +89,8 @@ int SystemDataBytes(std::uint8_t status) {
     }
 }
 
-// Parses one MTrk body. `truncated` says the chunk ran past the file: running out of
-// data then ends the track quietly. Returns an error text for corrupt data.
+// Parses one MTrk body. Running out of data (a chunk cut off by the end of the file)
+// ends the track quietly after its last complete event; corrupt data is an error.
 std::optional<ParseError> ParseTrack(const unsigned char* data, std::size_t size, int trackIndex,
                                      MidiSong& song, TrackResult& out) {
     Cursor c(data, size);
@@ -118,8 +111,9 @@ std::optional<ParseError> ParseTrack(const unsigned char* data, std::size_t size
         e.port = port;
         e.sysexOffset = static_cast<std::uint32_t>(song.sysexData.size());
         e.sysexLength = static_cast<std::uint32_t>(body.size());
+        e.tick = tick;
         song.sysexData.insert(song.sysexData.end(), body.begin(), body.end());
-        out.events.push_back({tick, e});
+        out.events.push_back(e);
     };
 
     while (!c.atEnd()) {
@@ -228,7 +222,8 @@ std::optional<ParseError> ParseTrack(const unsigned char* data, std::size_t size
         e.data1 = d1;
         e.data2 = d2;
         e.port = port;
-        out.events.push_back({tick, e});
+        e.tick = tick;
+        out.events.push_back(e);
     }
     // No end-of-track: the track ends with its last complete event.
     out.endTick = lastTick;
@@ -324,13 +319,16 @@ MidiParseResult ParseMidi(std::string_view bytes) {
     song->trackCount = static_cast<int>(tracks.size());
 
     // One timeline: format 2 tracks play one after another, the others together.
-    std::vector<RawEvent> events;
+    std::vector<MidiEvent>& events = song->events;
     std::vector<TempoChange> tempos;
     std::vector<std::pair<std::uint64_t, std::string>> lyrics, texts;
     std::uint64_t offset = 0;
     std::uint64_t endTick = 0;
     for (auto& t : tracks) {
-        for (auto& e : t.events) events.push_back({e.tick + offset, e.event});
+        for (auto& e : t.events) {
+            e.tick += offset;
+            events.push_back(e);
+        }
         for (auto& tc : t.tempos) tempos.push_back({tc.tick + offset, tc.microsPerQuarter});
         for (auto& l : t.lyrics) lyrics.emplace_back(l.first + offset, std::move(l.second));
         for (auto& x : t.texts) texts.emplace_back(x.first + offset, std::move(x.second));
@@ -352,12 +350,7 @@ MidiParseResult ParseMidi(std::string_view bytes) {
     song->endTick = endTick;
     song->endTime = *endTime;
     // Every event lies at or before the end, so its time is within the limit too.
-    song->events.reserve(events.size());
-    for (auto& e : events) {
-        e.event.tick = e.tick;
-        e.event.time = tempoMap.timeAt(e.tick).value_or(song->endTime);
-        song->events.push_back(e.event);
-    }
+    for (auto& e : events) e.time = tempoMap.timeAt(e.tick).value_or(song->endTime);
 
     // Lyrics: lyric events, or for karaoke files (@K/@T/@L tags) their text events.
     song->karaoke = std::any_of(texts.begin(), texts.end(), [](const auto& t) {

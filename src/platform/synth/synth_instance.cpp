@@ -2,6 +2,19 @@
 
 namespace quavrel {
 
+SynthInstance::~SynthInstance() {
+    if (auto sink = returnTo_.lock()) sink->keep(std::move(settings_), std::move(synth_));
+    synth_.reset();  // the synthesiser goes before its settings
+}
+
+void SynthInstance::configure(bool effects, float gain) {
+    fluid_synth_reverb_on(synth_.get(), -1, effects ? 1 : 0);
+    fluid_synth_chorus_on(synth_.get(), -1, effects ? 1 : 0);
+    fluid_synth_set_gain(synth_.get(), gain);
+    options_.effects = effects;
+    options_.gain = gain;
+}
+
 std::unique_ptr<SynthInstance> SynthInstance::Create(const std::string& soundFontPath, const SynthOptions& options,
                                                      std::string& error, AudioError& code) {
     PrepareFluidSynth();

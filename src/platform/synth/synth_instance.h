@@ -12,7 +12,7 @@ namespace quavrel {
 
 // Synthesiser gain at font volume 1.0: General MIDI files come out at a normal listening
 // level with headroom (measured against TiMidity++, see bench/README.md "Output level").
-inline constexpr float DefaultSynthGain = 0.45f;
+inline constexpr float DefaultSynthGain = 0.34f;
 
 // Channels: four MIDI ports of 16 channels (port meta events select the port).
 inline constexpr int SynthMidiChannels = 64;
@@ -24,18 +24,37 @@ struct SynthOptions {
     int polyphony = 256;
 };
 
+// Takes over the handles of a synthesiser that is no longer used for rendering, so that
+// it keeps holding its SoundFont's samples (see LoadedSoundFont).
+class SynthHandleSink {
+public:
+    virtual ~SynthHandleSink() = default;
+    virtual void keep(FluidSettingsPtr settings, FluidSynthPtr synth) = 0;
+};
+
 class SynthInstance {
 public:
     // Loads `soundFontPath` into a new synthesiser. Sample data already loaded by another
     // synthesiser of this process for the same file is shared, not read again.
     static std::unique_ptr<SynthInstance> Create(const std::string& soundFontPath, const SynthOptions& options,
                                                  std::string& error, AudioError& code);
+    ~SynthInstance();
+    SynthInstance(const SynthInstance&) = delete;
+    SynthInstance& operator=(const SynthInstance&) = delete;
+
     fluid_synth_t* synth() const { return synth_.get(); }
     const SynthOptions& options() const { return options_; }
     int fontId() const { return fontId_; }
 
+    // Switches reverb and chorus and sets the gain of a synthesiser not yet rendered with.
+    void configure(bool effects, float gain);
+    // When this instance ends, its handles go to `sink` (if it still exists) instead of
+    // being deleted.
+    void returnHandlesTo(std::weak_ptr<SynthHandleSink> sink) { returnTo_ = std::move(sink); }
+
 private:
     SynthInstance() = default;
+    std::weak_ptr<SynthHandleSink> returnTo_;
     SynthOptions options_;
     FluidSettingsPtr settings_;  // outlives the synthesiser (declared first)
     FluidSynthPtr synth_;
