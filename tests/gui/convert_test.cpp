@@ -163,6 +163,7 @@ TEST_F(AutomatedFixture, NothingToConvertEndsWithOneWithoutSaving) {
         EXPECT_TRUE(f.window().automated());
         EXPECT_FALSE(f.window().isVisible());
         EXPECT_NE(f.window().settingsForm(), nullptr) << "the closing steps ran";
+        EXPECT_FALSE(SettingsWereSaved());
     }
 }
 
@@ -178,6 +179,7 @@ TEST_F(AutomatedFixture, BatchEndsTheProgramWithZeroAndNeverShowsTheWindow) {
     EXPECT_TRUE(progressShown);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.settingsForm(), nullptr);  // the closing steps ran
+    EXPECT_TRUE(SettingsWereSaved());
     EXPECT_FALSE(ConversionRunning);
     CancelRequested = false;
 }

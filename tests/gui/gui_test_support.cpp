@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <filesystem>
 #include <fstream>
 
@@ -83,6 +84,7 @@ void WriteMidiFile(const std::string& path, int seconds) {
 void WriteSoundFont(const std::string& path) { WriteFileBytes(path, MakeSoundFont()); }
 
 MainWindowFixture::MainWindowFixture(std::function<void(TConfig&)> adjust, bool realProbe) {
+    ClearStoredSettings();  // every window starts as on a first start
     ConversionRunning = false;
     CancelRequested = false;
     ScanCancelRequested = false;
@@ -99,6 +101,17 @@ MainWindowFixture::MainWindowFixture(std::function<void(TConfig&)> adjust, bool 
 }
 
 MainWindowFixture::~MainWindowFixture() = default;
+
+void ClearStoredSettings() {
+    QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Quavrel"));
+    store.clear();
+    store.sync();
+}
+
+bool SettingsWereSaved() {
+    QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Quavrel"));
+    return !store.allKeys().isEmpty();
+}
 
 std::string SystemSoundFont() {
     for (const char* candidate : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",

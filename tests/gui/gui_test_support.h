@@ -75,6 +75,10 @@ private:
     std::unique_ptr<Tmainform> window_;
 };
 
+// The settings store of this test process, emptied; and whether anything was saved since.
+void ClearStoredSettings();
+bool SettingsWereSaved();
+
 // An existing readable SoundFont for runs that render; empty when the machine has none.
 std::string SystemSoundFont();
 
