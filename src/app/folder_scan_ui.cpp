@@ -24,7 +24,13 @@ void Tmainform::AddFolder1Click() {
 
 void Tmainform::processfolder() {
     if (!PendingFolders.isEmpty()) {
-        if (ConversionRunning) return;  // a batch or scan is running; the folders wait for the next scan
+        if (ConversionRunning) {
+            // A cancelled batch is still finishing its file: no scan beside it.
+            PendingFolders.clear();
+            Dialogs().message(this, MsgIcon::Warning, QStringLiteral("Operation in progress"),
+                              QStringLiteral("Operation in progress. Please wait..."));
+            return;
+        }
         ConversionRunning = true;
         ScanCancelRequested = false;
         VST->listModel()->beginUpdate();  // rows found now appear in one go when the scan ends
