@@ -49,6 +49,8 @@ struct RefusalCase {
     bool owned;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 class ConvertRefusals : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ConvertRefusals, FirstFailingCheckIsShownAndNothingStarts) {

@@ -92,6 +92,8 @@ struct DuplicateCase {
     int rows;
 };
 
+void PrintTo(const DuplicateCase& c, std::ostream* os) { *os << c.added.join(' ').toStdString(); }
+
 class Duplicates : public ListFixture, public ::testing::WithParamInterface<DuplicateCase> {};
 
 TEST_P(Duplicates, OnlyTheExactSameTextIsRefused) {
@@ -122,6 +124,8 @@ struct SortCase {
     int clicks;
     QStringList expectedNames;
 };
+
+void PrintTo(const SortCase& c, std::ostream* os) { *os << "column " << c.column << ", " << c.clicks << " clicks"; }
 
 class Sorting : public ListFixture, public ::testing::WithParamInterface<SortCase> {
 protected:
@@ -219,6 +223,10 @@ struct DragCase {
     TFileListView::DropAt position;
     QStringList expected;
 };
+
+void PrintTo(const DragCase& c, std::ostream* os) {
+    *os << "row " << c.focused << " to " << c.target << " (" << static_cast<int>(c.position) << ")";
+}
 
 class Dragging : public ListFixture, public ::testing::WithParamInterface<DragCase> {};
 

@@ -29,6 +29,8 @@ struct MessageCase {
     bool taskbarVisible;
 };
 
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << "(" << c.file << ", " << c.overall << ")"; }
+
 class ProgressMessages : public ProgressFixture, public ::testing::WithParamInterface<MessageCase> {};
 
 TEST_P(ProgressMessages, BarsShowOneLessThanThePercentage) {

@@ -51,6 +51,8 @@ struct ControlCase {
     int value;            // list index, slider position, or 1/0 for a check box
 };
 
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.page << "/" << c.control << "=" << c.value; }
+
 class ControlWrites : public SettingsFixture, public ::testing::WithParamInterface<ControlCase> {};
 
 TEST_P(ControlWrites, ChangingTheControlWritesItsField) {
@@ -99,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, ControlWrites, ::testing::Values(
     ControlCase{"flac", "flacsubset", &TConfig::flacnonsubset, 1},
     ControlCase{"ape", "aperate", &TConfig::apesamplerate, 2},
     ControlCase{"ape", "apemode", &TConfig::apemode, 2},
-    ControlCase{"ape", "apelevel", &TConfig::apecompression, 5}));
+    ControlCase{"ape", "apelevel", &TConfig::apecompression, 5}),
+    [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.control); });
 
 TEST_F(SettingsFixture, ListsHoldTheirEntriesInStoredOrder) {
     create();
