@@ -71,8 +71,10 @@ public:
     }
     void postProgress(int filePercent, int overallPercent) override {
         if (filePercent > 0) batch_.host_.rowProgress(row, filePercent);
-        if (batch_.activeWorkers_ > 1) overallPercent = batch_.OverallWith(index_, filePercent);
-        batch_.host_.postProgress(filePercent, overallPercent);
+        if (batch_.activeWorkers_ > 1)
+            batch_.PostOverall(index_, filePercent);
+        else
+            batch_.host_.postProgress(filePercent, overallPercent);
     }
 
     int row = -1;
@@ -87,7 +89,7 @@ private:
 
 deco::deco(TConfig& config, BatchHost& host, std::vector<BatchRow> rows, int checkedCount,
            std::string keepFolderBase, std::atomic<bool>& cancelRequested)
-    : config_(config), host_(host), rows_(std::move(rows)), checkedCount_(checkedCount),
+    : config_(config), host_(host), rows_(std::move(rows)), statuses_(rows_.size()), checkedCount_(checkedCount),
       keepFolderBase_(std::move(keepFolderBase)), cancel_(cancelRequested) {}
 
 deco::~deco() = default;
@@ -214,7 +216,7 @@ void deco::HandleException(int row, const std::exception_ptr& error) {
 
 void deco::UpdateRowStatus(int row, const std::string& status, const std::string& error) {
     BatchRow& r = rows_[static_cast<std::size_t>(row)];
-    r.status = status;
+    statuses_[static_cast<std::size_t>(row)] = status;
     if (status != StatusProcessing) r.checked = false;  // a finished row, whatever its result
     host_.updateRowStatus(row, status, error);
     if (status == StatusProcessing) host_.showCurrentFile("Current File: " + r.path);
@@ -227,14 +229,15 @@ std::string deco::OutputKey(const std::string& path) const {
     return ReplaceExtension(std::filesystem::path(path).lexically_normal().string(), OutputExtensionOf(config_.codec));
 }
 
-int deco::OverallWith(int worker, int percent) {
+void deco::PostOverall(int worker, int filePercent) {
+    // Under the lock, so that the posts of several workers arrive in order.
     std::lock_guard lock(progressMutex_);
     // The post after a file's end (0) keeps that file's share until the file counts as ended.
-    if (percent > 0) workerPercent_[static_cast<std::size_t>(worker)] = percent;
+    if (filePercent > 0) workerPercent_[static_cast<std::size_t>(worker)] = filePercent;
     int running = 0;
     for (const int p : workerPercent_) running += p;
-    const double overall = (filesEnded_ + running / 100.0) * share_;
-    return static_cast<int>(std::nearbyint(std::min(overall, 100.0)));
+    const double overall = std::min((filesEnded_ + running / 100.0) * share_, 100.0);
+    host_.postProgress(filePercent, static_cast<int>(std::nearbyint(overall)));
 }
 
 void deco::FileEnded(int worker) {

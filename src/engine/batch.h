@@ -30,7 +30,6 @@ public:
 struct BatchRow {
     std::string path;
     bool checked = false;
-    std::string status;  // written by the batch: the row's last status text
 };
 
 class deco {
@@ -51,8 +50,10 @@ public:
     int FailedCount() const { return failedCount_.load(); }
     // Files whose conversion ended in an exception (they keep "Processing..." and their tick).
     int ExceptionCount() const { return exceptionCount_.load(); }
-    // The rows with their statuses and ticks as the batch left them; read after Execute.
+    // The rows with their ticks as the batch left them, and each row's last status (empty
+    // when the batch did not reach it); read after Execute.
     const std::vector<BatchRow>& Rows() const { return rows_; }
+    const std::string& Status(std::size_t row) const { return statuses_.at(row); }
 
 protected:
     // Converts one file. RenderFile; tests replace it to script results.
@@ -79,6 +80,7 @@ private:
     TConfig& config_;
     BatchHost& host_;
     std::vector<BatchRow> rows_;
+    std::vector<std::string> statuses_;
     int checkedCount_;
     std::atomic<int> failedCount_{0};
     std::atomic<int> exceptionCount_{0};
@@ -97,7 +99,7 @@ private:
     std::mutex progressMutex_;
     int filesEnded_ = 0;
     std::vector<int> workerPercent_;
-    int OverallWith(int worker, int percent);
+    void PostOverall(int worker, int filePercent);
     void FileEnded(int worker);
 
     std::unique_ptr<OutputGate> gate_;
