@@ -14,12 +14,12 @@
 #include "cli/json_report.h"
 #include "cli/progress_view.h"
 #include "cli/shard.h"
+#include "cli/stored_settings.h"
 #include "engine/audio_engine.h"
 #include "engine/batch.h"
 #include "engine/command_line.h"
 #include "engine/convert_checks.h"
 #include "engine/folder_scan.h"
-#include "settings/store/settings_store.h"
 #include "writers/wma_catalogue.h"
 
 namespace quavrel::cli {
@@ -202,17 +202,15 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
 
     TConfig cfg;
-    try {
-        LoadConfig(cfg);
-    } catch (const std::exception& e) {
-        err << Program << ": cannot read the stored settings: " << e.what() << "\n";
+    if (const std::string error = LoadStoredSettings(cfg); !error.empty()) {
+        err << Program << ": cannot read the stored settings: " << error << "\n";
         return ExitUsage;
     }
     const std::string overrideError = ApplyOverrides(options, cfg);
     if (!overrideError.empty()) return Usage(err, overrideError);
 
     if (options.listWmaFormats) return ListWmaFormats(cfg, out, err);
-    if (options.save) SaveConfig(cfg);
+    if (options.save) StoreSettings(cfg);
     if (options.inputs.empty()) {
         if (options.save) return ExitOk;
         return Usage(err, "no input files or folders given");
