@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace quavrel::cli {
@@ -51,6 +52,14 @@ std::optional<int> IntegerIn(const std::string& value, int low, int high) {
     return v;
 }
 
+// Paths are stored absolute: the settings are shared with the desktop program, which has
+// no idea of this run's working folder.
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const auto abs = std::filesystem::absolute(path, ec);
+    return ec || path.empty() ? path : abs.lexically_normal().string();
+}
+
 // What an option does with its value (or with nothing, for a flag). Returns an error text.
 using Apply = std::function<std::string(CliOptions&, const std::string&)>;
 
@@ -95,7 +104,7 @@ const std::vector<OptionSpec>& Table() {
          [](CliOptions& o, const std::string& v) -> std::string {
              if (v.empty()) return "needs a folder";
              o.outputGiven = true;
-             o.overrides.push_back([v](TConfig& c) { c.output = v; });
+             o.overrides.push_back([v = AbsolutePath(v)](TConfig& c) { c.output = v; });
              return {};
          }},
         {"Output", "same-folder", 0, nullptr, "write each output beside its source",
@@ -124,7 +133,7 @@ const std::vector<OptionSpec>& Table() {
          }},
         {"Rendering", "soundfont", 0, "FILE", "SoundFont to render with",
          [](CliOptions& o, const std::string& v) -> std::string {
-             o.overrides.push_back([v](TConfig& c) { c.soundfont = v; });
+             o.overrides.push_back([v = AbsolutePath(v)](TConfig& c) { c.soundfont = v; });
              return {};
          }},
         {"Rendering", "effects", 0, nullptr, "reverb and chorus on", FlagSetting(&TConfig::postprocessing, true)},

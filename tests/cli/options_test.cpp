@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace quavrel::cli {
 namespace {
 
@@ -64,6 +66,9 @@ TEST(CliOptions, FlagsAndFolders) {
     EXPECT_TRUE(cfg.recurse);
     EXPECT_FALSE(cfg.askoverwrite);
     EXPECT_EQ(cfg.soundfont, "/f.sf2");
+    const std::string cwd = std::filesystem::current_path().string();
+    EXPECT_EQ(Applied({"-o", "out/../songs", "--soundfont", "f.sf2"}).output, cwd + "/songs");  // stored absolute
+    EXPECT_EQ(Applied({"--soundfont", "f.sf2"}).soundfont, cwd + "/f.sf2");
     EXPECT_TRUE(Applied({"--overwrite", "--no-overwrite"}).askoverwrite);  // the last one wins
 
     TConfig stored;
