@@ -1,14 +1,95 @@
-// Placeholder until the synthesiser layer lands.
 #include "engine/audio_engine.h"
 
+#include <mutex>
+
+#include "platform/synth/audio_error.h"
+#include "platform/synth/loaded_soundfont.h"
+
 namespace quavrel {
-void InitAudio(const std::string&) {}
-void FreeAudio() {}
-bool LoadSoundFont(const std::string&) { return false; }
-bool SoundFontLoaded() { return false; }
-std::string SoundFontError() { return "not built yet"; }
-std::string GetSoundFontDescription() { return "SoundFont not found!"; }
-std::string GetSoundFontPresets() { return "N/A"; }
-float GetSoundFontVolume() { return 0.0f; }
-bool SetSoundFontVolume(float) { return false; }
+
+namespace {
+
+// The engine's state; the mutex lets worker threads take the current font while the
+// main thread replaces it.
+struct EngineState {
+    std::mutex mutex;
+    std::shared_ptr<LoadedSoundFont> font;
+    std::string error = "The audio engine has not been started";
+};
+
+EngineState& State() {
+    static EngineState state;
+    return state;
+}
+
+}  // namespace
+
+void InitAudio(const std::string& soundFontPath) { LoadSoundFont(soundFontPath); }
+
+void FreeAudio() {
+    std::shared_ptr<LoadedSoundFont> old;
+    {
+        std::lock_guard lock(State().mutex);
+        old.swap(State().font);
+        State().error = "The audio engine has been shut down";
+    }
+    // `old` is released here, outside the lock; readers still open keep their own font.
+}
+
+bool LoadSoundFont(const std::string& path) {
+    // The current font goes first, even when the new one then fails to load.
+    FreeAudio();
+    std::string error;
+    AudioError code = AudioError::Ok;
+    auto font = LoadedSoundFont::Load(path, error, code);
+    SetLastAudioError(font ? AudioError::Ok : code);
+    std::lock_guard lock(State().mutex);
+    State().font = std::move(font);
+    State().error = State().font ? std::string() : error;
+    return State().font != nullptr;
+}
+
+bool SoundFontLoaded() { return DefaultSoundFont() != nullptr; }
+
+std::string SoundFontError() {
+    std::lock_guard lock(State().mutex);
+    return State().error;
+}
+
+std::string GetSoundFontDescription() {
+    auto font = DefaultSoundFont();
+    return font ? "Description: " + font->info().name : "SoundFont not found!";
+}
+
+std::string GetSoundFontPresets() {
+    auto font = DefaultSoundFont();
+    return font ? "Presets: " + std::to_string(font->info().presetCount) : "N/A";
+}
+
+float GetSoundFontVolume() {
+    auto font = DefaultSoundFont();
+    return font ? font->volume() : 0.0f;
+}
+
+bool SetSoundFontVolume(float volume) {
+    auto font = DefaultSoundFont();
+    if (!font) {
+        SetLastAudioError(AudioError::NoSoundFont);
+        return false;
+    }
+    if (!(volume >= 0.0f && volume <= 1.0f)) {
+        SetLastAudioError(AudioError::Unsupported);
+        return false;
+    }
+    font->setVolume(volume);
+    return true;
+}
+
+int AudioErrorCode() { return LastAudioErrorCode(); }
+
+std::shared_ptr<LoadedSoundFont> DefaultSoundFont() {
+    std::lock_guard lock(State().mutex);
+    return State().font;
+}
+
 }  // namespace quavrel

@@ -1,11 +1,12 @@
 #pragma once
-// Which paths the program treats as MIDI files: decided by the name alone.
+// Which paths count as MIDI files: shared by the conversion list, the command line and the
+// file-manager integration, so that all of them accept the same names.
 #include <string>
 
 namespace quavrel {
 
-// True when the extension of the last path component, lower-cased, is one of
-// ".mid", ".midi", ".kar", ".rmi" or ".rmid".
+// True when the extension of the path's last component (from its last dot, dot included),
+// lower-cased, is ".mid", ".midi", ".kar", ".rmi" or ".rmid". Looks at the name only.
 bool IsMidiFile(const std::string& path);
 
 }  // namespace quavrel

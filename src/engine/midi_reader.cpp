@@ -1,15 +1,87 @@
-// Placeholder until the synthesiser layer lands: every file fails to open.
 #include "engine/midi_reader.h"
 
+#include <bit>
 #include <cctype>
+
+#include "engine/audio_engine.h"
+#include "platform/synth/audio_error.h"
+#include "platform/synth/loaded_soundfont.h"
+#include "platform/synth/midi_renderer.h"
+#include "platform/synth/smf_parser.h"
 
 namespace quavrel {
 
-class MidiRenderer {};
+// The PCM handed out is the synthesiser's int16 samples as they lie in memory.
+static_assert(std::endian::native == std::endian::little, "16-bit PCM is delivered little-endian");
 
-TMIDIReader::TMIDIReader(const std::string& path, int, bool) : path_(path), error_("MIDI rendering is not built yet") {}
-TMIDIReader::TMIDIReader(const std::string& path, ForInfo) : path_(path), error_("MIDI rendering is not built yet") {}
+namespace {
+constexpr int Channels = 2;
+constexpr int Bits = 16;
+constexpr int FrameBytes = Channels * Bits / 8;
+}  // namespace
+
+TMIDIReader::TMIDIReader(const std::string& path, int sampleRate, bool effects)
+    : path_(path), buffer_(std::make_unique<std::int16_t[]>(BufferBytes / sizeof(std::int16_t))) {
+    if (sampleRate < MinSampleRate || sampleRate > MaxSampleRate) {
+        fail("The sample rate " + std::to_string(sampleRate) + " Hz is outside " + std::to_string(MinSampleRate) +
+                 ".." + std::to_string(MaxSampleRate) + " Hz",
+             static_cast<int>(AudioError::Unsupported));
+        return;
+    }
+    if (!openSong()) return;
+    auto font = DefaultSoundFont();
+    if (!font) {
+        fail("No SoundFont is loaded", static_cast<int>(AudioError::NoSoundFont));
+        return;
+    }
+    std::string error;
+    AudioError code = AudioError::Ok;
+    auto synth = font->createSynth(sampleRate, effects, error, code);
+    if (!synth) {
+        fail(error, static_cast<int>(code));
+        return;
+    }
+    renderer_ = std::make_unique<MidiRenderer>(song_, std::move(synth));
+    channels_ = Channels;
+    bits_ = Bits;
+    sampleRate_ = sampleRate;
+    length_ = renderer_->lengthFrames() * FrameBytes;
+    duration_ = static_cast<int>(renderer_->lengthFrames() / sampleRate);
+    opened_ = true;
+}
+
+TMIDIReader::TMIDIReader(const std::string& path, ForInfo) : path_(path) {
+    if (!openSong()) return;
+    // Format fields stay 0: only the length and type are known.
+    const std::int64_t frames = song_->LengthFrames(InfoSampleRate);
+    length_ = frames * FrameBytes;
+    duration_ = static_cast<int>(frames / InfoSampleRate);
+    opened_ = true;
+}
+
 TMIDIReader::~TMIDIReader() = default;
+
+bool TMIDIReader::openSong() {
+    MidiParseResult parsed = ReadMidiFile(path_);
+    if (!parsed.song) {
+        fail(parsed.error, static_cast<int>(parsed.code));
+        return false;
+    }
+    if (parsed.song->LengthFrames(MinSampleRate) == 0) {
+        fail("The MIDI file has nothing to play (its length is 0)", static_cast<int>(AudioError::FileFormat));
+        return false;
+    }
+    song_ = std::move(parsed.song);
+    return true;
+}
+
+void TMIDIReader::fail(const std::string& why, int code) {
+    error_ = why;
+    SetLastAudioError(static_cast<AudioError>(code));
+    opened_ = false;
+    duration_ = 0;
+    length_ = 0;
+}
 
 std::string TMIDIReader::GetFileType() const {
     const auto slash = path_.find_last_of('/');
@@ -33,7 +105,16 @@ int TMIDIReader::GetSampleFormatCode() const {
 bool TMIDIReader::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
     data = nullptr;
     bytes = 0;
-    return true;
+    if (!renderer_ || renderer_->ended()) {
+        SetLastAudioError(renderer_ ? AudioError::Ended : AudioError::NotInitialised);
+        return true;
+    }
+    const std::size_t frames = renderer_->render(buffer_.get(), BlockBytes / FrameBytes);
+    position_ = renderer_->positionFrames() * FrameBytes;
+    bytes = frames * FrameBytes;
+    data = reinterpret_cast<const std::uint8_t*>(buffer_.get());
+    progress_ = static_cast<int>(static_cast<double>(position_) / static_cast<double>(length_) * 100.0);
+    return false;
 }
 
 }  // namespace quavrel

@@ -10,6 +10,7 @@
 namespace quavrel {
 
 class MidiRenderer;  // platform/synth: the synthesiser behind a render stream
+struct MidiSong;     // platform/synth: the parsed file, shared by the reader's streams
 
 class TMIDIReader {
 public:
@@ -39,6 +40,11 @@ public:
     const std::string& ErrorText() const { return error_; }
 
     static constexpr std::size_t BlockBytes = 8192;
+    static constexpr std::size_t BufferBytes = 32768;
+    static constexpr int MinSampleRate = 8000;
+    static constexpr int MaxSampleRate = 96000;
+    // Rate of an information-only reader's length (the engine's default rate).
+    static constexpr int InfoSampleRate = 44100;
 
 private:
     std::string path_;
@@ -51,8 +57,12 @@ private:
     int progress_ = 0;
     std::int64_t length_ = 0;
     std::int64_t position_ = 0;
-    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::unique_ptr<std::int16_t[]> buffer_;       // BufferBytes, allocated once
+    std::shared_ptr<const MidiSong> song_;
     std::unique_ptr<MidiRenderer> renderer_;
+
+    bool openSong();
+    void fail(const std::string& why, int code);
 };
 
 }  // namespace quavrel

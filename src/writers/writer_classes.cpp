@@ -2,27 +2,24 @@
 
 #include <algorithm>
 
+#include "writers/amr_writer.h"
+#include "writers/ape_writer.h"
+#include "writers/flac_writer.h"
+#include "writers/mp3_writer.h"
+#include "writers/ogg_writer.h"
 #include "writers/wav_writer.h"
+#include "writers/wma_writer.h"
 
 namespace quavrel {
 
-namespace {
-// Stands in for a format whose writer this build does not have yet.
-template <int Index>
-std::unique_ptr<Twriter> NotAvailable(const std::string&, const WriterEnv&) {
-    static constexpr const char* names[] = {"MP3", "WMA", "Ogg Vorbis", "WAV", "AMR", "FLAC", "APE"};
-    throw WriterError(std::string(names[Index]) + " output is not available in this build");
-}
-}  // namespace
-
 const std::array<WriterClass, fmtCount> WriterClasses = {{
-    {"MP3writer", "mp3", &NotAvailable<fmtMP3>},
-    {"WMAwriter", "wma", &NotAvailable<fmtWMA>},
-    {"OGGwriter", "ogg", &NotAvailable<fmtOGG>},
+    {"MP3writer", "mp3", &MP3writer::Create},
+    {"WMAwriter", "wma", &WMAwriter::Create},
+    {"OGGwriter", "ogg", &OGGwriter::Create},
     {"WAVwriter", "wav", &WAVwriter::Create},
-    {"AMRwriter", "amr", &NotAvailable<fmtAMR>},
-    {"FLACwriter", "flac", &NotAvailable<fmtFLAC>},
-    {"APEwriter", "ape", &NotAvailable<fmtAPE>},
+    {"AMRwriter", "amr", &AMRwriter::Create},
+    {"FLACwriter", "flac", &FLACwriter::Create},
+    {"APEwriter", "ape", &APEwriter::Create},
 }};
 
 std::unique_ptr<Twriter> CreateWriter(const std::string& path, const WriterEnv& env) {

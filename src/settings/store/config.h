@@ -48,6 +48,8 @@ struct TConfig {
     bool keepfolder = false;
     bool postprocessing = true;  // reverb and chorus on
     bool checkupdates = true;
+
+    bool operator==(const TConfig&) const = default;
 };
 
 // Output format index (`codec`): the order of the format box, WriterClasses and OutputExtensions.

@@ -1,25 +1,201 @@
-// Placeholder until the settings store lands: defaults only.
 #include "settings/store/settings_store.h"
 
+#include <QSettings>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
 #include <filesystem>
+#include <optional>
 
 namespace quavrel {
 
+namespace {
+
+constexpr const char* Organisation = "Tarnwick";
+constexpr const char* Application = "Quavrel";
+constexpr const char* Group = "Settings";
+constexpr const char* PathKey = "path";
+
+// Calls `visit(name, field)` for every stored value in the fixed load/save order.
+// One list serves both directions, so the order and the names cannot drift apart.
+template <class Config, class Visit>
+void VisitValues(Config& c, Visit&& visit) {
+    visit("path", c.path);
+    visit("output", c.output);
+    visit("recent", c.recent);
+    visit("samefolder", c.samefolder);
+    visit("keepfolder", c.keepfolder);
+    visit("width", c.width);
+    visit("height", c.height);
+    visit("openfolder", c.openfolder);
+    for (int i = 0; i < 5; ++i) visit("col" + std::to_string(i), c.col[i]);
+    visit("codec", c.codec);
+    visit("mp3srate", c.mp3srate);
+    visit("mp3mode", c.mp3mode);
+    visit("mp3bitrate", c.mp3bitrate);
+    visit("mp3private", c.mp3private);
+    visit("mp3original", c.mp3original);
+    visit("mp3copyright", c.mp3copyright);
+    visit("mp3crc", c.mp3crc);
+    visit("mp3vbr", c.mp3vbr);
+    visit("wmacodec", c.wmacodec);
+    visit("wmaformat", c.wmaformat);
+    visit("oggsrate", c.oggsrate);
+    visit("oggmode", c.oggmode);
+    visit("oggquality", c.oggquality);
+    visit("wavsrate", c.wavsrate);
+    visit("wavmode", c.wavmode);
+    visit("wavbps", c.wavbps);
+    visit("amrbitrate", c.amrbitrate);
+    visit("amrsamplerate", c.amrsamplerate);
+    visit("flacsamplerate", c.flacsamplerate);
+    visit("flacmode", c.flacmode);
+    visit("flacbps", c.flacbps);
+    visit("flaccompression", c.flaccompression);
+    visit("flacnonsubset", c.flacnonsubset);
+    visit("apesamplerate", c.apesamplerate);
+    visit("apemode", c.apemode);
+    visit("apebps", c.apebps);
+    visit("apecompression", c.apecompression);
+    visit("recurse", c.recurse);
+    visit("askoverwrite", c.askoverwrite);
+    visit("soundfont", c.soundfont);
+    visit("postprocessing", c.postprocessing);
+    visit("checkupdates", c.checkupdates);
+}
+
+// The store's key for `name`. INI keys are case-sensitive, but an installer may have
+// written the program folder as "Path" (or any other case), so `path` is matched
+// without regard to case; every other name is exact.
+std::optional<QString> FindKey(const QSettings& store, const std::string& name) {
+    const QString wanted = QString::fromStdString(name);
+    if (store.contains(wanted)) return wanted;
+    if (name != PathKey) return std::nullopt;
+    for (const QString& key : store.childKeys())
+        if (key.compare(wanted, Qt::CaseInsensitive) == 0) return key;
+    return std::nullopt;
+}
+
+[[noreturn]] void ThrowInvalid(const std::string& name) {
+    throw InvalidDataType("Invalid data type for '" + name + "'");
+}
+
+// A stored number: decimal 32-bit signed. Anything else (text, a list) is the wrong type.
+// The file holds text; a value this process saved earlier is still cached as a number.
+int ReadNumber(const QVariant& value, const std::string& name) {
+    bool ok = false;
+    int n = 0;
+    switch (value.typeId()) {
+        case QMetaType::QString: n = value.toString().trimmed().toInt(&ok, 10); break;
+        case QMetaType::Int: n = value.toInt(&ok); break;
+        default: break;
+    }
+    if (!ok) ThrowInvalid(name);
+    return n;
+}
+
+struct Loader {
+    const QSettings& store;
+    void operator()(const std::string& name, std::string& field) const {
+        const auto key = FindKey(store, name);
+        if (!key) return;
+        const QVariant value = store.value(*key);
+        // Unquoted commas make a list in INI syntax: not a text value.
+        if (value.typeId() != QMetaType::QString) ThrowInvalid(name);
+        field = value.toString().toStdString();
+    }
+    void operator()(const std::string& name, int& field) const {
+        if (const auto key = FindKey(store, name)) field = ReadNumber(store.value(*key), name);
+    }
+    void operator()(const std::string& name, bool& field) const {
+        if (const auto key = FindKey(store, name)) field = ReadNumber(store.value(*key), name) != 0;
+    }
+};
+
+struct Saver {
+    QSettings& store;
+    void operator()(const std::string& name, const std::string& field) const {
+        store.setValue(QString::fromStdString(name), QString::fromStdString(field));
+    }
+    void operator()(const std::string& name, int field) const {
+        store.setValue(QString::fromStdString(name), field);
+    }
+    void operator()(const std::string& name, bool field) const {
+        store.setValue(QString::fromStdString(name), field ? 1 : 0);
+    }
+};
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
 std::string ProgramFolder() {
     std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string("./") : exe.parent_path().string() + "/";
 }
-std::string GetMyMusicFolder() { return ""; }
-std::string DefaultSoundFont() { return "/usr/share/sounds/sf2/default-GM.sf2"; }
+
+std::string GetMyMusicFolder() {
+    // Trimmed like a shell answer: nothing at or below a blank at either end.
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    qsizetype begin = 0, end = music.size();
+    while (begin < end && music.at(begin).unicode() <= 0x20) ++begin;
+    while (end > begin && music.at(end - 1).unicode() <= 0x20) --end;
+    return music.mid(begin, end - begin).toStdString();
+}
+
+std::string DefaultSoundFont() {
+    const std::string own = ProgramFolder() + "default.sf2";
+    if (IsFile(own)) return own;
+    // The General MIDI fonts Debian, Fedora and Arch install.
+    static constexpr const char* system[] = {
+        "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+        "/usr/share/soundfonts/default.sf2",    "/usr/share/soundfonts/FluidR3_GM.sf2",
+        "/usr/share/sounds/sf2/TimGM6mb.sf2",   "/usr/share/soundfonts/freepats-general-midi.sf2",
+    };
+    for (const char* font : system)
+        if (IsFile(font)) return font;
+    // None installed: name the one in the program folder so that Convert reports it missing.
+    return own;
+}
+
 void LoadConfig(TConfig& cfg) {
     cfg = TConfig{};
     cfg.path = ProgramFolder();
     cfg.recent = cfg.path;
     cfg.output = GetMyMusicFolder();
     cfg.soundfont = DefaultSoundFont();
+
+    QSettings store(Organisation, Application);
+    if (store.status() != QSettings::NoError) return;  // unreadable store: defaults stay
+    store.beginGroup(Group);
+    // Values are taken as stored; users of an index clamp it where they use it.
+    VisitValues(cfg, Loader{store});
 }
-void SaveConfig(const TConfig&) {}
-std::string StoredProgramPath() { return ""; }
+
+void SaveConfig(const TConfig& cfg) {
+    QSettings store(Organisation, Application);
+    store.beginGroup(Group);
+    // One `path` value only: drop the other letter cases an installer may have written.
+    for (const QString& key : store.childKeys())
+        if (key.compare(PathKey, Qt::CaseInsensitive) == 0 && key != PathKey) store.remove(key);
+    VisitValues(cfg, Saver{store});
+    store.endGroup();
+    store.sync();
+}
+
+std::string StoredProgramPath() {
+    QSettings store(Organisation, Application);
+    store.beginGroup(Group);
+    const auto key = FindKey(store, PathKey);
+    if (!key) return {};
+    const QVariant value = store.value(*key);
+    return value.typeId() == QMetaType::QString ? value.toString().toStdString() : std::string();
+}
 
 }  // namespace quavrel

@@ -1,0 +1,75 @@
+#include "platform/ape/random_access_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace quavrel::ape {
+
+RandomAccessFile::~RandomAccessFile() { Close(); }
+
+bool RandomAccessFile::Fail(const char* what) {
+    error_ = std::string(what) + " " + path_ + ": " + std::strerror(errno);
+    return false;
+}
+
+bool RandomAccessFile::Create(const std::string& path) {
+    Close();
+    path_ = path;
+    error_.clear();
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return fd_ >= 0 || Fail("Cannot create file");
+}
+
+bool RandomAccessFile::WriteAt(std::int64_t offset, const void* data, std::size_t bytes) {
+    auto p = static_cast<const char*>(data);
+    while (bytes > 0) {
+        const ssize_t n = ::pwrite(fd_, p, bytes, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Fail("Cannot write to");
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return Fail("Cannot write to");
+        }
+        p += n;
+        offset += n;
+        bytes -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool RandomAccessFile::ReadAt(std::int64_t offset, void* data, std::size_t bytes) {
+    auto p = static_cast<char*>(data);
+    while (bytes > 0) {
+        const ssize_t n = ::pread(fd_, p, bytes, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Fail("Cannot read back");
+        }
+        if (n == 0) {
+            errno = EIO;
+            return Fail("Unexpected end of");
+        }
+        p += n;
+        offset += n;
+        bytes -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool RandomAccessFile::Truncate(std::int64_t size) {
+    return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 || Fail("Cannot resize");
+}
+
+bool RandomAccessFile::Close() {
+    if (fd_ < 0) return true;
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc == 0 || Fail("Cannot close");
+}
+
+}  // namespace quavrel::ape

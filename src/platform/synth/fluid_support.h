@@ -1,0 +1,27 @@
+#pragma once
+// Glue to libfluidsynth: owning handles, and its log routed to a per-thread "last error"
+// so that a failed load on a worker thread reports its own reason. fluidsynth's one-time
+// global set-up is done here, once, before any synthesiser is created on another thread.
+#include <fluidsynth.h>
+
+#include <memory>
+#include <string>
+
+namespace quavrel {
+
+struct FluidSettingsDeleter {
+    void operator()(fluid_settings_t* s) const { delete_fluid_settings(s); }
+};
+struct FluidSynthDeleter {
+    void operator()(fluid_synth_t* s) const { delete_fluid_synth(s); }
+};
+using FluidSettingsPtr = std::unique_ptr<fluid_settings_t, FluidSettingsDeleter>;
+using FluidSynthPtr = std::unique_ptr<fluid_synth_t, FluidSynthDeleter>;
+
+// Installs the log handler and runs fluidsynth's global initialisation. Idempotent and
+// thread-safe; every synthesiser creation calls it first.
+void PrepareFluidSynth();
+// The last error fluidsynth logged on this thread (cleared by the call).
+std::string TakeFluidError();
+
+}  // namespace quavrel

@@ -1,0 +1,185 @@
+#include "platform/synth/midi_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/synth/sysex_commands.h"
+
+namespace quavrel {
+
+namespace {
+
+constexpr int DrumChannelInPort = 9;
+constexpr int ControlBankSelect = 0;
+constexpr int XgDrumBankSfx = 126;
+constexpr int XgDrumBank = 127;
+// At most this much is rendered and dropped after a seek while stopped voices fade out.
+constexpr std::int64_t MaxFlushFrames = 4096;
+
+inline std::int16_t ToInt16(float v) {
+    const float scaled = v * 32768.0f;
+    const float clamped = std::min(32767.0f, std::max(-32768.0f, scaled));
+    return static_cast<std::int16_t>(std::lrint(clamped));
+}
+
+}  // namespace
+
+MidiRenderer::MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr<SynthInstance> synth)
+    : song_(std::move(song)),
+      instance_(std::move(synth)),
+      synth_(instance_->synth()),
+      rate_(instance_->options().sampleRate),
+      baseGain_(instance_->options().gain),
+      length_(song_->LengthFrames(rate_)),
+      scratch_(ChunkFrames * Channels) {
+    setupChannels();
+}
+
+MidiRenderer::~MidiRenderer() = default;
+
+std::size_t MidiRenderer::render(std::int16_t* out, std::size_t frames) {
+    const auto& events = song_->events;
+    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(frames), std::max<std::int64_t>(0, length_ - position_)));
+    std::size_t done = 0;
+    while (done < want) {
+        while (next_ < events.size() && frameOf(events[next_]) <= position_) dispatch(events[next_++], false);
+        std::size_t chunk = std::min(want - done, ChunkFrames);
+        if (next_ < events.size())
+            chunk = static_cast<std::size_t>(std::min<std::int64_t>(
+                static_cast<std::int64_t>(chunk), frameOf(events[next_]) - position_));
+        float* buf = scratch_.data();
+        fluid_synth_write_float(synth_, static_cast<int>(chunk), buf, 0, Channels, buf, 1, Channels);
+        synthFrames_ += static_cast<std::int64_t>(chunk);
+        std::int16_t* dst = out + done * Channels;
+        for (std::size_t i = 0; i < chunk * Channels; ++i) dst[i] = ToInt16(buf[i]);
+        done += chunk;
+        position_ += static_cast<std::int64_t>(chunk);
+    }
+    return done;
+}
+
+void MidiRenderer::seek(std::int64_t frame) {
+    frame = std::clamp<std::int64_t>(frame, 0, length_);
+    resetSynth(Mode::Gs);
+    flushSynth();
+    const auto& events = song_->events;
+    next_ = 0;
+    while (next_ < events.size() && frameOf(events[next_]) < frame) dispatch(events[next_++], true);
+    position_ = frame;
+}
+
+// After a reset the synthesiser still holds the rest of the block it mixed before, and
+// the voices it just stopped fade out over a few milliseconds. Both are rendered and
+// dropped, so that nothing from before a seek is heard after it.
+void MidiRenderer::flushSynth() {
+    const std::int64_t block = std::max(1, fluid_synth_get_internal_bufsize(synth_));
+    float* buf = scratch_.data();
+    auto pull = [&](std::int64_t frames) {
+        fluid_synth_write_float(synth_, static_cast<int>(frames), buf, 0, Channels, buf, 1, Channels);
+        synthFrames_ += frames;
+        return std::all_of(buf, buf + frames * Channels, [](float v) { return v == 0.0f; });
+    };
+    const std::int64_t stale = (block - synthFrames_ % block) % block;
+    if (stale > 0) pull(stale);
+    for (std::int64_t flushed = 0; flushed < MaxFlushFrames; flushed += block)
+        if (pull(block)) break;
+}
+
+void MidiRenderer::dispatch(const MidiEvent& e, bool replaying) {
+    if (e.isSysEx()) {
+        applySysEx(e);
+        return;
+    }
+    const int ch = e.channel();
+    switch (e.status & 0xF0) {
+        case 0x80:
+            if (!replaying) fluid_synth_noteoff(synth_, ch, e.data1);
+            break;
+        case 0x90:
+            if (replaying) break;
+            if (e.data2 == 0) fluid_synth_noteoff(synth_, ch, e.data1);
+            else fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+            break;
+        case 0xA0:
+            if (!replaying) fluid_synth_key_pressure(synth_, ch, e.data1, e.data2);
+            break;
+        case 0xB0:
+            if (e.data1 == ControlBankSelect && mode_ == Mode::Xg) {
+                // XG selects drum kits with bank MSB 127 (and SFX kits with 126) on any part.
+                setDrumChannel(ch, e.data2 == XgDrumBank || e.data2 == XgDrumBankSfx);
+            }
+            fluid_synth_cc(synth_, ch, e.data1, e.data2);
+            break;
+        case 0xC0:
+            fluid_synth_program_change(synth_, ch, e.data1);
+            break;
+        case 0xD0:
+            fluid_synth_channel_pressure(synth_, ch, e.data1);
+            break;
+        case 0xE0:
+            fluid_synth_pitch_bend(synth_, ch, (e.data2 << 7) | e.data1);
+            break;
+        default:
+            break;
+    }
+}
+
+void MidiRenderer::applySysEx(const MidiEvent& e) {
+    const std::uint8_t* body = song_->SysExBody(e);
+    const SysExCommand cmd = InterpretSysEx(body, e.sysexLength);
+    switch (cmd.kind) {
+        case SysExCommand::Kind::GmReset: resetSynth(Mode::Gm); break;
+        case SysExCommand::Kind::GsReset: resetSynth(Mode::Gs); break;
+        case SysExCommand::Kind::XgReset: resetSynth(Mode::Xg); break;
+        case SysExCommand::Kind::MasterVolume:
+            masterVolume_ = cmd.level;
+            applyGain();
+            break;
+        case SysExCommand::Kind::RhythmPart:
+            setDrumChannel(e.port * 16 + cmd.channel, cmd.drumMap != 0);
+            break;
+        case SysExCommand::Kind::Ignore: break;
+        case SysExCommand::Kind::Other: {
+            int handled = 0;
+            fluid_synth_sysex(synth_, reinterpret_cast<const char*>(body), static_cast<int>(e.sysexLength), nullptr,
+                              nullptr, &handled, 0);
+            break;
+        }
+    }
+}
+
+void MidiRenderer::resetSynth(Mode mode) {
+    fluid_synth_system_reset(synth_);
+    mode_ = mode;
+    masterVolume_ = 1.0f;
+    applyGain();
+    setupChannels();
+}
+
+// The state every reset returns to: the tenth channel of each port plays drums, the
+// others melodic sounds, all with the best interpolation.
+void MidiRenderer::setupChannels() {
+    fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_HIGHEST);
+    for (int ch = 0; ch < SynthMidiChannels; ++ch) {
+        const bool drum = ch % 16 == DrumChannelInPort;
+        drum_[ch] = !drum;  // force setDrumChannel to apply
+        setDrumChannel(ch, drum);
+    }
+}
+
+void MidiRenderer::setDrumChannel(int channel, bool drum) {
+    if (channel < 0 || channel >= SynthMidiChannels || drum_[channel] == drum) return;
+    drum_[channel] = drum;
+    fluid_synth_set_channel_type(synth_, channel, drum ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
+    // Re-select the channel's program so that it comes from the drum bank (or leaves it).
+    int font = 0, bank = 0, program = 0;
+    if (fluid_synth_get_program(synth_, channel, &font, &bank, &program) == FLUID_OK) {
+        if (!drum) fluid_synth_bank_select(synth_, channel, 0);
+        fluid_synth_program_change(synth_, channel, program);
+    }
+}
+
+void MidiRenderer::applyGain() { fluid_synth_set_gain(synth_, baseGain_ * masterVolume_); }
+
+}  // namespace quavrel

@@ -1,0 +1,76 @@
+#pragma once
+// Renders a parsed MIDI song through one synthesiser into interleaved signed 16-bit
+// stereo. The renderer is a pull source: the owner asks for frames, the renderer runs the
+// synthesiser up to each event's exact sample position, hands it the event, and goes on.
+// fluidsynth mixes in blocks of 64 frames, so an event sounds from the first block
+// boundary at or after its position (under 1.5 ms at 44.1 kHz), never drifting.
+//
+// The stream ends at the time of the song's last event, always: notes still sounding
+// then (a note never released, a long release) are cut, and a render never runs on.
+//
+// Several renderers may share one song (a render stream and a playback stream of one
+// file). seek() restores the state in force at the target (programs, controllers, pitch
+// bends, SysEx settings; the tempo is part of every event's time) without sounding the
+// notes before it.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/synth/midi_song.h"
+#include "platform/synth/synth_instance.h"
+
+namespace quavrel {
+
+class MidiRenderer {
+public:
+    // Frames rendered per synthesiser call at most; the scratch buffer holds this many.
+    static constexpr std::size_t ChunkFrames = 2048;
+    static constexpr int Channels = 2;
+
+    MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr<SynthInstance> synth);
+    ~MidiRenderer();
+    MidiRenderer(const MidiRenderer&) = delete;
+    MidiRenderer& operator=(const MidiRenderer&) = delete;
+
+    int sampleRate() const { return rate_; }
+    std::int64_t lengthFrames() const { return length_; }
+    std::int64_t positionFrames() const { return position_; }
+    bool ended() const { return position_ >= length_; }
+    const MidiSong& song() const { return *song_; }
+
+    // Renders up to `frames` frames into `out` (2 x frames samples); returns the frames
+    // written, 0 once the end is reached. Allocates nothing.
+    std::size_t render(std::int16_t* out, std::size_t frames);
+    // Moves to `frame` (clamped to 0..length).
+    void seek(std::int64_t frame);
+
+private:
+    enum class Mode { Gm, Gs, Xg };
+
+    std::int64_t frameOf(const MidiEvent& e) const { return song_->FramesAt(e.time, rate_); }
+    void dispatch(const MidiEvent& e, bool replaying);
+    void applySysEx(const MidiEvent& e);
+    void resetSynth(Mode mode);
+    void flushSynth();
+    void setupChannels();
+    void setDrumChannel(int channel, bool drum);
+    void applyGain();
+
+    std::shared_ptr<const MidiSong> song_;
+    std::unique_ptr<SynthInstance> instance_;
+    fluid_synth_t* synth_;
+    int rate_;
+    float baseGain_;
+    std::int64_t length_;
+    std::int64_t position_ = 0;
+    std::size_t next_ = 0;
+    std::int64_t synthFrames_ = 0;  // frames taken from the synthesiser since it was created
+    Mode mode_ = Mode::Gs;
+    float masterVolume_ = 1.0f;
+    std::array<bool, SynthMidiChannels> drum_{};
+    std::vector<float> scratch_;
+};
+
+}  // namespace quavrel

@@ -1,0 +1,56 @@
+#pragma once
+// A parsed Standard MIDI File: the events of all tracks merged into one timeline, each
+// with its exact time. Times are integers in "time units" of 1/timeUnitsPerSecond s, so
+// that the sample position of any event at any rate is exact (no rounding drift over a
+// long file with many tempo changes). Immutable once parsed; shared between the streams
+// of one reader.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quavrel {
+
+struct MidiEvent {
+    std::int64_t time = 0;        // exact time in time units
+    std::uint64_t tick = 0;       // position in the merged tick timeline
+    std::uint8_t status = 0;      // 0x80..0xEF a channel message, 0xF0 a complete SysEx
+    std::uint8_t data1 = 0;
+    std::uint8_t data2 = 0;
+    std::uint8_t port = 0;        // MIDI port (0..3) from the track's port meta event
+    std::uint32_t sysexOffset = 0;  // SysEx body (without F0 and F7) in MidiSong::sysexData
+    std::uint32_t sysexLength = 0;
+
+    bool isSysEx() const { return status == 0xF0; }
+    int channel() const { return port * 16 + (status & 0x0F); }
+};
+
+struct TimedText {
+    std::int64_t time = 0;
+    std::string text;
+};
+
+struct MidiSong {
+    int format = 0;                // 0, 1 or 2
+    int trackCount = 0;            // track chunks read
+    bool smpte = false;            // SMPTE time division (tempo events do not apply)
+    int ticksPerQuarter = 0;       // PPQN division, 0 for SMPTE
+    std::int64_t timeUnitsPerSecond = 1;
+    std::vector<MidiEvent> events;  // sorted by time, file order kept at equal times
+    std::vector<std::uint8_t> sysexData;
+    std::int64_t endTime = 0;      // time of the last event of any track (end-of-track included)
+    std::uint64_t endTick = 0;
+    std::vector<std::string> trackNames;  // one per track ("" when it has none)
+    std::vector<TimedText> lyrics;        // lyric events, or the texts of a karaoke (.kar) file
+    bool karaoke = false;
+    bool truncated = false;        // a track ran past the end of the file
+
+    // Whole frames at `rate` before time `t` (floor of t * rate / units per second).
+    std::int64_t FramesAt(std::int64_t t, int rate) const {
+        return static_cast<std::int64_t>(static_cast<__int128>(t) * rate / timeUnitsPerSecond);
+    }
+    std::int64_t LengthFrames(int rate) const { return FramesAt(endTime, rate); }
+    double LengthSeconds() const { return static_cast<double>(endTime) / static_cast<double>(timeUnitsPerSecond); }
+    const std::uint8_t* SysExBody(const MidiEvent& e) const { return sysexData.data() + e.sysexOffset; }
+};
+
+}  // namespace quavrel

@@ -1,0 +1,401 @@
+#include "platform/synth/smf_parser.h"
+
+#include "platform/synth/tempo_map.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <system_error>
+#include <filesystem>
+
+namespace quavrel {
+
+namespace {
+
+std::uint32_t BE32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+std::uint32_t LE32(const unsigned char* p) {
+    return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+}
+std::uint16_t BE16(const unsigned char* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+
+struct ParseError {
+    std::string text;
+    AudioError code = AudioError::FileFormat;
+};
+
+// A bounded cursor over one chunk's bytes.
+class Cursor {
+public:
+    Cursor(const unsigned char* p, std::size_t n) : p_(p), n_(n) {}
+    bool atEnd() const { return pos_ >= n_; }
+    std::size_t remaining() const { return n_ - pos_; }
+    std::size_t offset() const { return pos_; }
+    std::optional<std::uint8_t> byte() {
+        if (pos_ >= n_) return std::nullopt;
+        return p_[pos_++];
+    }
+    std::optional<std::uint8_t> peek() const {
+        if (pos_ >= n_) return std::nullopt;
+        return p_[pos_];
+    }
+    const unsigned char* take(std::size_t count) {
+        if (count > n_ - pos_) return nullptr;
+        const unsigned char* at = p_ + pos_;
+        pos_ += count;
+        return at;
+    }
+    // Variable-length quantity of at most four bytes. nullopt when the data ends inside
+    // it; `invalid` set when a fifth byte would be needed.
+    std::optional<std::uint32_t> vlq(bool& invalid) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            auto b = byte();
+            if (!b) return std::nullopt;
+            value = (value << 7) | (*b & 0x7F);
+            if (!(*b & 0x80)) return value;
+        }
+        invalid = true;
+        return std::nullopt;
+    }
+
+private:
+    const unsigned char* p_;
+    std::size_t n_;
+    std::size_t pos_ = 0;
+};
+
+struct RawEvent {
+    std::uint64_t tick;
+    MidiEvent event;
+};
+
+struct TrackResult {
+    std::vector<RawEvent> events;
+    std::vector<TempoChange> tempos;
+    std::vector<std::pair<std::uint64_t, std::string>> lyrics;  // FF 05
+    std::vector<std::pair<std::uint64_t, std::string>> texts;   // FF 01
+    std::string name;
+    std::uint64_t endTick = 0;
+};
+
+int ChannelDataBytes(std::uint8_t status) {
+    const int kind = status & 0xF0;
+    return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+}
+
+// Data bytes that follow a system common or real-time status byte. These do not belong
+// in a MIDI file, but some files carry them; they are skipped.
+int SystemDataBytes(std::uint8_t status) {
+    switch (status) {
+        case 0xF1: case 0xF3: return 1;
+        case 0xF2: return 2;
+        default: return 0;
+    }
+}
+
+// Parses one MTrk body. `truncated` says the chunk ran past the file: running out of
+// data then ends the track quietly. Returns an error text for corrupt data.
+std::optional<ParseError> ParseTrack(const unsigned char* data, std::size_t size, int trackIndex,
+                                     MidiSong& song, TrackResult& out) {
+    Cursor c(data, size);
+    std::uint64_t tick = 0;
+    std::uint8_t running = 0;
+    std::uint8_t port = 0;
+    std::vector<std::uint8_t> pendingSysEx;
+    bool inSysEx = false;
+    std::uint64_t lastTick = 0;
+    auto corrupt = [&](const std::string& what) {
+        return ParseError{what + " in track " + std::to_string(trackIndex + 1) + " at byte " +
+                          std::to_string(c.offset())};
+    };
+    auto emitSysEx = [&](const std::vector<std::uint8_t>& body) {
+        if (body.empty()) return;
+        MidiEvent e;
+        e.status = 0xF0;
+        e.port = port;
+        e.sysexOffset = static_cast<std::uint32_t>(song.sysexData.size());
+        e.sysexLength = static_cast<std::uint32_t>(body.size());
+        song.sysexData.insert(song.sysexData.end(), body.begin(), body.end());
+        out.events.push_back({tick, e});
+    };
+
+    while (!c.atEnd()) {
+        bool invalid = false;
+        auto delta = c.vlq(invalid);
+        if (invalid) return corrupt("Invalid delta time (longer than four bytes)");
+        if (!delta) break;  // the data ends inside the delta time
+        tick += *delta;
+        auto first = c.byte();
+        if (!first) break;
+        std::uint8_t status = *first;
+
+        if (status == 0xFF) {
+            auto type = c.byte();
+            if (!type) break;
+            auto len = c.vlq(invalid);
+            if (invalid) return corrupt("Invalid meta event length");
+            if (!len) break;
+            const unsigned char* body = c.take(*len);
+            if (!body) break;  // cut off by the end of the data
+            lastTick = tick;
+            switch (*type) {
+                case 0x2F:  // end of track
+                    out.endTick = tick;
+                    return std::nullopt;
+                case 0x51:
+                    if (*len >= 3) {
+                        const std::uint32_t tempo = (std::uint32_t{body[0]} << 16) | (body[1] << 8) | body[2];
+                        if (tempo > 0) out.tempos.push_back({tick, tempo});
+                    }
+                    break;
+                case 0x03:
+                    if (out.name.empty()) out.name.assign(reinterpret_cast<const char*>(body), *len);
+                    break;
+                case 0x05:
+                    out.lyrics.emplace_back(tick, std::string(reinterpret_cast<const char*>(body), *len));
+                    break;
+                case 0x01:
+                    out.texts.emplace_back(tick, std::string(reinterpret_cast<const char*>(body), *len));
+                    break;
+                case 0x21:  // MIDI port of this track's events
+                    if (*len >= 1) port = body[0] & 0x03;
+                    break;
+                default:
+                    break;
+            }
+            continue;
+        }
+        if (status == 0xF0 || status == 0xF7) {
+            auto len = c.vlq(invalid);
+            if (invalid) return corrupt("Invalid SysEx length");
+            if (!len) break;
+            const unsigned char* body = c.take(*len);
+            if (!body) break;
+            lastTick = tick;
+            const bool complete = *len > 0 && body[*len - 1] == 0xF7;
+            const std::size_t bodyLen = complete ? *len - 1 : *len;
+            if (status == 0xF0) {
+                // A new message; a previous one that never ended is dropped.
+                pendingSysEx.assign(body, body + bodyLen);
+                inSysEx = !complete;
+                if (complete) emitSysEx(pendingSysEx);
+            } else if (inSysEx) {
+                // Continuation packet of a divided SysEx message.
+                pendingSysEx.insert(pendingSysEx.end(), body, body + bodyLen);
+                if (complete) {
+                    inSysEx = false;
+                    emitSysEx(pendingSysEx);
+                }
+            } else if (bodyLen > 0 && body[0] == 0xF0) {
+                // "Escaped" bytes holding a whole SysEx message.
+                emitSysEx(std::vector<std::uint8_t>(body + 1, body + bodyLen));
+            }
+            continue;
+        }
+        if (status > 0xF0) {
+            // Stray system common or real-time byte: skip it and its data bytes.
+            if (!c.take(SystemDataBytes(status))) break;
+            lastTick = tick;
+            continue;
+        }
+
+        std::uint8_t d1 = 0;
+        if (status < 0x80) {
+            // Running status: this byte is the first data byte. It survives meta and SysEx
+            // events, as most files that rely on it expect.
+            if (running == 0) return corrupt("Data byte without a status byte");
+            d1 = status;
+            status = running;
+        } else {
+            running = status;
+            auto b = c.byte();
+            if (!b) break;
+            d1 = *b;
+        }
+        std::uint8_t d2 = 0;
+        if (ChannelDataBytes(status) == 2) {
+            auto b = c.byte();
+            if (!b) break;
+            d2 = *b;
+        }
+        if ((d1 | d2) & 0x80) return corrupt("Invalid MIDI data byte");
+        lastTick = tick;
+        MidiEvent e;
+        e.status = status;
+        e.data1 = d1;
+        e.data2 = d2;
+        e.port = port;
+        out.events.push_back({tick, e});
+    }
+    // No end-of-track: the track ends with its last complete event.
+    out.endTick = lastTick;
+    return std::nullopt;
+}
+
+// Where the Standard MIDI File starts: at 0, or inside the "data" chunk of a RIFF RMID.
+std::optional<ParseError> LocateSmf(std::string_view bytes, std::string_view& smf) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() >= 4 && bytes.substr(0, 4) == "MThd") {
+        smf = bytes;
+        return std::nullopt;
+    }
+    if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF") {
+        if (bytes.substr(8, 4) != "RMID") return ParseError{"RIFF file that is not an RMID MIDI file"};
+        const std::size_t end = std::min<std::size_t>(bytes.size(), std::size_t{LE32(p + 4)} + 8);
+        std::size_t pos = 12;
+        while (pos + 8 <= end) {
+            const std::uint32_t len = LE32(p + pos + 4);
+            const std::size_t avail = std::min<std::size_t>(len, end - pos - 8);
+            if (bytes.substr(pos, 4) == "data") {
+                smf = bytes.substr(pos + 8, avail);
+                if (smf.size() < 4 || smf.substr(0, 4) != "MThd")
+                    return ParseError{"The RMID file's data chunk holds no Standard MIDI File"};
+                return std::nullopt;
+            }
+            if (len > end - pos - 8) break;
+            pos += 8 + std::size_t{len} + (len & 1);  // RIFF chunks are padded to even sizes
+        }
+        return ParseError{"The RMID file has no MIDI data chunk"};
+    }
+    return ParseError{"Not a MIDI file (no MThd header)"};
+}
+
+}  // namespace
+
+MidiParseResult ParseMidi(std::string_view bytes) {
+    MidiParseResult result;
+    auto fail = [&](ParseError e) {
+        result.song.reset();
+        result.error = std::move(e.text);
+        result.code = e.code;
+        return result;
+    };
+    if (bytes.empty()) return fail({"The file is empty"});
+
+    std::string_view smf;
+    if (auto e = LocateSmf(bytes, smf)) return fail(*e);
+    const auto* p = reinterpret_cast<const unsigned char*>(smf.data());
+    if (smf.size() < 14) return fail({"The MIDI header is truncated"});
+    const std::uint32_t headerLen = BE32(p + 4);
+    if (headerLen < 6) return fail({"Invalid MIDI header length " + std::to_string(headerLen)});
+    const int format = BE16(p + 8);
+    const int declaredTracks = BE16(p + 10);
+    const std::uint16_t division = BE16(p + 12);
+    if (format > 2) return fail({"Unsupported MIDI file format " + std::to_string(format)});
+    if (declaredTracks == 0) return fail({"The MIDI header declares no tracks"});
+
+    auto song = std::make_shared<MidiSong>();
+    song->format = format;
+    int smpteFps = 0, ticksPerFrame = 0;
+    if (division & 0x8000) {
+        smpteFps = -static_cast<int>(static_cast<std::int8_t>(division >> 8));
+        ticksPerFrame = division & 0xFF;
+        if ((smpteFps != 24 && smpteFps != 25 && smpteFps != 29 && smpteFps != 30) || ticksPerFrame == 0)
+            return fail({"Invalid SMPTE time division (" + std::to_string(smpteFps) + " frames/s, " +
+                         std::to_string(ticksPerFrame) + " ticks/frame)"});
+        song->smpte = true;
+    } else {
+        if (division == 0) return fail({"Invalid time division 0"});
+        song->ticksPerQuarter = division;
+    }
+
+    // Track chunks; unknown chunks are skipped, a track cut off by the end of the file is
+    // read as far as it goes.
+    std::vector<TrackResult> tracks;
+    std::size_t pos = 8 + std::size_t{headerLen};
+    while (pos + 8 <= smf.size() && static_cast<int>(tracks.size()) < declaredTracks) {
+        const std::uint32_t len = BE32(p + pos + 4);
+        const std::size_t avail = std::min<std::size_t>(len, smf.size() - pos - 8);
+        if (smf.substr(pos, 4) == "MTrk") {
+            TrackResult track;
+            if (auto e = ParseTrack(p + pos + 8, avail, static_cast<int>(tracks.size()), *song, track))
+                return fail(*e);
+            if (avail < len) song->truncated = true;
+            tracks.push_back(std::move(track));
+        } else if (avail < len) {
+            break;  // an unknown chunk running past the end: nothing more to find
+        }
+        pos += 8 + avail;
+    }
+    if (tracks.empty()) return fail({"The file holds no MIDI track"});
+    song->trackCount = static_cast<int>(tracks.size());
+
+    // One timeline: format 2 tracks play one after another, the others together.
+    std::vector<RawEvent> events;
+    std::vector<TempoChange> tempos;
+    std::vector<std::pair<std::uint64_t, std::string>> lyrics, texts;
+    std::uint64_t offset = 0;
+    std::uint64_t endTick = 0;
+    for (auto& t : tracks) {
+        for (auto& e : t.events) events.push_back({e.tick + offset, e.event});
+        for (auto& tc : t.tempos) tempos.push_back({tc.tick + offset, tc.microsPerQuarter});
+        for (auto& l : t.lyrics) lyrics.emplace_back(l.first + offset, std::move(l.second));
+        for (auto& x : t.texts) texts.emplace_back(x.first + offset, std::move(x.second));
+        song->trackNames.push_back(std::move(t.name));
+        endTick = std::max(endTick, t.endTick + offset);
+        if (format == 2) offset += t.endTick;
+    }
+    auto byTick = [](const auto& a, const auto& b) { return a.tick < b.tick; };
+    std::stable_sort(events.begin(), events.end(), byTick);
+    std::stable_sort(tempos.begin(), tempos.end(), byTick);
+
+    const TempoMap tempoMap = song->smpte ? TempoMap(smpteFps, ticksPerFrame, MaxSongSeconds)
+                                          : TempoMap(song->ticksPerQuarter, tempos, MaxSongSeconds);
+    song->timeUnitsPerSecond = tempoMap.unitsPerSecond();
+    const auto endTime = tempoMap.timeAt(endTick);
+    if (!endTime)
+        return fail({"The MIDI file is longer than " + std::to_string(MaxSongSeconds / 3600) +
+                     " hours: its delta times or tempo are not plausible"});
+    song->endTick = endTick;
+    song->endTime = *endTime;
+    // Every event lies at or before the end, so its time is within the limit too.
+    song->events.reserve(events.size());
+    for (auto& e : events) {
+        e.event.tick = e.tick;
+        e.event.time = tempoMap.timeAt(e.tick).value_or(song->endTime);
+        song->events.push_back(e.event);
+    }
+
+    // Lyrics: lyric events, or for karaoke files (@K/@T/@L tags) their text events.
+    song->karaoke = std::any_of(texts.begin(), texts.end(), [](const auto& t) {
+        return t.second.size() >= 2 && t.second[0] == '@' &&
+               (t.second[1] == 'K' || t.second[1] == 'T' || t.second[1] == 'L');
+    });
+    auto& source = (song->karaoke && lyrics.empty()) ? texts : lyrics;
+    std::stable_sort(source.begin(), source.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& l : source) {
+        if (song->karaoke && !l.second.empty() && l.second[0] == '@') continue;
+        song->lyrics.push_back({tempoMap.timeAt(l.first).value_or(song->endTime), std::move(l.second)});
+    }
+    result.song = std::move(song);
+    return result;
+}
+
+MidiParseResult ReadMidiFile(const std::string& path) {
+    MidiParseResult result;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        result.error = "Cannot open the file: " + ec.message();
+        result.code = AudioError::FileOpen;
+        return result;
+    }
+    if (size > MaxMidiFileBytes) {
+        result.error = "The file is too large to be a MIDI file";
+        result.code = AudioError::FileFormat;
+        return result;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        result.error = "Cannot read the file";
+        result.code = AudioError::FileOpen;
+        return result;
+    }
+    return ParseMidi(bytes);
+}
+
+}  // namespace quavrel

@@ -1,0 +1,33 @@
+#pragma once
+// Reads Standard MIDI Files (formats 0, 1 and 2, PPQN or SMPTE division), also inside a
+// RIFF RMID wrapper (.rmi/.rmid). Tolerant of what real files get wrong (a missing
+// end-of-track, a last track whose length runs past the end of the file, unknown chunks,
+// stray system bytes, running status across meta events); refuses with a clear reason
+// what cannot be a MIDI file (wrong magic, empty, an impossible header, a variable-length
+// number longer than four bytes, a length beyond any plausible piece). Never reads past
+// the buffer it is given.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/synth/audio_error.h"
+#include "platform/synth/midi_song.h"
+
+namespace quavrel {
+
+struct MidiParseResult {
+    std::shared_ptr<const MidiSong> song;  // null on failure
+    std::string error;                     // why it failed
+    AudioError code = AudioError::Ok;
+};
+
+// Longest piece accepted; longer means absurd delta times or tempo values.
+inline constexpr std::int64_t MaxSongSeconds = 6 * 3600;
+// Largest file read; MIDI files are small, this only stops a huge file named .mid.
+inline constexpr std::uintmax_t MaxMidiFileBytes = 64u << 20;
+
+MidiParseResult ParseMidi(std::string_view bytes);
+MidiParseResult ReadMidiFile(const std::string& path);
+
+}  // namespace quavrel

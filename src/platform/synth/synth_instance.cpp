@@ -1,0 +1,48 @@
+#include "platform/synth/synth_instance.h"
+
+namespace quavrel {
+
+std::unique_ptr<SynthInstance> SynthInstance::Create(const std::string& soundFontPath, const SynthOptions& options,
+                                                     std::string& error, AudioError& code) {
+    PrepareFluidSynth();
+    std::unique_ptr<SynthInstance> self(new SynthInstance);
+    self->options_ = options;
+    self->settings_.reset(new_fluid_settings());
+    if (!self->settings_) {
+        error = "Cannot create the synthesiser settings";
+        code = AudioError::Memory;
+        return nullptr;
+    }
+    fluid_settings_t* s = self->settings_.get();
+    fluid_settings_setnum(s, "synth.sample-rate", options.sampleRate);
+    fluid_settings_setnum(s, "synth.gain", options.gain);
+    fluid_settings_setint(s, "synth.polyphony", options.polyphony);
+    fluid_settings_setint(s, "synth.midi-channels", SynthMidiChannels);
+    fluid_settings_setint(s, "synth.reverb.active", options.effects ? 1 : 0);
+    fluid_settings_setint(s, "synth.chorus.active", options.effects ? 1 : 0);
+    fluid_settings_setint(s, "synth.threadsafe-api", 0);
+    // Sample data is shared between synthesisers through fluidsynth's process-wide cache;
+    // pinning it would only fail for ordinary users.
+    fluid_settings_setint(s, "synth.lock-memory", 0);
+    fluid_settings_setint(s, "synth.dynamic-sample-loading", 0);
+    fluid_settings_setint(s, "synth.verbose", 0);
+
+    self->synth_.reset(new_fluid_synth(s));
+    if (!self->synth_) {
+        error = "Cannot create the synthesiser: " + TakeFluidError();
+        code = AudioError::Synth;
+        return nullptr;
+    }
+    TakeFluidError();
+    self->fontId_ = fluid_synth_sfload(self->synth_.get(), soundFontPath.c_str(), 1);
+    if (self->fontId_ == FLUID_FAILED) {
+        const std::string why = TakeFluidError();
+        error = "Cannot load the SoundFont" + (why.empty() ? std::string() : ": " + why);
+        code = AudioError::FileFormat;
+        return nullptr;
+    }
+    fluid_synth_set_interp_method(self->synth_.get(), -1, FLUID_INTERP_HIGHEST);
+    return self;
+}
+
+}  // namespace quavrel

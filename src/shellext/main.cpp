@@ -1,0 +1,159 @@
+// quavrel-shell: puts "Convert MIDI Files To..." into the Linux file managers' context menus and
+// starts quavrel on the selection when the item is chosen.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shellext/handler/context_menu.h"
+#include "shellext/handler/error_display.h"
+#include "shellext/handler/program_path.h"
+#include "shellext/handler/selection_arguments.h"
+#include "shellext/registration/registration.h"
+#include "shellext/registration/registration_error.h"
+
+namespace {
+
+using namespace quavrel::shell;
+
+enum ExitCode : int { kSuccess = 0, kFailure = 1, kUsage = 2 };
+
+constexpr char kUsageText[] =
+    "Usage: quavrel-shell COMMAND [ARGUMENTS]\n"
+    "\n"
+    "  register [--system | --prefix DIR]    add \"Convert MIDI Files To...\" to the file managers\n"
+    "  unregister [--system | --prefix DIR]  remove it again (only our entries)\n"
+    "  invoke [--] PATH...                   start quavrel on the selection, as the menu item does\n"
+    "  menu [--] PATH...                     print the item text(s) the menu offers, or nothing\n"
+    "\n"
+    "register and unregister work on the current user's menus; --system uses the installation\n"
+    "prefix (" QUAVREL_INSTALL_PREFIX "), --prefix DIR another one. PATH may be a file:// URI.\n";
+
+int Usage(const std::string& problem) {
+    std::fprintf(stderr, "quavrel-shell: %s\n\n%s", problem.c_str(), kUsageText);
+    return kUsage;
+}
+
+std::string CurrentFolder() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : folder.string();
+}
+
+std::vector<std::string> SelectionOf(std::vector<std::string> args) {
+    if (!args.empty() && args.front() == "--") args.erase(args.begin());
+    return SelectionFromArguments(args, CurrentFolder());
+}
+
+int Menu(const std::vector<std::string>& args) {
+    DesktopErrorDisplay errors;
+    TContextMenu menu(errors);
+    menu.Initialize(SelectionOf(args));
+    for (const std::string& item : menu.QueryContextMenu()) std::printf("%s\n", item.c_str());
+    return kSuccess;
+}
+
+int Invoke(const std::vector<std::string>& args) {
+    DesktopErrorDisplay errors;
+    TContextMenu menu(errors);
+    menu.Initialize(SelectionOf(args));
+    if (menu.QueryContextMenu().empty()) {
+        // The file managers that cannot filter by the first path (GNOME Files scripts) end here.
+        std::fprintf(stderr, "quavrel-shell: the first path is neither a MIDI file nor a folder; nothing to convert\n");
+        return kFailure;
+    }
+    return menu.InvokeCommand(GetProgramPath()) == InvokeResult::Started ? kSuccess : kFailure;
+}
+
+// --system or --prefix DIR (also --prefix=DIR); nothing for the user's own menus.
+bool ParseScope(const std::vector<std::string>& args, EntryLocations& where, std::string& problem) {
+    std::string prefix;
+    bool system = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--system") {
+            system = true;
+            prefix = prefix.empty() ? QUAVREL_INSTALL_PREFIX : prefix;
+        } else if (arg == "--prefix" && i + 1 < args.size()) {
+            system = true;
+            prefix = args[++i];
+        } else if (arg.rfind("--prefix=", 0) == 0) {
+            system = true;
+            prefix = arg.substr(9);
+        } else {
+            problem = "unexpected argument '" + arg + "'";
+            return false;
+        }
+    }
+    if (system && prefix.empty()) {
+        problem = "--prefix needs a folder";
+        return false;
+    }
+    where = system ? SystemEntryLocations(prefix) : UserEntryLocations();
+    return true;
+}
+
+std::string OwnExecutable() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.string();
+}
+
+int Register(const std::vector<std::string>& args) {
+    EntryLocations where;
+    std::string problem;
+    if (!ParseScope(args, where, problem)) return Usage(problem);
+    const std::string self = OwnExecutable();
+    if (self.empty()) {
+        std::fprintf(stderr, "quavrel-shell: Error creating system registry entry: the program's own path is unknown\n");
+        return kFailure;
+    }
+    std::vector<std::string> notes;
+    for (const std::string& path : RegisterEntries(where, self, notes)) std::printf("registered: %s\n", path.c_str());
+    if (where.nautilusScripts.empty()) {
+        notes.push_back("GNOME Files has no system-wide scripts; each user runs 'quavrel-shell register'");
+    }
+    for (const std::string& note : notes) std::printf("note: %s\n", note.c_str());
+    return kSuccess;
+}
+
+int Unregister(const std::vector<std::string>& args) {
+    EntryLocations where;
+    std::string problem;
+    if (!ParseScope(args, where, problem)) return Usage(problem);
+    std::vector<std::string> errors;
+    for (const std::string& path : UnregisterEntries(where, errors)) std::printf("unregistered: %s\n", path.c_str());
+    for (const std::string& error : errors) std::fprintf(stderr, "quavrel-shell: %s\n", error.c_str());
+    return errors.empty() ? kSuccess : kFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage("no command given");
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    try {
+        if (command == "invoke") return Invoke(args);
+        if (command == "menu") return Menu(args);
+        if (command == "register") return Register(args);
+        if (command == "unregister") return Unregister(args);
+        if (command == "--help" || command == "-h" || command == "help") {
+            std::printf("%s", kUsageText);
+            return kSuccess;
+        }
+        if (command == "--version") {
+            std::printf("quavrel-shell %s\n", QUAVREL_VERSION);
+            return kSuccess;
+        }
+    } catch (const RegistrationError& error) {
+        std::fprintf(stderr, "quavrel-shell: %s\n", error.what());
+        return kFailure;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quavrel-shell: %s\n", error.what());
+        return kFailure;
+    }
+    return Usage("unknown command '" + command + "'");
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Puts our entries into the file managers' menus and takes them out again, for the current user
+// or system-wide under a prefix: a KDE Dolphin service menu, a GNOME Files script, a Nemo action,
+// Thunar custom actions and a hidden application entry (for "Open With").
+#include <string>
+#include <vector>
+
+namespace quavrel::shell {
+
+// Where the entries go. An empty member means "not in this scope".
+struct EntryLocations {
+    std::string kdeServiceMenus;   // folder
+    std::string nautilusScripts;   // folder; GNOME Files has no system-wide scripts
+    std::string nemoActions;       // folder
+    std::string applications;      // folder
+    std::string thunarActions;     // the uca.xml file
+    // Lists Thunar falls back on while the user has none; a new user list starts from the first
+    // of them, so that registering does not hide the system's actions.
+    std::vector<std::string> thunarDefaults;
+};
+
+// The current user's folders: $XDG_DATA_HOME (~/.local/share), $XDG_CONFIG_HOME (~/.config),
+// $XDG_CONFIG_DIRS (/etc/xdg). Throws RegistrationError when no home folder is known.
+EntryLocations UserEntryLocations();
+// System-wide under `prefix`: <prefix>/share/..., and Thunar's list in /etc/xdg for the prefix
+// /usr, else in <prefix>/etc/xdg.
+EntryLocations SystemEntryLocations(const std::string& prefix);
+
+// Writes every entry, calling `shellPath invoke`; returns the files written or kept. Stops at the
+// first failure with RegistrationError (what was written before stays). Registering again gives
+// the same files. An entry that cannot call `shellPath` at all is skipped with a line in `notes`.
+std::vector<std::string> RegisterEntries(const EntryLocations& where, const std::string& shellPath,
+                                         std::vector<std::string>& notes);
+
+// Removes our entries and nothing else; missing ones are no error. Returns the files removed or
+// edited; failures are collected in `errors` and the rest is still done.
+std::vector<std::string> UnregisterEntries(const EntryLocations& where, std::vector<std::string>& errors);
+
+}  // namespace quavrel::shell

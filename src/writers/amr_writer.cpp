@@ -1,0 +1,78 @@
+#include "writers/amr_writer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+
+namespace quavrel {
+
+static_assert(std::endian::native == std::endian::little, "PCM blocks are little-endian");
+
+int AmrBitRate(bool wideBand, int amrbitrate) {
+    if (wideBand) return AmrWbBitRateList[std::clamp(amrbitrate, 0, static_cast<int>(std::size(AmrWbBitRateList)) - 1)];
+    return AmrNbBitRateList[std::clamp(amrbitrate, 0, static_cast<int>(std::size(AmrNbBitRateList)) - 1)];
+}
+
+std::unique_ptr<Twriter> AMRwriter::Create(const std::string& path, const WriterEnv& env) {
+    const WAVEFORMATEX& f = env.format;
+    if (f.wFormatTag != WAVE_FORMAT_PCM || f.wBitsPerSample != 16 || f.nChannels != 1 ||
+        (f.nSamplesPerSec != 8000 && f.nSamplesPerSec != 16000))
+        throw WriterError("AMR output takes 16-bit mono PCM at 8000 or 16000 Hz");
+    const bool wideBand = f.nSamplesPerSec == 16000;
+    return std::make_unique<AMRwriter>(ReplaceExtension(path, "amr"), wideBand,
+                                       AmrBitRate(wideBand, env.config.amrbitrate));
+}
+
+AMRwriter::AMRwriter(const std::string& fileName, bool wideBand, int bitRate)
+    : fileName_(fileName), file_(fileName) {
+    try {
+        encoder_ = AmrEncoder::Create(wideBand ? AmrEncoder::Band::Wide : AmrEncoder::Band::Narrow, bitRate);
+    } catch (const std::exception& e) {
+        file_.close();
+        std::remove(fileName_.c_str());
+        throw WriterError(e.what());
+    }
+    frameBytes_ = encoder_->SamplesPerFrame() * sizeof(std::int16_t);
+    const std::string_view magic = wideBand ? "#!AMR-WB\n" : "#!AMR\n";
+    file_.write(magic.data(), magic.size());
+}
+
+AMRwriter::~AMRwriter() { Finish(); }
+
+bool AMRwriter::EncodeFrame() {
+    const std::size_t n = encoder_->EncodeFrame(frame_.data(), encoded_.data());
+    if (n == 0 || !file_.write(encoded_.data(), n)) failed_ = true;
+    return !failed_;
+}
+
+bool AMRwriter::Write(const std::uint8_t* buffer, std::size_t count) {
+    if (finished_ || failed_) return false;
+    auto* frame = reinterpret_cast<std::uint8_t*>(frame_.data());
+    std::size_t consumed = 0;
+    while (waiting_ + (count - consumed) >= frameBytes_) {
+        const std::size_t take = frameBytes_ - waiting_;
+        std::memcpy(frame + waiting_, buffer + consumed, take);
+        consumed += take;
+        waiting_ = 0;
+        if (!EncodeFrame()) return false;
+    }
+    if (count > consumed) {
+        std::memcpy(frame + waiting_, buffer + consumed, count - consumed);
+        waiting_ += count - consumed;
+    }
+    return true;
+}
+
+bool AMRwriter::Finish() {
+    if (finished_) return !failed_;
+    finished_ = true;
+    // Under 20 ms still waiting: dropped, neither encoded nor padded.
+    encoder_.reset();
+    if (!file_.close()) failed_ = true;
+    return !failed_;
+}
+
+}  // namespace quavrel

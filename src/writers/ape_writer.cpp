@@ -1,0 +1,43 @@
+#include "writers/ape_writer.h"
+
+#include <algorithm>
+
+namespace quavrel {
+
+std::unique_ptr<Twriter> APEwriter::Create(const std::string& path, const WriterEnv& env) {
+    return std::make_unique<APEwriter>(ReplaceExtension(path, "ape"), env.format,
+                                       LevelFor(env.config.apecompression));
+}
+
+int APEwriter::LevelFor(int apecompression) { return std::clamp(apecompression, 1, 5) * 1000; }
+
+APEwriter::APEwriter(const std::string& fileName, const WAVEFORMATEX& format, int level)
+    : fileName_(fileName), format_(format) {
+    if (ape::GetInterfaceCompatibility(ape::InterfaceVersion) != 0)
+        throw WriterError("The APE compressor does not support interface version " +
+                          std::to_string(ape::InterfaceVersion));
+    compressor_ = std::make_unique<ape::APECompress>();
+    lastResult_ = compressor_->Start(fileName_, &format_, maxAudioBytes_, level, nullptr,
+                                     ape::CreateWavHeaderOnDecompression);
+    if (lastResult_ != ape::apeSuccess) throw WriterError(compressor_->ErrorText());
+}
+
+APEwriter::~APEwriter() { Finish(); }
+
+bool APEwriter::Write(const std::uint8_t* buffer, std::size_t count) {
+    if (!compressor_) return false;
+    lastResult_ = compressor_->AddData(buffer, count);
+    return lastResult_ == ape::apeSuccess;
+}
+
+bool APEwriter::Finish() {
+    if (finished_) return lastResult_ == ape::apeSuccess;
+    finished_ = true;
+    // A compressor that already failed keeps its result; the file is left for the caller
+    // to delete.
+    if (lastResult_ == ape::apeSuccess) lastResult_ = compressor_->Finish(nullptr, 0, 0);
+    compressor_.reset();
+    return lastResult_ == ape::apeSuccess;
+}
+
+}  // namespace quavrel

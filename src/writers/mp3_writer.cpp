@@ -1,0 +1,143 @@
+#include "writers/mp3_writer.h"
+
+#include <lame/lame.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+namespace quavrel {
+
+static_assert(std::endian::native == std::endian::little, "PCM blocks are little-endian");
+
+namespace {
+// LAME's bound for one call's output: 1.25 bytes per sample plus 7200.
+std::size_t OutputBound(std::size_t frames) { return frames + frames / 4 + 7200; }
+}  // namespace
+
+Mp3EncoderSettings MakeMp3Settings(const TConfig& config, const WAVEFORMATEX& format) {
+    constexpr int last = static_cast<int>(std::size(Mp3BitRateList)) - 1;
+    Mp3EncoderSettings s;
+    s.sampleRate = static_cast<int>(format.nSamplesPerSec);
+    s.channels = format.nChannels;
+    s.channelMode = format.nChannels == 1 ? 3 : 0;
+    s.bitRate = Mp3BitRateList[std::clamp(config.mp3bitrate, 0, last)];
+    s.maxBitRate = 320;
+    s.mpegVersion = format.nSamplesPerSec >= 16000 ? 1 : 0;
+    s.vbr = config.mp3vbr;
+    s.vbrQuality = 4;
+    return s;
+}
+
+void MP3writer::LameCloser::operator()(lame_global_struct* lame) const { lame_close(lame); }
+
+std::unique_ptr<Twriter> MP3writer::Create(const std::string& path, const WriterEnv& env) {
+    if (env.format.wFormatTag != WAVE_FORMAT_PCM || env.format.wBitsPerSample != 16)
+        throw WriterError("MP3 output takes 16-bit integer PCM");
+    return std::make_unique<MP3writer>(ReplaceExtension(path, "mp3"), MakeMp3Settings(env.config, env.format),
+                                       env.messages);
+}
+
+MP3writer::MP3writer(const std::string& fileName, const Mp3EncoderSettings& s, MessageSink* messages)
+    : fileName_(fileName), file_(fileName), messages_(messages), channels_(std::max(s.channels, 1)),
+      lame_(lame_init()) {
+    lame_global_flags* lame = lame_.get();
+    // LAME takes one or two channels; anything else it refuses here.
+    bool ok = lame != nullptr && lame_set_num_channels(lame, channels_) == 0;
+    if (ok) {
+        lame_set_in_samplerate(lame, s.sampleRate);
+        lame_set_out_samplerate(lame, 0);
+        lame_set_mode(lame, s.channelMode == 3 ? MONO : STEREO);
+        lame_set_copyright(lame, 0);
+        lame_set_original(lame, 0);  // LAME would set it by default
+        lame_set_extension(lame, 0);
+        lame_set_error_protection(lame, 0);
+        lame_set_emphasis(lame, 0);
+        lame_set_bWriteVbrTag(lame, 0);
+        lame_set_write_id3tag_automatic(lame, 0);
+        if (s.vbr) {
+            lame_set_VBR(lame, vbr_default);
+            lame_set_VBR_q(lame, s.vbrQuality);
+            lame_set_VBR_min_bitrate_kbps(lame, s.bitRate);
+            lame_set_VBR_max_bitrate_kbps(lame, s.maxBitRate);
+        } else {
+            lame_set_VBR(lame, vbr_off);
+            lame_set_brate(lame, s.bitRate);
+        }
+        ok = lame_init_params(lame) >= 0;
+    }
+    if (!ok) {
+        // The file stays empty; every later Write fails without touching the encoder.
+        lame_.reset();
+        failed_ = true;
+        Show("Error opening encoding stream");
+        return;
+    }
+    output_.resize(std::max<std::size_t>(10u * static_cast<std::size_t>(s.sampleRate), OutputBound(0)));
+    open_ = true;
+}
+
+MP3writer::~MP3writer() { Finish(); }
+
+void MP3writer::Show(const char* text) const {
+    if (messages_) messages_->showMessage(Caption, text);
+}
+
+// Releases the file, the output buffer and the encoder, in that order.
+void MP3writer::Close() {
+    open_ = false;
+    file_.close();
+    output_ = {};
+    lame_.reset();
+}
+
+bool MP3writer::Fail(const char* message) {
+    Close();
+    failed_ = true;
+    if (message) Show(message);
+    return false;
+}
+
+bool MP3writer::Store(std::size_t bytes) {
+    if (!file_.write(output_.data(), bytes)) return Fail("Data write error!");
+    return true;
+}
+
+bool MP3writer::Write(const std::uint8_t* buffer, std::size_t count) {
+    if (!open_) return false;
+    // Whole 16-bit values only; an odd trailing byte is ignored.
+    const std::size_t frames = count / 2 / static_cast<std::size_t>(channels_);
+    if (frames == 0) return true;
+    const auto* pcm = reinterpret_cast<const short*>(buffer);
+    if (reinterpret_cast<std::uintptr_t>(buffer) % alignof(short) != 0) {
+        aligned_.resize(frames * static_cast<std::size_t>(channels_));
+        std::memcpy(aligned_.data(), buffer, aligned_.size() * sizeof(short));
+        pcm = aligned_.data();
+    }
+    if (output_.size() < OutputBound(frames)) output_.resize(OutputBound(frames));
+    const int n = channels_ == 1
+        ? lame_encode_buffer(lame_.get(), pcm, pcm, static_cast<int>(frames), output_.data(),
+                             static_cast<int>(output_.size()))
+        : lame_encode_buffer_interleaved(lame_.get(), const_cast<short*>(pcm), static_cast<int>(frames),
+                                         output_.data(), static_cast<int>(output_.size()));
+    if (n < 0) return Fail(nullptr);
+    return Store(static_cast<std::size_t>(n));
+}
+
+bool MP3writer::Finish() {
+    if (finished_) return !failed_;
+    finished_ = true;
+    if (open_) {
+        const int n = lame_encode_flush(lame_.get(), output_.data(), static_cast<int>(output_.size()));
+        if (n < 0) return Fail(nullptr);
+        if (!Store(static_cast<std::size_t>(n))) return false;
+        // Data still in the stream's buffer can fail here, on a full disk for instance.
+        if (!file_.close()) return Fail("Data write error!");
+    }
+    Close();
+    return !failed_;
+}
+
+}  // namespace quavrel

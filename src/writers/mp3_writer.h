@@ -1,0 +1,71 @@
+#pragma once
+// MP3writer: MPEG Layer III through libmp3lame. The writer owns the file and stores every
+// byte the encoder hands back and nothing else: no ID3 tag, no VBR (Xing/Info) header.
+#include <memory>
+#include <vector>
+
+#include "writers/output_file.h"
+#include "writers/writer.h"
+
+struct lame_global_struct;
+
+namespace quavrel {
+
+// The `mp3bitrate` list in kbit/s; index 5 (128) is the default.
+inline constexpr int Mp3BitRateList[] = {320, 256, 224, 192, 160, 128, 112, 96, 80, 64, 56, 48, 40, 32, 16};
+
+// What the settings make of the encoder's configuration.
+struct Mp3EncoderSettings {
+    int sampleRate = 0;       // input rate in Hz; the encoder chooses the output rate
+    int channels = 2;         // input channels
+    int channelMode = 0;      // 3 mono, 0 plain stereo (never joint or dual channel)
+    int bitRate = 128;        // constant rate, or the minimum when VBR is on (kbit/s)
+    int maxBitRate = 320;     // VBR maximum (kbit/s)
+    // 1 (MPEG-1) from 16000 Hz up, else 0 (MPEG-2). Kept with the record for reference:
+    // LAME derives the stream's MPEG version from the output rate it picks.
+    int mpegVersion = 1;
+    bool vbr = false;
+    int vbrQuality = 4;       // 0 best .. 9
+    // The private, CRC, copyright and original bits are always off: the stored
+    // `mp3private`, `mp3crc`, `mp3copyright` and `mp3original` never reach the encoder.
+};
+
+// Only the channel count of `format` decides the mode: "Joint Stereo" and "Dual Channel"
+// encode as plain stereo. `mp3bitrate` outside the list is clamped to it.
+Mp3EncoderSettings MakeMp3Settings(const TConfig& config, const WAVEFORMATEX& format);
+
+class MP3writer final : public Twriter {
+public:
+    static std::unique_ptr<Twriter> Create(const std::string& path, const WriterEnv& env);
+    MP3writer(const std::string& fileName, const Mp3EncoderSettings& settings, MessageSink* messages);
+    ~MP3writer() override;
+
+    bool Write(const std::uint8_t* buffer, std::size_t count) override;
+    bool Finish() override;
+    std::string GetFileName() const override { return fileName_; }
+
+    static constexpr const char* Caption = "MP3 Encoder Error";
+
+private:
+    struct LameCloser {
+        void operator()(lame_global_struct* lame) const;
+    };
+
+    bool Store(std::size_t bytes);
+    bool Fail(const char* message);
+    void Close();
+    void Show(const char* text) const;
+
+    std::string fileName_;
+    OutputFile file_;
+    MessageSink* messages_;
+    int channels_;
+    std::unique_ptr<lame_global_struct, LameCloser> lame_;
+    std::vector<std::uint8_t> output_;
+    std::vector<std::int16_t> aligned_;  // used only when a block is not 2-byte aligned
+    bool open_ = false;      // the encoder takes blocks
+    bool finished_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace quavrel

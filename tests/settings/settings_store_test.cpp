@@ -1,0 +1,198 @@
+// The settings store against a private config folder per test (never the user's).
+#include "settings/store/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace quavrel::test {
+namespace {
+
+class SettingsStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir.path().string()));
+    }
+    std::filesystem::path StoreFile() const { return dir.path() / "Tarnwick" / "Quavrel.conf"; }
+    // A store as an installer or a hand edit left it.
+    void WriteStore(const std::string& settingsLines) const {
+        std::filesystem::create_directories(StoreFile().parent_path());
+        std::ofstream(StoreFile()) << "[Settings]\n" << settingsLines;
+    }
+    // The [Settings] lines of the store file, key to raw text.
+    std::map<std::string, std::string> StoredLines() const {
+        std::map<std::string, std::string> lines;
+        std::ifstream in(StoreFile());
+        for (std::string line; std::getline(in, line);)
+            if (const auto eq = line.find('='); eq != std::string::npos) lines[line.substr(0, eq)] = line.substr(eq + 1);
+        return lines;
+    }
+    TConfig Loaded() const {
+        TConfig c;
+        LoadConfig(c);
+        return c;
+    }
+    TempDir dir;
+};
+
+TEST_F(SettingsStore, FirstStartGivesDefaultsAndTheExitStoresEveryValue) {
+    const TConfig c = Loaded();
+    TConfig expected;
+    expected.path = ProgramFolder();
+    expected.recent = expected.path;
+    expected.output = GetMyMusicFolder();
+    expected.soundfont = DefaultSoundFont();
+    EXPECT_EQ(c, expected);
+    EXPECT_EQ(c.path.back(), '/');
+
+    SaveConfig(c);
+    EXPECT_EQ(StoredLines().size(), 46u) << "one line per value";
+    EXPECT_EQ(StoredLines()["askoverwrite"], "1");
+    EXPECT_EQ(StoredLines()["samefolder"], "0");
+    EXPECT_EQ(StoredLines()["col0"], "300");
+    EXPECT_EQ(Loaded(), c);
+}
+
+TEST_F(SettingsStore, EveryValueRoundTrips) {
+    TConfig c = Loaded();
+    c.path = "/opt/quavrel/";
+    c.output = "/home/ann/Musik, neu/\"Ausgabe\" @2";  // comma, quotes and @ survive
+    c.recent = "/srv/mïdi ♫/";
+    c.samefolder = c.keepfolder = c.openfolder = true;
+    c.width = 1024;
+    c.height = -1;
+    for (int i = 0; i < 5; ++i) c.col[i] = 10 * i + 1;
+    c.codec = 6;
+    c.mp3srate = 7;
+    c.mp3mode = 4;
+    c.mp3bitrate = 14;
+    c.mp3private = c.mp3original = c.mp3copyright = c.mp3crc = c.mp3vbr = true;
+    c.wmacodec = 3;
+    c.wmaformat = 41;
+    c.oggsrate = 2;
+    c.oggmode = 1;
+    c.oggquality = 10;
+    c.wavsrate = 8;
+    c.wavmode = 2;
+    c.wavbps = 5;
+    c.amrbitrate = 8;
+    c.amrsamplerate = 0;
+    c.flacsamplerate = 1;
+    c.flacmode = 2;
+    c.flacbps = 77;  // reserved values survive unchanged
+    c.flaccompression = 8;
+    c.flacnonsubset = true;
+    c.apesamplerate = 3;
+    c.apemode = 1;
+    c.apebps = -5;
+    c.apecompression = 5;
+    c.recurse = true;
+    c.askoverwrite = c.postprocessing = c.checkupdates = false;
+    c.soundfont = "/usr/share/sounds/sf2/Fluid R3.sf2";
+    SaveConfig(c);
+    EXPECT_EQ(Loaded(), c);
+}
+
+TEST_F(SettingsStore, StoredEmptyOutputStaysEmpty) {
+    WriteStore("output=\n");
+    EXPECT_EQ(Loaded().output, "");
+}
+
+TEST_F(SettingsStore, IndexesAreLoadedAsStored) {
+    WriteStore("mp3bitrate=99\nwmacodec=20\namrbitrate=-4\n");
+    const TConfig c = Loaded();
+    EXPECT_EQ(c.mp3bitrate, 99);
+    EXPECT_EQ(c.wmacodec, 20);
+    EXPECT_EQ(c.amrbitrate, -4);
+}
+
+TEST_F(SettingsStore, NonZeroBooleanReadsTrueAndIsWrittenBackAsOne) {
+    WriteStore("mp3vbr=7\nrecurse=-1\naskoverwrite=0\n");
+    const TConfig c = Loaded();
+    EXPECT_TRUE(c.mp3vbr);
+    EXPECT_TRUE(c.recurse);
+    EXPECT_FALSE(c.askoverwrite);
+    SaveConfig(c);
+    auto lines = StoredLines();
+    EXPECT_EQ(lines["mp3vbr"], "1");
+    EXPECT_EQ(lines["recurse"], "1");
+    EXPECT_EQ(lines["askoverwrite"], "0");
+}
+
+class StoredPathKey : public SettingsStore, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StoredPathKey, IsFoundWhateverItsLetterCaseAndKeptOnce) {
+    WriteStore(std::string(GetParam()) + "=/opt/Quavrel Old/\n");
+    EXPECT_EQ(StoredProgramPath(), "/opt/Quavrel Old/");
+    const TConfig c = Loaded();
+    EXPECT_EQ(c.path, "/opt/Quavrel Old/") << "a stored path is never refreshed";
+    SaveConfig(c);
+    int pathLines = 0;
+    for (const auto& [key, value] : StoredLines())
+        if (QString::fromStdString(key).compare("path", Qt::CaseInsensitive) == 0) ++pathLines;
+    EXPECT_EQ(pathLines, 1);
+    EXPECT_EQ(StoredProgramPath(), "/opt/Quavrel Old/");
+    EXPECT_EQ(Loaded().path, "/opt/Quavrel Old/");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredPathKey, ::testing::Values("Path", "path", "PATH", "pAtH"));
+
+TEST_F(SettingsStore, NoStoredPathMeansNoProgramPath) { EXPECT_EQ(StoredProgramPath(), ""); }
+
+TEST_F(SettingsStore, WrongTypedValueNamesTheValue) {
+    struct Row {
+        const char* lines;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"width=wide\n", "Invalid data type for 'width'"},
+        {"mp3vbr=yes\n", "Invalid data type for 'mp3vbr'"},
+        {"col3=1.5\n", "Invalid data type for 'col3'"},
+        {"codec=99999999999\n", "Invalid data type for 'codec'"},  // past 32 bits
+        {"output=a, b\n", "Invalid data type for 'output'"},       // a list, not a text
+        // Loading goes in the fixed order: width comes before codec.
+        {"codec=x\nwidth=y\n", "Invalid data type for 'width'"},
+    };
+    for (const Row& row : rows) {
+        TempDir own;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(own.path().string()));
+        std::filesystem::create_directories(own.path() / "Tarnwick");
+        std::ofstream(own.path() / "Tarnwick" / "Quavrel.conf") << "[Settings]\n" << row.lines;
+        try {
+            Loaded();
+            ADD_FAILURE() << "no error for " << row.lines;
+        } catch (const InvalidDataType& e) {
+            EXPECT_STREQ(e.what(), row.error);
+        }
+    }
+}
+
+TEST_F(SettingsStore, MusicFolderComesFromTheUserDirs) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/root";
+    std::ofstream(dir.path() / "user-dirs.dirs") << "XDG_MUSIC_DIR=\"$HOME/Klänge\"\n";
+    EXPECT_EQ(GetMyMusicFolder(), home + "/Klänge");
+}
+
+TEST(SoundFontDefault, PrefersTheProgramFolderThenTheSystemFont) {
+    const std::string own = ProgramFolder() + "default.sf2";
+    const std::string font = DefaultSoundFont();
+    if (std::filesystem::exists(own)) {
+        EXPECT_EQ(font, own);
+    } else if (std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2")) {
+        EXPECT_EQ(font, "/usr/share/sounds/sf2/default-GM.sf2");
+    } else {
+        EXPECT_TRUE(font == own || std::filesystem::exists(font)) << font;
+    }
+}
+
+}  // namespace
+}  // namespace quavrel::test

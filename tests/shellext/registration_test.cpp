@@ -1,0 +1,391 @@
+// quavrel-shell register / unregister into a private home (and a prefix): the entries are there
+// and well formed, twice gives the same, removal takes exactly ours, failures say so.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QString>
+#include <filesystem>
+#include <map>
+
+#include "shell_test_support.h"
+#include "shellext/handler/shell_texts.h"
+#include "shellext/registration/entry_quoting.h"
+#include "support/temp_dir.h"
+
+namespace quavrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using quavrel::shell::kClassId;
+using quavrel::shell::kFileItemText;
+using quavrel::shell::kFolderItemText;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const std::string kKdeFiles = "data/kio/servicemenus/quavrel-midi-files.desktop";
+const std::string kKdeFolders = "data/kio/servicemenus/quavrel-midi-folders.desktop";
+const std::string kNautilusScript = "data/nautilus/scripts/Convert MIDI Files To...";
+const std::string kNemoFiles = "data/nemo/actions/quavrel-midi-files.nemo_action";
+const std::string kNemoFolders = "data/nemo/actions/quavrel-midi-folders.nemo_action";
+const std::string kApplication = "data/applications/quavrel-shell.desktop";
+const std::string kThunar = "config/Thunar/uca.xml";
+
+const std::string kForeignThunarList =
+    "<?xml encoding=\"UTF-8\" version=\"1.0\"?>\n"
+    "<actions>\n"
+    "<action>\n"
+    "\t<icon>utilities-terminal</icon>\n"
+    "\t<name>Open Terminal Here</name>\n"
+    "\t<unique-id>1589446226438537-1</unique-id>\n"
+    "\t<command>exo-open --working-directory %f --launch TerminalEmulator</command>\n"
+    "\t<description>Example for a custom action</description>\n"
+    "\t<patterns>*</patterns>\n"
+    "\t<startup-notify/>\n"
+    "\t<directories/>\n"
+    "</action>\n"
+    "</actions>\n";
+
+// Group -> key -> value of a key file, with the key-file escapes undone.
+using KeyFile = std::map<std::string, std::map<std::string, std::string>>;
+
+KeyFile ParseKeyFile(const std::string& text) {
+    KeyFile groups;
+    std::string group;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            group = line.substr(1, line.size() - 2);
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string value;
+        const std::string raw = line.substr(eq + 1);
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] != '\\' || i + 1 == raw.size()) {
+                value += raw[i];
+                continue;
+            }
+            const char c = raw[++i];
+            value += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+        }
+        groups[group][line.substr(0, eq)] = value;
+    }
+    return groups;
+}
+
+std::string XmlText(const std::string& text) {
+    std::string out = text;
+    for (const auto& [entity, value] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
+        for (std::size_t at = out.find(entity); at != std::string::npos; at = out.find(entity, at + 1)) {
+            out.replace(at, entity.size(), value);
+        }
+    }
+    return out;
+}
+
+// The command of the first action in a Thunar list whose unique-id ends with `idSuffix`.
+std::string ThunarCommand(const std::string& list, const std::string& idSuffix) {
+    const std::size_t id = list.find(idSuffix + "</unique-id>");
+    if (id == std::string::npos) return "";
+    const std::size_t begin = list.find("<command>", id) + 9;
+    return XmlText(list.substr(begin, list.find("</command>", begin) - begin));
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+class Registration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* folder : {"home", "data", "config", "system-config", "bin", "music", "prog"}) {
+            fs::create_directories(dir_.file(folder));
+        }
+        env_ = {{"HOME", dir_.file("home")},
+                {"XDG_DATA_HOME", dir_.file("data")},
+                {"XDG_CONFIG_HOME", dir_.file("config")},
+                {"XDG_CONFIG_DIRS", dir_.file("system-config")},
+                {"PATH", dir_.file("bin") + ":/usr/bin:/bin"}};
+    }
+
+    std::string path(const std::string& relative) const { return dir_.file(relative); }
+    std::string read(const std::string& relative) const { return ReadFileBytes(path(relative)); }
+
+    std::map<std::string, std::string> Snapshot() const {
+        std::map<std::string, std::string> files;
+        for (const char* root : {"data", "config", "system-config"}) {
+            for (const auto& entry : fs::recursive_directory_iterator(path(root))) {
+                if (!entry.is_regular_file()) continue;
+                files[fs::relative(entry.path(), dir_.path()).string()] =
+                    ReadFileBytes(entry.path().string()) + "|mode=" + std::to_string(ModeOf(entry.path().string()));
+            }
+        }
+        return files;
+    }
+
+    void StoreProgramFolder(const std::string& folder) {
+        QSettings store(QString::fromStdString(path("config/Tarnwick/Quavrel.conf")), QSettings::IniFormat);
+        store.setValue("Settings/path", QString::fromStdString(folder));
+        store.sync();
+    }
+
+    TempDir dir_;
+    std::map<std::string, std::string> env_;
+};
+
+TEST_F(Registration, WritesWellFormedEntriesForEveryFileManager) {
+    const auto result = RunShell({"register"}, env_);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string shell = ShellExecutable();
+
+    for (const std::string& file : {kKdeFiles, kKdeFolders, kNautilusScript, kNemoFiles, kNemoFolders, kApplication}) {
+        EXPECT_THAT(read(file), HasSubstr(kClassId)) << file;
+    }
+    // Dolphin trusts service menus in a user's folder only when they are executable.
+    EXPECT_EQ(ModeOf(path(kKdeFiles)), 0755u);
+    EXPECT_EQ(ModeOf(path(kNautilusScript)), 0755u);
+
+    const std::string desktopExec = quavrel::shell::DesktopExecArgument(shell) + " invoke -- %F";
+    for (const auto& [file, mime, text] : {std::tuple{kKdeFiles, "audio/midi;", kFileItemText},
+                                           std::tuple{kKdeFolders, "inode/directory;", kFolderItemText}}) {
+        KeyFile entry = ParseKeyFile(read(file));
+        EXPECT_EQ(entry["Desktop Entry"]["Type"], "Service") << file;
+        EXPECT_THAT(entry["Desktop Entry"]["MimeType"], HasSubstr(mime)) << file;
+        EXPECT_EQ(entry["Desktop Entry"]["Name"], "Quavrel") << file;
+        EXPECT_EQ(entry["Desktop Action quavrelConvert"]["Name"], text) << file;
+        EXPECT_EQ(entry["Desktop Action quavrelConvert"]["Exec"], desktopExec) << file;
+    }
+
+    for (const auto& [file, extensions, text] : {std::tuple{kNemoFiles, ".mid;.midi;.kar;.rmi;.rmid;", kFileItemText},
+                                                 std::tuple{kNemoFolders, "dir;", kFolderItemText}}) {
+        KeyFile action = ParseKeyFile(read(file));
+        EXPECT_EQ(action["Nemo Action"]["Name"], text) << file;
+        EXPECT_EQ(action["Nemo Action"]["Extensions"], extensions) << file;
+        EXPECT_EQ(action["Nemo Action"]["Selection"], "notnone") << file;
+        EXPECT_EQ(action["Nemo Action"]["Exec"], quavrel::shell::ShellQuote(shell) + " invoke -- %U") << file;
+    }
+
+    KeyFile application = ParseKeyFile(read(kApplication));
+    EXPECT_EQ(application["Desktop Entry"]["Name"], "Quavrel");
+    EXPECT_EQ(application["Desktop Entry"]["Comment"], "Convert MIDI Files To...");
+    EXPECT_EQ(application["Desktop Entry"]["Exec"], desktopExec);
+    if (fs::exists("/usr/bin/desktop-file-validate")) {
+        const auto valid = RunCommand({"/usr/bin/desktop-file-validate", path(kApplication)});
+        EXPECT_EQ(valid.exitCode, 0) << valid.out << valid.err;
+    }
+
+    EXPECT_EQ(RunCommand({"/bin/sh", "-n", path(kNautilusScript)}).exitCode, 0);
+
+    const std::string list = read(kThunar);
+    if (fs::exists("/usr/bin/xmllint")) {
+        const auto wellFormed = RunCommand({"/usr/bin/xmllint", "--noout", path(kThunar)});
+        EXPECT_EQ(wellFormed.exitCode, 0) << wellFormed.err;
+    }
+    EXPECT_THAT(list, HasSubstr("<unique-id>1E60487E-F8A2-43EA-94B7-CBB815199647-files</unique-id>"));
+    EXPECT_THAT(list, HasSubstr("<name>Convert MIDI Files To...</name>"));
+    EXPECT_THAT(list, HasSubstr("<name>Convert this folder`s MIDI Files To...</name>"));
+    EXPECT_EQ(ThunarCommand(list, "-files"), quavrel::shell::ShellQuote(shell) + " invoke -- %F");
+}
+
+TEST_F(Registration, RegisteringTwiceLeavesTheSameEntries) {
+    ASSERT_EQ(RunShell({"register"}, env_).exitCode, 0);
+    const auto first = Snapshot();
+    ASSERT_EQ(RunShell({"register"}, env_).exitCode, 0);
+    EXPECT_EQ(Snapshot(), first);
+}
+
+TEST_F(Registration, UnregisterRemovesExactlyOurs) {
+    WriteFileBytes(path("system-config/ignored"), "");
+    fs::create_directories(path("data/kio/servicemenus"));
+    fs::create_directories(path("data/nautilus/scripts"));
+    fs::create_directories(path("data/nemo/actions"));
+    fs::create_directories(path("data/applications"));
+    fs::create_directories(path("config/Thunar"));
+    WriteFileBytes(path("data/kio/servicemenus/other.desktop"), "[Desktop Entry]\nType=Service\n");
+    WriteFileBytes(path("data/nautilus/scripts/Other script"), "#!/bin/sh\n");
+    WriteFileBytes(path("data/nemo/actions/other.nemo_action"), "[Nemo Action]\n");
+    WriteFileBytes(path("data/applications/other.desktop"), "[Desktop Entry]\n");
+    WriteFileBytes(path(kThunar), kForeignThunarList);
+    const auto before = Snapshot();
+
+    ASSERT_EQ(RunShell({"register"}, env_).exitCode, 0);
+    auto registered = Snapshot();
+    for (const auto& [file, content] : before) {
+        if (file != kThunar) {
+            EXPECT_EQ(registered[file], content) << file;
+        }
+    }
+    EXPECT_THAT(read(kThunar), HasSubstr("<name>Open Terminal Here</name>"));
+
+    const auto result = RunShell({"unregister"}, env_);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Snapshot(), before);  // ours gone, every other byte as it was
+
+    EXPECT_EQ(RunShell({"unregister"}, env_).exitCode, 0);  // nothing left to remove is no error
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(Registration, NewThunarListKeepsTheSystemDefaultActions) {
+    fs::create_directories(path("system-config/Thunar"));
+    WriteFileBytes(path("system-config/Thunar/uca.xml"), kForeignThunarList);
+    ASSERT_EQ(RunShell({"register"}, env_).exitCode, 0);
+    const std::string list = read(kThunar);
+    EXPECT_THAT(list, HasSubstr("<name>Open Terminal Here</name>"));
+    EXPECT_THAT(list, HasSubstr("-files</unique-id>"));
+    EXPECT_EQ(read("system-config/Thunar/uca.xml"), kForeignThunarList);
+}
+
+TEST_F(Registration, AnEmptyThunarListIsStartedFromTheDefault) {
+    fs::create_directories(path("system-config/Thunar"));
+    fs::create_directories(path("config/Thunar"));
+    WriteFileBytes(path("system-config/Thunar/uca.xml"), kForeignThunarList);
+    WriteFileBytes(path(kThunar), "\n");
+    ASSERT_EQ(RunShell({"register"}, env_).exitCode, 0);
+    EXPECT_THAT(read(kThunar), HasSubstr("<name>Open Terminal Here</name>"));
+    EXPECT_THAT(read(kThunar), HasSubstr("-folders</unique-id>"));
+}
+
+TEST_F(Registration, AForeignFileAtOurNameIsNeitherReplacedNorRemoved) {
+    fs::create_directories(path("data/kio/servicemenus"));
+    WriteFileBytes(path(kKdeFiles), "[Desktop Entry]\nName=Someone else's\n");
+    const auto result = RunShell({"register"}, env_);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.err, HasSubstr("Error creating system registry entry"));
+    EXPECT_THAT(result.err, HasSubstr(kKdeFiles));
+    EXPECT_EQ(read(kKdeFiles), "[Desktop Entry]\nName=Someone else's\n");
+    EXPECT_EQ(RunShell({"unregister"}, env_).exitCode, 0);
+    EXPECT_EQ(read(kKdeFiles), "[Desktop Entry]\nName=Someone else's\n");
+}
+
+TEST_F(Registration, AMalformedThunarListIsLeftAlone) {
+    fs::create_directories(path("config/Thunar"));
+    const std::string broken = "<actions>\n<action>\n</actions>\n";
+    WriteFileBytes(path(kThunar), broken);
+    auto result = RunShell({"register"}, env_);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.err, HasSubstr("Error creating system registry entry"));
+    EXPECT_THAT(result.err, HasSubstr("uca.xml"));
+    EXPECT_EQ(read(kThunar), broken);
+    result = RunShell({"unregister"}, env_);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(read(kThunar), broken);
+    EXPECT_FALSE(fs::exists(path(kKdeFiles)));  // the other entries were still removed
+}
+
+TEST_F(Registration, AnUnwritableTargetFailsWithAClearError) {
+    // A file where the data folder should be stops even root.
+    fs::remove_all(path("data"));
+    WriteFileBytes(path("data"), "not a folder");
+    const auto result = RunShell({"register"}, env_);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.err, HasSubstr("Error creating system registry entry"));
+    EXPECT_EQ(read("data"), "not a folder");
+}
+
+TEST_F(Registration, AReadOnlyFolderFailsWithAClearError) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    fs::permissions(path("data"), fs::perms::owner_read | fs::perms::owner_exec);
+    const auto result = RunShell({"register"}, env_);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.err, HasSubstr("Error creating system registry entry"));
+}
+
+TEST_F(Registration, SystemWideUnderAPrefix) {
+    const std::string prefix = path("prefix");
+    auto result = RunShell({"register", "--prefix", prefix}, env_);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const std::string file : {"share/kio/servicemenus/quavrel-midi-files.desktop", "share/nemo/actions/quavrel-midi-folders.nemo_action",
+                                   "share/applications/quavrel-shell.desktop", "etc/xdg/Thunar/uca.xml"}) {
+        EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
+    }
+    EXPECT_FALSE(fs::exists(prefix + "/share/nautilus"));  // GNOME Files scripts are per user only
+    EXPECT_THAT(result.out, HasSubstr("GNOME Files"));
+    EXPECT_TRUE(Snapshot().empty());  // the user's folders are not touched
+
+    result = RunShell({"unregister", "--prefix=" + prefix}, env_);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_FALSE(fs::exists(prefix + "/share/kio/servicemenus/quavrel-midi-files.desktop"));
+    EXPECT_FALSE(fs::exists(prefix + "/share/applications/quavrel-shell.desktop"));
+    EXPECT_THAT(ReadFileBytes(prefix + "/etc/xdg/Thunar/uca.xml"), ::testing::Not(HasSubstr(kClassId)));
+}
+
+// The entries call quavrel-shell from a folder whose name needs quoting everywhere; each file
+// manager's way of running them must still reach the program with the selection intact.
+class AwkwardInstallFolder : public Registration, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AwkwardInstallFolder, EntriesReachTheProgramWithTheSelectionIntact) {
+    const std::string installFolder = path(GetParam());
+    const bool percent = installFolder.find('%') != std::string::npos;
+    fs::create_directories(installFolder);
+    const std::string shell = installFolder + "/quavrel-shell";
+    fs::copy_file(ShellExecutable(), shell);
+    fs::permissions(shell, fs::perms::owner_all);
+    const std::string program = WriteRecordingProgram(path("prog"));
+    StoreProgramFolder(path("prog"));
+    WriteFileBytes(path("music/it's a \"song\".mid"), "x");
+    fs::create_directories(path("music/Album $1"));
+    const std::vector<std::string> expected{program, path("music/it's a \"song\".mid"), path("music/Album $1")};
+
+    const auto result = RunCommand({shell, "register"}, env_);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    // Nemo has no escape for "%" in its Exec line: that one entry is left out, and said so.
+    EXPECT_EQ(fs::exists(path(kNemoFiles)), !percent);
+    if (percent) {
+        EXPECT_THAT(result.out, HasSubstr("Nemo action skipped"));
+    }
+
+    // GNOME Files runs the script in the folder with the selected names.
+    auto run = RunCommand({path(kNautilusScript), "it's a \"song\".mid", "Album $1"}, env_, path("music"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    auto record = WaitForRecord(path("prog"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->argv, expected);
+    fs::remove(path("prog/record"));
+
+    // Thunar puts shell-quoted paths for %F, turns "%%" into "%" and runs the line with /bin/sh.
+    const std::string command = ThunarCommand(read(kThunar), "-files");
+    std::string line;
+    for (std::size_t i = 0; i < command.size(); ++i) {
+        if (command[i] == '%' && i + 1 < command.size()) {
+            const char code = command[++i];
+            if (code == '%') line += '%';
+            if (code == 'F') line += quavrel::shell::ShellQuote(expected[1]) + " " + quavrel::shell::ShellQuote(expected[2]);
+        } else {
+            line += command[i];
+        }
+    }
+    run = RunCommand({"/bin/sh", "-c", line}, env_);
+    EXPECT_EQ(run.exitCode, 0) << line << "\n" << run.err;
+    record = WaitForRecord(path("prog"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->argv, expected);
+    fs::remove(path("prog/record"));
+
+    // The application entry, launched the way GNOME launches desktop entries. GLib looks for the
+    // program before expanding "%%", so it cannot load an entry whose program path has a "%".
+    if (percent) return;
+    if (!fs::exists("/usr/bin/gio")) GTEST_SKIP() << "gio is not installed";
+    run = RunCommand({"/usr/bin/gio", "launch", path(kApplication), expected[1], expected[2]}, env_);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    record = WaitForRecord(path("prog"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->argv, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, AwkwardInstallFolder,
+                         ::testing::Values("inst dir 'q' \"d\" $x #z (1) \xC3\xA9", "100% done"));
+
+}  // namespace
+}  // namespace quavrel::test

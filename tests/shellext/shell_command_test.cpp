@@ -1,0 +1,157 @@
+// quavrel-shell as a black box: invoke and menu with a stored program folder, and register /
+// unregister into a private home.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QString>
+#include <filesystem>
+#include <map>
+
+#include "shell_test_support.h"
+#include "shellext/handler/shell_texts.h"
+#include "shellext/registration/entry_quoting.h"
+#include "support/temp_dir.h"
+
+namespace quavrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+constexpr char kCommandFailed = 1;
+
+// A private home with its XDG folders, a stored program folder and a folder of songs.
+class ShellCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* folder : {"home", "data", "config", "system-config", "bin", "music"}) {
+            fs::create_directories(dir_.file(folder));
+        }
+        env_ = {{"HOME", dir_.file("home")},
+                {"XDG_DATA_HOME", dir_.file("data")},
+                {"XDG_CONFIG_HOME", dir_.file("config")},
+                {"XDG_CONFIG_DIRS", dir_.file("system-config")},
+                // Only the system's programs: no notify-send unless a test puts one in "bin".
+                {"PATH", dir_.file("bin") + ":/usr/bin:/bin"}};
+    }
+
+    std::string path(const std::string& relative) const { return dir_.file(relative); }
+
+    // The settings file the program keeps, with its folder stored under `key`.
+    void StoreProgramFolder(const std::string& folder, const std::string& key = "path") {
+        QSettings store(QString::fromStdString(path("config/Tarnwick/Quavrel.conf")), QSettings::IniFormat);
+        store.beginGroup("Settings");
+        store.setValue(QString::fromStdString(key), QString::fromStdString(folder));
+        store.endGroup();
+        store.sync();
+        ASSERT_EQ(store.status(), QSettings::NoError);
+    }
+
+    // Every file below `root`: relative path -> bytes and mode.
+    std::map<std::string, std::string> Snapshot(const std::string& root) const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file()) continue;
+            struct stat info {};
+            stat(entry.path().c_str(), &info);
+            files[fs::relative(entry.path(), root).string()] =
+                ReadFileBytes(entry.path().string()) + "|mode=" + std::to_string(info.st_mode & 07777);
+        }
+        return files;
+    }
+
+    TempDir dir_;
+    std::map<std::string, std::string> env_;
+};
+
+// ---- invoke and menu ----
+
+TEST_F(ShellCommand, InvokeStartsTheStoredProgramOnTheSelection) {
+    // Both spellings of the key the settings store may have written.
+    for (const std::string key : {"path", "Path"}) {
+        SCOPED_TRACE(key);
+        TempDir run;
+        const std::string programFolder = run.file("Program Files (x86)/Quavrel \xC3\xA9");
+        fs::create_directories(programFolder);
+        fs::create_directories(run.file("songs/Album"));
+        WriteFileBytes(run.file("songs/a \"b\".mid"), "x");
+        const std::string program = WriteRecordingProgram(programFolder);
+        fs::remove(path("config/Tarnwick/Quavrel.conf"));
+        StoreProgramFolder(programFolder + "/", key);
+
+        // Relative names (as a GNOME Files script gets them) and a URI (as Nemo passes them).
+        const auto result = RunShell({"invoke", "--", "a \"b\".mid", "Album", "file://" + run.file("songs/x%20y.txt")},
+                                     env_, run.file("songs"));
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const auto record = WaitForRecord(programFolder);
+        ASSERT_TRUE(record);
+        EXPECT_THAT(record->argv, ElementsAre(program, run.file("songs/a \"b\".mid"), run.file("songs/Album"),
+                                              run.file("songs/x y.txt")));
+        EXPECT_EQ(record->workingFolder, Physical(run.file("songs")));
+    }
+}
+
+TEST_F(ShellCommand, InvokeWithoutAStoredFolderShowsTheErrorAsNotification) {
+    // A stand-in notify-send that records what it was asked to show.
+    WriteRecordingProgram(path("bin"), "notify-send");
+    WriteFileBytes(path("music/a.mid"), "x");
+
+    const auto result = RunShell({"invoke", path("music/a.mid")}, env_);
+    EXPECT_EQ(result.exitCode, kCommandFailed);
+    EXPECT_THAT(result.err, HasSubstr("Error executing Quavrel."));
+    const auto notification = WaitForRecord(path("bin"));
+    ASSERT_TRUE(notification);
+    EXPECT_THAT(notification->argv, ::testing::Contains("Error executing Quavrel."));
+    EXPECT_THAT(notification->argv, ::testing::Contains("Error"));
+}
+
+TEST_F(ShellCommand, InvokeReportsAFolderThatCannotBeEntered) {
+    fs::create_directories(path("prog"));
+    WriteRecordingProgram(path("prog"));
+    StoreProgramFolder(path("prog"));
+    const auto result = RunShell({"invoke", path("gone/a.mid")}, env_);
+    EXPECT_EQ(result.exitCode, kCommandFailed);
+    EXPECT_THAT(result.err, HasSubstr("Error setting current directory"));
+    EXPECT_FALSE(fs::exists(path("prog/record")));
+}
+
+TEST_F(ShellCommand, InvokeStartsNothingWhenTheFirstPathIsNotOffered) {
+    fs::create_directories(path("prog"));
+    WriteRecordingProgram(path("prog"));
+    StoreProgramFolder(path("prog"));
+    WriteFileBytes(path("music/b.txt"), "x");
+    WriteFileBytes(path("music/a.mid"), "x");
+    const auto result = RunShell({"invoke", path("music/b.txt"), path("music/a.mid")}, env_);
+    EXPECT_EQ(result.exitCode, kCommandFailed);
+    EXPECT_THAT(result.err, HasSubstr("nothing to convert"));
+    EXPECT_FALSE(fs::exists(path("prog/record")));
+}
+
+TEST_F(ShellCommand, MenuPrintsTheOfferedTexts) {
+    fs::create_directories(path("music/x.mid"));
+    WriteFileBytes(path("music/notes.txt"), "x");
+    auto result = RunShell({"menu", path("music/x.mid")}, env_);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "Convert MIDI Files To...\nConvert this folder`s MIDI Files To...\n");
+    result = RunShell({"menu", path("music/notes.txt")}, env_);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(ShellCommand, UsageErrors) {
+    EXPECT_EQ(RunShell({}, env_).exitCode, 2);
+    EXPECT_EQ(RunShell({"frobnicate"}, env_).exitCode, 2);
+    EXPECT_EQ(RunShell({"register", "--bogus"}, env_).exitCode, 2);
+    EXPECT_EQ(RunShell({"register", "--prefix="}, env_).exitCode, 2);
+    EXPECT_TRUE(Snapshot(path("data")).empty());
+}
+
+}  // namespace
+}  // namespace quavrel::test

@@ -1,0 +1,102 @@
+#include "support/sf2_writer.h"
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace quavrel::test {
+
+namespace {
+
+constexpr int SampleRate = 44100;
+// 22 whole cycles of 440 Hz at 44.1 kHz: a loop with no click.
+constexpr int LoopFrames = 2205;
+constexpr int SampleFrames = 2 * LoopFrames;
+constexpr int PadFrames = 46;  // zero samples the format requires after each sample
+
+// Generator numbers of the SoundFont 2 format.
+constexpr int GenInstrument = 41;
+constexpr int GenCoarseTune = 51;
+constexpr int GenSampleId = 53;
+constexpr int GenSampleModes = 54;
+constexpr int GenScaleTuning = 56;
+
+std::string U16(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+std::string U32(std::uint32_t v) { return U16(static_cast<int>(v & 0xFFFF)) + U16(static_cast<int>(v >> 16)); }
+
+std::string Name20(const std::string& s) {
+    std::string n = s.substr(0, 19);
+    n.resize(20, '\0');
+    return n;
+}
+
+std::string Riff(const std::string& id, const std::string& payload) {
+    std::string out = id + U32(static_cast<std::uint32_t>(payload.size())) + payload;
+    if (payload.size() % 2) out += '\0';
+    return out;
+}
+
+std::string List(const std::string& type, const std::string& payload) { return Riff("LIST", type + payload); }
+
+std::string Gen(int op, int amount) { return U16(op) + U16(amount); }
+
+std::string Samples() {
+    std::string out;
+    auto put = [&](double v) { out += U16(static_cast<int>(std::lround(v * 16000.0)) & 0xFFFF); };
+    const double w = 2.0 * std::numbers::pi * 440.0 / SampleRate;
+    for (int i = 0; i < SampleFrames; ++i) put(std::sin(w * i));  // sample 0: sine
+    for (int i = 0; i < PadFrames; ++i) put(0);
+    for (int i = 0; i < SampleFrames; ++i) put(std::sin(w * i) >= 0 ? 0.4 : -0.4);  // sample 1: square
+    for (int i = 0; i < PadFrames; ++i) put(0);
+    return out;
+}
+
+std::string SampleHeader(const std::string& name, std::uint32_t start) {
+    return Name20(name) + U32(start) + U32(start + SampleFrames) + U32(start + LoopFrames) +
+           U32(start + SampleFrames) + U32(SampleRate) + std::string{69, 0} + U16(0) + U16(1);
+}
+
+}  // namespace
+
+std::string MakeSoundFont(const Sf2Spec& spec) {
+    std::string info = Riff("ifil", U16(2) + U16(1)) + Riff("isng", std::string("EMU8000") + '\0');
+    std::string name = spec.name + '\0';
+    if (name.size() % 2) name += '\0';
+    info += Riff("INAM", name);
+
+    std::string phdr, pbag, pgen, inst, ibag, igen;
+    int pgenIndex = 0, igenIndex = 0;
+    for (std::size_t i = 0; i < spec.presets.size(); ++i) {
+        const Sf2Preset& p = spec.presets[i];
+        phdr += Name20(p.name) + U16(p.program) + U16(p.bank) + U16(static_cast<int>(i)) + U32(0) + U32(0) + U32(0);
+        pbag += U16(pgenIndex) + U16(0);
+        pgen += Gen(GenInstrument, static_cast<int>(i));
+        pgenIndex += 1;
+
+        inst += Name20(p.name) + U16(static_cast<int>(i));
+        ibag += U16(igenIndex) + U16(0);
+        igen += Gen(GenCoarseTune, p.transpose & 0xFFFF);
+        igen += Gen(GenScaleTuning, p.drum ? 0 : 100);
+        igen += Gen(GenSampleModes, 1);
+        igen += Gen(GenSampleId, p.drum ? 1 : 0);
+        igenIndex += 4;
+    }
+    const int n = static_cast<int>(spec.presets.size());
+    phdr += Name20("EOP") + U16(0) + U16(0) + U16(n) + U32(0) + U32(0) + U32(0);
+    pbag += U16(pgenIndex) + U16(0);
+    pgen += Gen(0, 0);
+    inst += Name20("EOI") + U16(n);
+    ibag += U16(igenIndex) + U16(0);
+    igen += Gen(0, 0);
+    const std::string shdr = SampleHeader("Sine", 0) + SampleHeader("Square", SampleFrames + PadFrames) +
+                             Name20("EOS") + std::string(26, '\0');
+    const std::string mods(10, '\0');  // terminal modulator records only
+
+    const std::string pdta = Riff("phdr", phdr) + Riff("pbag", pbag) + Riff("pmod", mods) + Riff("pgen", pgen) +
+                             Riff("inst", inst) + Riff("ibag", ibag) + Riff("imod", mods) + Riff("igen", igen) +
+                             Riff("shdr", shdr);
+    const std::string body = "sfbk" + List("INFO", info) + List("sdta", Riff("smpl", Samples())) + List("pdta", pdta);
+    return "RIFF" + U32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+}  // namespace quavrel::test

@@ -1,0 +1,36 @@
+#pragma once
+// Writes a tiny but valid SoundFont 2 file for tests, so that they need no system font:
+//
+//   WriteFileBytes(dir.file("test.sf2"), MakeSoundFont());
+//
+// Melodic presets play a looped 440 Hz sine (root key 69, so pitch follows the key),
+// shifted by their `transpose` in semitones so that programs sound different. Drum
+// presets play a looped square wave at one pitch for every key. The default set is
+// "Sine" (0:0), "Octave Sine" (0:1, +12), "Low Sine" (0:48, -12) and "Test Drums"
+// (128:0), under the INFO name "Quavrel Test Sine".
+#include <string>
+#include <vector>
+
+namespace quavrel::test {
+
+struct Sf2Preset {
+    std::string name;
+    int bank = 0;
+    int program = 0;
+    bool drum = false;
+    int transpose = 0;
+};
+
+struct Sf2Spec {
+    std::string name = "Quavrel Test Sine";
+    std::vector<Sf2Preset> presets = {
+        {"Sine", 0, 0, false, 0},
+        {"Octave Sine", 0, 1, false, 12},
+        {"Low Sine", 0, 48, false, -12},
+        {"Test Drums", 128, 0, true, 0},
+    };
+};
+
+std::string MakeSoundFont(const Sf2Spec& spec = {});
+
+}  // namespace quavrel::test
