@@ -41,7 +41,8 @@ public:
         {
             std::lock_guard lock(mutex_);
             auto& q = queues_[key];
-            q.erase(std::find(q.begin(), q.end(), row));
+            const auto it = std::find(q.begin(), q.end(), row);
+            if (it != q.end()) q.erase(it);
             if (q.empty()) queues_.erase(key);
         }
         changed_.notify_all();
@@ -146,7 +147,13 @@ void deco::RunWorker(int index) {
     Worker worker(*this, index);
     Claim claim;
     while (ClaimNext(claim)) {
-        ProcessRow(worker, claim);
+        try {
+            ProcessRow(worker, claim);
+        } catch (...) {
+            // A failing front-end call (a question, a status update) ends this row like an
+            // exception from the conversion; the row still leaves the queue for its output.
+            HandleException(claim.row, std::current_exception());
+        }
         gate_->leave(claim.key, claim.row);
         FileEnded(index);
     }

@@ -297,6 +297,28 @@ TEST_F(BatchTest, SeveralWorkersConvertEveryRowOnceAndSameOutputsInListOrder) {
     EXPECT_EQ(host.progress.back(), std::make_pair(0, 0));
 }
 
+TEST_F(BatchTest, AFrontEndCallThatThrowsEndsOnlyItsRow) {
+    // Two rows writing one file, two workers: the second must not wait for the first forever.
+    class ThrowingHost : public test::RecordingHost {
+    public:
+        bool askOverwrite(const std::string& path) override {
+            if (!thrown.exchange(true)) throw std::runtime_error("dialog failed");
+            return RecordingHost::askOverwrite(path);
+        }
+        std::atomic<bool> thrown{false};
+    } throwing;
+    test::WriteFileBytes(out("a.mp3"), "old");
+    std::vector<BatchRow> rows = rowsOf({{"a.mid", true}, {"sub/a.mid", true}});
+    ScriptedBatch batch(cfg, throwing, rows, 2, "", cancel);
+    batch.SetWorkers(2);
+    batch.Execute();
+    EXPECT_EQ(throwing.with("exception "), std::vector<std::string>{"exception 0 dialog failed"});
+    EXPECT_EQ(batch.ExceptionCount(), 1);
+    EXPECT_EQ(batch.Status(0), StatusProcessing);
+    EXPECT_EQ(batch.Status(1), StatusDone);
+    EXPECT_EQ(throwing.calls.back(), "attention");
+}
+
 TEST_F(BatchTest, UnreadableSourcesFailThroughTheRealPipeline) {
     test::WriteFileBytes(in("garbage.mid"), "this is not MIDI");
     std::vector<BatchRow> rows = rowsOf({{"garbage.mid", true}, {"missing.mid", true}});
