@@ -7,14 +7,17 @@
 #   quavrel-convert -j 1                     (scaling on two cores)
 # and the peak memory of quavrel-convert -j 2. Prints the figures for bench/README.md.
 #
-# usage: bench/batch_bench.sh            (SF=... PIECES=6 SECONDS=160 to change the batch)
+# usage: bench/batch_bench.sh   (SF=..., PIECES=6, PIECE_SECONDS=160 change the batch; each run is
+#                                repeated REPEAT=3 times and the fastest counts, so that a
+#                                neighbour's burst on a shared machine does not decide a figure)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
 
 SF="${SF:-/usr/share/sounds/sf2/FluidR3_GM.sf2}"
 PIECES="${PIECES:-6}"
-SECONDS_EACH="${SECONDS:-160}"
+PIECE_SECONDS="${PIECE_SECONDS:-160}"
+REPEAT="${REPEAT:-3}"
 build="${QUAVREL_BENCH_BUILD:-build/bench}"
 work="$here/bench/results/batch"
 
@@ -29,20 +32,27 @@ convert="$build/src/cli/quavrel-convert"
 
 rm -rf "$work"
 mkdir -p "$work/midi" "$work/tmp" "$work/config"
-music=$(python3 bench/make_pieces.py "$work/midi" "$PIECES" "$SECONDS_EACH")
+music=$(python3 bench/make_pieces.py "$work/midi" "$PIECES" "$PIECE_SECONDS")
 export XDG_CONFIG_HOME="$work/config"  # the stored settings play no part
 
-# Runs the command, prints "<seconds> <peak KiB>".
+# Runs the command REPEAT times; leaves "<fastest seconds> <largest peak KiB>" in $work/time.txt.
 measure() {
-  /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" ||
-    { echo "batch_bench: failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
-  cat "$work/time.txt"
+  local best="" peak=0 secs kib
+  for _ in $(seq "$REPEAT"); do
+    if [ -n "${BEFORE_EACH:-}" ]; then $BEFORE_EACH; fi
+    /usr/bin/time -f "%e %M" -o "$work/one.txt" "$@" >/dev/null 2>"$work/stderr.txt" ||
+      { echo "batch_bench: failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
+    read -r secs kib <"$work/one.txt"
+    if [ -z "$best" ] || python3 -c "import sys; sys.exit(0 if $secs < $best else 1)"; then best=$secs; fi
+    if [ "$kib" -gt "$peak" ]; then peak=$kib; fi
+  done
+  echo "$best $peak" >"$work/time.txt"
 }
 
 fresh() { rm -rf "$work/out" "$work/tmp"; mkdir -p "$work/out" "$work/tmp"; }
 
 quavrel() {
-  fresh
+  BEFORE_EACH=fresh
   measure "$convert" -j "$1" -q --overwrite --format mp3 --mp3-bitrate 128 --mp3-cbr --mp3-rate same \
     --mp3-mode same --effects --soundfont "$SF" -o "$work/out" "$work/midi"
 }
@@ -67,16 +77,16 @@ SCRIPT
 chmod +x "$work/fluid_lame.sh" "$work/timidity_lame.sh"
 
 pipeline() {  # script, parallel files
-  fresh
+  BEFORE_EACH=fresh
   measure bash -c "ls '$work'/midi/*.mid | xargs -P $2 -n 1 '$work/$1'"
 }
 
 echo "batch: $PIECES pieces, $music s of music, SoundFont $(basename "$SF"), $(nproc) cores"
-read -r q2 q2mem < <(quavrel 2)
-read -r q1 _ < <(quavrel 1)
-read -r fl1 _ < <(pipeline fluid_lame.sh 1)
-read -r fl2 _ < <(pipeline fluid_lame.sh 2)
-read -r tm1 _ < <(pipeline timidity_lame.sh 1)
+quavrel 2; read -r q2 q2mem <"$work/time.txt"
+quavrel 1; read -r q1 _ <"$work/time.txt"
+pipeline fluid_lame.sh 1; read -r fl1 _ <"$work/time.txt"
+pipeline fluid_lame.sh 2; read -r fl2 _ <"$work/time.txt"
+pipeline timidity_lame.sh 1; read -r tm1 _ <"$work/time.txt"
 
 ratio() { python3 -c "print('%.2f' % ($1 / $2))"; }
 rt() { python3 -c "print('%.1f' % ($music / $1))"; }
