@@ -1,129 +1,221 @@
 #include "cli/convert_command.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
-#include <iostream>
-#include <optional>
+#include <ostream>
+#include <set>
+#include <system_error>
 
+#include "cli/cli_options.h"
+#include "cli/console_host.h"
+#include "cli/interrupt.h"
+#include "cli/json_report.h"
+#include "cli/progress_view.h"
+#include "cli/shard.h"
+#include "cli/stored_settings.h"
 #include "engine/audio_engine.h"
-#include "engine/batch_host.h"
-#include "engine/render_file.h"
-#include "settings/store/config.h"
+#include "engine/batch.h"
+#include "engine/command_line.h"
+#include "engine/convert_checks.h"
+#include "engine/folder_scan.h"
+#include "writers/wma_catalogue.h"
 
 namespace quavrel::cli {
 
 namespace {
 
-const char* const Usage =
-    "Usage: quavrel-convert [options] FILE...\n"
-    "Renders MIDI files through a SoundFont and writes audio files.\n"
-    "\n"
-    "  -o, --output DIR      folder for the output files (default: current folder)\n"
-    "      --soundfont FILE  SoundFont to render with\n"
-    "      --format FMT      output format: wav\n"
-    "  -h, --help            show this help\n"
-    "\n"
-    "Exit codes: 0 all converted, 1 nothing to convert, 2 usage error, 3 some files failed.\n";
+const char* const Program = "quavrel-convert";
 
-const char* const DefaultSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
-
-// Answers the engine inline: messages go to stderr, progress is not shown.
-class ConsoleHost : public BatchHost {
+class StreamSink : public MessageSink {
 public:
-    explicit ConsoleHost(std::ostream& err) : err_(err) {}
+    explicit StreamSink(std::ostream& err) : err_(err) {}
     void showMessage(const std::string& caption, const std::string& text) override {
-        err_ << caption << ": " << text << "\n";
+        err_ << Program << ": " << caption << " " << text << "\n";
     }
-    void postProgress(int, int) override {}
 
 private:
     std::ostream& err_;
 };
 
-}  // namespace
+// One input file: the path as the user spelled it (the shard key, the same on every
+// machine) and the absolute path the batch works with.
+struct Input {
+    std::string spelled;
+    std::string absolute;
+};
 
-int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    TConfig config;
-    config.codec = fmtWAV;
-    config.output = ".";
-    config.soundfont = DefaultSoundFont;
-    std::vector<std::string> files;
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    const auto abs = std::filesystem::absolute(path, ec);
+    return (ec ? std::filesystem::path(path) : abs).lexically_normal().string();
+}
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                err << "quavrel-convert: option " << a << " needs a value\n";
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (a == "-h" || a == "--help") {
-            out << Usage;
-            return ExitOk;
-        } else if (a == "-o" || a == "--output") {
-            auto v = value();
-            if (!v) return ExitUsage;
-            config.output = *v;
-        } else if (a == "--soundfont") {
-            auto v = value();
-            if (!v) return ExitUsage;
-            config.soundfont = *v;
-        } else if (a == "--format") {
-            auto v = value();
-            if (!v) return ExitUsage;
-            if (*v != "wav") {
-                err << "quavrel-convert: unknown format '" << *v << "'\n";
-                return ExitUsage;
-            }
-        } else if (!a.empty() && a[0] == '-' && a != "-") {
-            err << "quavrel-convert: unknown option " << a << "\n" << Usage;
-            return ExitUsage;
-        } else {
-            files.push_back(a);
-        }
+int Usage(std::ostream& err, const std::string& message) {
+    err << Program << ": " << message << "\nTry '" << Program << " --help' for more information.\n";
+    return ExitUsage;
+}
+
+int ListWmaFormats(TConfig& cfg, std::ostream& out, std::ostream& err) {
+    if (!WMACatalogue::Bind()) {
+        err << Program << ": WMA output is not available in this build\n";
+        return ExitUsage;
     }
-    if (files.empty()) {
-        err << "quavrel-convert: no input files\n";
+    WMACatalogue catalogue;
+    catalogue.configwma(cfg);
+    const auto codecs = catalogue.WMACodecList();
+    for (std::size_t c = 0; c < codecs.size(); ++c) {
+        out << "codec " << c << ": " << codecs[c] << "\n";
+        catalogue.configwma3(static_cast<int>(c));
+        const auto& formats = catalogue.WMAFormatList();
+        for (std::size_t f = 0; f < formats.size(); ++f) out << "  format " << f << ": " << formats[f] << "\n";
+    }
+    if (codecs.empty()) out << "no WMA codec found\n";
+    return ExitOk;
+}
+
+// The MIDI files among the arguments, then those in the folders given; duplicates dropped
+// (the first kept).
+std::vector<Input> CollectInputs(const std::vector<std::string>& args, bool recurse, const std::atomic<bool>& cancel,
+                                 std::ostream& err) {
+    const IncomingPaths incoming = SortIncomingPaths(args);
+    for (const auto& ignored : incoming.ignored)
+        err << Program << ": ignoring " << ignored << ": neither a MIDI file nor a folder\n";
+    std::vector<Input> inputs;
+    std::set<std::string> seen;
+    auto add = [&](const std::string& spelled) {
+        Input in{spelled, Absolute(spelled)};
+        if (seen.insert(in.absolute).second) inputs.push_back(std::move(in));
+    };
+    // As the list gets them from a command line: the files first, then what the scan finds.
+    for (const auto& file : incoming.files) add(file);
+    StreamSink sink(err);
+    ScanPendingFolders(incoming.folders, recurse, cancel, add, &sink);
+    return inputs;
+}
+
+int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ostream& err, const Terminal& terminal) {
+    std::atomic<bool> cancel{false};
+    InterruptHandler interrupts(cancel);
+
+    std::vector<Input> inputs = CollectInputs(options.inputs, cfg.recurse, cancel, err);
+    if (InterruptHandler::Interrupted()) return ExitInterrupted;
+    if (inputs.empty()) {
+        err << Program << ": nothing to convert: no MIDI file among the inputs\n";
         return ExitNothingToDo;
     }
-    if (!std::filesystem::is_directory(config.output)) {
-        err << "quavrel-convert: output folder does not exist: " << config.output << "\n";
+
+    // The kept structure's base comes from the whole collection, so that every shard
+    // writes into the same tree.
+    std::vector<BatchRow> allRows;
+    for (const auto& in : inputs) allRows.push_back({in.absolute, true});
+    TConfig checkedCfg = cfg;
+    const ConvertPlan plan = ConvertChecks(checkedCfg, false, cfg.keepfolder, allRows);
+    if (plan.refusal) {
+        err << Program << ": " << plan.refusal->text << "\n";
         return ExitUsage;
     }
-    InitAudio(config.soundfont);
-    if (!SoundFontLoaded()) {
-        err << "quavrel-convert: cannot load SoundFont " << config.soundfont << ": " << SoundFontError() << "\n";
-        FreeAudio();
+    cfg.keepfolder = checkedCfg.keepfolder;
+
+    if (options.shard) {
+        std::vector<std::string> keys;
+        for (const auto& in : inputs) keys.push_back(in.spelled);
+        std::vector<Input> mine;
+        for (const std::size_t i : ShardPositions(keys, *options.shard)) mine.push_back(inputs[i]);
+        inputs = std::move(mine);
+        if (inputs.empty()) {
+            if (!options.quiet) out << "Shard " << options.shard->index << "/" << options.shard->count << " is empty\n";
+            return ExitOk;
+        }
+    }
+
+    if (cfg.codec == fmtWMA) {
+        if (!WMACatalogue::Bind()) {
+            err << Program << ": WMA output is not available in this build\n";
+            return ExitUsage;
+        }
+        WMACatalogue catalogue;
+        catalogue.configwma(cfg);  // fills the format table the renderer reads
+    }
+
+    JsonReport report;
+    if (!options.reportPath.empty() && !report.open(options.reportPath)) {
+        err << Program << ": cannot write the report " << options.reportPath << "\n";
         return ExitUsage;
     }
 
-    ConsoleHost host(err);
-    std::atomic<bool> cancel{false};
-    std::vector<std::uint8_t> buffer(RenderBufferBytes);
-    RenderContext ctx{config, host, cancel, buffer};
-    int failed = 0;
-    int ordinal = 0;
-    for (const auto& file : files) {
-        RenderJob job;
-        job.share = 100.0 / static_cast<double>(files.size());
-        const std::filesystem::path src(file);
-        job.outputPath = (std::filesystem::path(config.output) / src.filename()).string();
-        try {
-            RenderFile(job, ctx, file, ++ordinal);
-        } catch (const std::exception& e) {
-            job.status = StatusFailed;
-            job.error = e.what();
-        }
-        if (job.status == StatusDone) {
-            out << file << " -> " << job.outputFile << "\n";
-        } else {
-            ++failed;
-            err << file << ": " << job.status << (job.error.empty() ? "" : " " + job.error) << "\n";
-        }
+    InitAudio(cfg.soundfont);
+    struct AudioGuard {
+        ~AudioGuard() { FreeAudio(); }
+    } audioGuard;
+    if (!SoundFontLoaded()) {
+        err << Program << ": cannot load the SoundFont " << cfg.soundfont << ": " << SoundFontError() << "\n";
+        return ExitUsage;
     }
-    FreeAudio();
-    return failed ? ExitSomeFailed : ExitOk;
+    if (InterruptHandler::Interrupted()) return ExitInterrupted;
+
+    std::vector<BatchRow> rows;
+    std::vector<std::string> sources;
+    for (const auto& in : inputs) {
+        rows.push_back({in.absolute, true});
+        sources.push_back(in.absolute);
+    }
+    const int count = static_cast<int>(rows.size());
+    std::unique_ptr<ProgressView> view =
+        options.quiet            ? MakeQuietView(err)
+        : terminal.interactive   ? MakeLiveView(out, err, count, terminal.width)
+                                 : MakePlainView(out, err);
+    ConsoleHost host(sources, *view, report.isOpen() ? &report : nullptr, cancel);
+
+    const auto start = std::chrono::steady_clock::now();
+    deco batch(cfg, host, std::move(rows), count, plan.keepFolderBase, cancel);
+    batch.SetWorkers(options.jobs > 0 ? options.jobs : std::max(1, terminal.cores));
+    batch.Execute();
+    view->close();
+
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!options.quiet) {
+        out << host.done() << " of " << count << " converted";
+        if (host.failed()) out << ", " << host.failed() << " failed";
+        if (host.canceled()) out << ", " << host.canceled() << " canceled";
+        out << " in " << static_cast<long long>(seconds * 10) / 10 << "." << static_cast<long long>(seconds * 10) % 10
+            << " s\n";
+    }
+    if (InterruptHandler::Interrupted()) return ExitInterrupted;
+    return host.failed() > 0 ? ExitSomeFailed : ExitOk;
+}
+
+}  // namespace
+
+int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Terminal& terminal) {
+    ParsedOptions parsed = ParseOptions(args);
+    if (!parsed.error.empty()) return Usage(err, parsed.error);
+    const CliOptions& options = parsed.options;
+    if (options.help) {
+        out << HelpText();
+        return ExitOk;
+    }
+    if (options.version) {
+        out << Program << " " << QUAVREL_VERSION << "\n";
+        return ExitOk;
+    }
+
+    TConfig cfg;
+    if (const std::string error = LoadStoredSettings(cfg); !error.empty()) {
+        err << Program << ": cannot read the stored settings: " << error << "\n";
+        return ExitUsage;
+    }
+    const std::string overrideError = ApplyOverrides(options, cfg);
+    if (!overrideError.empty()) return Usage(err, overrideError);
+
+    if (options.listWmaFormats) return ListWmaFormats(cfg, out, err);
+    if (options.save) StoreSettings(cfg);
+    if (options.inputs.empty()) {
+        if (options.save) return ExitOk;
+        return Usage(err, "no input files or folders given");
+    }
+    return Convert(options, cfg, out, err, terminal);
 }
 
 }  // namespace quavrel::cli

@@ -4,17 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_codes.h"
+
 namespace quavrel::cli {
 
-// Documented exit codes.
-enum ExitCode : int {
-    ExitOk = 0,            // every file converted
-    ExitNothingToDo = 1,   // no input to convert
-    ExitUsage = 2,         // bad command line
-    ExitSomeFailed = 3,    // at least one file failed
-    ExitInterrupted = 130, // stopped by SIGINT/SIGTERM
+// What main() finds out about where it runs.
+struct Terminal {
+    bool interactive = false;  // stdout is a terminal: live progress display
+    int width = 80;            // its columns
+    int cores = 1;             // the default of --jobs
 };
 
-int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const Terminal& terminal = {});
 
 }  // namespace quavrel::cli

@@ -1,10 +1,256 @@
-// Placeholder until the batch lands.
 #include "engine/batch.h"
 
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <thread>
+
+#include "engine/midi_reader.h"
+#include "engine/output_paths.h"
+#include "writers/writer.h"
+
 namespace quavrel {
+
+namespace {
+
+bool OutputFileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
+}
+
+}  // namespace
+
+// Rows queue per output file: a row converts only when every earlier row with the same
+// output has ended, so with several workers no two write one file and the last in list
+// order wins, as with one worker.
+class deco::OutputGate {
+public:
+    void enqueue(const std::string& key, int row) {
+        std::lock_guard lock(mutex_);
+        queues_[key].push_back(row);
+    }
+    void waitTurn(const std::string& key, int row) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return queues_[key].front() == row; });
+    }
+    void leave(const std::string& key, int row) {
+        {
+            std::lock_guard lock(mutex_);
+            auto& q = queues_[key];
+            const auto it = std::find(q.begin(), q.end(), row);
+            if (it != q.end()) q.erase(it);
+            if (q.empty()) queues_.erase(key);
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<std::string, std::deque<int>> queues_;
+};
+
+// One worker's own host: adds the worker's current row to what RenderFile reports, and
+// with several workers works out the overall percentage of the whole batch.
+class deco::Worker : public BatchHost {
+public:
+    Worker(deco& batch, int index)
+        : renderBuffer(RenderBufferBytes), ctx{batch.config_, *this, batch.cancel_, renderBuffer},
+          batch_(batch), index_(index) {
+        job.share = batch.share_;
+    }
+
+    void showMessage(const std::string& caption, const std::string& text) override {
+        batch_.host_.showMessage(caption, text);
+    }
+    std::unique_ptr<TMIDIReader> openSource(const std::string& path, int sampleRate, bool effects) override {
+        return batch_.host_.openSource(path, sampleRate, effects);
+    }
+    void postProgress(int filePercent, int overallPercent) override {
+        if (filePercent > 0) batch_.host_.rowProgress(row, filePercent);
+        if (batch_.activeWorkers_ > 1)
+            batch_.PostOverall(index_, filePercent);
+        else
+            batch_.host_.postProgress(filePercent, overallPercent);
+    }
+
+    int row = -1;
+    RenderJob job;                           // carries the overall percentage from file to file
+    std::vector<std::uint8_t> renderBuffer;  // RenderBuffer: one per worker for the whole batch
+    RenderContext ctx;
+
+private:
+    deco& batch_;
+    int index_;
+};
+
 deco::deco(TConfig& config, BatchHost& host, std::vector<BatchRow> rows, int checkedCount,
            std::string keepFolderBase, std::atomic<bool>& cancelRequested)
-    : config_(config), host_(host), rows_(std::move(rows)), checkedCount_(checkedCount),
+    : config_(config), host_(host), rows_(std::move(rows)), statuses_(rows_.size()), checkedCount_(checkedCount),
       keepFolderBase_(std::move(keepFolderBase)), cancel_(cancelRequested) {}
-void deco::Execute() {}
+
+deco::~deco() = default;
+
+void deco::Render(RenderJob& job, RenderContext& ctx, const std::string& source, int ordinal) {
+    RenderFile(job, ctx, source, ordinal);
+}
+
+void deco::Execute() {
+    failedCount_ = 0;
+    exceptionCount_ = 0;
+    cancel_ = false;
+    share_ = 100.0 / static_cast<double>(checkedCount_ > 0 ? checkedCount_ : 1);
+    nextRow_ = 0;
+    ordinal_ = 0;
+    filesEnded_ = 0;
+    gate_ = std::make_unique<OutputGate>();
+
+    // The keep-structure rule wants `output` to end in "/"; the setting keeps the change.
+    if (!config_.samefolder && config_.keepfolder && !config_.output.empty() && config_.output.back() != '/')
+        config_.output += '/';
+
+    const auto checked = std::count_if(rows_.begin(), rows_.end(), [](const BatchRow& r) { return r.checked; });
+    activeWorkers_ = static_cast<int>(std::clamp<long>(checked, 1, workers_));
+    workerPercent_.assign(static_cast<std::size_t>(activeWorkers_), 0);
+    if (activeWorkers_ == 1) {
+        RunWorker(0);
+    } else {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < activeWorkers_; ++i) threads.emplace_back([this, i] { RunWorker(i); });
+    }
+
+    host_.postProgress(0, 0);
+    host_.requestAttention();
+    if (config_.openfolder) host_.openFolder(config_.output);
+}
+
+bool deco::ClaimNext(Claim& claim) {
+    std::lock_guard lock(walkMutex_);
+    while (nextRow_ < rows_.size() && !cancel_.load()) {
+        const std::size_t row = nextRow_++;
+        if (!rows_[row].checked) continue;
+        claim.row = static_cast<int>(row);
+        claim.ordinal = ++ordinal_;
+        // Queued at claim time, in list order, so equal outputs keep that order.
+        claim.key = OutputKey(OutputPathFor(config_, keepFolderBase_, rows_[row].path).path);
+        gate_->enqueue(claim.key, claim.row);
+        return true;
+    }
+    return false;
+}
+
+void deco::RunWorker(int index) {
+    Worker worker(*this, index);
+    Claim claim;
+    while (ClaimNext(claim)) {
+        try {
+            ProcessRow(worker, claim);
+        } catch (...) {
+            // A failing front-end call (a question, a status update) ends this row like an
+            // exception from the conversion; the row still leaves the queue for its output.
+            HandleException(claim.row, std::current_exception());
+        }
+        gate_->leave(claim.key, claim.row);
+        FileEnded(index);
+    }
+}
+
+void deco::ProcessRow(Worker& worker, Claim& claim) {
+    const int row = claim.row;
+    const std::string source = rows_[static_cast<std::size_t>(row)].path;
+    worker.row = row;
+    UpdateRowStatus(row, StatusProcessing, "");
+
+    // PrepareOutputPath: the rule, the kept structure's folders, the overwrite question.
+    const OutputTarget target = OutputPathFor(config_, keepFolderBase_, source);
+    if (!config_.samefolder && config_.keepfolder && !keepFolderBase_.empty()) CreateOutputFolder(target.folder);
+    gate_->waitTurn(claim.key, row);
+    std::string outputPath = target.path;
+    bool declined = false;
+    if (config_.askoverwrite && OutputFileExists(outputPath) && !host_.askOverwrite(outputPath)) {
+        const auto chosen =
+            host_.askSaveAs(OutputFilterOf(config_.codec), OutputExtensionOf(config_.codec), target.folder);
+        if (chosen) {
+            outputPath = *chosen;
+            // Give up the old place in the queue before waiting for the new one.
+            gate_->leave(claim.key, row);
+            claim.key = OutputKey(outputPath);
+            gate_->enqueue(claim.key, row);
+            gate_->waitTurn(claim.key, row);
+        } else {
+            declined = true;  // No, then no other name: this file is skipped
+        }
+    }
+
+    if (declined || cancel_.load()) {
+        host_.rowOutput(row, outputPath);
+        UpdateRowStatus(row, StatusCanceled, declined ? "The output file exists and was not replaced" : "");
+        return;
+    }
+
+    worker.job.outputPath = outputPath;
+    const int failedBefore = worker.job.failedCount;
+    try {
+        Render(worker.job, worker.ctx, source, claim.ordinal);
+    } catch (...) {
+        host_.rowOutput(row, outputPath);
+        HandleException(row, std::current_exception());
+        return;
+    }
+    failedCount_ += worker.job.failedCount - failedBefore;
+    host_.rowOutput(row, worker.job.outputFile.empty() ? outputPath : worker.job.outputFile);
+    UpdateRowStatus(row, worker.job.status, worker.job.error);
+}
+
+void deco::HandleException(int row, const std::exception_ptr& error) {
+    ++exceptionCount_;
+    std::string message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        return;
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = "Unknown error";
+    }
+    host_.showRowException(row, message);
+}
+
+void deco::UpdateRowStatus(int row, const std::string& status, const std::string& error) {
+    BatchRow& r = rows_[static_cast<std::size_t>(row)];
+    statuses_[static_cast<std::size_t>(row)] = status;
+    if (status != StatusProcessing) r.checked = false;  // a finished row, whatever its result
+    host_.updateRowStatus(row, status, error);
+    if (status == StatusProcessing) host_.showCurrentFile("Current File: " + r.path);
+    if (status == StatusFailed) host_.addLog("Conversion failed for: " + r.path);
+    if (status == StatusCanceled) host_.addLog("Conversion canceled for: " + r.path);
+}
+
+std::string deco::OutputKey(const std::string& path) const {
+    // The writer forces its own extension, so that is the file a row really writes.
+    return ReplaceExtension(std::filesystem::path(path).lexically_normal().string(), OutputExtensionOf(config_.codec));
+}
+
+void deco::PostOverall(int worker, int filePercent) {
+    // Under the lock, so that the posts of several workers arrive in order.
+    std::lock_guard lock(progressMutex_);
+    // The post after a file's end (0) keeps that file's share until the file counts as ended.
+    if (filePercent > 0) workerPercent_[static_cast<std::size_t>(worker)] = filePercent;
+    int running = 0;
+    for (const int p : workerPercent_) running += p;
+    const double overall = std::min((filesEnded_ + running / 100.0) * share_, 100.0);
+    host_.postProgress(filePercent, static_cast<int>(std::nearbyint(overall)));
+}
+
+void deco::FileEnded(int worker) {
+    std::lock_guard lock(progressMutex_);
+    workerPercent_[static_cast<std::size_t>(worker)] = 0;
+    ++filesEnded_;
+}
+
 }  // namespace quavrel

@@ -1,15 +1,30 @@
 #pragma once
-// deco: the conversion batch. Walks the rows, converts the checked ones one after another
-// with RenderFile, and reports every step through the BatchHost. Execute runs on the
-// thread that calls it (the GUI's worker thread, or a CLI worker); it touches no widget.
+// deco: the conversion batch. Walks the rows, converts the checked ones with RenderFile, and
+// reports every step through the BatchHost. Execute runs on the thread that calls it (the
+// GUI's worker thread, or the CLI's main thread); it touches no widget.
+//
+// With one worker (the default) the checked rows are converted one after another in list
+// order. With N workers, N threads each take the next checked row in list order, each with
+// its own render buffer and synthesiser; rows whose outputs would be the same file are
+// converted one after another in list order, so every output is what one worker writes.
 #include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/batch_host.h"
+#include "engine/render_file.h"
 #include "settings/store/config.h"
 
 namespace quavrel {
+
+// Raised only to stop an operation without a message: the batch shows nothing for it.
+class EAbort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
 
 // One row of the conversion list as the batch sees it (a snapshot taken at Convert).
 struct BatchRow {
@@ -22,19 +37,72 @@ public:
     // `config` may be changed by the keep-structure rule (a "/" appended to `output`).
     deco(TConfig& config, BatchHost& host, std::vector<BatchRow> rows, int checkedCount,
          std::string keepFolderBase, std::atomic<bool>& cancelRequested);
+    virtual ~deco();
+    deco(const deco&) = delete;
+    deco& operator=(const deco&) = delete;
+
+    // How many files are converted at once (1 and up); set before Execute.
+    void SetWorkers(int workers) { workers_ = workers < 1 ? 1 : workers; }
     void Execute();
 
     int CheckedCount() const { return checkedCount_; }
-    int FailedCount() const { return failedCount_; }
+    // Files whose status became "Failed!".
+    int FailedCount() const { return failedCount_.load(); }
+    // Files whose conversion ended in an exception (they keep "Processing..." and their tick).
+    int ExceptionCount() const { return exceptionCount_.load(); }
+    // The rows with their ticks as the batch left them, and each row's last status (empty
+    // when the batch did not reach it); read after Execute.
+    const std::vector<BatchRow>& Rows() const { return rows_; }
+    const std::string& Status(std::size_t row) const { return statuses_.at(row); }
+
+protected:
+    // Converts one file. RenderFile; tests replace it to script results.
+    virtual void Render(RenderJob& job, RenderContext& ctx, const std::string& source, int ordinal);
+    // An exception escaped Render for `row`: shown unless it is the silent EAbort.
+    virtual void HandleException(int row, const std::exception_ptr& error);
 
 private:
+    class Worker;
+    class OutputGate;
+    struct Claim {
+        int row = -1;
+        int ordinal = 0;
+        std::string key;  // the output file the row is queued for
+    };
+
+    bool ClaimNext(Claim& claim);
+    void RunWorker(int index);
+    void ProcessRow(Worker& worker, Claim& claim);
+    // Status into the row and the host, with the file label and the log lines it implies.
+    void UpdateRowStatus(int row, const std::string& status, const std::string& error);
+    std::string OutputKey(const std::string& path) const;
+
     TConfig& config_;
     BatchHost& host_;
     std::vector<BatchRow> rows_;
+    std::vector<std::string> statuses_;
     int checkedCount_;
-    int failedCount_ = 0;
+    std::atomic<int> failedCount_{0};
+    std::atomic<int> exceptionCount_{0};
     std::string keepFolderBase_;
     std::atomic<bool>& cancel_;
+    int workers_ = 1;
+    int activeWorkers_ = 1;
+    double share_ = 100.0;
+
+    // The row walk, shared by the workers.
+    std::mutex walkMutex_;
+    std::size_t nextRow_ = 0;
+    int ordinal_ = 0;
+
+    // Overall progress with several workers: files ended plus each worker's current percent.
+    std::mutex progressMutex_;
+    int filesEnded_ = 0;
+    std::vector<int> workerPercent_;
+    void PostOverall(int worker, int filePercent);
+    void FileEnded(int worker);
+
+    std::unique_ptr<OutputGate> gate_;
 };
 
 }  // namespace quavrel

@@ -2,7 +2,8 @@
 // What the engine asks of its front end. The engine never shows a window: everything
 // the batch needs from the user interface goes through this interface. The GUI runs
 // these on its own thread (blocking-queued calls), the CLI answers inline, tests record.
-// Progress is posted and never waited for.
+// Progress is posted and never waited for. A batch with several workers calls the host from
+// all of them at once: such a host must be thread-safe (the CLI's is).
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,20 @@ public:
     // End of batch: ask for the user's attention (taskbar flash) and open a folder.
     virtual void requestAttention() {}
     virtual void openFolder(const std::string& folder) { (void)folder; }
+
+    // The progress window's file label: "Current File: " and the source path.
+    virtual void showCurrentFile(const std::string& label) { (void)label; }
+    // A line for the progress window's log ("Conversion failed for: ...").
+    virtual void addLog(const std::string& line) { (void)line; }
+    // Percent of the file of `row` (1..100), for front ends that show files side by side.
+    virtual void rowProgress(int row, int filePercent) { (void)row; (void)filePercent; }
+    // Where the file of `row` went (or would have gone); told before its final status.
+    virtual void rowOutput(int row, const std::string& outputPath) { (void)row; (void)outputPath; }
+    // An exception ended the conversion of `row`; the row keeps "Processing...".
+    virtual void showRowException(int row, const std::string& message) {
+        (void)row;
+        showException(message);
+    }
 };
 
 }  // namespace quavrel

@@ -17,6 +17,11 @@ namespace {
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+std::string WriterFailure(const Twriter& writer, const char* fallback) {
+    const std::string reason = writer.ErrorText();
+    return reason.empty() ? fallback : reason;
+}
+
 // Deletes the named file when it goes out of scope unless released: the partial output
 // of a failed, cancelled or aborted conversion never stays behind.
 class PartialFileGuard {
@@ -69,7 +74,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
                         // Division by zero stays masked around the encoders (the C++ default).
                         if (bytes > 0 && !writer->Write(out, bytes) && !failed) {
                             failed = true;
-                            job.error = "Writing the output file failed";
+                            job.error = WriterFailure(*writer, "Writing the output file failed");
                         }
                     };
                     for (;;) {
@@ -98,7 +103,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
     if (writer) {
         if (!writer->Finish() && !failed) {
             failed = true;
-            job.error = "Finishing the output file failed";
+            job.error = WriterFailure(*writer, "Finishing the output file failed");
         }
         writer.reset();
     }

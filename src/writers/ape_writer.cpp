@@ -27,6 +27,7 @@ APEwriter::~APEwriter() { Finish(); }
 bool APEwriter::Write(const std::uint8_t* buffer, std::size_t count) {
     if (!compressor_) return false;
     lastResult_ = compressor_->AddData(buffer, count);
+    if (lastResult_ != ape::apeSuccess) errorText_ = compressor_->ErrorText();
     return lastResult_ == ape::apeSuccess;
 }
 
@@ -35,7 +36,10 @@ bool APEwriter::Finish() {
     finished_ = true;
     // A compressor that already failed keeps its result; the file is left for the caller
     // to delete.
-    if (lastResult_ == ape::apeSuccess) lastResult_ = compressor_->Finish(nullptr, 0, 0);
+    if (lastResult_ == ape::apeSuccess) {
+        lastResult_ = compressor_->Finish(nullptr, 0, 0);
+        if (lastResult_ != ape::apeSuccess) errorText_ = compressor_->ErrorText();
+    }
     compressor_.reset();
     return lastResult_ == ape::apeSuccess;
 }

@@ -22,6 +22,7 @@ public:
     bool Write(const std::uint8_t* buffer, std::size_t count) override;
     bool Finish() override;
     std::string GetFileName() const override { return fileName_; }
+    std::string ErrorText() const override { return errorText_; }
 
     // The level handed to the compressor for an `apecompression` setting (1..5 -> 1000..5000;
     // a stored value outside the slider is clamped to it).
@@ -34,6 +35,7 @@ private:
     std::int64_t maxAudioBytes_ = ape::MaxAudioBytesUnknown;
     WAVEFORMATEX format_;  // the compressor reads the record through its address
     bool finished_ = false;
+    std::string errorText_;
 };
 
 }  // namespace quavrel

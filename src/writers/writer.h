@@ -40,6 +40,8 @@ public:
     virtual bool Finish() = 0;
     // The file Create made (after the extension change).
     virtual std::string GetFileName() const = 0;
+    // Why the last Write or Finish failed, when the writer can say more than that it did.
+    virtual std::string ErrorText() const { return {}; }
 };
 
 using WriterFactory = std::unique_ptr<Twriter> (*)(const std::string& path, const WriterEnv& env);

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Batch benchmark: a batch of real-length pieces to MP3 (128 kbit/s CBR, 44100 Hz, reverb and
+# chorus on), measured side by side in one run on the same files and SoundFont:
+#   quavrel-convert -j 2                     against
+#   fluidsynth -F to WAV, then lame -b 128   file after file, and two files at a time (xargs -P2)
+#   TiMidity++ -Ow, then lame -b 128         file after file
+#   quavrel-convert -j 1                     (scaling on two cores)
+# and the peak memory of quavrel-convert -j 2. Prints the figures for bench/README.md.
+#
+# usage: bench/batch_bench.sh   (SF=..., PIECES=6, PIECE_SECONDS=160 change the batch; each run is
+#                                repeated REPEAT=3 times and the fastest counts, so that a
+#                                neighbour's burst on a shared machine does not decide a figure)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$here"
+
+SF="${SF:-/usr/share/sounds/sf2/FluidR3_GM.sf2}"
+PIECES="${PIECES:-6}"
+PIECE_SECONDS="${PIECE_SECONDS:-160}"
+REPEAT="${REPEAT:-3}"
+build="${QUAVREL_BENCH_BUILD:-build/bench}"
+work="$here/bench/results/batch"
+
+for tool in fluidsynth lame timidity python3 /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "batch_bench: $tool is missing (bash scripts/setup)"; exit 1; }
+done
+[ -f "$SF" ] || { echo "batch_bench: SoundFont $SF is missing"; exit 1; }
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVREL_BUILD_TESTS=OFF -DQUAVREL_BUILD_GUI=OFF >/dev/null
+ninja -C "$build" quavrel-convert >/dev/null
+convert="$build/src/cli/quavrel-convert"
+
+rm -rf "$work"
+mkdir -p "$work/midi" "$work/tmp" "$work/config"
+music=$(python3 bench/make_pieces.py "$work/midi" "$PIECES" "$PIECE_SECONDS")
+export XDG_CONFIG_HOME="$work/config"  # the stored settings play no part
+
+# Runs the command REPEAT times; leaves "<fastest seconds> <largest peak KiB>" in $work/time.txt.
+measure() {
+  local best="" peak=0 secs kib
+  for _ in $(seq "$REPEAT"); do
+    if [ -n "${BEFORE_EACH:-}" ]; then $BEFORE_EACH; fi
+    /usr/bin/time -f "%e %M" -o "$work/one.txt" "$@" >/dev/null 2>"$work/stderr.txt" ||
+      { echo "batch_bench: failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
+    read -r secs kib <"$work/one.txt"
+    if [ -z "$best" ] || python3 -c "import sys; sys.exit(0 if $secs < $best else 1)"; then best=$secs; fi
+    if [ "$kib" -gt "$peak" ]; then peak=$kib; fi
+  done
+  echo "$best $peak" >"$work/time.txt"
+}
+
+fresh() { rm -rf "$work/out" "$work/tmp"; mkdir -p "$work/out" "$work/tmp"; }
+
+quavrel() {
+  BEFORE_EACH=fresh
+  measure "$convert" -j "$1" -q --overwrite --format mp3 --mp3-bitrate 128 --mp3-cbr --mp3-rate same \
+    --mp3-mode same --effects --soundfont "$SF" -o "$work/out" "$work/midi"
+}
+
+# One file through fluidsynth then lame, as a shell user would.
+cat >"$work/fluid_lame.sh" <<SCRIPT
+#!/usr/bin/env bash
+set -e
+name=\$(basename "\$1" .mid)
+fluidsynth -ni -q -F "$work/tmp/\$name.wav" -r 44100 "$SF" "\$1" >/dev/null
+lame --quiet -b 128 "$work/tmp/\$name.wav" "$work/out/\$name.mp3"
+rm -f "$work/tmp/\$name.wav"
+SCRIPT
+cat >"$work/timidity_lame.sh" <<SCRIPT
+#!/usr/bin/env bash
+set -e
+name=\$(basename "\$1" .mid)
+timidity -x "soundfont $SF" -s 44100 -Ow -o "$work/tmp/\$name.wav" "\$1" >/dev/null
+lame --quiet -b 128 "$work/tmp/\$name.wav" "$work/out/\$name.mp3"
+rm -f "$work/tmp/\$name.wav"
+SCRIPT
+chmod +x "$work/fluid_lame.sh" "$work/timidity_lame.sh"
+
+pipeline() {  # script, parallel files
+  BEFORE_EACH=fresh
+  measure bash -c "ls '$work'/midi/*.mid | xargs -P $2 -n 1 '$work/$1'"
+}
+
+echo "batch: $PIECES pieces, $music s of music, SoundFont $(basename "$SF"), $(nproc) cores"
+quavrel 2; read -r q2 q2mem <"$work/time.txt"
+quavrel 1; read -r q1 _ <"$work/time.txt"
+pipeline fluid_lame.sh 1; read -r fl1 _ <"$work/time.txt"
+pipeline fluid_lame.sh 2; read -r fl2 _ <"$work/time.txt"
+pipeline timidity_lame.sh 1; read -r tm1 _ <"$work/time.txt"
+
+ratio() { python3 -c "print('%.2f' % ($1 / $2))"; }
+rt() { python3 -c "print('%.1f' % ($music / $1))"; }
+printf '%-44s %8s %10s %12s\n' "run" "seconds" "realtime" "q -j2 faster"
+printf '%-44s %8s %9sx %12s\n' "quavrel-convert -j 2" "$q2" "$(rt "$q2")" "1.00"
+printf '%-44s %8s %9sx %11sx\n' "quavrel-convert -j 1" "$q1" "$(rt "$q1")" "$(ratio "$q1" "$q2")"
+printf '%-44s %8s %9sx %11sx\n' "fluidsynth -F + lame -b 128, file after file" "$fl1" "$(rt "$fl1")" "$(ratio "$fl1" "$q2")"
+printf '%-44s %8s %9sx %11sx\n' "fluidsynth -F + lame -b 128, xargs -P2" "$fl2" "$(rt "$fl2")" "$(ratio "$fl2" "$q2")"
+printf '%-44s %8s %9sx %11sx\n' "timidity -Ow + lame -b 128, file after file" "$tm1" "$(rt "$tm1")" "$(ratio "$tm1" "$q2")"
+sf_mib=$(( $(stat -c %s "$SF") / 1048576 ))
+echo "peak memory, quavrel-convert -j 2: $(( q2mem / 1024 )) MiB (SoundFont $sf_mib MiB; goal <= $(( sf_mib * 13 / 10 + 100 )) MiB)"

@@ -1,0 +1,371 @@
+#include "cli/cli_options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace quavrel::cli {
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Entries as the settings dialog lists them; the position is the stored index.
+const Names RatesA = {"same", "48000", "44100", "32000", "22050", "16000", "11025", "8000"};
+const Names RatesB = {"same", "96000", "48000", "44100", "32000", "22050", "16000", "11025", "8000"};
+const Names Mp3Modes = {"same", "stereo", "joint", "dual", "mono"};
+const Names ChannelModes = {"same", "stereo", "mono"};
+const Names Mp3Bitrates = {"320", "256", "224", "192", "160", "128", "112", "96",
+                           "80",  "64",  "56",  "48",  "40",  "32",  "16"};
+const Names WavBits = {"same", "8", "16", "24", "32", "float"};
+const Names AmrRates = {"16000", "8000"};
+const Names Formats = {"mp3", "wma", "ogg", "wav", "amr", "flac", "ape"};
+const std::vector<double> AmrWbBitrates = {23.85, 23.05, 19.85, 18.25, 15.85, 14.25, 12.65, 8.85, 6.60};
+const std::vector<double> AmrNbBitrates = {12.20, 10.20, 7.95, 7.40, 6.70, 5.90, 5.15, 4.75};
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string Join(const Names& names, const char* sep = "|") {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : sep) + n;
+    return out;
+}
+
+std::optional<int> IndexIn(const Names& names, const std::string& value) {
+    const auto it = std::find(names.begin(), names.end(), Lower(value));
+    if (it == names.end()) return std::nullopt;
+    return static_cast<int>(it - names.begin());
+}
+
+std::optional<int> IntegerIn(const std::string& value, int low, int high) {
+    int v = 0;
+    const char* end = value.data() + value.size();
+    const auto [ptr, ec] = std::from_chars(value.data(), end, v);
+    if (value.empty() || ec != std::errc() || ptr != end || v < low || v > high) return std::nullopt;
+    return v;
+}
+
+// Paths are stored absolute: the settings are shared with the desktop program, which has
+// no idea of this run's working folder.
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const auto abs = std::filesystem::absolute(path, ec);
+    return ec || path.empty() ? path : abs.lexically_normal().string();
+}
+
+// What an option does with its value (or with nothing, for a flag). Returns an error text.
+using Apply = std::function<std::string(CliOptions&, const std::string&)>;
+
+struct OptionSpec {
+    const char* section;
+    const char* longName;
+    char shortName;          // 0: none
+    const char* valueName;   // nullptr: a flag without a value
+    std::string help;
+    Apply apply;
+};
+
+// A setting chosen from a list of names; the index is stored.
+Apply ListSetting(const Names& names, int TConfig::*field) {
+    return [&names, field](CliOptions& o, const std::string& v) -> std::string {
+        const auto index = IndexIn(names, v);
+        if (!index) return "expected one of " + Join(names);
+        o.overrides.push_back([field, i = *index](TConfig& c) { c.*field = i; });
+        return {};
+    };
+}
+
+Apply RangeSetting(int low, int high, int TConfig::*field) {
+    return [low, high, field](CliOptions& o, const std::string& v) -> std::string {
+        const auto n = IntegerIn(v, low, high);
+        if (!n) return "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+        o.overrides.push_back([field, n = *n](TConfig& c) { c.*field = n; });
+        return {};
+    };
+}
+
+Apply FlagSetting(bool TConfig::*field, bool value) {
+    return [field, value](CliOptions& o, const std::string&) -> std::string {
+        o.overrides.push_back([field, value](TConfig& c) { c.*field = value; });
+        return {};
+    };
+}
+
+const std::vector<OptionSpec>& Table() {
+    static const std::vector<OptionSpec> table = {
+        {"Output", "output", 'o', "DIR", "folder for the output files (setting `output`)",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "needs a folder";
+             o.outputGiven = true;
+             o.overrides.push_back([v = AbsolutePath(v)](TConfig& c) { c.output = v; });
+             return {};
+         }},
+        {"Output", "same-folder", 0, nullptr, "write each output beside its source",
+         [](CliOptions& o, const std::string&) -> std::string { o.sameFolder = true; return {}; }},
+        {"Output", "no-same-folder", 0, nullptr, "write into the output folder",
+         [](CliOptions& o, const std::string&) -> std::string { o.sameFolder = false; return {}; }},
+        {"Output", "keep-structure", 'k', nullptr,
+         "recreate the sources' folders below the output folder, from their common base",
+         [](CliOptions& o, const std::string&) -> std::string { o.keepStructure = true; return {}; }},
+        {"Output", "no-keep-structure", 0, nullptr, "write every file directly into the output folder",
+         [](CliOptions& o, const std::string&) -> std::string { o.keepStructure = false; return {}; }},
+        {"Output", "overwrite", 0, nullptr, "replace existing output files",
+         FlagSetting(&TConfig::askoverwrite, false)},
+        {"Output", "no-overwrite", 0, nullptr,
+         "keep existing output files; their sources are reported \"Canceled\" (the stored default "
+         "\"ask before overwriting\" means the same here)",
+         FlagSetting(&TConfig::askoverwrite, true)},
+        {"Input", "recurse", 'r', nullptr, "scan the subfolders of folders given", FlagSetting(&TConfig::recurse, true)},
+        {"Input", "no-recurse", 0, nullptr, "scan only the folders given", FlagSetting(&TConfig::recurse, false)},
+        {"Input", "shard", 0, "K/N",
+         "convert only the K-th of N equal shares of the inputs (1 <= K <= N); the split depends only on "
+         "the input paths, so N machines running the same command with K = 1..N share the work",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             o.shard = ParseShard(v);
+             return o.shard ? std::string() : "expected K/N with 1 <= K <= N";
+         }},
+        {"Rendering", "soundfont", 0, "FILE", "SoundFont to render with",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             o.overrides.push_back([v = AbsolutePath(v)](TConfig& c) { c.soundfont = v; });
+             return {};
+         }},
+        {"Rendering", "effects", 0, nullptr, "reverb and chorus on", FlagSetting(&TConfig::postprocessing, true)},
+        {"Rendering", "no-effects", 0, nullptr, "reverb and chorus off", FlagSetting(&TConfig::postprocessing, false)},
+        {"Format", "format", 'f', "FMT", "output format: " + Join(Formats), ListSetting(Formats, &TConfig::codec)},
+        {"MP3", "mp3-bitrate", 0, "KBPS", "bitrate: " + Join(Mp3Bitrates, ", "),
+         ListSetting(Mp3Bitrates, &TConfig::mp3bitrate)},
+        {"MP3", "mp3-vbr", 0, nullptr, "variable bitrate, the bitrate above as its minimum",
+         FlagSetting(&TConfig::mp3vbr, true)},
+        {"MP3", "mp3-cbr", 0, nullptr, "constant bitrate", FlagSetting(&TConfig::mp3vbr, false)},
+        {"MP3", "mp3-mode", 0, "MODE", Join(Mp3Modes), ListSetting(Mp3Modes, &TConfig::mp3mode)},
+        {"MP3", "mp3-rate", 0, "HZ", Join(RatesA), ListSetting(RatesA, &TConfig::mp3srate)},
+        {"Ogg Vorbis", "ogg-quality", 0, "Q", "quality 0..10", RangeSetting(0, 10, &TConfig::oggquality)},
+        {"Ogg Vorbis", "ogg-mode", 0, "MODE", Join(ChannelModes), ListSetting(ChannelModes, &TConfig::oggmode)},
+        {"Ogg Vorbis", "ogg-rate", 0, "HZ", Join(RatesA), ListSetting(RatesA, &TConfig::oggsrate)},
+        {"WAV", "wav-bits", 0, "BITS", "sample width: " + Join(WavBits) + " (float: 32-bit IEEE float)",
+         ListSetting(WavBits, &TConfig::wavbps)},
+        {"WAV", "wav-mode", 0, "MODE", Join(ChannelModes), ListSetting(ChannelModes, &TConfig::wavmode)},
+        {"WAV", "wav-rate", 0, "HZ", Join(RatesB), ListSetting(RatesB, &TConfig::wavsrate)},
+        {"AMR", "amr-rate", 0, "HZ", "16000 (AMR-WB) or 8000 (AMR-NB)",
+         ListSetting(AmrRates, &TConfig::amrsamplerate)},
+        {"AMR", "amr-bitrate", 0, "KBPS",
+         "AMR-WB: 23.85, 23.05, 19.85, 18.25, 15.85, 14.25, 12.65, 8.85, 6.60; "
+         "AMR-NB: 12.20, 10.20, 7.95, 7.40, 6.70, 5.90, 5.15, 4.75",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             o.amrBitrate = v;
+             return {};
+         }},
+        {"FLAC", "flac-level", 0, "N", "compression level 0..8", RangeSetting(0, 8, &TConfig::flaccompression)},
+        {"FLAC", "flac-subset", 0, nullptr, "streamable-subset files only", FlagSetting(&TConfig::flacnonsubset, false)},
+        {"FLAC", "flac-non-subset", 0, nullptr, "let the encoder write non-subset files",
+         FlagSetting(&TConfig::flacnonsubset, true)},
+        {"FLAC", "flac-mode", 0, "MODE", Join(ChannelModes), ListSetting(ChannelModes, &TConfig::flacmode)},
+        {"FLAC", "flac-rate", 0, "HZ", Join(RatesB), ListSetting(RatesB, &TConfig::flacsamplerate)},
+        {"APE", "ape-level", 0, "N", "compression 1 (fast) .. 5 (insane)",
+         RangeSetting(1, 5, &TConfig::apecompression)},
+        {"APE", "ape-mode", 0, "MODE", Join(ChannelModes), ListSetting(ChannelModes, &TConfig::apemode)},
+        {"APE", "ape-rate", 0, "HZ", Join(RatesB), ListSetting(RatesB, &TConfig::apesamplerate)},
+        {"WMA", "wma-codec", 0, "N", "codec index, as --list-wma-formats shows",
+         RangeSetting(0, 1000000, &TConfig::wmacodec)},
+        {"WMA", "wma-format", 0, "N", "format index of that codec, as --list-wma-formats shows",
+         RangeSetting(0, 1000000, &TConfig::wmaformat)},
+        {"WMA", "list-wma-formats", 0, nullptr, "list the WMA codecs and their formats, then exit",
+         [](CliOptions& o, const std::string&) -> std::string { o.listWmaFormats = true; return {}; }},
+        {"Run", "jobs", 'j', "N", "convert N files at once (default: one per available core)",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             const auto n = IntegerIn(v, 1, 4096);
+             if (!n) return "expected a whole number of 1 or more";
+             o.jobs = *n;
+             return {};
+         }},
+        {"Run", "quiet", 'q', nullptr, "print nothing but failures and errors",
+         [](CliOptions& o, const std::string&) -> std::string { o.quiet = true; return {}; }},
+        {"Run", "report", 0, "FILE",
+         "write one JSON line per file: source, output, status, seconds, error",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "needs a file name";
+             o.reportPath = v;
+             return {};
+         }},
+        {"Run", "save", 0, nullptr, "store the settings given here as the new defaults (also for the desktop program)",
+         [](CliOptions& o, const std::string&) -> std::string { o.save = true; return {}; }},
+        {"Run", "help", 'h', nullptr, "show this help",
+         [](CliOptions& o, const std::string&) -> std::string { o.help = true; return {}; }},
+        {"Run", "version", 0, nullptr, "show the version",
+         [](CliOptions& o, const std::string&) -> std::string { o.version = true; return {}; }},
+    };
+    return table;
+}
+
+const OptionSpec* FindLong(const std::string& name) {
+    for (const auto& spec : Table())
+        if (name == spec.longName) return &spec;
+    return nullptr;
+}
+
+const OptionSpec* FindShort(char c) {
+    for (const auto& spec : Table())
+        if (spec.shortName == c) return &spec;
+    return nullptr;
+}
+
+// `text` broken at blanks into lines of at most `width` columns, the lines after the first
+// indented by `indent` (the first starts there already).
+std::string Wrap(const std::string& text, std::size_t indent, std::size_t width) {
+    std::istringstream words(text);
+    std::string out, word;
+    std::size_t column = indent;
+    bool first = true;
+    while (words >> word) {
+        if (!first && column + 1 + word.size() > width) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+            first = true;
+        }
+        if (!first) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        first = false;
+    }
+    return out;
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+    ParsedOptions result;
+    CliOptions& o = result.options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size() && result.error.empty(); ++i) {
+        const std::string& a = args[i];
+        if (optionsEnded || a.size() < 2 || a[0] != '-') {
+            o.inputs.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const OptionSpec* spec = nullptr;
+        std::string shown = a;
+        std::optional<std::string> attached;
+        if (a.rfind("--", 0) == 0) {
+            const auto eq = a.find('=');
+            const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            if (eq != std::string::npos) attached = a.substr(eq + 1);
+            spec = FindLong(name);
+            shown = "--" + name;
+        } else {
+            spec = FindShort(a[1]);
+            if (a.size() > 2) attached = a.substr(2);  // -j2
+            shown = a.substr(0, 2);
+        }
+        if (!spec) {
+            result.error = "unknown option " + shown;
+            break;
+        }
+        std::string value;
+        if (spec->valueName) {
+            if (attached) {
+                value = *attached;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                result.error = "option " + shown + " needs a value (" + spec->valueName + ")";
+                break;
+            }
+        } else if (attached) {
+            result.error = "option " + shown + " takes no value";
+            break;
+        }
+        const std::string error = spec->apply(o, value);
+        if (!error.empty()) result.error = "option " + shown + " '" + value + "': " + error;
+    }
+    if (result.error.empty() && o.sameFolder.value_or(false) && o.keepStructure.value_or(false))
+        result.error = "--same-folder and --keep-structure exclude each other";
+    return result;
+}
+
+std::string ApplyOverrides(const CliOptions& options, TConfig& cfg) {
+    for (const auto& change : options.overrides) change(cfg);
+    // The two output modes exclude each other, as the main window's boxes do; an output
+    // folder named here means the files go there.
+    if (options.sameFolder.value_or(false)) {
+        cfg.samefolder = true;
+        cfg.keepfolder = false;
+        cfg.openfolder = false;
+    } else if (options.sameFolder || options.outputGiven) {
+        cfg.samefolder = false;
+    }
+    if (options.keepStructure) {
+        cfg.keepfolder = *options.keepStructure;
+        if (cfg.keepfolder) cfg.samefolder = false;
+    }
+    if (!options.amrBitrate.empty()) {
+        const auto& list = cfg.amrsamplerate == 0 ? AmrWbBitrates : AmrNbBitrates;
+        char* end = nullptr;
+        const double kbps = std::strtod(options.amrBitrate.c_str(), &end);
+        const auto it = std::find_if(list.begin(), list.end(), [&](double b) { return std::fabs(b - kbps) < 0.005; });
+        if (end == options.amrBitrate.c_str() || *end != '\0' || it == list.end()) {
+            std::ostringstream s;
+            s << "option --amr-bitrate '" << options.amrBitrate << "': not offered at "
+              << (cfg.amrsamplerate == 0 ? "16000" : "8000") << " Hz";
+            return s.str();
+        }
+        cfg.amrbitrate = static_cast<int>(it - list.begin());
+    }
+    return {};
+}
+
+std::string HelpText() {
+    std::ostringstream s;
+    s << "Usage: quavrel-convert [OPTION]... FILE|FOLDER...\n"
+         "Renders MIDI files (.mid .midi .kar .rmi .rmid) through a SoundFont and encodes\n"
+         "them; folders are scanned for MIDI files. Every setting defaults to the stored\n"
+         "one (the desktop program's settings); options change it for this run only,\n"
+         "unless --save.\n";
+    const char* section = "";
+    for (const auto& spec : Table()) {
+        if (std::string(section) != spec.section) {
+            section = spec.section;
+            s << "\n" << section << ":\n";
+        }
+        std::string left = "  ";
+        left += spec.shortName ? std::string("-") + spec.shortName + ", " : "    ";
+        left += std::string("--") + spec.longName;
+        if (spec.valueName) left += std::string(" ") + spec.valueName;
+        s << left;
+        if (left.size() < 28)
+            s << std::string(28 - left.size(), ' ');
+        else
+            s << "\n" << std::string(28, ' ');
+        s << Wrap(spec.help, 28, 79) << "\n";
+    }
+    s << "\nExit codes:\n"
+         "  0    every file converted (or kept because its output existed)\n"
+         "  1    nothing to convert: no MIDI file among the inputs\n"
+         "  2    usage error: bad option, missing SoundFont or output folder, unreadable\n"
+         "       settings\n"
+         "  3    some files failed\n"
+         "  130  interrupted (SIGINT or SIGTERM): the files in progress are \"Canceled\"\n"
+         "       and their partial outputs removed\n";
+    return s.str();
+}
+
+std::vector<std::string> LongOptionNames() {
+    std::vector<std::string> names;
+    for (const auto& spec : Table()) names.push_back(spec.longName);
+    return names;
+}
+
+}  // namespace quavrel::cli

@@ -1,0 +1,75 @@
+#include "cli/console_host.h"
+
+#include "cli/interrupt.h"
+#include "engine/midi_reader.h"
+#include "engine/render_file.h"
+
+namespace quavrel::cli {
+
+ConsoleHost::ConsoleHost(std::vector<std::string> sources, ProgressView& view, JsonReport* report,
+                         std::atomic<bool>& cancel)
+    : sources_(std::move(sources)), rows_(sources_.size()), view_(view), report_(report), cancel_(cancel) {}
+
+void ConsoleHost::showMessage(const std::string& caption, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    view_.message(caption + ": " + text);
+}
+
+void ConsoleHost::postProgress(int, int overallPercent) {
+    std::lock_guard lock(mutex_);
+    view_.overall(overallPercent);
+}
+
+std::unique_ptr<TMIDIReader> ConsoleHost::openSource(const std::string& path, int sampleRate, bool effects) {
+    if (InterruptHandler::Interrupted()) cancel_ = true;
+    return BatchHost::openSource(path, sampleRate, effects);  // right here, on the worker's thread
+}
+
+void ConsoleHost::updateRowStatus(int row, const std::string& status, const std::string& error) {
+    std::lock_guard lock(mutex_);
+    if (status == StatusProcessing) {
+        rows_.at(static_cast<std::size_t>(row)).start = std::chrono::steady_clock::now();
+        view_.started(row, sources_.at(static_cast<std::size_t>(row)));
+        return;
+    }
+    finish(row, status, error);
+}
+
+bool ConsoleHost::askOverwrite(const std::string&) { return false; }
+
+std::optional<std::string> ConsoleHost::askSaveAs(const std::string&, const std::string&, const std::string&) {
+    return std::nullopt;
+}
+
+void ConsoleHost::showRowException(int row, const std::string& message) {
+    // The row keeps "Processing..." in the batch; for the user and the exit code it failed.
+    std::lock_guard lock(mutex_);
+    finish(row, StatusFailed, message);
+}
+
+void ConsoleHost::rowProgress(int row, int filePercent) {
+    std::lock_guard lock(mutex_);
+    view_.progress(row, filePercent);
+}
+
+void ConsoleHost::rowOutput(int row, const std::string& outputPath) {
+    std::lock_guard lock(mutex_);
+    rows_.at(static_cast<std::size_t>(row)).output = outputPath;
+}
+
+void ConsoleHost::finish(int row, const std::string& status, const std::string& error) {
+    const Row& r = rows_.at(static_cast<std::size_t>(row));
+    FileResult result;
+    result.source = sources_.at(static_cast<std::size_t>(row));
+    result.output = r.output;
+    result.status = status;
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - r.start).count();
+    result.error = error;
+    if (status == StatusDone) ++done_;
+    else if (status == StatusFailed) ++failed_;
+    else ++canceled_;
+    view_.finished(row, result);
+    if (report_) report_->write(result);
+}
+
+}  // namespace quavrel::cli

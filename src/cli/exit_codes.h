@@ -1,0 +1,14 @@
+#pragma once
+// The converter's documented exit codes.
+
+namespace quavrel::cli {
+
+enum ExitCode : int {
+    ExitOk = 0,             // every file converted (files kept because their output existed count as fine)
+    ExitNothingToDo = 1,    // the inputs hold no MIDI file
+    ExitUsage = 2,          // bad command line, missing SoundFont or output folder, unreadable settings
+    ExitSomeFailed = 3,     // at least one file failed
+    ExitInterrupted = 130,  // stopped by SIGINT or SIGTERM
+};
+
+}  // namespace quavrel::cli

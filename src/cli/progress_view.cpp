@@ -1,0 +1,191 @@
+#include "cli/progress_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "engine/render_file.h"
+
+namespace quavrel::cli {
+
+namespace {
+
+std::string Seconds(double s) {
+    const long long tenths = std::llround(std::max(0.0, s) * 10.0);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+}
+
+// The status padded to one column width, so that paths line up.
+std::string StatusColumn(const std::string& status) {
+    std::string s = status;
+    if (s.size() < 10) s.resize(10, ' ');
+    return s;
+}
+
+// Cuts `text` to at most `width` display columns, keeping its end (the file name) and
+// never splitting a UTF-8 sequence.
+std::string FitLeft(const std::string& text, int width) {
+    auto columns = [](const std::string& s) {
+        int n = 0;
+        for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+        return n;
+    };
+    if (width < 4 || columns(text) <= width) return text;
+    std::size_t start = 0;
+    while (columns(text.substr(start)) > width - 3) {
+        ++start;
+        while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
+    }
+    return "..." + text.substr(start);
+}
+
+class LiveView : public ProgressView {
+public:
+    LiveView(std::ostream& out, std::ostream& err, int total, int width)
+        : out_(out), err_(err), total_(total), width_(std::max(width, 20)) {}
+
+    void started(int row, const std::string& source) override {
+        running_[row] = {source, 0};
+        redraw(true);
+    }
+    void progress(int row, int percent) override {
+        const auto it = running_.find(row);
+        if (it == running_.end()) return;
+        it->second.percent = percent;
+        redraw(false);
+    }
+    void overall(int percent) override {
+        overall_ = std::max(overall_, percent);
+        redraw(false);
+    }
+    void finished(int row, const FileResult& result) override {
+        running_.erase(row);
+        if (result.status == StatusDone) ++done_;
+        else if (result.status == StatusFailed) ++failed_;
+        else ++canceled_;
+        erase();
+        out_ << ResultLine(result) << "\n";
+        redraw(true);
+    }
+    void message(const std::string& text) override {
+        erase();
+        out_.flush();
+        err_ << text << "\n";
+        err_.flush();
+        redraw(true);
+    }
+    void close() override {
+        erase();
+        out_.flush();
+    }
+
+private:
+    struct Running {
+        std::string source;
+        int percent;
+    };
+
+    void erase() {
+        if (lines_ > 0) out_ << "\x1b[" << lines_ << "F\x1b[J";  // up to the block's start, clear below
+        lines_ = 0;
+    }
+
+    // Redraws at most ten times a second unless something ended or began.
+    void redraw(bool force) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!force && now - lastDraw_ < std::chrono::milliseconds(100)) return;
+        lastDraw_ = now;
+        erase();
+        const int barWidth = std::clamp(width_ - 40, 10, 40);
+        const int filled = overall_ * barWidth / 100;
+        std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+                           std::string(static_cast<std::size_t>(barWidth - filled), '.') + "] ";
+        char pct[8];
+        std::snprintf(pct, sizeof pct, "%3d%%", overall_);
+        line += pct;
+        line += "  " + std::to_string(done_ + failed_ + canceled_) + "/" + std::to_string(total_) + " done";
+        if (failed_) line += ", " + std::to_string(failed_) + " failed";
+        if (canceled_) line += ", " + std::to_string(canceled_) + " canceled";
+        if (static_cast<int>(line.size()) >= width_) line.resize(static_cast<std::size_t>(width_ - 1));  // no wrap
+        out_ << line << "\n";
+        lines_ = 1;
+        for (const auto& [row, r] : running_) {
+            std::snprintf(pct, sizeof pct, "%3d%%", r.percent);
+            out_ << "  " << pct << "  " << FitLeft(r.source, width_ - 9) << "\n";
+            ++lines_;
+        }
+        out_.flush();
+    }
+
+    std::ostream& out_;
+    std::ostream& err_;
+    int total_;
+    int width_;
+    int overall_ = 0;
+    int done_ = 0, failed_ = 0, canceled_ = 0;
+    int lines_ = 0;
+    std::map<int, Running> running_;
+    std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+class PlainView : public ProgressView {
+public:
+    PlainView(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+    void started(int, const std::string&) override {}
+    void progress(int, int) override {}
+    void overall(int) override {}
+    void finished(int, const FileResult& result) override {
+        out_ << ResultLine(result) << "\n";
+        out_.flush();
+    }
+    void message(const std::string& text) override {
+        err_ << text << "\n";
+        err_.flush();
+    }
+    void close() override { out_.flush(); }
+
+private:
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+class QuietView : public ProgressView {
+public:
+    explicit QuietView(std::ostream& err) : err_(err) {}
+    void started(int, const std::string&) override {}
+    void progress(int, int) override {}
+    void overall(int) override {}
+    void finished(int, const FileResult& result) override {
+        if (result.status == StatusFailed) message(ResultLine(result));
+    }
+    void message(const std::string& text) override {
+        err_ << text << "\n";
+        err_.flush();
+    }
+    void close() override {}
+
+private:
+    std::ostream& err_;
+};
+
+}  // namespace
+
+std::string ResultLine(const FileResult& r) {
+    std::string line = StatusColumn(r.status) + r.source;
+    if (r.status == StatusDone) line += " -> " + r.output + " (" + Seconds(r.seconds) + ")";
+    if (!r.error.empty()) line += ": " + r.error;
+    return line;
+}
+
+std::unique_ptr<ProgressView> MakeLiveView(std::ostream& out, std::ostream& err, int total, int width) {
+    return std::make_unique<LiveView>(out, err, total, width);
+}
+std::unique_ptr<ProgressView> MakePlainView(std::ostream& out, std::ostream& err) {
+    return std::make_unique<PlainView>(out, err);
+}
+std::unique_ptr<ProgressView> MakeQuietView(std::ostream& err) { return std::make_unique<QuietView>(err); }
+
+}  // namespace quavrel::cli

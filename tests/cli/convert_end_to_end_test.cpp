@@ -1,0 +1,215 @@
+// quavrel-convert as a black box on real renders: exit codes, outputs judged by real
+// decoders, -j 2 against -j 1, a clean stop on SIGINT/SIGTERM, overwrite, shards, --save.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "cli/exit_codes.h"
+#include "support/midi_writer.h"
+#include "support/sf2_writer.h"
+#include "support/temp_dir.h"
+
+namespace quavrel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// `seconds` of music at 120 bpm, one note per beat on `program`, with a drum beat.
+std::string Song(int seconds, int program) {
+    test::MidiTrack t;
+    t.tempo(0, 500000).program(0, 0, program);
+    for (int beat = 0; beat < seconds * 2; ++beat) {
+        t.noteOn(0, 0, 57 + beat % 12).noteOn(0, 9, 36);
+        t.noteOff(240, 9, 36).noteOff(240, 0, 57 + beat % 12);
+    }
+    return test::MakeMidiFile(0, 480, {t});
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) names.push_back(fs::relative(e.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ConvertEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteFileBytes(dir.file("font.sf2"), test::MakeSoundFont());
+        fs::create_directories(dir.file("in/sub"));
+        fs::create_directories(dir.file("out"));
+        const char* names[] = {"in/one.mid", "in/two.kar", "in/sub/three.mid", "in/sub/four.rmi"};
+        for (int i = 0; i < 4; ++i)
+            test::WriteFileBytes(dir.file(names[i]), i == 3 ? test::WrapRmid(Song(2, 48)) : Song(2 + i, i % 2));
+    }
+    // Runs the converter with the fixture's SoundFont; stdout and stderr into `output`.
+    int convert(std::vector<std::string> args, std::string* output = nullptr) {
+        args.insert(args.begin(), {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2")});
+        std::string ignored;
+        return test::RunProgram(args, output ? output : &ignored, true);
+    }
+    static std::string Probe(const std::string& file) {
+        std::string out;
+        test::RunProgram({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,sample_rate,channels", "-of",
+                          "csv=p=0", file},
+                         &out);
+        return out;
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(ConvertEndToEnd, ConvertsEverythingThenReportsTheFileThatFails) {
+    std::string output;
+    ASSERT_EQ(convert({"-f", "wav", "-r", "-o", dir.file("out"), dir.file("in")}, &output), ExitOk) << output;
+    EXPECT_EQ(FilesIn(dir.file("out")), (std::vector<std::string>{"four.wav", "one.wav", "three.wav", "two.wav"}));
+    for (const char* f : {"one.wav", "four.wav"}) EXPECT_EQ(Probe(dir.file("out/") + f), "pcm_s16le,44100,2\n") << f;
+    EXPECT_NE(output.find("4 of 4 converted"), std::string::npos);
+
+    test::WriteFileBytes(dir.file("in/broken.mid"), "MThd but not really");
+    ASSERT_EQ(convert({"-f", "wav", "--overwrite", "-o", dir.file("out"), "--report", dir.file("r.jsonl"),
+                       dir.file("in"), dir.file("in/sub/three.mid")},
+                      &output),
+              ExitSomeFailed)
+        << output;
+    EXPECT_NE(output.find("Failed!   " + dir.file("in/broken.mid")), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(dir.file("out/broken.wav")));
+    const std::string report = test::ReadFileBytes(dir.file("r.jsonl"));
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4);  // the files, then the folder without subfolders
+    EXPECT_NE(report.find("\"source\":\"" + dir.file("in/broken.mid") + "\",\"output\":\"" + dir.file("out/broken.wav") +
+                          "\",\"status\":\"Failed!\""),
+              std::string::npos)
+        << report;
+
+    EXPECT_EQ(convert({"-f", "wav", "-o", dir.file("out"), dir.file("in/nothing.txt")}), ExitNothingToDo);
+    EXPECT_EQ(convert({"-f", "wav", "-o", dir.file("missing"), dir.file("in")}), ExitUsage);
+}
+
+class ParallelOutputs : public ConvertEndToEnd, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ParallelOutputs, TwoWorkersWriteTheBytesOfOne) {
+    fs::create_directories(dir.file("j1"));
+    fs::create_directories(dir.file("j2"));
+    std::string output;
+    ASSERT_EQ(convert({"-f", GetParam(), "-r", "-j", "1", "-o", dir.file("j1"), dir.file("in")}, &output), ExitOk)
+        << output;
+    ASSERT_EQ(convert({"-f", GetParam(), "-r", "-j", "2", "-o", dir.file("j2"), dir.file("in")}, &output), ExitOk)
+        << output;
+    const auto files = FilesIn(dir.file("j1"));
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(FilesIn(dir.file("j2")), files);
+    for (const auto& f : files) {
+        const std::string bytes = test::ReadFileBytes(dir.file("j1/" + f));
+        EXPECT_GT(bytes.size(), 1000u) << f;
+        EXPECT_TRUE(bytes == test::ReadFileBytes(dir.file("j2/" + f))) << f;
+        if (std::string(GetParam()) == "flac") {
+            EXPECT_EQ(test::RunProgram({"flac", "-s", "-t", dir.file("j2/" + f)}), 0) << f;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ParallelOutputs, ::testing::Values("wav", "flac"));
+
+class Interrupt : public ConvertEndToEnd, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Interrupt, FilesInProgressAreCanceledAndLeaveNothingBehind) {
+    // Two long pieces, one per worker; the signal comes as soon as an output file exists.
+    fs::create_directories(dir.file("long"));
+    for (const char* name : {"long/a.mid", "long/b.mid"}) test::WriteFileBytes(dir.file(name), Song(1800, 0));
+    const std::vector<std::string> args = {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-f", "wav",
+                                           "-j", "2", "-o", dir.file("out"), "--report", dir.file("r.jsonl"),
+                                           dir.file("long")};
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, STDOUT_FILENO);
+        dup2(devnull, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (fs::is_empty(dir.file("out")) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(fs::is_empty(dir.file("out"))) << "no output file appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // some blocks written
+    kill(pid, GetParam());
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), ExitInterrupted);
+    EXPECT_TRUE(fs::is_empty(dir.file("out"))) << ::testing::PrintToString(FilesIn(dir.file("out")));
+    const std::string report = test::ReadFileBytes(dir.file("r.jsonl"));
+    EXPECT_NE(report.find("\"status\":\"Canceled\""), std::string::npos) << report;
+    EXPECT_EQ(report.find("Done!"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupt, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) { return info.param == SIGINT ? "SIGINT" : "SIGTERM"; });
+
+TEST_F(ConvertEndToEnd, ExistingOutputsAreKeptOrReplacedAsTold) {
+    test::WriteFileBytes(dir.file("out/one.wav"), "keep me");
+    std::string output;
+    EXPECT_EQ(convert({"-f", "wav", "--no-overwrite", "-o", dir.file("out"), dir.file("in/one.mid"),
+                       dir.file("in/two.kar")},
+                      &output),
+              ExitOk);
+    EXPECT_EQ(test::ReadFileBytes(dir.file("out/one.wav")), "keep me");
+    EXPECT_NE(output.find("Canceled  " + dir.file("in/one.mid") + ": The output file exists and was not replaced"),
+              std::string::npos)
+        << output;
+    EXPECT_TRUE(fs::exists(dir.file("out/two.wav")));
+
+    EXPECT_EQ(convert({"-f", "wav", "--overwrite", "-o", dir.file("out"), dir.file("in/one.mid")}), ExitOk);
+    EXPECT_EQ(Probe(dir.file("out/one.wav")), "pcm_s16le,44100,2\n");
+}
+
+TEST_F(ConvertEndToEnd, SharesWriteTheWholeTreeOnce) {
+    std::set<std::string> seen;
+    for (const char* shard : {"1/3", "2/3", "3/3"}) {
+        const std::string report = dir.file(std::string("r") + shard[0] + ".jsonl");
+        std::string output;
+        ASSERT_EQ(convert({"-f", "wav", "-r", "-k", "--shard", shard, "-o", dir.file("out"), "--report", report,
+                           dir.file("in")},
+                          &output),
+                  ExitOk)
+            << output;
+        const std::string lines = test::ReadFileBytes(report);
+        for (std::size_t at = lines.find("\"output\":\""); at != std::string::npos;
+             at = lines.find("\"output\":\"", at + 1)) {
+            const auto start = at + 10;
+            EXPECT_TRUE(seen.insert(lines.substr(start, lines.find('"', start) - start)).second) << shard;
+        }
+    }
+    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(FilesIn(dir.file("out")),
+              (std::vector<std::string>{"one.wav", "sub/four.wav", "sub/three.wav", "two.wav"}));
+}
+
+TEST_F(ConvertEndToEnd, SavedOptionsBecomeTheDefaults) {
+    test::TempDir config;
+    const std::string previous = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    std::string output;
+    EXPECT_EQ(convert({"-f", "flac", "--flac-level", "8", "-o", dir.file("out"), "--save"}, &output), ExitOk) << output;
+    EXPECT_EQ(convert({"-f", "wav", "--overwrite", dir.file("in/one.mid")}), ExitOk);  // this run only
+    EXPECT_EQ(convert({"--overwrite", dir.file("in/two.kar")}, &output), ExitOk) << output;
+    setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+    EXPECT_EQ(FilesIn(dir.file("out")), (std::vector<std::string>{"one.wav", "two.flac"}));
+    EXPECT_EQ(test::RunProgram({"flac", "-s", "-t", dir.file("out/two.flac")}), 0);
+}
+
+}  // namespace
+}  // namespace quavrel::cli

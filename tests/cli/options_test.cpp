@@ -1,0 +1,154 @@
+// The option table: what each option does to the settings, and what it refuses.
+#include "cli/cli_options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quavrel::cli {
+namespace {
+
+TConfig Applied(const std::vector<std::string>& args, std::string* error = nullptr) {
+    const ParsedOptions parsed = ParseOptions(args);
+    EXPECT_EQ(parsed.error, "") << ::testing::PrintToString(args);
+    TConfig cfg;
+    const std::string e = ApplyOverrides(parsed.options, cfg);
+    if (error) *error = e;
+    else EXPECT_EQ(e, "");
+    return cfg;
+}
+
+TEST(CliOptions, EachSettingOptionSetsItsStoredIndex) {
+    struct Case {
+        std::vector<std::string> args;
+        int TConfig::*field;
+        int expected;
+    };
+    const Case cases[] = {
+        {{"--format", "flac"}, &TConfig::codec, fmtFLAC},
+        {{"-f", "APE"}, &TConfig::codec, fmtAPE},
+        {{"--format=wma"}, &TConfig::codec, fmtWMA},
+        {{"--mp3-bitrate", "320"}, &TConfig::mp3bitrate, 0},
+        {{"--mp3-bitrate", "16"}, &TConfig::mp3bitrate, 14},
+        {{"--mp3-mode", "mono"}, &TConfig::mp3mode, 4},
+        {{"--mp3-mode", "joint"}, &TConfig::mp3mode, 2},
+        {{"--mp3-rate", "same"}, &TConfig::mp3srate, 0},
+        {{"--mp3-rate", "22050"}, &TConfig::mp3srate, 4},
+        {{"--ogg-quality", "10"}, &TConfig::oggquality, 10},
+        {{"--ogg-mode", "mono"}, &TConfig::oggmode, 2},
+        {{"--ogg-rate", "8000"}, &TConfig::oggsrate, 7},
+        {{"--wav-bits", "float"}, &TConfig::wavbps, 5},
+        {{"--wav-bits", "32"}, &TConfig::wavbps, 4},
+        {{"--wav-bits", "same"}, &TConfig::wavbps, 0},
+        {{"--wav-rate", "96000"}, &TConfig::wavsrate, 1},
+        {{"--wav-mode", "stereo"}, &TConfig::wavmode, 1},
+        {{"--amr-rate", "16000"}, &TConfig::amrsamplerate, 0},
+        {{"--amr-rate", "8000", "--amr-bitrate", "7.95"}, &TConfig::amrbitrate, 2},
+        {{"--amr-bitrate", "6.6", "--amr-rate", "16000"}, &TConfig::amrbitrate, 8},  // resolved at the end
+        {{"--flac-level", "8"}, &TConfig::flaccompression, 8},
+        {{"--flac-mode", "mono"}, &TConfig::flacmode, 2},
+        {{"--flac-rate", "48000"}, &TConfig::flacsamplerate, 2},
+        {{"--ape-level", "1"}, &TConfig::apecompression, 1},
+        {{"--ape-mode", "same"}, &TConfig::apemode, 0},
+        {{"--ape-rate", "44100"}, &TConfig::apesamplerate, 3},
+        {{"--wma-codec", "3"}, &TConfig::wmacodec, 3},
+        {{"--wma-format", "0"}, &TConfig::wmaformat, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Applied(c.args).*c.field, c.expected) << ::testing::PrintToString(c.args);
+}
+
+TEST(CliOptions, FlagsAndFolders) {
+    TConfig cfg = Applied({"--mp3-vbr", "--flac-non-subset", "--no-effects", "-r", "--overwrite", "--soundfont",
+                           "/f.sf2"});
+    EXPECT_TRUE(cfg.mp3vbr);
+    EXPECT_TRUE(cfg.flacnonsubset);
+    EXPECT_FALSE(cfg.postprocessing);
+    EXPECT_TRUE(cfg.recurse);
+    EXPECT_FALSE(cfg.askoverwrite);
+    EXPECT_EQ(cfg.soundfont, "/f.sf2");
+    const std::string cwd = std::filesystem::current_path().string();
+    EXPECT_EQ(Applied({"-o", "out/../songs", "--soundfont", "f.sf2"}).output, cwd + "/songs");  // stored absolute
+    EXPECT_EQ(Applied({"--soundfont", "f.sf2"}).soundfont, cwd + "/f.sf2");
+    EXPECT_TRUE(Applied({"--overwrite", "--no-overwrite"}).askoverwrite);  // the last one wins
+
+    TConfig stored;
+    stored.samefolder = true;
+    stored.openfolder = true;
+    ParsedOptions p = ParseOptions({"-o", "/out"});
+    ApplyOverrides(p.options, stored);
+    EXPECT_EQ(stored.output, "/out");
+    EXPECT_FALSE(stored.samefolder);  // a folder named here is where the files go
+
+    cfg = TConfig{};
+    cfg.keepfolder = true;
+    cfg.openfolder = true;
+    ApplyOverrides(ParseOptions({"--same-folder"}).options, cfg);
+    EXPECT_TRUE(cfg.samefolder);
+    EXPECT_FALSE(cfg.keepfolder);
+    EXPECT_FALSE(cfg.openfolder);
+
+    cfg = TConfig{};
+    cfg.samefolder = true;
+    ApplyOverrides(ParseOptions({"-k"}).options, cfg);
+    EXPECT_TRUE(cfg.keepfolder);
+    EXPECT_FALSE(cfg.samefolder);
+}
+
+TEST(CliOptions, RunOptionsAndInputs) {
+    const ParsedOptions p =
+        ParseOptions({"a.mid", "-j2", "--shard", "2/3", "-q", "--report", "r.json", "--save", "--", "-odd.mid"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.inputs, (std::vector<std::string>{"a.mid", "-odd.mid"}));
+    EXPECT_EQ(p.options.jobs, 2);
+    ASSERT_TRUE(p.options.shard);
+    EXPECT_EQ(p.options.shard->index, 2);
+    EXPECT_EQ(p.options.shard->count, 3);
+    EXPECT_TRUE(p.options.quiet);
+    EXPECT_EQ(p.options.reportPath, "r.json");
+    EXPECT_TRUE(p.options.save);
+    EXPECT_TRUE(p.options.overrides.empty());  // nothing stored changes
+}
+
+TEST(CliOptions, BadCommandLinesAreRefusedWithTheirReason) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-z"}, "unknown option -z"},
+        {{"--format"}, "option --format needs a value (FMT)"},
+        {{"--format", "aiff"}, "option --format 'aiff': expected one of mp3|wma|ogg|wav|amr|flac|ape"},
+        {{"--mp3-bitrate", "100"}, "option --mp3-bitrate '100': expected one of"},
+        {{"--ogg-quality", "11"}, "option --ogg-quality '11': expected a whole number from 0 to 10"},
+        {{"--ape-level", "0"}, "from 1 to 5"},
+        {{"--flac-level", "3x"}, "from 0 to 8"},
+        {{"-j", "0"}, "option -j '0': expected a whole number of 1 or more"},
+        {{"--shard", "4/3"}, "expected K/N with 1 <= K <= N"},
+        {{"--quiet=yes"}, "option --quiet takes no value"},
+        {{"--same-folder", "--keep-structure"}, "exclude each other"},
+    };
+    for (const auto& c : cases) {
+        const ParsedOptions p = ParseOptions(c.args);
+        EXPECT_NE(p.error.find(c.error), std::string::npos) << p.error << " for " << ::testing::PrintToString(c.args);
+    }
+    std::string error;
+    Applied({"--amr-rate", "8000", "--amr-bitrate", "23.85"}, &error);
+    EXPECT_EQ(error, "option --amr-bitrate '23.85': not offered at 8000 Hz");
+}
+
+TEST(CliOptions, HelpListsEveryOptionAndTheExitCodes) {
+    const std::string help = HelpText();
+    for (const auto& name : LongOptionNames()) EXPECT_NE(help.find("--" + name), std::string::npos) << name;
+    for (const char* text : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  130 "})
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+    std::size_t start = 0;
+    while (start < help.size()) {
+        const auto end = help.find('\n', start);
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+}  // namespace
+}  // namespace quavrel::cli
