@@ -10,14 +10,16 @@
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
 #include "app/main_window.h"
-#include "engine/midi_files.h"
+#include "engine/command_line.h"
 
 namespace quavrel {
 
 namespace {
 
-bool IsAutomateSwitch(const QStringList& arguments) {
-    return !arguments.isEmpty() && arguments.first().toUpper() == QLatin1String("/AUTOMATE");
+std::vector<std::string> Native(const QStringList& paths) {
+    std::vector<std::string> out;
+    for (const QString& p : paths) out.push_back(QFile::encodeName(p).toStdString());
+    return out;
 }
 
 QStringList LocalPaths(const QMimeData* mime) {
@@ -32,16 +34,15 @@ QStringList LocalPaths(const QMimeData* mime) {
 }  // namespace
 
 void Tmainform::Run(const QStringList& arguments) {
-    if (!IsAutomateSwitch(arguments)) show();
+    if (!ParseCommandLine(Native(arguments)).automated) show();
     QTimer::singleShot(0, this, [this, arguments] { FormShow(arguments); });
 }
 
 void Tmainform::FormShow(const QStringList& arguments) {
-    for (const QString& argument : arguments) {
-        if (IsMidiFile(QFile::encodeName(argument).toStdString())) addfile(argument);
-        if (QFileInfo(argument).isDir()) PendingFolders.append(argument);
-    }
-    if (IsAutomateSwitch(arguments)) Automated = true;  // the window is never shown
+    const CommandLine given = ParseCommandLine(Native(arguments));
+    for (const std::string& file : given.files) addfile(QFile::decodeName(file.c_str()));
+    for (const std::string& folder : given.folders) PendingFolders.append(QFile::decodeName(folder.c_str()));
+    if (given.automated) Automated = true;  // the window is never shown
     processfolder();
 }
 
@@ -61,10 +62,9 @@ void Tmainform::terminateAutomated(int exitCode) {
 }
 
 void Tmainform::WMDropFiles(const QStringList& paths) {
-    for (const QString& dropped : paths) {
-        if (IsMidiFile(QFile::encodeName(dropped).toStdString())) addfile(dropped);
-        if (QFileInfo(dropped).isDir()) PendingFolders.append(dropped);
-    }
+    const IncomingPaths dropped = SortIncomingPaths(Native(paths));
+    for (const std::string& file : dropped.files) addfile(QFile::decodeName(file.c_str()));
+    for (const std::string& folder : dropped.folders) PendingFolders.append(QFile::decodeName(folder.c_str()));
     processfolder();
 }
 

@@ -17,9 +17,9 @@
 #include "app/file_list_view.h"
 #include "app/gui_batch_host.h"
 #include "app/main_window.h"
-#include "app/output_base.h"
 #include "app/progress_form.h"
 #include "engine/batch.h"
+#include "engine/convert_checks.h"
 #include "settings/dialog/settings_form.h"
 
 namespace quavrel {
@@ -34,11 +34,6 @@ QString WithTrailingSlash(const QString& folder) { return folder.endsWith(u'/') 
 bool IsExistingFolder(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_directory(path, ec);
-}
-
-bool IsExistingFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
 }
 
 // Runs a batch on its own thread; the engine object does the work.
@@ -148,60 +143,34 @@ void Tmainform::openfolderClick() { Dialogs().openUrl(QUrl::fromLocalFile(path->
 // ---- Convert ----
 
 void Tmainform::Convert() {
-    struct Refusal {
-        bool failed;
-        MsgIcon icon;
-        const char* caption;
-        const char* text;
-        bool owned;
-    };
     TFileListModel* rows = VST->listModel();
-    // Checked in this order; the first that fails is shown and nothing starts.
-    const Refusal checks[] = {
-        {ConversionRunning, MsgIcon::Warning, "Operation in progress", "Conversion already started", true},
-        {!IsExistingFile(config_.soundfont), MsgIcon::Error, "Error!",
-         "Selected SoundFont does not exists! Please check the path to SoundFont.", false},
-        {!(config_.samefolder || IsExistingFolder(config_.output)), MsgIcon::Error, "Error!",
-         "Output folder does not exists! Please select another folder.", false},
-        {rows->count() == 0, MsgIcon::Warning, "Warning!",
-         "Conversion list is empty. Please add files before start conversion.", false},
-        {rows->checkedCount() == 0, MsgIcon::Warning, "Warning!", "Please select at least one file from conversion list.",
-         false},
-    };
-    for (const Refusal& r : checks) {
-        if (!r.failed) continue;
-        Dialogs().message(r.owned ? this : nullptr, r.icon, QString::fromLatin1(r.caption), QString::fromLatin1(r.text));
+    std::vector<BatchRow> snapshot;
+    std::vector<quint64> ids;
+    snapshot.reserve(static_cast<std::size_t>(rows->count()));
+    for (int r = 0; r < rows->count(); ++r) {
+        snapshot.push_back(BatchRow{QFile::encodeName(rows->item(r).path).toStdString(), rows->isChecked(r)});
+        ids.push_back(rows->rowId(r));
+    }
+
+    // The five checks in order; the first that fails is shown and nothing starts.
+    const ConvertPlan plan = ConvertChecks(config_, ConversionRunning, keepfolders->isChecked(), snapshot);
+    if (plan.refusal) {
+        const ConvertRefusal& r = *plan.refusal;
+        Dialogs().message(r.ownedByMainWindow ? this : nullptr,
+                          r.icon == MessageIcon::Error ? MsgIcon::Error : MsgIcon::Warning,
+                          QString::fromStdString(r.caption), QString::fromStdString(r.text));
         // An unattended run has nobody to fix the problem: it ends instead of waiting unseen.
         if (Automated && !ConversionRunning) terminateAutomated(1);
         return;
     }
-    CheckedCount = rows->checkedCount();
-
-    std::vector<BatchRow> snapshot;
-    std::vector<quint64> ids;
-    std::vector<QString> paths;
-    std::vector<std::string> allPaths;
-    snapshot.reserve(static_cast<std::size_t>(rows->count()));
-    for (int r = 0; r < rows->count(); ++r) {
-        const std::string p = QFile::encodeName(rows->item(r).path).toStdString();
-        snapshot.push_back(BatchRow{p, rows->isChecked(r)});
-        ids.push_back(rows->rowId(r));
-        paths.push_back(rows->item(r).path);
-        allPaths.push_back(p);
-    }
-
-    KeepFolderBase.clear();
-    if (keepfolders->isChecked()) {
-        config_.keepfolder = true;  // the box decides; an earlier batch may have switched the field off
-        KeepFolderBase = getbasepath(allPaths);
-        if (KeepFolderBase.empty()) config_.keepfolder = false;  // this batch writes straight into output
-    }
+    CheckedCount = plan.checkedCount;
+    KeepFolderBase = plan.keepFolderBase;
 
     ConversionRunning = true;
     settings_->setBusy(true);
     batchConfig_ = config_;
     outputAtConvert_ = config_.output;
-    batchHost_ = std::make_unique<GuiBatchHost>(*this, *ProgressForm, std::move(ids), std::move(paths));
+    batchHost_ = std::make_unique<GuiBatchHost>(*this, *ProgressForm, std::move(ids));
     batch_ = std::make_unique<deco>(batchConfig_, *batchHost_, std::move(snapshot), CheckedCount, KeepFolderBase,
                                     CancelRequested);
     batchThread_ = std::make_unique<BatchThread>(*batch_);
@@ -220,7 +189,6 @@ void Tmainform::OnThread() {
     // The kept-structure rule may have added a "/" to the output folder: keep it unless
     // the user picked another folder meanwhile.
     if (config_.output == outputAtConvert_) config_.output = batchConfig_.output;
-    if (keepfolders->isChecked()) config_.keepfolder = true;
     ProgressForm->BatchFinished(batch_->CheckedCount(), batch_->FailedCount());
     batchThread_.reset();
     batchHost_.reset();
@@ -232,26 +200,18 @@ void Tmainform::OnThread() {
     }
 }
 
-void Tmainform::UpdateRowStatus(quint64 rowId, const QString& sourcePath, const QString& status, const QString& error) {
+void Tmainform::UpdateRowStatus(quint64 rowId, const QString& status, const QString& error) {
     TFileListModel* rows = VST->listModel();
     const int row = rows->rowOfId(rowId);
-    if (row >= 0) rows->setStatus(row, status);
-    if (status == QLatin1String("Processing...")) {
-        ProgressForm->setCurrentFile(sourcePath);
-    } else if (row >= 0) {
-        rows->setChecked(row, false);
+    if (row < 0) return;
+    rows->setStatus(row, status, error);
+    if (status != QLatin1String("Processing...")) {
+        rows->setChecked(row, false);  // a finished row, whatever its result
         validatecheckbox();
     }
-    if (status == QLatin1String("Failed!")) {
-        ProgressForm->addLog(QStringLiteral("Conversion failed for: ") + sourcePath);
-        if (!error.isEmpty()) ProgressForm->addLog(QStringLiteral("    ") + error);
-    }
-    if (status == QLatin1String("Canceled")) ProgressForm->addLog(QStringLiteral("Conversion canceled for: ") + sourcePath);
-    if (row >= 0) {
-        const QModelIndex cell = rows->index(row, 0);
-        VST->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
-        VST->scrollTo(cell);
-    }
+    const QModelIndex cell = rows->index(row, 0);
+    VST->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+    VST->scrollTo(cell);
 }
 
 }  // namespace quavrel

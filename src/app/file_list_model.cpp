@@ -104,10 +104,11 @@ void TFileListModel::setAllChecked(bool checked) {
     emit checksChanged();
 }
 
-void TFileListModel::setStatus(int row, const QString& status) {
+void TFileListModel::setStatus(int row, const QString& status, const QString& why) {
     rows_[static_cast<std::size_t>(row)].item.status = status;
+    rows_[static_cast<std::size_t>(row)].why = why;
     const QModelIndex cell = index(row, ColStatus);
-    emit dataChanged(cell, cell, {Qt::DisplayRole});
+    emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 void TFileListModel::removeRowList(std::vector<int> rows) {
@@ -218,7 +219,10 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole: return cellText(row, index.column());
-        case Qt::ToolTipRole: return index.column() == ColFile ? row.item.path : QVariant();
+        case Qt::ToolTipRole:
+            if (index.column() == ColFile) return row.item.path;
+            if (index.column() == ColStatus && !row.why.isEmpty()) return row.why;
+            return {};
         case Qt::CheckStateRole:
             if (index.column() == ColFile) return row.checked ? Qt::Checked : Qt::Unchecked;
             return {};

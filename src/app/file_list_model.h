@@ -53,7 +53,8 @@ public:
     bool isChecked(int row) const { return rows_[static_cast<std::size_t>(row)].checked; }
     void setChecked(int row, bool checked);
     void setAllChecked(bool checked);
-    void setStatus(int row, const QString& status);
+    // The status text, and why the file failed (shown as the status cell's tip).
+    void setStatus(int row, const QString& status, const QString& why = QString());
 
     // Removes the given rows (any order, duplicates allowed).
     void removeRowList(std::vector<int> rows);
@@ -88,6 +89,7 @@ signals:
 private:
     struct Row {
         TFilesItem item;
+        QString why;  // the reason of the last failure, if any
         bool checked = true;
         quint64 id = 0;
     };

@@ -43,13 +43,7 @@ void Tmainform::processfolder() {
     if (Automated) automatedNext();
 }
 
-void Tmainform::AddScannedFile(const QString& filePath) {
-    try {
-        addfile(filePath);
-    } catch (const std::exception&) {
-        Dialogs().message(this, MsgIcon::Error, QStringLiteral("Error!"), QStringLiteral("Could not add file: ") + filePath);
-    }
-}
+void Tmainform::AddScannedFile(const QString& filePath) { addfile(filePath); }
 
 void Tmainform::onterminate() {
     if (!scanThread_) return;

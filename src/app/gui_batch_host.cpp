@@ -23,9 +23,8 @@ MsgIcon IconForCaption(const std::string& caption) {
 
 }  // namespace
 
-GuiBatchHost::GuiBatchHost(Tmainform& mainWindow, TProgressForm& progress, std::vector<quint64> rowIds,
-                           std::vector<QString> rowPaths)
-    : main_(mainWindow), progress_(progress), rowIds_(std::move(rowIds)), rowPaths_(std::move(rowPaths)) {}
+GuiBatchHost::GuiBatchHost(Tmainform& mainWindow, TProgressForm& progress, std::vector<quint64> rowIds)
+    : main_(mainWindow), progress_(progress), rowIds_(std::move(rowIds)) {}
 
 template <typename Work>
 void GuiBatchHost::onMainThread(Work&& work) {
@@ -58,10 +57,15 @@ std::unique_ptr<TMIDIReader> GuiBatchHost::openSource(const std::string& path, i
 void GuiBatchHost::updateRowStatus(int row, const std::string& status, const std::string& error) {
     if (row < 0 || row >= static_cast<int>(rowIds_.size())) return;
     const quint64 id = rowIds_[static_cast<std::size_t>(row)];
-    const QString source = rowPaths_[static_cast<std::size_t>(row)];
-    onMainThread([&] {
-        main_.UpdateRowStatus(id, source, QString::fromStdString(status), QString::fromStdString(error));
-    });
+    onMainThread([&] { main_.UpdateRowStatus(id, QString::fromStdString(status), QString::fromStdString(error)); });
+}
+
+void GuiBatchHost::showCurrentFile(const std::string& label) {
+    onMainThread([&] { progress_.setFileLabel(QFile::decodeName(label.c_str())); });
+}
+
+void GuiBatchHost::addLog(const std::string& line) {
+    onMainThread([&] { progress_.addLog(QFile::decodeName(line.c_str())); });
 }
 
 bool GuiBatchHost::askOverwrite(const std::string& path) {

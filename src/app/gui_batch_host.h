@@ -17,14 +17,16 @@ class TProgressForm;
 class GuiBatchHost : public QObject, public BatchHost {
     Q_OBJECT
 public:
-    // `rowIds[i]` and `rowPaths[i]` describe row i of the batch's snapshot of the list.
-    GuiBatchHost(Tmainform& mainWindow, TProgressForm& progress, std::vector<quint64> rowIds,
-                 std::vector<QString> rowPaths);
+    // `rowIds[i]` names the list row that is row i of the batch's snapshot: rows keep
+    // their ids when the list is sorted or rows move.
+    GuiBatchHost(Tmainform& mainWindow, TProgressForm& progress, std::vector<quint64> rowIds);
 
     void showMessage(const std::string& caption, const std::string& text) override;
     void postProgress(int filePercent, int overallPercent) override;
     std::unique_ptr<TMIDIReader> openSource(const std::string& path, int sampleRate, bool effects) override;
     void updateRowStatus(int row, const std::string& status, const std::string& error) override;
+    void showCurrentFile(const std::string& label) override;
+    void addLog(const std::string& line) override;
     bool askOverwrite(const std::string& path) override;
     std::optional<std::string> askSaveAs(const std::string& filter, const std::string& defaultExt,
                                          const std::string& folder) override;
@@ -40,7 +42,6 @@ private:
     Tmainform& main_;
     TProgressForm& progress_;
     std::vector<quint64> rowIds_;
-    std::vector<QString> rowPaths_;
 };
 
 }  // namespace quavrel

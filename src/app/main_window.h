@@ -110,7 +110,8 @@ public:
     QString helpFilePath() const;
 
     // Called on the main thread by the batch host for the row with `rowId`.
-    void UpdateRowStatus(quint64 rowId, const QString& sourcePath, const QString& status, const QString& error);
+    // `error` says why a file failed; the row's status shows it as its tip.
+    void UpdateRowStatus(quint64 rowId, const QString& status, const QString& error);
     // Called on the main thread by the scan thread for each MIDI file it found.
     void AddScannedFile(const QString& path);
 

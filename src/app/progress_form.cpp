@@ -118,7 +118,7 @@ void TProgressForm::BatchFinished(int checkedCount, int failedCount) {
     OverallLabel->setText(QStringLiteral("Overall Progress (100%)"));
 }
 
-void TProgressForm::setCurrentFile(const QString& path) { FileLabel->setFullText(QStringLiteral("Current File: ") + path); }
+void TProgressForm::setFileLabel(const QString& text) { FileLabel->setFullText(text); }
 
 void TProgressForm::addLog(const QString& line) {
     LogMemo->appendPlainText(line);

@@ -26,8 +26,8 @@ public:
     void BatchStarted(const QWidget* mainWindow);
     // The summary after the batch thread has ended.
     void BatchFinished(int checkedCount, int failedCount);
-    // "Current File: " followed by the path.
-    void setCurrentFile(const QString& path);
+    // The file label, e.g. "Current File: " followed by the path.
+    void setFileLabel(const QString& text);
     void addLog(const QString& line);
 
     // Read back by tests and the screenshots.

@@ -1,34 +1,33 @@
 #include "app/scan_thread.h"
 
 #include <QFile>
-#include <filesystem>
-#include <functional>
-#include <stdexcept>
+#include <exception>
 
 #include "app/app_state.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
-#include "engine/midi_files.h"
+#include "engine/folder_scan.h"
+#include "writers/message_sink.h"
 
 namespace quavrel {
 
 namespace {
 
-// Files in the order the file system gives them; a subfolder is scanned where it is met.
-void ScanFolder(const std::filesystem::path& folder, bool recurse, const std::function<void(const std::string&)>& onFile) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::directory_iterator() && !ScanCancelRequested; it.increment(ec)) {
-        std::error_code kindError;
-        const bool isFolder = it->is_directory(kindError);
-        if (!isFolder) {
-            if (IsMidiFile(it->path().filename().string())) onFile(it->path().string());
-        } else if (recurse && !it->is_symlink(kindError)) {
-            ScanFolder(it->path(), recurse, onFile);
-        }
+// The scan's messages, shown on the main thread with the main window as owner while the
+// scan thread waits.
+class ScanMessages : public MessageSink {
+public:
+    explicit ScanMessages(Tmainform& main) : main_(main) {}
+    void showMessage(const std::string& caption, const std::string& text) override {
+        Tmainform* main = &main_;
+        const QString c = QString::fromStdString(caption), t = QFile::decodeName(text.c_str());
+        QMetaObject::invokeMethod(main, [main, c, t] { Dialogs().message(main, MsgIcon::Error, c, t); },
+                                  Qt::BlockingQueuedConnection);
     }
-}
+
+private:
+    Tmainform& main_;
+};
 
 }  // namespace
 
@@ -36,21 +35,28 @@ CThread::CThread(QStringList folders, bool recurse, Tmainform& mainWindow)
     : folders_(std::move(folders)), recurse_(recurse), main_(mainWindow) {}
 
 void CThread::run() {
-    try {
-        for (const QString& folder : folders_) {
-            if (ScanCancelRequested) break;
-            ScanFolder(std::filesystem::path(QFile::encodeName(folder).toStdString()), recurse_,
-                       [this](const std::string& found) { AddScannedFile(QFile::decodeName(found.c_str())); });
-        }
-    } catch (const std::exception& e) {
-        const QString text = QString::fromLocal8Bit(e.what());
-        QMetaObject::invokeMethod(&main_, [text] { ShowStandardError(text); }, Qt::BlockingQueuedConnection);
-    }
+    std::vector<std::string> folders;
+    for (const QString& f : folders_) folders.push_back(QFile::encodeName(f).toStdString());
+    ScanMessages messages(main_);
+    ScanPendingFolders(folders, recurse_, ScanCancelRequested,
+                       [this](const std::string& found) { AddScannedFile(QFile::decodeName(found.c_str())); }, &messages);
 }
 
 void CThread::AddScannedFile(const QString& path) {
+    // The list changes on the main thread only; a failure there is the scan's to report.
     Tmainform* main = &main_;
-    QMetaObject::invokeMethod(main, [main, path] { main->AddScannedFile(path); }, Qt::BlockingQueuedConnection);
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        main,
+        [main, path, &failure] {
+            try {
+                main->AddScannedFile(path);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace quavrel

@@ -13,7 +13,6 @@
 
 #include "app/app_state.h"
 #include "app/file_list_view.h"
-#include "app/output_base.h"
 #include "app/progress_form.h"
 #include "app/wait_form.h"
 #include "gui_test_support.h"
@@ -132,14 +131,6 @@ TEST(Convert, BatchRunsBehindTheProgressWindowAndOnThreadEndsIt) {
     EXPECT_TRUE(w.progressForm()->logText().contains("Processed 2 file(s)."));
     CancelRequested = false;
     ScanCancelRequested = false;
-}
-
-TEST(Convert, BasePathIsTheLongestSharedFolder) {
-    EXPECT_EQ(getbasepath({"/m/rock/a.mid"}), "/m/rock/");
-    EXPECT_EQ(getbasepath({"/m/rock/a.mid", "/m/pop/old/b.kar"}), "/m/");
-    EXPECT_EQ(getbasepath({"/m/A/x.mid", "/m/B/y.mid", "/other/z.mid"}), "/");
-    EXPECT_EQ(getbasepath({"/Midi/x.mid", "/MIDI/y.mid"}), "/");  // compared with letter case
-    EXPECT_EQ(getbasepath({"rel/x.mid", "other/y.mid"}), "");
 }
 
 // ---- Unattended runs ----

@@ -34,7 +34,7 @@ private:
 };
 
 int RunQuavrel(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"timeout", "300", QUAVREL_APP_BINARY};
+    std::vector<std::string> argv = {"timeout", "120", QUAVREL_APP_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProgram(argv);
 }
@@ -45,6 +45,35 @@ TEST(Program, UnattendedRunWithNothingToConvertExitsWithOneAndSavesNothing) {
     EXPECT_EQ(RunQuavrel({"/AUTOMATE"}), 1);
     EXPECT_EQ(RunQuavrel({"/automate", "/no/such/file.mid", home.dir().file("no-midi-here")}), 1);
     EXPECT_FALSE(std::filesystem::exists(home.storeFile()));
+}
+
+TEST(Program, UnattendedRunConvertsWithTheStoredSettingsAndExitsWithZero) {
+    ProgramHome home;
+    const std::string font = home.dir().file("sine.sf2");
+    const std::string out = home.dir().file("out");
+    WriteSoundFont(font);
+    std::filesystem::create_directories(out);
+    std::filesystem::create_directories(home.dir().file("songs/sub"));
+    WriteMidiFile(home.dir().file("first.mid"), 1);
+    WriteMidiFile(home.dir().file("songs/sub/second.kar"), 1);
+    home.store({{"soundfont", QString::fromStdString(font)},
+                {"output", QString::fromStdString(out)},
+                {"codec", 5},  // FLAC
+                {"recurse", 1},  // the store keeps switches as numbers
+                {"openfolder", 0}});
+    EXPECT_EQ(RunQuavrel({"/AUTOMATE", home.dir().file("first.mid"), home.dir().file("songs")}), 0);
+    for (const char* name : {"/first.flac", "/second.flac"}) {
+        std::string probe;
+        EXPECT_EQ(RunProgram({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name", "-of", "csv=p=0",
+                              out + name},
+                             &probe),
+                  0)
+            << name;
+        EXPECT_EQ(probe, "flac\n") << name;
+    }
+    // The closing steps ran: the window size is stored now.
+    QSettings ini(QString::fromStdString(home.storeFile().string()), QSettings::IniFormat);
+    EXPECT_TRUE(ini.contains("Settings/width"));
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(ProgressFixture, BatchStartAndEndWriteTheLabelsAndLog) {
     EXPECT_EQ(form.cancelCaption(), "Cancel");
     EXPECT_TRUE(form.logText().startsWith("Conversion started at: "));
 
-    form.setCurrentFile("/music/a.mid");
+    form.setFileLabel("Current File: /music/a.mid");
     EXPECT_EQ(form.fileText(), "Current File: /music/a.mid");
     form.convProgress(0, 0);
     form.BatchFinished(3, 1);

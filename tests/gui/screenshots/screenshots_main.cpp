@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
 
     TProgressForm& progress = *window.progressForm();
     progress.BatchStarted(&window);
-    progress.setCurrentFile(music.path() + QStringLiteral("/Classics/Canon in D.kar"));
+    progress.setFileLabel(QStringLiteral("Current File: ") + music.path() + QStringLiteral("/Classics/Canon in D.kar"));
     progress.addLog(QStringLiteral("Conversion failed for: ") + music.path() + QStringLiteral("/Classics/Air on the G String.mid"));
     progress.convProgress(37, 12);
     ok &= Save(progress, out, QStringLiteral("progress-window"));

@@ -1,0 +1,218 @@
+// Whole batches from the window: real MIDI files and a real SoundFont through the engine
+// into real audio files, checked with FFmpeg's decoders; overwrite questions, Cancel, and
+// an unattended run of the program itself.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/app_state.h"
+#include "app/file_list_model.h"
+#include "app/file_list_view.h"
+#include "app/progress_form.h"
+#include "gui_test_support.h"
+#include "support/temp_dir.h"
+
+namespace quavrel::test {
+namespace {
+
+// "codec,rate,channels" of the first audio stream, as ffprobe reads the file.
+std::string Probe(const std::string& file) {
+    std::string out;
+    const int code = RunProgram({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                                 "stream=codec_name,sample_rate,channels", "-of", "csv=p=0", file},
+                                &out);
+    if (code != 0) return "ffprobe failed";
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+// Decodes the whole file; true when FFmpeg finds no error in it.
+bool DecodesCleanly(const std::string& file) {
+    std::string out;
+    const int code = RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", file, "-f", "null", "-"}, &out, true);
+    return code == 0 && out.empty();
+}
+
+struct BatchFixture : ::testing::Test {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    std::string font = dir.file("sine.sf2");
+    std::string out = dir.file("out");
+    std::unique_ptr<MainWindowFixture> f;
+
+    void SetUp() override {
+        WriteSoundFont(font);
+        std::filesystem::create_directories(out);
+        std::filesystem::create_directories(dir.file("in/sub"));
+    }
+    void open(std::function<void(TConfig&)> more = {}) {
+        f = std::make_unique<MainWindowFixture>(
+            [this, more](TConfig& c) {
+                c.soundfont = font;
+                c.output = out;
+                c.openfolder = false;
+                if (more) more(c);
+            },
+            /*realProbe=*/true);
+    }
+    QString midi(const std::string& name, int seconds) {
+        WriteMidiFile(dir.file(name), seconds);
+        return QString::fromStdString(dir.file(name));
+    }
+    // Convert, closing the progress window with Ok once the batch has ended.
+    void convertAndWait() {
+        Tmainform& w = f->window();
+        QSignalSpy finished(&w, &Tmainform::batchFinished);
+        QObject::connect(&w, &Tmainform::batchFinished, w.progressForm(),
+                         [&w] { w.progressForm()->cancelButton()->click(); }, Qt::QueuedConnection);
+        w.Convert();
+        if (finished.isEmpty()) {
+            ASSERT_TRUE(finished.wait(240000));
+        }
+        QTest::qWait(20);
+        CancelRequested = false;
+        ScanCancelRequested = false;
+    }
+};
+
+TEST_F(BatchFixture, CheckedRowsBecomeRealFilesInListOrder) {
+    open([](TConfig& c) { c.codec = fmtWAV; });
+    Tmainform& w = f->window();
+    w.addfile(midi("in/one.mid", 2));
+    w.addfile(midi("in/two.kar", 1));
+    w.addfile(midi("in/three.mid", 1));
+    f->rows().setChecked(2, false);
+    convertAndWait();
+
+    EXPECT_EQ(Probe(out + "/one.wav"), "pcm_s16le,44100,2");
+    EXPECT_TRUE(DecodesCleanly(out + "/two.wav"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/three.wav"));
+    EXPECT_EQ(f->rows().item(0).status, "Done!");
+    EXPECT_EQ(f->rows().item(1).status, "Done!");
+    EXPECT_EQ(f->rows().item(2).status, "Ready");
+    EXPECT_EQ(f->rows().checkedCount(), 0);  // finished rows are unticked
+    const QString log = w.progressForm()->logText();
+    EXPECT_TRUE(log.contains("Processed 2 file(s).")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Failed to convert 0 file(s).")) << log.toStdString();
+    EXPECT_EQ(w.progressForm()->cancelCaption(), "Ok");
+    EXPECT_FALSE(ConversionRunning);
+}
+
+TEST_F(BatchFixture, EncodersAndKeptFolderStructure) {
+    open([](TConfig& c) {
+        c.codec = fmtFLAC;
+        c.flacsamplerate = 5;  // 22050
+        c.flacmode = 2;        // mono
+    });
+    Tmainform& w = f->window();
+    w.keepFoldersBox()->click();
+    w.addfile(midi("in/a.mid", 1));
+    w.addfile(midi("in/sub/b.mid", 1));
+    convertAndWait();
+    EXPECT_EQ(Probe(out + "/a.flac"), "flac,22050,1");
+    EXPECT_EQ(Probe(out + "/sub/b.flac"), "flac,22050,1");
+    if (std::filesystem::exists("/usr/bin/flac")) {
+        EXPECT_EQ(RunProgram({"flac", "-t", "-s", out + "/sub/b.flac"}), 0);
+    }
+    EXPECT_TRUE(w.config().keepfolder);
+}
+
+TEST_F(BatchFixture, ExistingOutputAsksAndNoLeadsToTheSaveDialog) {
+    open([](TConfig& c) {
+        c.codec = fmtMP3;
+        c.askoverwrite = true;
+    });
+    Tmainform& w = f->window();
+    WriteFileBytes(out + "/song.mp3", "old");
+    w.addfile(midi("in/song.mid", 1));
+    dialogs.answers.push_back(MsgResult::No);
+    dialogs.saveAnswers.push_back(QString::fromStdString(out + "/renamed.mp3"));
+    convertAndWait();
+    EXPECT_TRUE(dialogs.texts().contains("This file already exists. Overwrite?"));
+    EXPECT_EQ(ReadFileBytes(out + "/song.mp3"), "old");
+    EXPECT_EQ(Probe(out + "/renamed.mp3"), "mp3,44100,2");
+    EXPECT_EQ(f->rows().item(0).status, "Done!");
+}
+
+TEST_F(BatchFixture, CancelStopsTheFileAndRowsStayUntilTheThreadEnds) {
+    open([](TConfig& c) { c.codec = fmtOGG; });
+    Tmainform& w = f->window();
+    w.addfile(midi("in/long.mid", 600));
+    w.addfile(midi("in/next.mid", 1));
+    // Cancel as soon as the first file is being converted.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if (f->rows().item(0).status == "Processing..." && w.progressForm()->isVisible()) {
+            poll.stop();
+            w.progressForm()->cancelButton()->click();
+        }
+    });
+    poll.start(5);
+    QSignalSpy finished(&w, &Tmainform::batchFinished);
+    w.Convert();  // returns when Cancel closed the window, before the thread has ended
+    ASSERT_TRUE(ConversionRunning);
+    w.list()->selectAll();
+    w.DeleteSelected();  // refused while the thread finishes its file
+    w.Clear();
+    EXPECT_EQ(f->rows().count(), 2);
+    EXPECT_EQ(dialogs.texts().count("Operation in progress. Please wait..."), 2);
+    w.Convert();  // and no second batch beside it
+    EXPECT_TRUE(dialogs.texts().contains("Conversion already started"));
+    EXPECT_FALSE(w.close());
+    if (finished.isEmpty()) {
+        ASSERT_TRUE(finished.wait(240000));
+    }
+    EXPECT_EQ(f->rows().item(0).status, "Canceled");
+    EXPECT_FALSE(std::filesystem::exists(out + "/long.ogg"));  // no partial file left
+    EXPECT_EQ(f->rows().item(1).status, "Ready");
+    EXPECT_TRUE(f->rows().isChecked(1));
+    EXPECT_TRUE(w.progressForm()->logText().contains("Conversion canceled for: "));
+    CancelRequested = false;
+    ScanCancelRequested = false;
+}
+
+TEST_F(BatchFixture, FileThatCannotBeCreatedIsShownAndTheBatchGoesOn) {
+    open([](TConfig& c) { c.codec = fmtWAV; });
+    Tmainform& w = f->window();
+    w.addfile(midi("in/blocked.mid", 1));
+    w.addfile(midi("in/ok.mid", 1));
+    std::filesystem::create_directories(out + "/blocked.wav");  // a folder where the file should go
+    dialogs.messages.clear();
+    convertAndWait();
+    // The writer could not be had: the error is shown, the row keeps its status and tick.
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages[0].caption, "Quavrel");
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(f->rows().item(0).status, "Processing...");
+    EXPECT_TRUE(f->rows().isChecked(0));
+    EXPECT_EQ(f->rows().item(1).status, "Done!");
+    EXPECT_TRUE(DecodesCleanly(out + "/ok.wav"));
+    EXPECT_TRUE(w.progressForm()->logText().contains("Failed to convert 0 file(s)."));
+}
+
+TEST_F(BatchFixture, FailedFileIsLoggedWithItsReasonOnTheRow) {
+    open([](TConfig& c) { c.codec = fmtAPE; });
+    Tmainform& w = f->window();
+    const QString broken = midi("in/changed.mid", 1);
+    w.addfile(broken);
+    w.addfile(midi("in/fine.mid", 1));
+    WriteFileBytes(dir.file("in/changed.mid"), "no longer a MIDI file");  // changed after it was listed
+    convertAndWait();
+    EXPECT_EQ(f->rows().item(0).status, "Failed!");
+    EXPECT_FALSE(f->rows().isChecked(0));
+    EXPECT_FALSE(f->rows().index(0, TFileListModel::ColStatus).data(Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(out + "/changed.ape"));
+    EXPECT_EQ(f->rows().item(1).status, "Done!");
+    EXPECT_EQ(Probe(out + "/fine.ape"), "ape,44100,2");
+    EXPECT_TRUE(w.progressForm()->logText().contains("Conversion failed for: " + broken));
+    EXPECT_TRUE(w.progressForm()->logText().contains("Failed to convert 1 file(s)."));
+}
+
+}  // namespace
+}  // namespace quavrel::test
