@@ -155,11 +155,7 @@ std::int64_t TMIDIReader::playbackFrameOfByte(std::int64_t renderByte) const {
 }
 
 void TMIDIReader::Play() {
-    if (!openPlayback()) {
-        ShowAudioError(ErrorDecodeAudioText);
-        return;
-    }
-    playback_->play();
+    if (!openPlayback() || !playback_->play()) ShowAudioError(ErrorDecodeAudioText);
 }
 
 bool TMIDIReader::Stop() {

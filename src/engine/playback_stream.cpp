@@ -9,7 +9,7 @@ PlaybackStream::PlaybackStream(std::shared_ptr<AudioOutput> output, std::unique_
 
 PlaybackStream::~PlaybackStream() { stop(); }
 
-void PlaybackStream::play() { output_->Play(*this); }
+bool PlaybackStream::play() { return output_->Play(*this); }
 
 void PlaybackStream::stop() { output_->Stop(*this); }
 

@@ -22,7 +22,8 @@ public:
     PlaybackStream(const PlaybackStream&) = delete;
     PlaybackStream& operator=(const PlaybackStream&) = delete;
 
-    void play();
+    // False when the output device cannot be opened (last audio error set).
+    bool play();
     void stop();
     bool playing() const;
     int sampleRate() const;

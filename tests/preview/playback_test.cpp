@@ -108,6 +108,7 @@ TEST_F(PlaybackTest, PlaysSeeksAndStopsOnTheDummyDevice) {
     start();
     ASSERT_NE(PlaybackOutput(), nullptr);
     EXPECT_EQ(PlaybackOutput()->driver(), "dummy");
+    EXPECT_FALSE(PlaybackOutput()->DeviceOpen()) << "an idle program holds no device";
 
     TMIDIReader reader(write("held.mid", HeldNote(20)), 44100, true);
     ASSERT_TRUE(reader.Opened());
@@ -116,6 +117,7 @@ TEST_F(PlaybackTest, PlaysSeeksAndStopsOnTheDummyDevice) {
 
     reader.Play();
     EXPECT_TRUE(reader.Playing());
+    EXPECT_TRUE(PlaybackOutput()->DeviceOpen());
     // The dummy device takes samples at the real rate: 1% (0.2 s) comes within seconds,
     // and the stream is far from its end.
     ASSERT_TRUE(WaitForPercent(reader, 1, 10s));
@@ -130,6 +132,7 @@ TEST_F(PlaybackTest, PlaysSeeksAndStopsOnTheDummyDevice) {
 
     EXPECT_TRUE(reader.Stop());
     EXPECT_FALSE(reader.Playing());
+    EXPECT_FALSE(PlaybackOutput()->DeviceOpen()) << "given back when nothing plays";
     const auto stopped = Position(reader);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(Position(reader), stopped) << "a stopped stream does not move";
@@ -149,6 +152,11 @@ TEST_F(PlaybackTest, PlaysSeeksAndStopsOnTheDummyDevice) {
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(Position(reader), std::make_pair(100, 20));
     EXPECT_TRUE(messages_.shown.empty());
+    // Played again from 50%: the device is opened anew and the stream goes on.
+    reader.SeekPercent(50);
+    reader.Play();
+    ASSERT_TRUE(WaitForPercent(reader, 51, 10s));
+    EXPECT_TRUE(reader.Stop());
 }
 
 TEST_F(PlaybackTest, ThePercentIsAgainstTheLengthInBytes) {
@@ -173,6 +181,7 @@ TEST_F(PlaybackTest, DestroyingAPlayingReaderSilencesIt) {
         reader.Play();
         std::this_thread::sleep_for(30ms);
     }
+    EXPECT_FALSE(PlaybackOutput()->DeviceOpen());
     EXPECT_TRUE(messages_.shown.empty());
 }
 

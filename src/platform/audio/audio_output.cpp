@@ -12,34 +12,21 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(std::string& error, AudioError& c
     // The sound server shows these names in its mixer.
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Quavrel");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Preview");
+    code = AudioError::Device;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("No audio output: ") + SDL_GetError();
-        code = AudioError::Device;
         SetLastAudioError(code);
         return nullptr;
     }
     out->subsystem_ = true;
     if (const char* driver = SDL_GetCurrentAudioDriver()) out->driver_ = driver;
-
-    SDL_AudioSpec want{};
-    want.freq = SampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = Channels;
-    want.samples = BufferFrames;
-    want.callback = &AudioOutput::Callback;
-    want.userdata = out.get();
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the device really runs at, so the
-    // sources always deliver exactly this format.
-    out->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (out->device_ == 0) {
-        error = std::string("The default audio device cannot be opened: ") + SDL_GetError();
-        code = AudioError::Device;
+    // Checked once at start-up, so that a machine without sound says so right away.
+    const SDL_AudioDeviceID probe = out->openDevice(error);
+    if (probe == 0) {
         SetLastAudioError(code);
         return nullptr;  // the destructor quits the subsystem again
     }
-    out->pulled_.resize(static_cast<std::size_t>(have.samples) * Channels);
-    out->sum_.resize(out->pulled_.size());
+    SDL_CloseAudioDevice(probe);
     code = AudioError::Ok;
     return out;
 }
@@ -50,15 +37,45 @@ AudioOutput::~AudioOutput() {
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioOutput::Play(PcmSource& source) {
-    bool first = false;
+SDL_AudioDeviceID AudioOutput::openDevice(std::string& error) {
+    SDL_AudioSpec want{};
+    want.freq = SampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = Channels;
+    want.samples = BufferFrames;
+    want.callback = &AudioOutput::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the device really runs at, so the
+    // sources always deliver exactly this format.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+        error = std::string("The default audio device cannot be opened: ") + SDL_GetError();
+        return 0;
+    }
+    const std::size_t samples = static_cast<std::size_t>(have.samples) * Channels;
+    if (pulled_.size() < samples) {
+        pulled_.resize(samples);
+        sum_.resize(samples);
+    }
+    return device;
+}
+
+bool AudioOutput::Play(PcmSource& source) {
+    if (device_ == 0) {
+        std::string error;
+        device_ = openDevice(error);
+        if (device_ == 0) {
+            SetLastAudioError(AudioError::Device);
+            return false;
+        }
+    }
     {
         DeviceLock lock(device_);
-        if (std::find(playing_.begin(), playing_.end(), &source) != playing_.end()) return;
-        playing_.push_back(&source);
-        first = playing_.size() == 1;
+        if (std::find(playing_.begin(), playing_.end(), &source) == playing_.end()) playing_.push_back(&source);
     }
-    if (first) SDL_PauseAudioDevice(device_, 0);
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
 void AudioOutput::Stop(PcmSource& source) {
@@ -68,8 +85,11 @@ void AudioOutput::Stop(PcmSource& source) {
         playing_.erase(std::remove(playing_.begin(), playing_.end(), &source), playing_.end());
         none = playing_.empty();
     }
-    // Nothing left to play: let the device rest instead of mixing silence.
-    if (none) SDL_PauseAudioDevice(device_, 1);
+    // Nothing left to play: give the device back (this waits for the audio thread).
+    if (none && device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
 }
 
 bool AudioOutput::Playing(const PcmSource& source) const {
