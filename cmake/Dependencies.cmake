@@ -1,8 +1,8 @@
 # Every outside library the project links, found through pkg-config or CMake packages.
 find_package(PkgConfig REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core)
+find_package(Qt6 REQUIRED COMPONENTS Core Network)
 if(QUAVREL_BUILD_GUI)
-  find_package(Qt6 REQUIRED COMPONENTS Gui Widgets Network DBus Test)
+  find_package(Qt6 REQUIRED COMPONENTS Gui Widgets DBus Test)
 endif()
 
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)

@@ -2,8 +2,10 @@
 
 #include <mutex>
 
+#include "platform/audio/audio_output.h"
 #include "platform/synth/audio_error.h"
 #include "platform/synth/loaded_soundfont.h"
+#include "writers/message_sink.h"
 
 namespace quavrel {
 
@@ -15,6 +17,9 @@ struct EngineState {
     std::mutex mutex;
     std::shared_ptr<LoadedSoundFont> font;
     std::string error = "The audio engine has not been started";
+    // Preview playback (main thread only, no lock needed).
+    std::shared_ptr<AudioOutput> output;
+    MessageSink* messages = nullptr;
 };
 
 EngineState& State() {
@@ -22,23 +27,43 @@ EngineState& State() {
     return state;
 }
 
-}  // namespace
-
-void InitAudio(const std::string& soundFontPath) { LoadSoundFont(soundFontPath); }
-
-void FreeAudio() {
+void ReleaseFont(const char* why) {
     std::shared_ptr<LoadedSoundFont> old;
     {
         std::lock_guard lock(State().mutex);
         old.swap(State().font);
-        State().error = "The audio engine has been shut down";
+        State().error = why;
     }
     // `old` is released here, outside the lock; readers still open keep their own font.
 }
 
+}  // namespace
+
+std::string WithAudioErrorCode(const std::string& text, int code) {
+    return text + "\r\n(Error code: " + std::to_string(code) + ")";
+}
+
+void InitAudio(const std::string& soundFontPath, MessageSink* playbackMessages) {
+    State().messages = playbackMessages;
+    if (playbackMessages && !State().output) {
+        std::string error;
+        AudioError code = AudioError::Ok;
+        State().output = AudioOutput::Open(error, code);
+        if (!State().output) playbackMessages->showMessage("", WithAudioErrorCode(ErrorInitializingAudioText, static_cast<int>(code)));
+    }
+    LoadSoundFont(soundFontPath);
+}
+
+void FreeAudio() {
+    ReleaseFont("The audio engine has been shut down");
+    // Readers still alive keep the device open until their playback streams end.
+    State().output.reset();
+    State().messages = nullptr;
+}
+
 bool LoadSoundFont(const std::string& path) {
     // The current font goes first, even when the new one then fails to load.
-    FreeAudio();
+    ReleaseFont("The audio engine has been shut down");
     std::string error;
     AudioError code = AudioError::Ok;
     auto font = LoadedSoundFont::Load(path, error, code);
@@ -90,6 +115,13 @@ int AudioErrorCode() { return LastAudioErrorCode(); }
 std::shared_ptr<LoadedSoundFont> DefaultSoundFont() {
     std::lock_guard lock(State().mutex);
     return State().font;
+}
+
+std::shared_ptr<AudioOutput> PlaybackOutput() { return State().output; }
+
+void ShowAudioError(const std::string& text) {
+    const int code = LastAudioErrorCode();
+    if (State().messages) State().messages->showMessage("", WithAudioErrorCode(text, code));
 }
 
 }  // namespace quavrel

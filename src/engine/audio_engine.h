@@ -1,18 +1,32 @@
 #pragma once
 // The process-wide audio engine: the one default SoundFont that every render stream
-// created afterwards uses. Initialise, replace and free it from one thread (the main
-// thread); readers may be created on any thread, also while the font is replaced: each
-// reader keeps the font it was created with.
+// created afterwards uses, and, for the preview, the sound card. Initialise, replace and
+// free it from one thread (the main thread); readers may be created on any thread, also
+// while the font is replaced: each reader keeps the font it was created with.
 #include <memory>
 #include <string>
 
 namespace quavrel {
 
+class AudioOutput;
 class LoadedSoundFont;
+class MessageSink;
+
+// Texts of the engine's own message boxes; the error code follows on a second line.
+inline constexpr const char* ErrorInitializingAudioText = "Error initializing audio!";
+inline constexpr const char* ErrorDecodeAudioText = "Error decode audio!";
+// `text`, a line break, then "(Error code: <code>)".
+std::string WithAudioErrorCode(const std::string& text, int code);
 
 // Starts the engine and loads `soundFontPath` as the default font. A font that fails to
 // load leaves no default font and shows nothing (the description then says so).
-void InitAudio(const std::string& soundFontPath);
+// With `playbackMessages` the engine also opens the default output device for preview
+// playback, and shows its messages there: a device that cannot be opened is reported
+// once, right here, as "Error initializing audio!" with its code, and the engine goes on
+// without sound (rendering is unaffected). Without it (the command line, render tests)
+// no sound card is touched.
+void InitAudio(const std::string& soundFontPath, MessageSink* playbackMessages = nullptr);
+// Frees the default font, closes the output device and forgets the message sink.
 void FreeAudio();
 // Frees the current default font, then loads `path`; false (and no font) on failure.
 bool LoadSoundFont(const std::string& path);
@@ -33,5 +47,12 @@ int AudioErrorCode();
 
 // The current default font (null when none), for the streams that render with it.
 std::shared_ptr<LoadedSoundFont> DefaultSoundFont();
+
+// The output device for the readers' playback streams; null when the engine runs without
+// playback or the device could not be opened. Main thread.
+std::shared_ptr<AudioOutput> PlaybackOutput();
+// Shows `text` with the last audio error code through the engine's message sink
+// (caption-less, like every message of the MIDI source). Main thread.
+void ShowAudioError(const std::string& text);
 
 }  // namespace quavrel

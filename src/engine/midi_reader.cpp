@@ -1,9 +1,11 @@
 #include "engine/midi_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 
 #include "engine/audio_engine.h"
+#include "engine/playback_stream.h"
 #include "platform/synth/audio_error.h"
 #include "platform/synth/loaded_soundfont.h"
 #include "platform/synth/midi_renderer.h"
@@ -42,6 +44,8 @@ TMIDIReader::TMIDIReader(const std::string& path, int sampleRate, bool effects)
         return;
     }
     renderer_ = std::make_unique<MidiRenderer>(song_, std::move(synth));
+    font_ = std::move(font);
+    effects_ = effects;
     channels_ = Channels;
     bits_ = Bits;
     sampleRate_ = sampleRate;
@@ -115,6 +119,84 @@ bool TMIDIReader::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
     data = reinterpret_cast<const std::uint8_t*>(buffer_.get());
     progress_ = static_cast<int>(static_cast<double>(position_) / static_cast<double>(length_) * 100.0);
     return false;
+}
+
+}  // namespace quavrel
+
+namespace quavrel {
+
+bool TMIDIReader::openPlayback() {
+    if (playback_) return true;
+    if (!renderer_ || !font_) {
+        SetLastAudioError(AudioError::NoStream);
+        return false;
+    }
+    auto output = PlaybackOutput();
+    if (!output) {
+        SetLastAudioError(AudioError::NotInitialised);
+        return false;
+    }
+    std::string error;
+    AudioError code = AudioError::Ok;
+    auto synth = font_->createSynth(output->sampleRate(), effects_, error, code);
+    if (!synth) {
+        SetLastAudioError(code);
+        return false;
+    }
+    playback_ = std::make_unique<PlaybackStream>(std::move(output), std::make_unique<MidiRenderer>(song_, std::move(synth)));
+    return true;
+}
+
+// The playback stream's frame at the time of byte `renderByte` of the render stream.
+// Both run at 44100 Hz for the preview, where this is renderByte / 4.
+std::int64_t TMIDIReader::playbackFrameOfByte(std::int64_t renderByte) const {
+    const std::int64_t renderFrame = renderByte / FrameBytes;
+    return renderFrame * playback_->sampleRate() / sampleRate_;
+}
+
+void TMIDIReader::Play() {
+    if (!openPlayback() || !playback_->play()) ShowAudioError(ErrorDecodeAudioText);
+}
+
+bool TMIDIReader::Stop() {
+    if (playback_) {
+        playback_->stop();
+        return true;
+    }
+    // Nothing has played yet: stopping succeeds where a playback stream could exist.
+    if (!renderer_) {
+        SetLastAudioError(AudioError::NoStream);
+        return false;
+    }
+    if (!PlaybackOutput()) {
+        SetLastAudioError(AudioError::NotInitialised);
+        return false;
+    }
+    return true;
+}
+
+bool TMIDIReader::Playing() const { return playback_ && playback_->playing(); }
+
+void TMIDIReader::GetPlayPosition(int& percent, int& seconds) const {
+    percent = 0;
+    seconds = 0;
+    if (!playback_ || length_ <= 0) return;
+    const std::int64_t frames = playback_->positionFrames();
+    const int rate = playback_->sampleRate();
+    // The position in render-stream bytes (the same figure when both run at one rate).
+    const double bytes = static_cast<double>(frames) * sampleRate_ / rate * FrameBytes;
+    percent = std::clamp(static_cast<int>(bytes / static_cast<double>(length_) * 100.0), 0, 100);
+    seconds = static_cast<int>(frames / rate);
+}
+
+void TMIDIReader::SeekPercent(int percent) {
+    if (!openPlayback()) {
+        ShowAudioError(ErrorDecodeAudioText);
+        return;
+    }
+    percent = std::clamp(percent, 0, 100);
+    const std::int64_t byte = static_cast<std::int64_t>(percent) * length_ / 100;
+    playback_->seek(playbackFrameOfByte(byte));
 }
 
 }  // namespace quavrel

@@ -9,8 +9,10 @@
 
 namespace quavrel {
 
-class MidiRenderer;  // platform/synth: the synthesiser behind a render stream
-struct MidiSong;     // platform/synth: the parsed file, shared by the reader's streams
+class LoadedSoundFont;  // platform/synth: the font the reader's streams play with
+class MidiRenderer;     // platform/synth: the synthesiser behind a render stream
+struct MidiSong;        // platform/synth: the parsed file, shared by the reader's streams
+class PlaybackStream;   // engine: the playing stream of the preview
 
 class TMIDIReader {
 public:
@@ -39,6 +41,21 @@ public:
     // Why the file did not open, for logs and the command line; empty when it did.
     const std::string& ErrorText() const { return error_; }
 
+    // Preview playback (main thread). A reader opened for rendering also has a playback
+    // stream: the same file at the sound card's rate, played through the engine's output
+    // device. It is made on first use, so that the readers of a batch never start a
+    // synthesiser they would not use. Positions and percentages are measured against the
+    // render stream's length. Play and SeekPercent show "Error decode audio!" with the
+    // error code through the engine's messages when they fail (no device, no stream).
+    void Play();
+    bool Stop();
+    // Percent (0..100) of the length played, and the whole seconds played.
+    void GetPlayPosition(int& percent, int& seconds) const;
+    // Moves the playback stream to `percent` (clamped to 0..100) of the length, with the
+    // programs, controllers and tempo in force there.
+    void SeekPercent(int percent);
+    bool Playing() const;
+
     static constexpr std::size_t BlockBytes = 8192;
     static constexpr std::size_t BufferBytes = 32768;
     static constexpr int MinSampleRate = 8000;
@@ -60,9 +77,14 @@ private:
     std::unique_ptr<std::int16_t[]> buffer_;       // BufferBytes, allocated once
     std::shared_ptr<const MidiSong> song_;         // also for a playback stream: a second
     std::unique_ptr<MidiRenderer> renderer_;       // MidiRenderer over the same song
+    std::shared_ptr<LoadedSoundFont> font_;        // for the playback stream
+    bool effects_ = false;
+    std::unique_ptr<PlaybackStream> playback_;     // last: stops before the rest goes
 
     bool openSong();
     void fail(const std::string& why, int code);
+    bool openPlayback();
+    std::int64_t playbackFrameOfByte(std::int64_t renderByte) const;
 };
 
 }  // namespace quavrel

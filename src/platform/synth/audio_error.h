@@ -16,6 +16,7 @@ enum class AudioError : int {
     NoSoundFont = 8,     // no SoundFont is loaded
     Ended = 9,           // the stream has ended
     Synth = 10,          // the synthesiser refused an operation
+    NoStream = 11,       // the operation needs a stream the reader does not have
     Unknown = -1,
 };
 

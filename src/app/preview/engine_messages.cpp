@@ -1,0 +1,14 @@
+#include "app/preview/engine_messages.h"
+
+#include <QApplication>
+
+#include "app/dialog_service.h"
+
+namespace quavrel {
+
+void EngineMessages::showMessage(const std::string& caption, const std::string& text) {
+    const QString title = caption.empty() ? QApplication::applicationDisplayName() : QString::fromStdString(caption);
+    Dialogs().message(nullptr, MsgIcon::None, title, QString::fromStdString(text));
+}
+
+}  // namespace quavrel

@@ -1,0 +1,63 @@
+#pragma once
+// TPreviewPlayer: the preview strip between the list and the format box. PlayBtn plays the
+// first selected row through the MIDI source, StopBtn stops it, PosBar shows and sets the
+// position in percent, timeLabel shows elapsed and total time; PlayTimer (500 ms) keeps
+// the slider and the label in step. Owns the one preview reader. Main thread only.
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QSlider;
+class QTimer;
+class QToolButton;
+
+namespace quavrel {
+
+class TMIDIReader;
+
+class TPreviewPlayer : public QWidget {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // The path of the first selected row in list order; nullopt when none is selected.
+        std::function<std::optional<QString>()> selectedPath;
+        // The `postprocessing` setting: reverb and chorus in the preview too.
+        std::function<bool()> effects;
+    };
+
+    explicit TPreviewPlayer(Hooks hooks, QWidget* parent = nullptr);
+    ~TPreviewPlayer() override;
+
+    void PlayBtnClick();
+    void StopBtnClick();
+    void PlayTimerTimer();
+    void PosBarChange(int position);
+    // Destroys the preview reader, silencing it; the window calls this before the audio
+    // engine shuts down.
+    void FreeReader();
+
+    QToolButton* playButton() const { return PlayBtn; }
+    QToolButton* stopButton() const { return StopBtn; }
+    QSlider* positionBar() const { return PosBar; }
+    QLabel* timeText() const { return timeLabel; }
+    QTimer* timer() const { return PlayTimer; }
+    TMIDIReader* reader() const { return reader_.get(); }
+
+    static constexpr int TimerInterval = 500;  // ms
+    static constexpr int PreviewSampleRate = 44100;
+
+private:
+    Hooks hooks_;
+    std::unique_ptr<TMIDIReader> reader_;
+    QToolButton* PlayBtn = nullptr;
+    QToolButton* StopBtn = nullptr;
+    QSlider* PosBar = nullptr;
+    QLabel* timeLabel = nullptr;
+    QTimer* PlayTimer = nullptr;
+};
+
+}  // namespace quavrel
