@@ -1,9 +1,8 @@
 #pragma once
-// The maker's addresses shown on the About page.
+// The product's name. The maker's addresses (web site, support mail) follow the build
+// setting of the maker's site: app/update/maker_site.h.
 namespace quavrel {
 
-inline constexpr const char* MakerWebSite = "https://www.tarnwick.example/quavrel/";
-inline constexpr const char* SupportEmail = "support@tarnwick.example";
 inline constexpr const char* ProductName = "Quavrel";
 
 }  // namespace quavrel
