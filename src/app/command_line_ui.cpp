@@ -10,6 +10,7 @@
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
 #include "app/main_window.h"
+#include "app/update/update_check.h"
 #include "engine/command_line.h"
 
 namespace quavrel {
@@ -44,6 +45,8 @@ void Tmainform::FormShow(const QStringList& arguments) {
     for (const std::string& folder : given.folders) PendingFolders.append(QFile::decodeName(folder.c_str()));
     if (given.automated) Automated = true;  // the window is never shown
     processfolder();
+    // Last: the silent update check, only when started with nothing on the command line.
+    if (StartUpCheckWanted(config_.checkupdates, arguments)) CheckUpdates(false);
 }
 
 void Tmainform::automatedNext() {

@@ -30,6 +30,11 @@
 #include "app/file_list_view.h"
 #include "app/gui_batch_host.h"
 #include "app/maker_info.h"
+#include "app/preview/engine_messages.h"
+#include "app/preview/preview_player.h"
+#include "app/tools/tools_menu.h"
+#include "app/update/update_check.h"
+#include "app/update/update_dialogs.h"
 #include "app/progress_form.h"
 #include "app/scan_thread.h"
 #include "app/task_progress_bar.h"
@@ -70,7 +75,10 @@ Tmainform::~Tmainform() {
     batchHost_.reset();  // pending blocking calls return at once once their receiver is gone
     if (batchThread_) batchThread_->wait();
     if (scanThread_) scanThread_->wait();
-    if (audioStarted_) FreeAudio();
+    if (audioStarted_) {
+        if (preview_) preview_->FreeReader();  // silenced before the engine goes
+        FreeAudio();
+    }
 }
 
 void Tmainform::FormCreate() {
@@ -91,7 +99,10 @@ void Tmainform::FormCreate() {
         ShowStandardError(QString::fromStdString(e.what()));  // the values read so far stay
     }
     if (options_.afterLoadConfig) options_.afterLoadConfig(config_);
-    InitAudio(config_.soundfont);
+    // With a message sink the engine also starts the sound card for the preview, and says
+    // so once, here, when there is none.
+    engineMessages_ = std::make_unique<EngineMessages>();
+    InitAudio(config_.soundfont, engineMessages_.get());
     audioStarted_ = true;
 
     buildControls();
@@ -144,8 +155,18 @@ void Tmainform::buildControls() {
     VST->setObjectName(QStringLiteral("VST"));
     layout->addWidget(VST, 1);
 
-    previewRow_ = new QHBoxLayout;  // the preview player's controls go here
+    previewRow_ = new QHBoxLayout;
     layout->addLayout(previewRow_);
+    TPreviewPlayer::Hooks hooks;
+    hooks.selectedPath = [this]() -> std::optional<QString> {
+        std::vector<int> rows = VST->selectedRowList();
+        if (rows.empty()) return std::nullopt;
+        return listModel()->item(*std::min_element(rows.begin(), rows.end())).path;  // first in list order
+    };
+    hooks.effects = [this] { return config_.postprocessing; };
+    preview_ = new TPreviewPlayer(std::move(hooks), central);
+    preview_->setObjectName(QStringLiteral("preview"));
+    previewRow_->addWidget(preview_);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -250,8 +271,16 @@ void Tmainform::buildActions() {
     act->addAction(action(QStringLiteral("Convert"), AppIcon::Convert, QKeySequence(Qt::Key_F5), &Tmainform::Convert));
     act->addSeparator();
     act->addAction(action(QStringLiteral("Settings"), AppIcon::Settings, QKeySequence(QStringLiteral("Ctrl+S")), &Tmainform::settingsbuttonClick));
+    toolsMenu_ = menuBar()->addMenu(QStringLiteral("&Tools"));
+    toolsMenu_->setObjectName(QStringLiteral("Tools"));
+    FillToolsMenu(*toolsMenu_, this);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(action(QStringLiteral("Contents"), AppIcon::Help, QKeySequence(Qt::Key_F1), &Tmainform::Contents1Click));
+    help->addSeparator();
+    QAction* checkUpdates = action(QStringLiteral("Check for Updates..."), AppIcon::Help, {}, &Tmainform::CheckUpdates1Click);
+    checkUpdates->setIcon(QIcon());
+    checkUpdates->setObjectName(QStringLiteral("CheckUpdates1"));
+    help->addAction(checkUpdates);
 
     // The list's context menu shows the same keys; they act through the main menu's entries.
     listMenu_ = new QMenu(this);
@@ -318,8 +347,22 @@ void Tmainform::FormClose() {
     if (settings_) settings_->hide();
     SaveSettings(config_);
     settings_.reset();
+    preview_->FreeReader();  // silenced before the engine goes
     FreeAudio();
     audioStarted_ = false;
+}
+
+void Tmainform::CheckUpdates1Click() { CheckUpdates(true); }
+
+void Tmainform::CheckUpdates(bool report) {
+    if (!updateCheck_) {
+        UpdateSite site = UpdateSite::Maker();
+        if (!options_.updateQuery.isEmpty()) site.versionQuery = options_.updateQuery;
+        updatePrompts_ = std::make_unique<DialogUpdatePrompts>(this);
+        updateCheck_ = new UpdateCheck(VersionText, *updatePrompts_, std::move(site), this);
+    }
+    // Returns at once; the answer, if any, comes from the event loop.
+    updateCheck_->CheckUpdates(report);
 }
 
 QString Tmainform::helpFilePath() const {

@@ -5,6 +5,7 @@
 // onto the main thread (GuiBatchHost, CThread) and posted progress.
 #include <QMainWindow>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,7 +27,11 @@ class QToolBar;
 namespace quavrel {
 
 class CThread;
+class DialogUpdatePrompts;
+class EngineMessages;
 class GuiBatchHost;
+class TPreviewPlayer;
+class UpdateCheck;
 class TFileListModel;
 class TFileListView;
 class TProgressForm;
@@ -44,6 +49,8 @@ struct MainWindowOptions {
     bool taskbarProgress = true;
     // Where the HTML manual is looked for; empty: beside the program (share/quavrel).
     QString helpFile;
+    // Where the update check asks for the newest version; empty: the maker's site.
+    QUrl updateQuery;
 };
 
 class Tmainform : public QMainWindow {
@@ -82,6 +89,9 @@ public:
     void settingsbuttonClick();
     void Contents1Click();
     void Exit1Click();
+    // Update check: the Help menu's "Check for Updates..." and the silent start-up check.
+    void CheckUpdates1Click();
+    void CheckUpdates(bool report);
     // Files and folders dropped from the file manager (or given like them).
     void WMDropFiles(const QStringList& paths);
 
@@ -99,7 +109,10 @@ public:
     QCheckBox* keepFoldersBox() const { return keepfolders; }
     QCheckBox* sameFolderBox() const { return samefolder; }
     QToolBar* toolBar() const { return toolbar_; }
-    QHBoxLayout* previewRow() const { return previewRow_; }  // room for the preview player
+    QHBoxLayout* previewRow() const { return previewRow_; }
+    TPreviewPlayer* previewPlayer() const { return preview_; }
+    UpdateCheck* updateCheck() const { return updateCheck_; }
+    QMenu* toolsMenu() const { return toolsMenu_; }
     QMenu* listMenu() const { return listMenu_; }
     const QStringList& pendingFolders() const { return PendingFolders; }
     bool automated() const { return Automated; }
@@ -154,6 +167,7 @@ private:
     bool Automated = false;
     bool closed_ = false;
     bool audioStarted_ = false;
+    std::unique_ptr<EngineMessages> engineMessages_;  // the MIDI source's own message boxes
     int CheckedCount = 0;
     std::string KeepFolderBase;
     QStringList PendingFolders;
@@ -162,6 +176,10 @@ private:
     QToolBar* toolbar_ = nullptr;
     TFileListView* VST = nullptr;
     QHBoxLayout* previewRow_ = nullptr;
+    TPreviewPlayer* preview_ = nullptr;
+    QMenu* toolsMenu_ = nullptr;
+    std::unique_ptr<DialogUpdatePrompts> updatePrompts_;
+    UpdateCheck* updateCheck_ = nullptr;
     QComboBox* formatbox = nullptr;
     QPushButton* Button3 = nullptr;
     QLineEdit* path = nullptr;

@@ -1,9 +1,8 @@
 #pragma once
-// The maker's support address and the product name shown on the About page (the web
-// address is the build's maker site, app/update/maker_site.h).
+// The product's name. The maker's addresses (web site, support mail) follow the build
+// setting of the maker's site: app/update/maker_site.h.
 namespace quavrel {
 
-inline constexpr const char* SupportEmail = "support@tarnwick.example";
 inline constexpr const char* ProductName = "Quavrel";
 
 }  // namespace quavrel

@@ -83,7 +83,7 @@ void WriteMidiFile(const std::string& path, int seconds) {
 
 void WriteSoundFont(const std::string& path) { WriteFileBytes(path, MakeSoundFont()); }
 
-MainWindowFixture::MainWindowFixture(std::function<void(TConfig&)> adjust, bool realProbe) {
+MainWindowFixture::MainWindowFixture(std::function<void(TConfig&)> adjust, bool realProbe, QUrl updateQuery) {
     ClearStoredSettings();  // every window starts as on a first start
     ConversionRunning = false;
     CancelRequested = false;
@@ -91,6 +91,10 @@ MainWindowFixture::MainWindowFixture(std::function<void(TConfig&)> adjust, bool 
     Tmainform::Options options;
     options.taskbarProgress = false;
     options.exitApplication = [this](int code) { exitCode = code; };
+    // The start-up update check asks a local port where nobody listens: never the network.
+    options.updateQuery = updateQuery.isEmpty()
+                              ? QUrl(QStringLiteral("http://127.0.0.1:1/pad/php.php3?pad=/quavrel/quavrel.xml&field=version"))
+                              : updateQuery;
     options.afterLoadConfig = [adjust](TConfig& cfg) {
         cfg.soundfont = "/nonexistent/quavrel-test.sf2";  // nothing to load unless a test asks
         cfg.output = std::filesystem::temp_directory_path().string();

@@ -65,7 +65,8 @@ void WriteSoundFont(const std::string& path);
 // given), whose exit is recorded instead of ending the test, with inert taskbar progress.
 class MainWindowFixture {
 public:
-    explicit MainWindowFixture(std::function<void(TConfig&)> adjust = {}, bool realProbe = false);
+    // `updateQuery`: where the update check asks (default: a local port nobody listens on).
+    explicit MainWindowFixture(std::function<void(TConfig&)> adjust = {}, bool realProbe = false, QUrl updateQuery = {});
     ~MainWindowFixture();
     Tmainform& window() { return *window_; }
     TFileListModel& rows() { return *window_->listModel(); }

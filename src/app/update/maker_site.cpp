@@ -22,4 +22,10 @@ QUrl VersionQueryUrl() {
 
 QUrl ProductPageUrl() { return MakerPage(QStringLiteral("/quavrel/")); }
 
+QString SupportMailAddress() {
+    QString domain = MakerSiteHost();
+    if (domain.startsWith(QLatin1String("www."))) domain.remove(0, 4);
+    return QStringLiteral("support@") + domain;
+}
+
 }  // namespace quavrel

@@ -17,5 +17,7 @@ QUrl MakerPage(const QString& path);
 QUrl VersionQueryUrl();
 // "/quavrel/": the product page, opened to download a newer version.
 QUrl ProductPageUrl();
+// "support@" and the site's domain (its host without a leading "www.").
+QString SupportMailAddress();
 
 }  // namespace quavrel

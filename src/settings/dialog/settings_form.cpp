@@ -453,10 +453,10 @@ QWidget* Tsettingsform::buildAbout() {
     Label15->setObjectName(QStringLiteral("Label15"));
     Label17->setObjectName(QStringLiteral("Label17"));
     links->addWidget(Label15, 0, 0);
-    const QString site = ProductPageUrl().toString();  // the build's maker site
+    const QString site = ProductPageUrl().toString();
     links->addWidget(link(site, site, "weblink"), 0, 1);
     links->addWidget(Label17, 1, 0);
-    links->addWidget(link(QStringLiteral("mailto:") + QString::fromLatin1(SupportEmail), QString::fromLatin1(SupportEmail), "maillink"), 1, 1);
+    links->addWidget(link(QStringLiteral("mailto:") + SupportMailAddress(), SupportMailAddress(), "maillink"), 1, 1);
     links->setColumnStretch(1, 1);
     column->addLayout(links);
     column->addStretch(1);
