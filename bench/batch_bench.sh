@@ -7,9 +7,8 @@
 #   quavrel-convert -j 1                     (scaling on two cores)
 # and the peak memory of quavrel-convert -j 2. Prints the figures for bench/README.md.
 #
-# usage: bench/batch_bench.sh   (SF=..., PIECES=6, PIECE_SECONDS=160 change the batch; each run is
-#                                repeated REPEAT=3 times and the fastest counts, so that a
-#                                neighbour's burst on a shared machine does not decide a figure)
+# usage: bench/batch_bench.sh   (SF=..., PIECES=6, PIECE_SECONDS=160 change the batch; REPEAT=3
+#                                rounds, the fastest time of each run counts)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
@@ -35,24 +34,16 @@ mkdir -p "$work/midi" "$work/tmp" "$work/config"
 music=$(python3 bench/make_pieces.py "$work/midi" "$PIECES" "$PIECE_SECONDS")
 export XDG_CONFIG_HOME="$work/config"  # the stored settings play no part
 
-# Runs the command REPEAT times; leaves "<fastest seconds> <largest peak KiB>" in $work/time.txt.
+# Runs the command once after `fresh`; leaves "<seconds> <peak KiB>" in $work/one.txt.
 measure() {
-  local best="" peak=0 secs kib
-  for _ in $(seq "$REPEAT"); do
-    if [ -n "${BEFORE_EACH:-}" ]; then $BEFORE_EACH; fi
-    /usr/bin/time -f "%e %M" -o "$work/one.txt" "$@" >/dev/null 2>"$work/stderr.txt" ||
-      { echo "batch_bench: failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
-    read -r secs kib <"$work/one.txt"
-    if [ -z "$best" ] || python3 -c "import sys; sys.exit(0 if $secs < $best else 1)"; then best=$secs; fi
-    if [ "$kib" -gt "$peak" ]; then peak=$kib; fi
-  done
-  echo "$best $peak" >"$work/time.txt"
+  fresh
+  /usr/bin/time -f "%e %M" -o "$work/one.txt" "$@" >/dev/null 2>"$work/stderr.txt" ||
+    { echo "batch_bench: failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
 }
 
 fresh() { rm -rf "$work/out" "$work/tmp"; mkdir -p "$work/out" "$work/tmp"; }
 
 quavrel() {
-  BEFORE_EACH=fresh
   measure "$convert" -j "$1" -q --overwrite --format mp3 --mp3-bitrate 128 --mp3-cbr --mp3-rate same \
     --mp3-mode same --effects --soundfont "$SF" -o "$work/out" "$work/midi"
 }
@@ -77,16 +68,31 @@ SCRIPT
 chmod +x "$work/fluid_lame.sh" "$work/timidity_lame.sh"
 
 pipeline() {  # script, parallel files
-  BEFORE_EACH=fresh
   measure bash -c "ls '$work'/midi/*.mid | xargs -P $2 -n 1 '$work/$1'"
 }
 
 echo "batch: $PIECES pieces, $music s of music, SoundFont $(basename "$SF"), $(nproc) cores"
-quavrel 2; read -r q2 q2mem <"$work/time.txt"
-quavrel 1; read -r q1 _ <"$work/time.txt"
-pipeline fluid_lame.sh 1; read -r fl1 _ <"$work/time.txt"
-pipeline fluid_lame.sh 2; read -r fl2 _ <"$work/time.txt"
-pipeline timidity_lame.sh 1; read -r tm1 _ <"$work/time.txt"
+# The runs take turns, REPEAT rounds, and each keeps its fastest time: a neighbour's burst on a
+# shared machine then slows one round of every run alike instead of deciding one figure.
+declare -A best peak
+runs=(q2 q1 fl1 fl2 tm1)
+for _ in $(seq "$REPEAT"); do
+  for run in "${runs[@]}"; do
+    case $run in
+      q2) quavrel 2 ;;
+      q1) quavrel 1 ;;
+      fl1) pipeline fluid_lame.sh 1 ;;
+      fl2) pipeline fluid_lame.sh 2 ;;
+      tm1) pipeline timidity_lame.sh 1 ;;
+    esac
+    read -r secs kib <"$work/one.txt"
+    if [ -z "${best[$run]:-}" ] || python3 -c "import sys; sys.exit(0 if $secs < ${best[$run]} else 1)"; then
+      best[$run]=$secs
+    fi
+    if [ "$kib" -gt "${peak[$run]:-0}" ]; then peak[$run]=$kib; fi
+  done
+done
+q2=${best[q2]} q1=${best[q1]} fl1=${best[fl1]} fl2=${best[fl2]} tm1=${best[tm1]} q2mem=${peak[q2]}
 
 ratio() { python3 -c "print('%.2f' % ($1 / $2))"; }
 rt() { python3 -c "print('%.1f' % ($music / $1))"; }
