@@ -2,7 +2,8 @@
 # Batch benchmark: a batch of real-length pieces to MP3 (128 kbit/s CBR, 44100 Hz, reverb and
 # chorus on), measured side by side in one run on the same files and SoundFont:
 #   quavrel-convert -j 2                     against
-#   fluidsynth -F to WAV, then lame -b 128   file after file, and two files at a time (xargs -P2)
+#   fluidsynth -F to WAV, then lame -b 128   file after file, and two files at a time (xargs -P2),
+#                                            also with quavrel's interpolation (interp 7)
 #   TiMidity++ -Ow, then lame -b 128         file after file
 #   quavrel-convert -j 1                     (scaling on two cores)
 # and the peak memory of quavrel-convert -j 2. Prints the figures for bench/README.md.
@@ -57,6 +58,9 @@ fluidsynth -ni -q -F "$work/tmp/\$name.wav" -r 44100 "$SF" "\$1" >/dev/null
 lame --quiet -b 128 "$work/tmp/\$name.wav" "$work/out/\$name.mp3"
 rm -f "$work/tmp/\$name.wav"
 SCRIPT
+# The same with the synthesiser's best interpolation, as quavrel renders (like for like).
+echo "interp 7" >"$work/interp7.cfg"
+sed "s|fluidsynth -ni -q|fluidsynth -ni -q -f $work/interp7.cfg|" "$work/fluid_lame.sh" >"$work/fluid7_lame.sh"
 cat >"$work/timidity_lame.sh" <<SCRIPT
 #!/usr/bin/env bash
 set -e
@@ -65,7 +69,7 @@ timidity -x "soundfont $SF" -s 44100 -Ow -o "$work/tmp/\$name.wav" "\$1" >/dev/n
 lame --quiet -b 128 "$work/tmp/\$name.wav" "$work/out/\$name.mp3"
 rm -f "$work/tmp/\$name.wav"
 SCRIPT
-chmod +x "$work/fluid_lame.sh" "$work/timidity_lame.sh"
+chmod +x "$work/fluid_lame.sh" "$work/fluid7_lame.sh" "$work/timidity_lame.sh"
 
 pipeline() {  # script, parallel files
   measure bash -c "ls '$work'/midi/*.mid | xargs -P $2 -n 1 '$work/$1'"
@@ -75,7 +79,7 @@ echo "batch: $PIECES pieces, $music s of music, SoundFont $(basename "$SF"), $(n
 # The runs take turns, REPEAT rounds, and each keeps its fastest time: a neighbour's burst on a
 # shared machine then slows one round of every run alike instead of deciding one figure.
 declare -A best peak
-runs=(q2 q1 fl1 fl2 tm1)
+runs=(q2 q1 fl1 fl2 f7 tm1)
 for _ in $(seq "$REPEAT"); do
   for run in "${runs[@]}"; do
     case $run in
@@ -83,6 +87,7 @@ for _ in $(seq "$REPEAT"); do
       q1) quavrel 1 ;;
       fl1) pipeline fluid_lame.sh 1 ;;
       fl2) pipeline fluid_lame.sh 2 ;;
+      f7) pipeline fluid7_lame.sh 2 ;;
       tm1) pipeline timidity_lame.sh 1 ;;
     esac
     read -r secs kib <"$work/one.txt"
@@ -92,7 +97,7 @@ for _ in $(seq "$REPEAT"); do
     if [ "$kib" -gt "${peak[$run]:-0}" ]; then peak[$run]=$kib; fi
   done
 done
-q2=${best[q2]} q1=${best[q1]} fl1=${best[fl1]} fl2=${best[fl2]} tm1=${best[tm1]} q2mem=${peak[q2]}
+q2=${best[q2]} q1=${best[q1]} fl1=${best[fl1]} fl2=${best[fl2]} f7=${best[f7]} tm1=${best[tm1]} q2mem=${peak[q2]}
 
 ratio() { python3 -c "print('%.2f' % ($1 / $2))"; }
 rt() { python3 -c "print('%.1f' % ($music / $1))"; }
@@ -101,6 +106,7 @@ printf '%-44s %8s %9sx %12s\n' "quavrel-convert -j 2" "$q2" "$(rt "$q2")" "1.00"
 printf '%-44s %8s %9sx %11sx\n' "quavrel-convert -j 1" "$q1" "$(rt "$q1")" "$(ratio "$q1" "$q2")"
 printf '%-44s %8s %9sx %11sx\n' "fluidsynth -F + lame -b 128, file after file" "$fl1" "$(rt "$fl1")" "$(ratio "$fl1" "$q2")"
 printf '%-44s %8s %9sx %11sx\n' "fluidsynth -F + lame -b 128, xargs -P2" "$fl2" "$(rt "$fl2")" "$(ratio "$fl2" "$q2")"
+printf '%-44s %8s %9sx %11sx\n' "the same, fluidsynth with interp 7, xargs -P2" "$f7" "$(rt "$f7")" "$(ratio "$f7" "$q2")"
 printf '%-44s %8s %9sx %11sx\n' "timidity -Ow + lame -b 128, file after file" "$tm1" "$(rt "$tm1")" "$(ratio "$tm1" "$q2")"
 sf_mib=$(( $(stat -c %s "$SF") / 1048576 ))
 echo "peak memory, quavrel-convert -j 2: $(( q2mem / 1024 )) MiB (SoundFont $sf_mib MiB; goal <= $(( sf_mib * 13 / 10 + 100 )) MiB)"
