@@ -18,6 +18,15 @@ inline const std::string StatusDone = "Done!";
 inline const std::string StatusCanceled = "Canceled";
 inline const std::string StatusFailed = "Failed!";
 
+// Loudness of one output as written (after gain, limiter and ending), measured while
+// rendering; tags turn it into ReplayGain values. `measured` is false when nothing was.
+struct LoudnessFigures {
+    bool measured = false;
+    double integratedLufs = 0.0;  // ITU-R BS.1770 integrated loudness
+    double truePeak = 0.0;        // linear, 1.0 = full scale (0 when not measured)
+    double samplePeak = 0.0;      // linear, largest absolute sample
+};
+
 // The fields of a conversion job that RenderFile reads and writes. Owned by the batch.
 struct RenderJob {
     std::string outputPath;    // in: proposed output path (the writer forces its extension)
@@ -27,6 +36,7 @@ struct RenderJob {
     double share = 100.0;      // in: 100 / checked rows
     double overall = 0.0;      // in/out: overall percentage of the batch
     int failedCount = 0;       // in/out
+    LoudnessFigures loudness;  // out: filled by the render pipeline when it measures
 };
 
 // What RenderFile needs from its caller for a whole batch.
