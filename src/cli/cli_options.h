@@ -21,6 +21,7 @@ struct CliOptions {
     bool help = false;
     bool version = false;
     bool listWmaFormats = false;
+    bool update = false;              // --update: convert only what is missing or outdated
     // Changes to the stored settings, in the order given; ApplyOverrides runs them.
     std::vector<std::function<void(TConfig&)>> overrides;
     std::optional<bool> sameFolder;

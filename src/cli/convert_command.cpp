@@ -171,12 +171,14 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     const auto start = std::chrono::steady_clock::now();
     deco batch(cfg, host, std::move(rows), count, plan.keepFolderBase, cancel);
     batch.SetWorkers(options.jobs > 0 ? options.jobs : std::max(1, terminal.cores));
+    batch.SetUpdateOnly(options.update);
     batch.Execute();
     view->close();
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!options.quiet) {
-        out << host.done() << " of " << count << " converted";
+        out << host.done() + host.upToDate() << " of " << count << " converted";
+        if (host.upToDate()) out << " (" << host.upToDate() << " up to date)";
         if (host.failed()) out << ", " << host.failed() << " failed";
         if (host.canceled()) out << ", " << host.canceled() << " canceled";
         out << " in " << static_cast<long long>(seconds * 10) / 10 << "." << static_cast<long long>(seconds * 10) % 10

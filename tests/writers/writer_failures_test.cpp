@@ -26,6 +26,8 @@ const FormatCase Formats[] = {
     {"OGG", fmtOGG, FloatFormat(44100, 2), ".ogg", "vorbis"},
     {"FLAC", fmtFLAC, PcmFormat(44100, 2, 16), ".flac", "flac"},
     {"AMR", fmtAMR, PcmFormat(8000, 1, 16), ".amr", "amr_nb"},
+    {"Opus", fmtOpus, FloatFormat(48000, 2), ".opus", "opus"},
+    {"M4A", fmtM4A, FloatFormat(44100, 2), ".m4a", "aac"},
 };
 
 class EveryEncoder : public ::testing::TestWithParam<FormatCase> {};

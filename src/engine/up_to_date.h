@@ -1,0 +1,12 @@
+#pragma once
+// The test of an incremental run: is an output newer than everything it was made from?
+#include <string>
+
+namespace quavrel {
+
+// True when `output` exists as a file and its modification time is no earlier than that
+// of `source` and of `soundfont`. A source or SoundFont that cannot be read counts as
+// newer (the file is converted again and reports its own error).
+bool OutputIsCurrent(const std::string& output, const std::string& source, const std::string& soundfont);
+
+}  // namespace quavrel
