@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -41,8 +42,10 @@ TEST_P(M4AFile, DecodesAtTheAskedSettingsWithinOneFrame) {
     EXPECT_EQ(ProbeEntry(r.fileName, "stream", "profile"), "LC");
     EXPECT_EQ(s.sampleRate, c.rate);
     EXPECT_EQ(s.channels, c.channels);
+    // AAC carries at most 6144 bits per channel and frame: a low rate holds the bit rate there.
+    const int asked = std::min(c.kbps, aac::MaxBitrateKbps(c.rate, c.channels));
     const double kbps = std::atof(ProbeEntry(r.fileName, "stream", "bit_rate").c_str()) / 1000.0;
-    EXPECT_NEAR(kbps, c.kbps, c.kbps * 0.2) << "stream bit rate " << kbps;
+    EXPECT_NEAR(kbps, asked, asked * 0.2) << "stream bit rate " << kbps;
     // The edit list skips the encoder delay and ends at the last real sample.
     const auto frames = static_cast<long>(pcm.size() / format.nBlockAlign);
     const auto decoded = static_cast<long>(Decode(r.fileName).size() / (2u * static_cast<unsigned>(c.channels)));
@@ -58,8 +61,16 @@ INSTANTIATE_TEST_SUITE_P(Settings, M4AFile,
                                            M4ACase{"Mono22050At64", 22050, 1, 64},
                                            M4ACase{"Stereo48000At320", 48000, 2, 320},
                                            M4ACase{"Stereo96000At256", 96000, 2, 256},
-                                           M4ACase{"Mono8000At64", 8000, 1, 64}),
+                                           M4ACase{"Mono16000At64", 16000, 1, 64},
+                                           M4ACase{"Stereo8000At64", 8000, 2, 64}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(M4AWriter, BitRateCeilingFollowsRateAndChannels) {
+    EXPECT_EQ(aac::MaxBitrateKbps(8000, 1), 48);
+    EXPECT_EQ(aac::MaxBitrateKbps(8000, 2), 96);
+    EXPECT_EQ(aac::MaxBitrateKbps(22050, 1), 132);
+    EXPECT_GT(aac::MaxBitrateKbps(44100, 2), 320);
+}
 
 TEST(M4AWriter, StoredBitRateIsHeldInsideItsRange) {
     TConfig config;

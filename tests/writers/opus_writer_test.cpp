@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <utility>
 
 #include "support/temp_dir.h"
 #include "writer_fixtures.h"
@@ -18,9 +20,29 @@ struct OpusCase {
     int channels;
     int kbps;
     int control;        // opusbitratemode
-    double tolerance;   // allowed relative distance of the file's bit rate from the asked one
-    double seconds;
+    double tolerance;   // allowed relative distance of the stream's bit rate from the asked one
 };
+
+// The bit rate of the Opus packets alone (Ogg pages and headers left out), from ffprobe.
+double PacketKbps(const std::string& path, double seconds) {
+    std::string sizes;
+    EXPECT_EQ(RunProgram({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "packet=size", "-of",
+                          "csv=p=0", path},
+                         &sizes),
+              0);
+    double bytes = 0;
+    std::istringstream lines(sizes);
+    for (std::string line; std::getline(lines, line);) bytes += std::atof(line.c_str());
+    return bytes * 8.0 / seconds / 1000.0;
+}
+
+// Encodes `seconds` of `channels` noisy sine at `config` into "tune.opus" in `dir`.
+std::pair<EncodeResult, std::size_t> EncodeOpus(const TempDir& dir, const TConfig& config, int channels, double seconds) {
+    const WAVEFORMATEX format = FloatFormat(48000, channels);
+    const auto pcm = SinePcm(format, seconds, true);
+    // 8188-byte blocks: whole frames, but not whole 20 ms Opus frames.
+    return {Encode(config, format, pcm, dir.file("tune.mid"), 8188), pcm.size() / format.nBlockAlign};
+}
 
 void PrintTo(const OpusCase& c, std::ostream* os) { *os << c.name; }
 
@@ -32,10 +54,8 @@ TEST_P(OpusFile, DecodesAtTheAskedSettingsToTheExactLength) {
     TConfig config = ConfigFor(fmtOpus);
     config.opusbitrate = c.kbps;
     config.opusbitratemode = c.control;
-    const WAVEFORMATEX format = FloatFormat(48000, c.channels);
-    const auto pcm = SinePcm(format, c.seconds, true);
-    // 8188-byte blocks: whole frames, but not whole 20 ms Opus frames.
-    const EncodeResult r = Encode(config, format, pcm, dir.file("tune.mid"), 8188);
+    const double seconds = 3.0;
+    const auto [r, frames] = EncodeOpus(dir, config, c.channels, seconds);
     ASSERT_TRUE(r.written && r.finished);
     EXPECT_EQ(r.fileName, dir.file("tune.opus"));
     const ProbedStream s = Probe(r.fileName);
@@ -43,22 +63,37 @@ TEST_P(OpusFile, DecodesAtTheAskedSettingsToTheExactLength) {
     EXPECT_EQ(s.sampleRate, 48000);
     EXPECT_EQ(s.channels, c.channels);
     // The pre-skip and the last granule position trim the coding delay and the padding.
-    const std::size_t frames = pcm.size() / format.nBlockAlign;
     EXPECT_EQ(Decode(r.fileName).size() / (2u * static_cast<unsigned>(c.channels)), frames);
-    const double kbps = static_cast<double>(std::filesystem::file_size(r.fileName)) * 8.0 / c.seconds / 1000.0;
-    EXPECT_NEAR(kbps, c.kbps, c.kbps * c.tolerance) << "file bit rate " << kbps;
+    const double kbps = PacketKbps(r.fileName, seconds);
+    EXPECT_NEAR(kbps, c.kbps, c.kbps * c.tolerance) << "packet bit rate " << kbps;
 }
 
-// Noise makes the encoder use its bits; Ogg pages add about 1%. VBR follows the content, so
-// its tolerance is the widest.
+// Noise makes the encoder use its bits. VBR follows the content, so its tolerance is the
+// widest.
 INSTANTIATE_TEST_SUITE_P(Settings, OpusFile,
-                         ::testing::Values(OpusCase{"StereoVbr128", 2, 128, 0, 0.25, 3.0},
-                                           OpusCase{"MonoVbr64", 1, 64, 0, 0.25, 3.0},
-                                           OpusCase{"StereoCvbr96", 2, 96, 1, 0.10, 3.0},
-                                           OpusCase{"StereoCbr256", 2, 256, 2, 0.05, 3.0},
-                                           OpusCase{"MonoCbr32", 1, 32, 2, 0.05, 3.0},
-                                           OpusCase{"ShorterThanOneFrame", 2, 128, 0, 10.0, 0.005}),
+                         ::testing::Values(OpusCase{"StereoVbr128", 2, 128, 0, 0.25},
+                                           OpusCase{"MonoVbr64", 1, 64, 0, 0.25},
+                                           OpusCase{"StereoCvbr96", 2, 96, 1, 0.10},
+                                           OpusCase{"StereoCbr256", 2, 256, 2, 0.02},
+                                           OpusCase{"MonoCbr32", 1, 32, 2, 0.02}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Less than one 20 ms Opus frame: still exact, still a valid file.
+TEST(OpusWriter, InputShorterThanAFrameKeepsItsLength) {
+    TempDir dir;
+    const auto [r, frames] = EncodeOpus(dir, ConfigFor(fmtOpus), 2, 0.005);
+    ASSERT_TRUE(r.written && r.finished);
+    EXPECT_EQ(Probe(r.fileName).codec, "opus");
+    EXPECT_EQ(Decode(r.fileName).size() / 4u, frames);
+}
+
+// The encoder library cannot end an empty stream: the file fails with the reason instead.
+TEST(OpusWriter, NoAudioAtAllFailsWithTheReason) {
+    TempDir dir;
+    auto writer = CreateWriter(dir.file("empty.mid"), WriterEnv{ConfigFor(fmtOpus), FloatFormat(48000, 2), nullptr});
+    EXPECT_FALSE(writer->Finish());
+    EXPECT_EQ(writer->ErrorText(), "There is no audio to encode: an Opus file needs at least one sample");
+}
 
 TEST(OpusSettings, StoredValuesOutsideTheirRangesAreHeldInside) {
     TConfig config;

@@ -81,8 +81,14 @@ TEST_P(EveryEncoder, FullDiskFailsTheFile) {
     TempDir dir;
     std::filesystem::create_symlink("/dev/full", std::string(dir.file("full")) + c.extension);
     RecordingSink sink;
-    const EncodeResult r = Encode(ConfigFor(c.codec), c.format, SinePcm(c.format, 2.0), dir.file("full.mid"),
-                                  8192, &sink);
+    EncodeResult r;
+    try {
+        r = Encode(ConfigFor(c.codec), c.format, SinePcm(c.format, 2.0), dir.file("full.mid"), 8192, &sink);
+    } catch (const WriterError& e) {
+        // A writer that writes its header at creation finds the full disk there.
+        EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+        r.written = false;
+    }
     EXPECT_FALSE(r.written && r.finished);
     if (c.codec == fmtMP3) {
         ASSERT_EQ(sink.messages.size(), 1u);

@@ -3,15 +3,32 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
+#include <libavutil/log.h>
 }
 
 namespace quavrel::aac {
 
 using ffmpeg::ErrorText;
+
+int MaxBitrateKbps(int sampleRate, int channels) {
+    return static_cast<int>(6144LL * channels * sampleRate / 1024 / 1000);
+}
+
+namespace {
+// FFmpeg's informational lines (the encoder's statistics, the muxer's second pass) are not
+// for our users; warnings and errors still show.
+void QuietInformation() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (av_log_get_level() > AV_LOG_WARNING) av_log_set_level(AV_LOG_WARNING);
+    });
+}
+}  // namespace
 
 std::unique_ptr<M4AOutput> M4AOutput::Create(const std::string& path, const M4ASettings& settings,
                                              std::string& reason) {
@@ -27,6 +44,7 @@ std::unique_ptr<M4AOutput> M4AOutput::Create(const std::string& path, const M4AS
 M4AOutput::~M4AOutput() = default;  // the muxer handle closes an open file
 
 bool M4AOutput::Open(const std::string& path, const M4ASettings& settings, std::string& reason) {
+    QuietInformation();
     const AVCodec* codec = avcodec_find_encoder_by_name("aac");
     if (!codec) {
         reason = "FFmpeg's AAC encoder is not available";
@@ -51,7 +69,8 @@ bool M4AOutput::Open(const std::string& path, const M4ASettings& settings, std::
     encoder_->sample_fmt = AV_SAMPLE_FMT_FLTP;
     encoder_->sample_rate = settings.sampleRate;
     av_channel_layout_default(&encoder_->ch_layout, settings.channels);
-    encoder_->bit_rate = static_cast<std::int64_t>(settings.bitrateKbps) * 1000;
+    const int kbps = std::min(settings.bitrateKbps, MaxBitrateKbps(settings.sampleRate, settings.channels));
+    encoder_->bit_rate = static_cast<std::int64_t>(kbps) * 1000;
     encoder_->profile = FF_PROFILE_AAC_LOW;
     encoder_->time_base = AVRational{1, settings.sampleRate};
     if (muxer_->oformat->flags & AVFMT_GLOBALHEADER) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

@@ -19,6 +19,10 @@ struct M4ASettings {
     int bitrateKbps = 192;
 };
 
+// The highest bit rate AAC can carry at `sampleRate` with `channels`: 6144 bits per channel
+// per frame of 1024 samples. A higher one asked for is held at this.
+int MaxBitrateKbps(int sampleRate, int channels);
+
 class M4AOutput {
 public:
     // Sets up the encoder and the muxer and creates `path` (used as a plain file name,

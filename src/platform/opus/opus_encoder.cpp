@@ -68,6 +68,7 @@ bool OpusStreamEncoder::Write(const void* interleaved, std::size_t frames) {
         if (err != OPE_OK || sinkFailed_) return Fail("encoding failed", err);
         bytes += samples_.size() * sizeof(float);
         frames -= n;
+        framesWritten_ += n;
     }
     return true;
 }
@@ -75,6 +76,11 @@ bool OpusStreamEncoder::Write(const void* interleaved, std::size_t frames) {
 bool OpusStreamEncoder::Close() {
     if (!encoder_ || closed_) return Fail("the stream is not open", OPE_BAD_ARG);
     closed_ = true;
+    // libopusenc cannot end a stream that holds no sample (it stops on an assertion).
+    if (framesWritten_ == 0) {
+        error_ = "There is no audio to encode: an Opus file needs at least one sample";
+        return false;
+    }
     // Drain pads the last packet and sets the end granule so the padding is cut on decoding.
     const int err = ope_encoder_drain(encoder_.get());
     if (err != OPE_OK || sinkFailed_) return Fail("ending the stream failed", err);

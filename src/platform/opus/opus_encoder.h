@@ -62,6 +62,7 @@ private:
     std::unique_ptr<OggOpusEnc, EncoderFree> encoder_;
     std::vector<float> samples_;  // the block copied to aligned floats
     std::string error_;
+    std::size_t framesWritten_ = 0;
     bool sinkFailed_ = false;
     bool closed_ = false;
 };
