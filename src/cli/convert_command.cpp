@@ -20,6 +20,7 @@
 #include "engine/command_line.h"
 #include "engine/convert_checks.h"
 #include "engine/folder_scan.h"
+#include "engine/up_to_date.h"
 #include "writers/wma_catalogue.h"
 
 namespace quavrel::cli {
@@ -145,11 +146,16 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         return ExitUsage;
     }
 
-    InitAudio(cfg.soundfont);
+    // An incremental run whose outputs are all current renders nothing: the SoundFont (which
+    // may take a second to load) stays on disk.
+    const bool renderNeeded = !options.update || std::any_of(inputs.begin(), inputs.end(), [&](const Input& in) {
+        return !OutputsAreCurrent(cfg, plan.keepFolderBase, in.absolute);
+    });
+    if (renderNeeded) InitAudio(cfg.soundfont);
     struct AudioGuard {
         ~AudioGuard() { FreeAudio(); }
     } audioGuard;
-    if (!SoundFontLoaded()) {
+    if (renderNeeded && !SoundFontLoaded()) {
         err << Program << ": cannot load the SoundFont " << cfg.soundfont << ": " << SoundFontError() << "\n";
         return ExitUsage;
     }

@@ -171,7 +171,7 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
     if (!config_.samefolder && config_.keepfolder && !keepFolderBase_.empty()) CreateOutputFolder(target.folder);
     gate_->waitTurn(claim.key, row);
     std::string outputPath = target.path;
-    if (updateOnly_ && !cancel_.load() && OutputIsCurrent(claim.key, source, config_.soundfont)) {
+    if (updateOnly_ && !cancel_.load() && OutputsAreCurrent(config_, keepFolderBase_, source)) {
         host_.rowOutput(row, claim.key);
         UpdateRowStatus(row, StatusUpToDate, "");
         return;

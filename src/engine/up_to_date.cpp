@@ -4,6 +4,8 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/output_paths.h"
+
 namespace quavrel {
 
 namespace {
@@ -24,6 +26,10 @@ bool OutputIsCurrent(const std::string& output, const std::string& source, const
     const auto sourceTime = ModifiedAt(source);
     const auto fontTime = ModifiedAt(soundfont);
     return made && sourceTime && fontTime && *made >= *sourceTime && *made >= *fontTime;
+}
+
+bool OutputsAreCurrent(const TConfig& cfg, const std::string& keepFolderBase, const std::string& source) {
+    return OutputIsCurrent(OutputPathFor(cfg, keepFolderBase, source).path, source, cfg.soundfont);
 }
 
 }  // namespace quavrel
