@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "support/recording_sink.h"
 #include "support/temp_dir.h"
 
 namespace quavrel {
@@ -15,13 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingSink : public MessageSink {
-public:
-    void showMessage(const std::string& caption, const std::string& text) override {
-        messages.push_back(caption + "|" + text);
-    }
-    std::vector<std::string> messages;
-};
+using test::RecordingSink;
 
 class FolderScanTest : public ::testing::Test {
 protected:
@@ -62,7 +57,7 @@ TEST_F(FolderScanTest, WithoutRecursionOnlyTheFolderOwnFilesHiddenIncluded) {
 TEST_F(FolderScanTest, WithRecursionTheWholeTreeAndMidiNamedFoldersAreFolders) {
     EXPECT_EQ(rel(scan(true)), (std::vector<std::string>{".hidden.kar", "UPPER.MIDI", "a.mid", "folder.mid/inside.mid",
                                                          "other/d.mid", "sub/b.rmi", "sub/deeper/c.rmid"}));
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.shown.empty());
 }
 
 TEST_F(FolderScanTest, FilesComeInDirectoryOrderSubfoldersWhereTheyAreMet) {
@@ -113,7 +108,7 @@ TEST_F(FolderScanTest, LinkLoopsEndAndLinkedFoldersAreScannedOnce) {
 
 TEST_F(FolderScanTest, MissingFolderFindsNothingSilently) {
     EXPECT_TRUE(scan(true, dir.file("nope")).empty());
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.shown.empty());
 }
 
 TEST_F(FolderScanTest, AFileThatCannotBeAddedIsReportedAndTheScanGoesOn) {
@@ -125,7 +120,7 @@ TEST_F(FolderScanTest, AFileThatCannotBeAddedIsReportedAndTheScanGoesOn) {
                },
                &sink);
     EXPECT_EQ(added.size(), 2u);
-    EXPECT_EQ(sink.messages, std::vector<std::string>{"Error!|Could not add file: " + root + "/a.mid"});
+    EXPECT_EQ(sink.lines(), std::vector<std::string>{"Error!|Could not add file: " + root + "/a.mid"});
 }
 
 TEST_F(FolderScanTest, PendingFoldersInOrderAndTwice) {

@@ -14,6 +14,7 @@
 #include "shell_test_support.h"
 #include "shellext/handler/shell_texts.h"
 #include "shellext/registration/entry_quoting.h"
+#include "support/shell_sandbox.h"
 #include "support/temp_dir.h"
 
 namespace quavrel::test {
@@ -101,49 +102,7 @@ std::string ThunarCommand(const std::string& list, const std::string& idSuffix) 
     return XmlText(list.substr(begin, list.find("</command>", begin) - begin));
 }
 
-mode_t ModeOf(const std::string& path) {
-    struct stat info {};
-    stat(path.c_str(), &info);
-    return info.st_mode & 07777;
-}
-
-class Registration : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* folder : {"home", "data", "config", "system-config", "bin", "music", "prog"}) {
-            fs::create_directories(dir_.file(folder));
-        }
-        env_ = {{"HOME", dir_.file("home")},
-                {"XDG_DATA_HOME", dir_.file("data")},
-                {"XDG_CONFIG_HOME", dir_.file("config")},
-                {"XDG_CONFIG_DIRS", dir_.file("system-config")},
-                {"PATH", dir_.file("bin") + ":/usr/bin:/bin"}};
-    }
-
-    std::string path(const std::string& relative) const { return dir_.file(relative); }
-    std::string read(const std::string& relative) const { return ReadFileBytes(path(relative)); }
-
-    std::map<std::string, std::string> Snapshot() const {
-        std::map<std::string, std::string> files;
-        for (const char* root : {"data", "config", "system-config"}) {
-            for (const auto& entry : fs::recursive_directory_iterator(path(root))) {
-                if (!entry.is_regular_file()) continue;
-                files[fs::relative(entry.path(), dir_.path()).string()] =
-                    ReadFileBytes(entry.path().string()) + "|mode=" + std::to_string(ModeOf(entry.path().string()));
-            }
-        }
-        return files;
-    }
-
-    void StoreProgramFolder(const std::string& folder) {
-        QSettings store(QString::fromStdString(path("config/Tarnwick/Quavrel.conf")), QSettings::IniFormat);
-        store.setValue("Settings/path", QString::fromStdString(folder));
-        store.sync();
-    }
-
-    TempDir dir_;
-    std::map<std::string, std::string> env_;
-};
+using Registration = ShellSandbox;
 
 TEST_F(Registration, WritesWellFormedEntriesForEveryFileManager) {
     const auto result = RunShell({"register"}, env_);
@@ -181,18 +140,15 @@ TEST_F(Registration, WritesWellFormedEntriesForEveryFileManager) {
     EXPECT_EQ(application["Desktop Entry"]["Name"], "Quavrel");
     EXPECT_EQ(application["Desktop Entry"]["Comment"], "Convert MIDI Files To...");
     EXPECT_EQ(application["Desktop Entry"]["Exec"], desktopExec);
-    if (fs::exists("/usr/bin/desktop-file-validate")) {
-        const auto valid = RunCommand({"/usr/bin/desktop-file-validate", path(kApplication)});
-        EXPECT_EQ(valid.exitCode, 0) << valid.out << valid.err;
-    }
+    // The real validator judges the entry (scripts/setup installs desktop-file-utils).
+    const auto valid = RunCommand({"/usr/bin/desktop-file-validate", path(kApplication)});
+    EXPECT_EQ(valid.exitCode, 0) << "desktop-file-validate: " << valid.out << valid.err;
 
     EXPECT_EQ(RunCommand({"/bin/sh", "-n", path(kNautilusScript)}).exitCode, 0);
 
     const std::string list = read(kThunar);
-    if (fs::exists("/usr/bin/xmllint")) {
-        const auto wellFormed = RunCommand({"/usr/bin/xmllint", "--noout", path(kThunar)});
-        EXPECT_EQ(wellFormed.exitCode, 0) << wellFormed.err;
-    }
+    const auto wellFormed = RunCommand({"/usr/bin/xmllint", "--noout", path(kThunar)});
+    EXPECT_EQ(wellFormed.exitCode, 0) << "xmllint (libxml2-utils): " << wellFormed.err;
     EXPECT_THAT(list, HasSubstr("<unique-id>1E60487E-F8A2-43EA-94B7-CBB815199647-files</unique-id>"));
     EXPECT_THAT(list, HasSubstr("<name>Convert MIDI Files To...</name>"));
     EXPECT_THAT(list, HasSubstr("<name>Convert this folder`s MIDI Files To...</name>"));
