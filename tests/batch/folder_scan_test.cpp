@@ -1,7 +1,6 @@
 // The folder scan: what it finds, in which order, and how it stops.
 #include "engine/folder_scan.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,25 +59,14 @@ TEST_F(FolderScanTest, WithRecursionTheWholeTreeAndMidiNamedFoldersAreFolders) {
     EXPECT_TRUE(sink.shown.empty());
 }
 
-TEST_F(FolderScanTest, FilesComeInDirectoryOrderSubfoldersWhereTheyAreMet) {
-    // The expected order is what readdir gives, each folder's files at the point it is met.
-    std::vector<std::string> expected;
-    std::function<void(const std::string&)> walk = [&](const std::string& folder) {
-        DIR* d = opendir(folder.c_str());
-        ASSERT_NE(d, nullptr);
-        while (dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name == "." || name == "..") continue;
-            const std::string path = folder + "/" + name;
-            if (fs::is_directory(path))
-                walk(path);
-            else if (name.find(".txt") == std::string::npos)
-                expected.push_back(path);
-        }
-        closedir(d);
-    };
-    walk(root);
-    EXPECT_EQ(scan(true), expected);
+TEST_F(FolderScanTest, NaturalOrderByNameEachSubfolderAtItsPlace) {
+    // Numbers by value and letters without case, whatever order the disk keeps them in.
+    for (const char* f : {"10.mid", "2.mid", "b10.mid", "B9.mid", "sub/10.kar", "sub/1.kar"}) touch(f);
+    EXPECT_EQ(scan(true), (std::vector<std::string>{
+                              root + "/.hidden.kar", root + "/2.mid", root + "/10.mid", root + "/a.mid",
+                              root + "/B9.mid", root + "/b10.mid", root + "/folder.mid/inside.mid",
+                              root + "/other/d.mid", root + "/sub/1.kar", root + "/sub/10.kar", root + "/sub/b.rmi",
+                              root + "/sub/deeper/c.rmid", root + "/UPPER.MIDI"}));
 }
 
 TEST_F(FolderScanTest, TrailingSlashIsNotDoubled) {
