@@ -202,7 +202,7 @@ TEST_F(Registration, NeverBecomesADefaultApplication) {
                    "[Desktop Entry]\nType=Application\nName=Player\nExec=true %U\nMimeType=audio/midi;audio/x-midi;\n");
     env_["XDG_DATA_DIRS"] = path("system-data");
     auto rebuildAndAsk = [&](const std::string& type) {
-        for (const std::string folder : {system, path("data/applications")}) {
+        for (const std::string& folder : {system, path("data/applications")}) {
             const auto built = RunCommand({"/usr/bin/update-desktop-database", folder}, env_);
             EXPECT_EQ(built.exitCode, 0) << "update-desktop-database (desktop-file-utils): " << built.err;
         }
