@@ -2,32 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-
 
 namespace quavrel {
 
-namespace {
-
-// FNV-1a of the file's name. The serial only has to tell streams apart should anyone chain
-// files; taking it from the name (not from a random source) keeps every run's output the
-// same bytes.
-std::uint32_t SerialFor(const std::string& fileName) {
-    std::uint32_t hash = 2166136261u;
-    for (const unsigned char c : std::filesystem::path(fileName).filename().string()) hash = (hash ^ c) * 16777619u;
-    return hash;
-}
-
-}  // namespace
-
-OpusStreamSettings OpusSettingsFor(const TConfig& config, int channels, const std::string& fileName) {
+OpusStreamSettings OpusSettingsFor(const TConfig& config, int channels) {
     OpusStreamSettings s;
     s.channels = channels;
     s.bitrateKbps = std::clamp(config.opusbitrate, OpusMinKbps, OpusMaxKbps);
     s.control = config.opusbitratemode == 1   ? OpusRateControl::ConstrainedVbr
                 : config.opusbitratemode == 2 ? OpusRateControl::Cbr
                                               : OpusRateControl::Vbr;
-    s.serial = SerialFor(fileName);
     return s;
 }
 
@@ -37,7 +21,7 @@ std::unique_ptr<Twriter> OPUSwriter::Create(const std::string& path, const Write
         f.nChannels < 1 || f.nChannels > 2)
         throw WriterError("Opus output takes one or two channels of 32-bit float PCM at 48000 Hz");
     const std::string fileName = ReplaceExtension(path, "opus");
-    return std::make_unique<OPUSwriter>(fileName, OpusSettingsFor(env.config, f.nChannels, fileName));
+    return std::make_unique<OPUSwriter>(fileName, OpusSettingsFor(env.config, f.nChannels));
 }
 
 OPUSwriter::OPUSwriter(const std::string& fileName, const OpusStreamSettings& settings)

@@ -13,7 +13,7 @@ namespace quavrel {
 
 // The encoder settings the stored ones stand for (bit rate clamped to 32..256 kbit/s, an
 // unknown rate control taken as VBR).
-OpusStreamSettings OpusSettingsFor(const TConfig& config, int channels, const std::string& fileName);
+OpusStreamSettings OpusSettingsFor(const TConfig& config, int channels);
 
 class OPUSwriter final : public Twriter {
 public:

@@ -99,11 +99,11 @@ TEST(OpusSettings, StoredValuesOutsideTheirRangesAreHeldInside) {
     TConfig config;
     config.opusbitrate = 1000;
     config.opusbitratemode = 7;
-    OpusStreamSettings s = OpusSettingsFor(config, 2, "/x/a.opus");
+    OpusStreamSettings s = OpusSettingsFor(config, 2);
     EXPECT_EQ(s.bitrateKbps, 256);
     EXPECT_EQ(s.control, OpusRateControl::Vbr);
     config.opusbitrate = 0;
-    EXPECT_EQ(OpusSettingsFor(config, 2, "/x/a.opus").bitrateKbps, 32);
+    EXPECT_EQ(OpusSettingsFor(config, 2).bitrateKbps, 32);
 }
 
 TEST(OpusWriter, SameInputGivesTheSameBytes) {
@@ -112,9 +112,13 @@ TEST(OpusWriter, SameInputGivesTheSameBytes) {
     const auto pcm = SinePcm(format, 1.0);
     std::filesystem::create_directory(dir.file("a"));
     std::filesystem::create_directory(dir.file("b"));
+    // Different names (as a temporary and its final name are): the bytes do not change.
     const EncodeResult a = Encode(ConfigFor(fmtOpus), format, pcm, dir.file("a/song.mid"));
-    const EncodeResult b = Encode(ConfigFor(fmtOpus), format, pcm, dir.file("b/song.mid"));
+    const EncodeResult b = Encode(ConfigFor(fmtOpus), format, pcm, dir.file("b/.tmp-1234-other.mid"));
     EXPECT_EQ(ReadFileBytes(a.fileName), ReadFileBytes(b.fileName));
+    // Other audio: another stream serial number.
+    const EncodeResult c = Encode(ConfigFor(fmtOpus), format, SinePcm(format, 1.0, true), dir.file("c.mid"));
+    EXPECT_NE(ReadFileBytes(a.fileName).substr(14, 4), ReadFileBytes(c.fileName).substr(14, 4));
 }
 
 TEST(OpusWriter, RefusesPcmItCannotCode) {

@@ -431,36 +431,28 @@ QWidget* Tsettingsform::buildApe() {
 QWidget* Tsettingsform::buildOpus() {
     QVBoxLayout *left, *right;
     QWidget* page = NewPage(this, left, right);
-    opusmode = MakeList(page, "opusmode", settings_lists::PlainModes);
-    opusbitrate = MakeBitrate(page, "opusbitrate", OpusMinKbps, OpusMaxKbps, 8);
-    opusbitratemode = MakeList(page, "opusbitratemode", settings_lists::OpusRateControls);
-    AddCaptioned(left, QStringLiteral("Mode:"), opusmode);
-    AddCaptioned(right, QStringLiteral("Bitrate:"), opusbitrate);
-    AddCaptioned(right, QStringLiteral("Bitrate Mode:"), opusbitratemode);
+    opusmode = addSettingList(left, QStringLiteral("Mode:"), {"opusmode", settings_lists::PlainModes, &TConfig::opusmode});
     auto* note = new QLabel(QStringLiteral("Opus files are always 48000 Hz"), page);
     note->setWordWrap(true);
     left->addSpacing(12);
     left->addWidget(note);
+    opusbitrate = MakeBitrate(page, "opusbitrate", OpusMinKbps, OpusMaxKbps, 8);
+    AddCaptioned(right, QStringLiteral("Bitrate:"), opusbitrate);
+    opusbitratemode = addSettingList(right, QStringLiteral("Bitrate Mode:"),
+                                     {"opusbitratemode", settings_lists::OpusRateControls, &TConfig::opusbitratemode});
     CloseColumns(left, right);
-    connect(opusmode, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.opusmode = i; });
     connect(opusbitrate, &QSpinBox::valueChanged, this, [this](int v) { config_.opusbitrate = v; });
-    connect(opusbitratemode, &QComboBox::currentIndexChanged, this,
-            [this](int i) { if (i >= 0) config_.opusbitratemode = i; });
     return page;
 }
 
 QWidget* Tsettingsform::buildM4a() {
     QVBoxLayout *left, *right;
     QWidget* page = NewPage(this, left, right);
-    m4arate = MakeList(page, "m4arate", settings_lists::WideSampleRates);
-    m4amode = MakeList(page, "m4amode", settings_lists::PlainModes);
+    addRateAndMode(left, {"m4arate", settings_lists::WideSampleRates, &TConfig::m4asrate}, m4arate,
+                   {"m4amode", settings_lists::PlainModes, &TConfig::m4amode}, m4amode);
     m4abitrate = MakeBitrate(page, "m4abitrate", M4AMinKbps, M4AMaxKbps, 16);
-    AddCaptioned(left, QStringLiteral("Samplerate:"), m4arate);
-    AddCaptioned(left, QStringLiteral("Mode:"), m4amode);
     AddCaptioned(right, QStringLiteral("Bitrate:"), m4abitrate);
     CloseColumns(left, right);
-    connect(m4arate, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.m4asrate = i; });
-    connect(m4amode, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.m4amode = i; });
     connect(m4abitrate, &QSpinBox::valueChanged, this, [this](int v) { config_.m4abitrate = v; });
     return page;
 }

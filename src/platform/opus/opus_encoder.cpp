@@ -30,9 +30,7 @@ OpusStreamEncoder::OpusStreamEncoder(const OpusStreamSettings& settings, PageSin
     if ((err = ope_encoder_ctl(encoder_.get(), OPUS_SET_BITRATE(settings.bitrateKbps * 1000))) != OPE_OK ||
         (err = ope_encoder_ctl(encoder_.get(), OPUS_SET_VBR(vbr ? 1 : 0))) != OPE_OK ||
         (vbr && (err = ope_encoder_ctl(encoder_.get(), OPUS_SET_VBR_CONSTRAINT(constrained ? 1 : 0))) != OPE_OK) ||
-        (err = ope_encoder_ctl(encoder_.get(), OPUS_SET_SIGNAL(OPUS_SIGNAL_MUSIC))) != OPE_OK ||
-        (err = ope_encoder_ctl(encoder_.get(), OPE_SET_SERIALNO(static_cast<int>(settings.serial & 0x7fffffff)))) !=
-            OPE_OK) {
+        (err = ope_encoder_ctl(encoder_.get(), OPUS_SET_SIGNAL(OPUS_SIGNAL_MUSIC))) != OPE_OK) {
         Fail("the encoder refused the settings", err);
         encoder_.reset();
     }
@@ -59,6 +57,15 @@ bool OpusStreamEncoder::Fail(const char* step, int code) {
 bool OpusStreamEncoder::Write(const void* interleaved, std::size_t frames) {
     if (!encoder_ || closed_) return Fail("the stream is not open", OPE_BAD_ARG);
     const auto* bytes = static_cast<const std::uint8_t*>(interleaved);
+    // The stream starts with the first block: its serial number is a hash of that audio
+    // (FNV-1a), never a random one, so that a run can be repeated byte for byte.
+    if (framesWritten_ == 0 && frames > 0) {
+        std::uint32_t hash = 2166136261u;
+        const std::size_t count = std::min<std::size_t>(frames * static_cast<std::size_t>(channels_) * sizeof(float), 65536);
+        for (std::size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+        const int err = ope_encoder_ctl(encoder_.get(), OPE_SET_SERIALNO(static_cast<int>(hash & 0x7fffffff)));
+        if (err != OPE_OK) return Fail("the encoder refused the stream's serial number", err);
+    }
     while (frames > 0) {
         // libopusenc counts frames in an int; large blocks go in pieces.
         const std::size_t n = std::min<std::size_t>(frames, 1 << 20);

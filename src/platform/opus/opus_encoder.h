@@ -2,6 +2,8 @@
 // Ogg Opus encoding over libopusenc. Takes interleaved 32-bit float PCM at 48 kHz and hands
 // every finished Ogg page to a sink; the caller owns the file the pages go to. The stream's
 // pre-skip and final granule position make a decoder give back exactly the frames written.
+// The same PCM and settings always give the same bytes: the Ogg serial number is taken from
+// the audio itself (it only has to tell chained streams apart).
 // One encoder per output stream; lives on the thread that writes it.
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +23,6 @@ struct OpusStreamSettings {
     int channels = 2;         // 1 or 2
     int bitrateKbps = 128;
     OpusRateControl control = OpusRateControl::Vbr;
-    std::uint32_t serial = 0;  // the Ogg stream's serial number
 };
 
 class OpusStreamEncoder {
