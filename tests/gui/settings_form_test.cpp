@@ -210,7 +210,7 @@ TEST_F(SettingsFixture, SoundFontDialogCancelledOrFontFailingChangesNothing) {
     form->selsfClick();  // cancelled
     EXPECT_EQ(config.soundfont, "/fonts/old.sf2");
     ASSERT_EQ(dialogs.fileDialogFilters.size(), 1u);
-    EXPECT_EQ(dialogs.fileDialogFilters[0], "SoundFont (*.sf2 *.sf2pack)");
+    EXPECT_EQ(dialogs.fileDialogFilters[0], "SoundFont (*.sf2 *.sf3 *.sf2pack)");
 
     dialogs.fileAnswers.push_back({"/fonts/broken-does-not-exist.sf2"});
     form->selsfClick();  // does not load
