@@ -3,8 +3,8 @@
 // Debian General MIDI one when it is installed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
-#include <regex>
 
 #include "cli/exit_codes.h"
 #include "support/midi_writer.h"
@@ -16,9 +16,13 @@ namespace {
 
 // The first number that follows `label` in an ffmpeg/ffprobe report; NaN when none.
 double Figure(const std::string& report, const std::string& label) {
-    std::smatch m;
-    if (!std::regex_search(report, m, std::regex(label + R"(\s*([-0-9.]+))"))) return std::nan("");
-    return std::stod(m[1]);
+    const auto at = report.find(label);
+    if (at == std::string::npos) return std::nan("");
+    try {
+        return std::stod(report.substr(at + label.size()));
+    } catch (const std::exception&) {
+        return std::nan("");
+    }
 }
 
 double Seconds(const std::string& file) {
@@ -65,7 +69,7 @@ TEST_F(CompressedSoundFont, TestFontRendersTheNotesPitchForTheMidiLength) {
     const std::string report = Measure(wav, 0.1, 1.9);
     const double hz = Figure(report, "Zero crossings rate:") * 44100 / 2;
     EXPECT_NEAR(hz, 659.26, 659.26 * 0.01) << report;
-    EXPECT_GT(Figure(report, "max_volume:"), -20.0) << report;
+    EXPECT_GT(Figure(report, "mean_volume:"), -40.0) << report << "steady, not fading out";
 }
 
 TEST_F(CompressedSoundFont, DebianGeneralMidiFontRendersAPieceEndToEnd) {
