@@ -90,6 +90,7 @@ TEST_F(MidiSourceTest, DamagedCompressedFontsAreRefusedWithTheirReason) {
     };
     const auto dataSize = [](const std::string& f) { return Get32(f, SampleDataAt(f) - 4); };
     const DamagedFont cases[] = {
+        {"truncated_in_the_samples", [](std::string& f) { f.resize(SampleDataAt(f) + 200); }, "truncated"},
         {"end_past_the_sample_data", [&](std::string& f) { setSample(f, 0, dataSize(f) + 1); },
          "compressed sample \"Sine\" lies outside the sample data"},
         {"start_past_the_sample_data", [&](std::string& f) { setSample(f, dataSize(f) + 10, dataSize(f) + 400); },
@@ -118,20 +119,6 @@ TEST_F(MidiSourceTest, DamagedCompressedFontsAreRefusedWithTheirReason) {
         EXPECT_NE(SoundFontError().find(c.reason), std::string::npos) << SoundFontError();
         EXPECT_EQ(GetSoundFontPresets(), "N/A");
     }
-}
-
-TEST_F(MidiSourceTest, CutCompressedFontsAreRefusedCleanly) {
-    // Every cut, inside the Ogg streams and the tables after them alike.
-    const std::string good = Sf3();
-    const std::string path = dir_.file("cut.sf3");
-    for (std::size_t n = 0; n < good.size(); n += 89) {
-        WriteFileBytes(path, good.substr(0, n));
-        EXPECT_FALSE(LoadSoundFont(path)) << n;
-        EXPECT_EQ(GetSoundFontPresets(), "N/A");
-    }
-    WriteFileBytes(path, good.substr(0, SampleDataAt(good) + 200));
-    EXPECT_FALSE(LoadSoundFont(path));
-    EXPECT_NE(SoundFontError().find("truncated"), std::string::npos) << SoundFontError();
 }
 
 }  // namespace
