@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -62,6 +63,7 @@ public:
         : renderBuffer(RenderBufferBytes), ctx{batch.config_, *this, batch.cancel_, renderBuffer},
           batch_(batch), index_(index) {
         job.share = batch.share_;
+        ctx.strict = batch.strict_;
     }
 
     void showMessage(const std::string& caption, const std::string& text) override {
@@ -112,6 +114,7 @@ void deco::Execute() {
     // The keep-structure rule wants `output` to end in "/"; the setting keeps the change.
     if (!config_.samefolder && config_.keepfolder && !config_.output.empty() && config_.output.back() != '/')
         config_.output += '/';
+    AssignOutputs();
 
     const auto checked = std::count_if(rows_.begin(), rows_.end(), [](const BatchRow& r) { return r.checked; });
     activeWorkers_ = static_cast<int>(std::clamp<long>(checked, 1, workers_));
@@ -136,7 +139,7 @@ bool deco::ClaimNext(Claim& claim) {
         claim.row = static_cast<int>(row);
         claim.ordinal = ++ordinal_;
         // Queued at claim time, in list order, so equal outputs keep that order.
-        claim.key = OutputKey(OutputPathFor(config_, keepFolderBase_, rows_[row].path).path);
+        claim.key = outputs_[row];
         gate_->enqueue(claim.key, claim.row);
         return true;
     }
@@ -169,7 +172,10 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
     const OutputTarget target = OutputPathFor(config_, keepFolderBase_, source);
     if (!config_.samefolder && config_.keepfolder && !keepFolderBase_.empty()) CreateOutputFolder(target.folder);
     gate_->waitTurn(claim.key, row);
-    std::string outputPath = target.path;
+    std::string outputPath = outputs_[static_cast<std::size_t>(row)];
+    if (outputPath != OutputKey(target.path))
+        Warn(row, "another file of this batch has the output name " + OutputKey(target.path) + ": written as " +
+                      outputPath);
     bool declined = false;
     if (config_.askoverwrite && OutputFileExists(outputPath) && !host_.askOverwrite(outputPath)) {
         const auto chosen =
@@ -202,6 +208,7 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
         return;
     }
     failedCount_ += worker.job.failedCount - failedBefore;
+    if (!worker.job.warning.empty()) Warn(row, worker.job.warning);
     host_.rowOutput(row, worker.job.outputFile.empty() ? outputPath : worker.job.outputFile);
     UpdateRowStatus(row, worker.job.status, worker.job.error);
 }
@@ -229,6 +236,35 @@ void deco::UpdateRowStatus(int row, const std::string& status, const std::string
     if (status == StatusProcessing) host_.showCurrentFile("Current File: " + r.path);
     if (status == StatusFailed) host_.addLog("Conversion failed for: " + r.path);
     if (status == StatusCanceled) host_.addLog("Conversion canceled for: " + r.path);
+}
+
+void deco::AssignOutputs() {
+    // Names compared byte for byte, as the file system compares them; the first row in
+    // list order keeps its name, later ones get the lowest free number.
+    outputs_.assign(rows_.size(), {});
+    std::set<std::string> wanted, taken;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (!rows_[row].checked) continue;
+        outputs_[row] = OutputKey(OutputPathFor(config_, keepFolderBase_, rows_[row].path).path);
+        wanted.insert(outputs_[row]);
+    }
+    const std::string& ext = OutputExtensionOf(config_.codec);
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (!rows_[row].checked) continue;
+        const std::string natural = outputs_[row];
+        const std::string stem = natural.substr(0, natural.size() - ext.size() - 1);
+        std::string name = natural;
+        // A number never takes a name that another row has by the rule.
+        for (int n = 2; taken.count(name) || (name != natural && wanted.count(name)); ++n)
+            name = stem + " (" + std::to_string(n) + ")." + ext;
+        taken.insert(name);
+        outputs_[row] = name;
+    }
+}
+
+void deco::Warn(int row, const std::string& text) {
+    host_.addLog("Warning for " + rows_[static_cast<std::size_t>(row)].path + ": " + text);
+    host_.rowWarning(row, text);
 }
 
 std::string deco::OutputKey(const std::string& path) const {

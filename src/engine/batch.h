@@ -43,6 +43,8 @@ public:
 
     // How many files are converted at once (1 and up); set before Execute.
     void SetWorkers(int workers) { workers_ = workers < 1 ? 1 : workers; }
+    // Damaged sources that still play fail instead of converting with a warning.
+    void SetStrict(bool strict) { strict_ = strict; }
     void Execute();
 
     int CheckedCount() const { return checkedCount_; }
@@ -76,6 +78,9 @@ private:
     // Status into the row and the host, with the file label and the log lines it implies.
     void UpdateRowStatus(int row, const std::string& status, const std::string& error);
     std::string OutputKey(const std::string& path) const;
+    // Fixes every checked row's output before the first file starts (outputs_).
+    void AssignOutputs();
+    void Warn(int row, const std::string& text);
 
     TConfig& config_;
     BatchHost& host_;
@@ -87,6 +92,10 @@ private:
     std::string keepFolderBase_;
     std::atomic<bool>& cancel_;
     int workers_ = 1;
+    bool strict_ = false;
+    // Each checked row's output file: the rule's path, or a numbered one ("x (2).wav") when
+    // an earlier row of this batch takes that name.
+    std::vector<std::string> outputs_;
     int activeWorkers_ = 1;
     double share_ = 100.0;
 
