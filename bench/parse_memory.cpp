@@ -1,4 +1,4 @@
-// Peak memory and time of reading a dense MIDI file: each measurement runs in a fresh
+// Peak memory and CPU time of reading a dense MIDI file: each measurement runs in a fresh
 // child process and reports how much its peak resident set grew while ReadMidiFile ran,
 // as a multiple of the file's size. Built and run by bench/parse_memory.sh.
 //
@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -23,6 +22,14 @@ long PeakKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// CPU time of this process: on a shared machine the wall time says more about the others.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void Be32(std::string& out, std::uint32_t v) {
@@ -58,13 +65,13 @@ void Measure(const std::string& path) {
     const pid_t pid = fork();
     if (pid == 0) {
         const long before = PeakKiB();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         const quavrel::MidiParseResult r = quavrel::ReadMidiFile(path, 8000);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = CpuSeconds() - start;
         std::ifstream in(path, std::ios::binary | std::ios::ate);
         const double mib = static_cast<double>(in.tellg()) / (1024.0 * 1024.0);
         const double grew = static_cast<double>(PeakKiB() - before) / 1024.0;
-        std::printf("%-28s %7.1f MiB  events %10zu  peak +%7.1f MiB = %4.2f x size  %6.2f s  %s\n",
+        std::printf("%-28s %7.1f MiB  events %10zu  peak +%7.1f MiB = %4.2f x size  %6.2f s CPU  %s\n",
                     path.substr(path.find_last_of('/') + 1).c_str(), mib, r.song ? r.song->events.size() : 0, grew,
                     grew / mib, seconds, r.song ? "read" : r.error.c_str());
         std::fflush(stdout);

@@ -7,10 +7,11 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
-build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVREL_BUILD_BENCH=ON > /dev/null
-cmake --build "$build" --target quavrel_parse_memory > /dev/null
-probe="$build/bench/quavrel_parse_memory"
+mkdir -p bench/results
+probe=bench/results/parse_memory
+# Only the reader is needed: compiled on its own, optimised as a release build is.
+g++ -std=c++20 -O2 -DNDEBUG -Isrc bench/parse_memory.cpp src/platform/synth/smf_parser.cpp \
+  src/platform/synth/tempo_map.cpp src/platform/files/regular_file.cpp -o "$probe"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 files=()

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/memory_budget.h"
 #include "engine/midi_reader.h"
 #include "engine/output_paths.h"
 #include "writers/writer.h"
@@ -119,6 +120,7 @@ void deco::Execute() {
     const auto checked = std::count_if(rows_.begin(), rows_.end(), [](const BatchRow& r) { return r.checked; });
     activeWorkers_ = static_cast<int>(std::clamp<long>(checked, 1, workers_));
     workerPercent_.assign(static_cast<std::size_t>(activeWorkers_), 0);
+    memory_ = activeWorkers_ > 1 ? std::make_unique<MemoryBudget>(BatchMemoryBudget()) : nullptr;
     if (activeWorkers_ == 1) {
         RunWorker(0);
     } else {
@@ -198,6 +200,21 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
         return;
     }
 
+    // With several workers a file starts when its reading fits in memory beside the others'.
+    const std::uint64_t reserved = memory_ ? ReaderMemoryEstimate(source) : 0;
+    if (memory_ && !memory_->acquire(reserved, cancel_)) {
+        host_.rowOutput(row, outputPath);
+        UpdateRowStatus(row, StatusCanceled, "");
+        return;
+    }
+    struct Reservation {
+        MemoryBudget* budget;
+        std::uint64_t bytes;
+        ~Reservation() {
+            if (budget) budget->release(bytes);
+        }
+    } reservation{memory_.get(), reserved};
+
     worker.job.outputPath = outputPath;
     const int failedBefore = worker.job.failedCount;
     try {
@@ -234,7 +251,8 @@ void deco::UpdateRowStatus(int row, const std::string& status, const std::string
     if (status != StatusProcessing) r.checked = false;  // a finished row, whatever its result
     host_.updateRowStatus(row, status, error);
     if (status == StatusProcessing) host_.showCurrentFile("Current File: " + r.path);
-    if (status == StatusFailed) host_.addLog("Conversion failed for: " + r.path);
+    // The log names the cause too (the status column may be too narrow to show it).
+    if (status == StatusFailed) host_.addLog("Conversion failed for: " + r.path + (error.empty() ? "" : ": " + error));
     if (status == StatusCanceled) host_.addLog("Conversion canceled for: " + r.path);
 }
 

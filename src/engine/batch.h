@@ -32,6 +32,8 @@ struct BatchRow {
     bool checked = false;
 };
 
+class MemoryBudget;
+
 class deco {
 public:
     // `config` may be changed by the keep-structure rule (a "/" appended to `output`).
@@ -112,6 +114,7 @@ private:
     void FileEnded(int worker);
 
     std::unique_ptr<OutputGate> gate_;
+    std::unique_ptr<MemoryBudget> memory_;  // with several workers: files admitted by memory
 };
 
 }  // namespace quavrel

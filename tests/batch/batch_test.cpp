@@ -154,7 +154,7 @@ TEST_F(BatchTest, StatusesTicksLogsAndCountsAfterTheBatch) {
         EXPECT_EQ(batch->Status(i), expected[i].first) << i;
         EXPECT_EQ(batch->Rows()[i].checked, expected[i].second) << i;
     }
-    EXPECT_EQ(host.with("log "), (std::vector<std::string>{"log Conversion failed for: " + in("failed.mid"),
+    EXPECT_EQ(host.with("log "), (std::vector<std::string>{"log Conversion failed for: " + in("failed.mid") + ": scripted",
                                                            "log Conversion canceled for: " + in("canceled.mid")}));
     EXPECT_EQ(host.with("exception "), std::vector<std::string>{"exception 3 Disk full"});  // the abort is silent
     EXPECT_EQ(host.with("status 1 "), (std::vector<std::string>{"status 1 Processing...", "status 1 Failed! (scripted)"}));

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,15 @@ public:
         return true;
     }
     void signal(int sig) { kill(pid_, sig); }
+    // Asleep inside an open (openat on this machine), as a process waiting for the other
+    // end of a FIFO is.
+    bool blockedInOpen() const {
+        const std::string proc = "/proc/" + std::to_string(pid_);
+        const std::string stat = test::ReadFileBytes(proc + "/stat");
+        const auto state = stat.find(") ");
+        return state != std::string::npos && stat[state + 2] == 'S' &&
+               test::ReadFileBytes(proc + "/syscall").rfind(std::to_string(SYS_openat) + " ", 0) == 0;
+    }
     // The exit code; -1 when killed by a signal or still running after the guard.
     int exitCode() {
         int status = 0;
@@ -152,6 +162,7 @@ class SpecialFiles : public Faults, public ::testing::WithParamInterface<Special
 
 TEST_P(SpecialFiles, EndPromptlyWithAClearError) {
     const SpecialFileCase& c = GetParam();
+    fs::remove(dir.file(c.fifo));  // the fixture's SoundFont, for one case
     ASSERT_EQ(mkfifo(dir.file(c.fifo).c_str(), 0644), 0);
     std::vector<std::string> args = {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-f", "wav",
                                      "-o", dir.file("out")};
@@ -179,7 +190,7 @@ TEST_F(Faults, InterruptEndsAnOpenThatWaitsForever) {
     Background run({QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-f", "wav", "-o", dir.file("out"),
                     "--report", dir.file("report.fifo"), dir.file("in/one.mid")},
                    dir.file("log.txt"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it reach the open
+    ASSERT_TRUE(Background::WaitFor([&] { return run.blockedInOpen(); }));
     run.signal(SIGINT);
     EXPECT_EQ(run.exitCode(), ExitInterrupted);
     EXPECT_TRUE(FilesIn(dir.file("out")).empty());
