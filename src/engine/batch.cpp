@@ -174,10 +174,13 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
     const OutputTarget target = OutputPathFor(config_, keepFolderBase_, source);
     if (!config_.samefolder && config_.keepfolder && !keepFolderBase_.empty()) CreateOutputFolder(target.folder);
     gate_->waitTurn(claim.key, row);
-    std::string outputPath = outputs_[static_cast<std::size_t>(row)];
-    if (outputPath != OutputKey(target.path))
+    // The rule's spelling of the path unless another row took its name.
+    std::string outputPath = target.path;
+    if (const std::string& assigned = outputs_[static_cast<std::size_t>(row)]; assigned != OutputKey(target.path)) {
+        outputPath = assigned;
         Warn(row, "another file of this batch has the output name " + OutputKey(target.path) + ": written as " +
                       outputPath);
+    }
     bool declined = false;
     if (config_.askoverwrite && OutputFileExists(outputPath) && !host_.askOverwrite(outputPath)) {
         const auto chosen =
