@@ -56,8 +56,8 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
                     failed = true;
                     job.error = "The output format is not valid for this file";
                 } else if (std::string problem = OutputNameProblem(outputName); !problem.empty()) {
-                    failed = true;
-                    job.error = std::move(problem);
+                    // Like a file the writer cannot create: a folder, FIFO or device there.
+                    throw WriterError(problem);
                 } else {
                     SampleConverter converter(reader->GetSampleRate(), static_cast<int>(format.nSamplesPerSec),
                                               reader->GetChannels(), format.nChannels,

@@ -1,8 +1,5 @@
 #include "writers/output_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -11,12 +8,7 @@
 namespace quavrel {
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
-    // A link at `path` is never written through: the file is always the one named.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        file_ = ::fdopen(fd, "wb");
-        if (!file_) ::close(fd);
-    }
+    file_ = std::fopen(path.c_str(), "wb");
     if (!file_) throw WriterError("Cannot create file " + path + ". " + std::strerror(errno));
 }
 

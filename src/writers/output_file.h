@@ -10,7 +10,7 @@ namespace quavrel {
 
 class OutputFile {
 public:
-    // Creates or truncates `path` (never through a link); throws WriterError with the system's reason on failure.
+    // Creates or truncates `path`; throws WriterError with the system's reason on failure.
     explicit OutputFile(const std::string& path);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;

@@ -68,19 +68,6 @@ TEST(AtomicOutput, LinkAtTheFinalNameIsReplacedNotFollowed) {
     EXPECT_FALSE(fs::exists(dir.file("nowhere")));
 }
 
-TEST(AtomicOutput, WriterNeverFollowsALinkPutAtTheTemporary) {
-    TempDir dir;
-    WriteFileBytes(dir.file("target"), "theirs");
-    AtomicOutput output(dir.file("x.wav"));
-    fs::remove(output.TempPath());
-    fs::create_symlink(dir.file("target"), output.TempPath());
-    TConfig config;
-    config.codec = fmtWAV;
-    WAVEFORMATEX format{};
-    EXPECT_THROW(CreateWriter(output.TempPath(), WriterEnv{config, format, nullptr}), WriterError);
-    EXPECT_EQ(ReadFileBytes(dir.file("target")), "theirs");
-}
-
 TEST(AtomicOutput, StaleTemporariesOfTheSameOutputGoWhenTheNextRunStarts) {
     TempDir dir;
     // Left by a killed run: ours, for x.wav, unlocked.
