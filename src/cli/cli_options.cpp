@@ -210,8 +210,11 @@ const std::vector<OptionSpec>& Table() {
          }},
         {"Run", "quiet", 'q', nullptr, "print nothing but failures and errors",
          [](CliOptions& o, const std::string&) -> std::string { o.quiet = true; return {}; }},
+        {"Run", "strict", 0, nullptr,
+         "fail damaged MIDI files (cut off, tracks missing) instead of converting what they hold with a warning",
+         [](CliOptions& o, const std::string&) -> std::string { o.strict = true; return {}; }},
         {"Run", "report", 0, "FILE",
-         "write one JSON line per file: source, output, status, seconds, error",
+         "write one JSON line per file: source, output, status, seconds, error (and warning)",
          [](CliOptions& o, const std::string& v) -> std::string {
              if (v.empty()) return "needs a file name";
              o.reportPath = v;

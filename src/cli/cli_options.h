@@ -16,6 +16,7 @@ struct CliOptions {
     int jobs = 0;                     // 0: one per available core
     std::optional<Shard> shard;
     bool quiet = false;
+    bool strict = false;              // damaged MIDI files fail instead of converting with a warning
     std::string reportPath;
     bool save = false;
     bool help = false;

@@ -29,6 +29,7 @@ void ConsoleHost::updateRowStatus(int row, const std::string& status, const std:
     std::lock_guard lock(mutex_);
     if (status == StatusProcessing) {
         rows_.at(static_cast<std::size_t>(row)).start = std::chrono::steady_clock::now();
+        rows_.at(static_cast<std::size_t>(row)).started = true;
         view_.started(row, sources_.at(static_cast<std::size_t>(row)));
         return;
     }
@@ -57,14 +58,27 @@ void ConsoleHost::rowOutput(int row, const std::string& outputPath) {
     rows_.at(static_cast<std::size_t>(row)).output = outputPath;
 }
 
+void ConsoleHost::rowWarning(int row, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    std::string& warning = rows_.at(static_cast<std::size_t>(row)).warning;
+    warning += (warning.empty() ? "" : "; ") + text;
+}
+
+void ConsoleHost::cancelUnstarted(const std::vector<bool>& reached) {
+    std::lock_guard lock(mutex_);
+    for (std::size_t row = 0; row < rows_.size() && row < reached.size(); ++row)
+        if (!reached[row]) finish(static_cast<int>(row), StatusCanceled, "not started: the run was interrupted");
+}
+
 void ConsoleHost::finish(int row, const std::string& status, const std::string& error) {
     const Row& r = rows_.at(static_cast<std::size_t>(row));
     FileResult result;
     result.source = sources_.at(static_cast<std::size_t>(row));
     result.output = r.output;
     result.status = status;
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - r.start).count();
+    if (r.started) result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - r.start).count();
     result.error = error;
+    result.warning = r.warning;
     if (status == StatusDone) ++done_;
     else if (status == StatusUpToDate) ++upToDate_;
     else if (status == StatusFailed) ++failed_;

@@ -33,6 +33,10 @@ public:
     void showRowException(int row, const std::string& message) override;
     void rowProgress(int row, int filePercent) override;
     void rowOutput(int row, const std::string& outputPath) override;
+    void rowWarning(int row, const std::string& text) override;
+    // Every row the batch never reached (ended before it by an interrupt) gets a
+    // "Canceled" line, so that the report names every input.
+    void cancelUnstarted(const std::vector<bool>& reached);
     // A command-line run never opens a file manager.
     void openFolder(const std::string&) override {}
 
@@ -45,7 +49,9 @@ public:
 private:
     struct Row {
         std::chrono::steady_clock::time_point start;
+        bool started = false;
         std::string output;
+        std::string warning;
     };
     void finish(int row, const std::string& status, const std::string& error);
 

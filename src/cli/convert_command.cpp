@@ -15,6 +15,7 @@
 #include "cli/progress_view.h"
 #include "cli/shard.h"
 #include "cli/stored_settings.h"
+#include "cli/terminal_text.h"
 #include "engine/audio_engine.h"
 #include "engine/batch.h"
 #include "engine/command_line.h"
@@ -33,7 +34,7 @@ class StreamSink : public MessageSink {
 public:
     explicit StreamSink(std::ostream& err) : err_(err) {}
     void showMessage(const std::string& caption, const std::string& text) override {
-        err_ << Program << ": " << caption << " " << text << "\n";
+        err_ << Program << ": " << TerminalText(caption + " " + text) << "\n";
     }
 
 private:
@@ -82,7 +83,7 @@ std::vector<Input> CollectInputs(const std::vector<std::string>& args, bool recu
                                  std::ostream& err) {
     const IncomingPaths incoming = SortIncomingPaths(args);
     for (const auto& ignored : incoming.ignored)
-        err << Program << ": ignoring " << ignored << ": neither a MIDI file nor a folder\n";
+        err << Program << ": ignoring " << TerminalText(ignored) << ": neither a MIDI file nor a folder\n";
     std::vector<Input> inputs;
     std::set<std::string> seen;
     auto add = [&](const std::string& spelled) {
@@ -114,7 +115,7 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     TConfig checkedCfg = cfg;
     const ConvertPlan plan = ConvertChecks(checkedCfg, false, cfg.keepfolder, allRows);
     if (plan.refusal) {
-        err << Program << ": " << plan.refusal->text << "\n";
+        err << Program << ": " << TerminalText(plan.refusal->text) << "\n";
         return ExitUsage;
     }
     cfg.keepfolder = checkedCfg.keepfolder;
@@ -142,7 +143,9 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
 
     JsonReport report;
     if (!options.reportPath.empty() && !report.open(options.reportPath)) {
-        err << Program << ": cannot write the report " << options.reportPath << "\n";
+        if (InterruptHandler::Interrupted()) return ExitInterrupted;
+        err << Program << ": cannot write the report " << TerminalText(options.reportPath) << ": " << report.error()
+            << "\n";
         return ExitUsage;
     }
 
@@ -156,7 +159,8 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         ~AudioGuard() { FreeAudio(); }
     } audioGuard;
     if (renderNeeded && !SoundFontLoaded()) {
-        err << Program << ": cannot load the SoundFont " << cfg.soundfont << ": " << SoundFontError() << "\n";
+        err << Program << ": cannot load the SoundFont " << TerminalText(cfg.soundfont) << ": "
+            << TerminalText(SoundFontError()) << "\n";
         return ExitUsage;
     }
     if (InterruptHandler::Interrupted()) return ExitInterrupted;
@@ -178,7 +182,11 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     deco batch(cfg, host, std::move(rows), count, plan.keepFolderBase, cancel);
     batch.SetWorkers(options.jobs > 0 ? options.jobs : std::max(1, terminal.cores));
     batch.SetUpdateOnly(options.update);
+    batch.SetStrict(options.strict);
     batch.Execute();
+    std::vector<bool> reached(static_cast<std::size_t>(count));
+    for (std::size_t row = 0; row < reached.size(); ++row) reached[row] = !batch.Status(row).empty();
+    host.cancelUnstarted(reached);
     view->close();
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -190,7 +198,13 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         out << " in " << static_cast<long long>(seconds * 10) / 10 << "." << static_cast<long long>(seconds * 10) % 10
             << " s\n";
     }
+    const bool reportWritten = !report.isOpen() || report.close();
     if (InterruptHandler::Interrupted()) return ExitInterrupted;
+    if (!reportWritten) {
+        err << Program << ": cannot write the report " << TerminalText(options.reportPath) << ": " << report.error()
+            << "\n";
+        return host.failed() > 0 ? ExitSomeFailed : ExitUsage;
+    }
     return host.failed() > 0 ? ExitSomeFailed : ExitOk;
 }
 

@@ -10,6 +10,7 @@ struct FileResult {
     std::string status;  // "Done!", "Up to date", "Failed!" or "Canceled"
     double seconds = 0.0;
     std::string error;
+    std::string warning;  // what was wrong with a file that converted anyway
 };
 
 }  // namespace quavrel::cli

@@ -1,7 +1,8 @@
 #pragma once
-// Ctrl-C and SIGTERM stop a run cleanly: the handler only raises flags; the batch sees its
+// Ctrl-C and SIGTERM stop a run cleanly: the handler raises flags; the batch sees its
 // cancel flag between blocks, so the files in progress end as "Canceled" and their partial
-// outputs are deleted before the program exits with 130.
+// outputs are deleted before the program exits with 130. The handler does not restart
+// system calls, so a step blocked in one (an open waiting for a FIFO) ends at once.
 #include <atomic>
 
 namespace quavrel::cli {

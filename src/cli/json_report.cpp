@@ -1,34 +1,16 @@
 #include "cli/json_report.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
+#include "cli/terminal_text.h"
 
 namespace quavrel::cli {
-
-namespace {
-
-// Length of the valid UTF-8 sequence at `s[i]`, or 0 when the bytes there are not one.
-std::size_t Utf8Length(const std::string& s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = byte(i);
-    std::size_t n = 0;
-    unsigned min = 0;
-    if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) n = 2, min = 0x80;
-    else if ((c & 0xF0) == 0xE0) n = 3, min = 0x800;
-    else if ((c & 0xF8) == 0xF0) n = 4, min = 0x10000;
-    else return 0;
-    if (i + n > s.size()) return 0;
-    unsigned cp = c & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
-
-}  // namespace
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
@@ -68,20 +50,53 @@ std::string JsonLine(const FileResult& r) {
     const long long ms = std::llround(r.seconds < 0 ? 0.0 : r.seconds * 1000.0);
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%lld.%03lld", ms / 1000, ms % 1000);
-    return "{\"source\":" + JsonString(r.source) + ",\"output\":" + JsonString(r.output) +
-           ",\"status\":" + JsonString(r.status) + ",\"seconds\":" + seconds + ",\"error\":" + JsonString(r.error) +
-           "}";
+    std::string line = "{\"source\":" + JsonString(r.source) + ",\"output\":" + JsonString(r.output) +
+                       ",\"status\":" + JsonString(r.status) + ",\"seconds\":" + seconds +
+                       ",\"error\":" + JsonString(r.error);
+    if (!r.warning.empty()) line += ",\"warning\":" + JsonString(r.warning);
+    // A name that is not UTF-8 shows U+FFFD above; its real bytes follow in base64.
+    if (!IsValidUtf8(r.source)) line += ",\"source_bytes\":\"" + Base64(r.source) + "\"";
+    if (!IsValidUtf8(r.output)) line += ",\"output_bytes\":\"" + Base64(r.output) + "\"";
+    return line + "}";
 }
 
+JsonReport::~JsonReport() { close(); }
+
 bool JsonReport::open(const std::string& path) {
-    out_.open(path, std::ios::binary | std::ios::trunc);
-    return out_.is_open();
+    path_ = path;
+    // No O_NONBLOCK: a FIFO with a reader is a fine report; waiting for one ends on Ctrl-C
+    // (the signal handler does not restart the open).
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) fail(errno);
+    return fd_ >= 0;
 }
 
 void JsonReport::write(const FileResult& result) {
-    if (!out_.is_open()) return;
-    out_ << JsonLine(result) << '\n';
-    out_.flush();  // a report read while the batch runs, or after a kill, has every ended file
+    if (fd_ < 0) return;
+    // Straight to the file: a report read while the batch runs, or after a kill, has every
+    // ended file.
+    const std::string line = JsonLine(result) + "\n";
+    for (std::size_t done = 0; done < line.size();) {
+        const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            fail(n < 0 ? errno : EIO);
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+bool JsonReport::close() {
+    if (fd_ >= 0) {
+        if (::close(fd_) != 0) fail(errno);
+        fd_ = -1;
+    }
+    return error_.empty();
+}
+
+void JsonReport::fail(int error) {
+    if (error_.empty()) error_ = std::strerror(error);
 }
 
 }  // namespace quavrel::cli

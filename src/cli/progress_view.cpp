@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "cli/terminal_text.h"
 #include "engine/render_file.h"
 
 namespace quavrel::cli {
@@ -49,7 +50,7 @@ public:
         : out_(out), err_(err), total_(total), width_(std::max(width, 20)) {}
 
     void started(int row, const std::string& source) override {
-        running_[row] = {source, 0};
+        running_[row] = {TerminalText(source), 0};
         redraw(true);
     }
     void progress(int row, int percent) override {
@@ -74,7 +75,7 @@ public:
     void message(const std::string& text) override {
         erase();
         out_.flush();
-        err_ << text << "\n";
+        err_ << TerminalText(text) << "\n";
         err_.flush();
         redraw(true);
     }
@@ -143,7 +144,7 @@ public:
         out_.flush();
     }
     void message(const std::string& text) override {
-        err_ << text << "\n";
+        err_ << TerminalText(text) << "\n";
         err_.flush();
     }
     void close() override { out_.flush(); }
@@ -160,10 +161,13 @@ public:
     void progress(int, int) override {}
     void overall(int) override {}
     void finished(int, const FileResult& result) override {
-        if (result.status == StatusFailed) message(ResultLine(result));
+        if (result.status == StatusFailed || !result.warning.empty()) {
+            err_ << ResultLine(result) << "\n";  // already escaped
+            err_.flush();
+        }
     }
     void message(const std::string& text) override {
-        err_ << text << "\n";
+        err_ << TerminalText(text) << "\n";
         err_.flush();
     }
     void close() override {}
@@ -175,10 +179,12 @@ private:
 }  // namespace
 
 std::string ResultLine(const FileResult& r) {
-    std::string line = StatusColumn(r.status) + r.source;
-    if (r.status == StatusDone) line += " -> " + r.output + " (" + Seconds(r.seconds) + ")";
-    if (r.status == StatusUpToDate) line += " -> " + r.output;
-    if (!r.error.empty()) line += ": " + r.error;
+    // Names and messages come from outside: shown escaped, one line per file.
+    std::string line = StatusColumn(r.status) + TerminalText(r.source);
+    if (r.status == StatusDone) line += " -> " + TerminalText(r.output) + " (" + Seconds(r.seconds) + ")";
+    if (r.status == StatusUpToDate) line += " -> " + TerminalText(r.output);
+    if (!r.error.empty()) line += ": " + TerminalText(r.error);
+    if (!r.warning.empty()) line += ": warning: " + TerminalText(r.warning);
     return line;
 }
 

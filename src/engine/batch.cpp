@@ -6,9 +6,11 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 #include <thread>
 
+#include "engine/memory_budget.h"
 #include "engine/midi_reader.h"
 #include "engine/output_paths.h"
 #include "engine/up_to_date.h"
@@ -63,6 +65,7 @@ public:
         : renderBuffer(RenderBufferBytes), ctx{batch.config_, *this, batch.cancel_, renderBuffer},
           batch_(batch), index_(index) {
         job.share = batch.share_;
+        ctx.strict = batch.strict_;
     }
 
     void showMessage(const std::string& caption, const std::string& text) override {
@@ -113,10 +116,12 @@ void deco::Execute() {
     // The keep-structure rule wants `output` to end in "/"; the setting keeps the change.
     if (!config_.samefolder && config_.keepfolder && !config_.output.empty() && config_.output.back() != '/')
         config_.output += '/';
+    AssignOutputs();
 
     const auto checked = std::count_if(rows_.begin(), rows_.end(), [](const BatchRow& r) { return r.checked; });
     activeWorkers_ = static_cast<int>(std::clamp<long>(checked, 1, workers_));
     workerPercent_.assign(static_cast<std::size_t>(activeWorkers_), 0);
+    memory_ = activeWorkers_ > 1 ? std::make_unique<MemoryBudget>(BatchMemoryBudget()) : nullptr;
     if (activeWorkers_ == 1) {
         RunWorker(0);
     } else {
@@ -137,7 +142,7 @@ bool deco::ClaimNext(Claim& claim) {
         claim.row = static_cast<int>(row);
         claim.ordinal = ++ordinal_;
         // Queued at claim time, in list order, so equal outputs keep that order.
-        claim.key = OutputKey(OutputPathFor(config_, keepFolderBase_, rows_[row].path).path);
+        claim.key = outputs_[row];
         gate_->enqueue(claim.key, claim.row);
         return true;
     }
@@ -170,11 +175,17 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
     const OutputTarget target = OutputPathFor(config_, keepFolderBase_, source);
     if (!config_.samefolder && config_.keepfolder && !keepFolderBase_.empty()) CreateOutputFolder(target.folder);
     gate_->waitTurn(claim.key, row);
+    // The rule's spelling of the path unless another row took its name.
     std::string outputPath = target.path;
     if (updateOnly_ && !cancel_.load() && OutputsAreCurrent(config_, keepFolderBase_, source)) {
         host_.rowOutput(row, claim.key);
         UpdateRowStatus(row, StatusUpToDate, "");
         return;
+    }
+    if (const std::string& assigned = outputs_[static_cast<std::size_t>(row)]; assigned != OutputKey(target.path)) {
+        outputPath = assigned;
+        Warn(row, "another file of this batch has the output name " + OutputKey(target.path) + ": written as " +
+                      outputPath);
     }
     bool declined = false;
     // An incremental run replaces an outdated output: that is what it was asked to do.
@@ -199,6 +210,21 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
         return;
     }
 
+    // With several workers a file starts when its reading fits in memory beside the others'.
+    const std::uint64_t reserved = memory_ ? ReaderMemoryEstimate(source) : 0;
+    if (memory_ && !memory_->acquire(reserved, cancel_)) {
+        host_.rowOutput(row, outputPath);
+        UpdateRowStatus(row, StatusCanceled, "");
+        return;
+    }
+    struct Reservation {
+        MemoryBudget* budget;
+        std::uint64_t bytes;
+        ~Reservation() {
+            if (budget) budget->release(bytes);
+        }
+    } reservation{memory_.get(), reserved};
+
     worker.job.outputPath = outputPath;
     const int failedBefore = worker.job.failedCount;
     try {
@@ -209,6 +235,7 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
         return;
     }
     failedCount_ += worker.job.failedCount - failedBefore;
+    if (!worker.job.warning.empty()) Warn(row, worker.job.warning);
     host_.rowOutput(row, worker.job.outputFile.empty() ? outputPath : worker.job.outputFile);
     UpdateRowStatus(row, worker.job.status, worker.job.error);
 }
@@ -234,8 +261,38 @@ void deco::UpdateRowStatus(int row, const std::string& status, const std::string
     if (status != StatusProcessing) r.checked = false;  // a finished row, whatever its result
     host_.updateRowStatus(row, status, error);
     if (status == StatusProcessing) host_.showCurrentFile("Current File: " + r.path);
-    if (status == StatusFailed) host_.addLog("Conversion failed for: " + r.path);
+    // The log names the cause too (the status column may be too narrow to show it).
+    if (status == StatusFailed) host_.addLog("Conversion failed for: " + r.path + (error.empty() ? "" : ": " + error));
     if (status == StatusCanceled) host_.addLog("Conversion canceled for: " + r.path);
+}
+
+void deco::AssignOutputs() {
+    // Names compared byte for byte, as the file system compares them; the first row in
+    // list order keeps its name, later ones get the lowest free number.
+    outputs_.assign(rows_.size(), {});
+    std::set<std::string> wanted, taken;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (!rows_[row].checked) continue;
+        outputs_[row] = OutputKey(OutputPathFor(config_, keepFolderBase_, rows_[row].path).path);
+        wanted.insert(outputs_[row]);
+    }
+    const std::string& ext = OutputExtensionOf(config_.codec);
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (!rows_[row].checked) continue;
+        const std::string natural = outputs_[row];
+        const std::string stem = natural.substr(0, natural.size() - ext.size() - 1);
+        std::string name = natural;
+        // A number never takes a name that another row has by the rule.
+        for (int n = 2; taken.count(name) || (name != natural && wanted.count(name)); ++n)
+            name = stem + " (" + std::to_string(n) + ")." + ext;
+        taken.insert(name);
+        outputs_[row] = name;
+    }
+}
+
+void deco::Warn(int row, const std::string& text) {
+    host_.addLog("Warning for " + rows_[static_cast<std::size_t>(row)].path + ": " + text);
+    host_.rowWarning(row, text);
 }
 
 std::string deco::OutputKey(const std::string& path) const {

@@ -32,6 +32,8 @@ struct BatchRow {
     bool checked = false;
 };
 
+class MemoryBudget;
+
 class deco {
 public:
     // `config` may be changed by the keep-structure rule (a "/" appended to `output`).
@@ -47,6 +49,8 @@ public:
     // SoundFont is not converted and ends "Up to date"; an older output is replaced without
     // asking. Set before Execute.
     void SetUpdateOnly(bool update) { updateOnly_ = update; }
+    // Damaged sources that still play fail instead of converting with a warning.
+    void SetStrict(bool strict) { strict_ = strict; }
     void Execute();
 
     int CheckedCount() const { return checkedCount_; }
@@ -80,6 +84,9 @@ private:
     // Status into the row and the host, with the file label and the log lines it implies.
     void UpdateRowStatus(int row, const std::string& status, const std::string& error);
     std::string OutputKey(const std::string& path) const;
+    // Fixes every checked row's output before the first file starts (outputs_).
+    void AssignOutputs();
+    void Warn(int row, const std::string& text);
 
     TConfig& config_;
     BatchHost& host_;
@@ -92,6 +99,10 @@ private:
     std::atomic<bool>& cancel_;
     int workers_ = 1;
     bool updateOnly_ = false;
+    bool strict_ = false;
+    // Each checked row's output file: the rule's path, or a numbered one ("x (2).wav") when
+    // an earlier row of this batch takes that name.
+    std::vector<std::string> outputs_;
     int activeWorkers_ = 1;
     double share_ = 100.0;
 
@@ -108,6 +119,7 @@ private:
     void FileEnded(int worker);
 
     std::unique_ptr<OutputGate> gate_;
+    std::unique_ptr<MemoryBudget> memory_;  // with several workers: files admitted by memory
 };
 
 }  // namespace quavrel

@@ -53,6 +53,10 @@ public:
     virtual void addLog(const std::string& line) { (void)line; }
     // Percent of the file of `row` (1..100), for front ends that show files side by side.
     virtual void rowProgress(int row, int filePercent) { (void)row; (void)filePercent; }
+    // Something the user should know about the file of `row` that did not stop it (a
+    // damaged file played as far as it goes, a numbered output name); told before its
+    // final status, possibly several times.
+    virtual void rowWarning(int row, const std::string& text) { (void)row; (void)text; }
     // Where the file of `row` went (or would have gone); told before its final status.
     virtual void rowOutput(int row, const std::string& outputPath) { (void)row; (void)outputPath; }
     // An exception ended the conversion of `row`; the row keeps "Processing...".

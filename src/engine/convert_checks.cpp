@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/output_paths.h"
+#include "platform/files/regular_file.h"
 
 namespace quavrel {
 
@@ -35,6 +36,9 @@ ConvertPlan ConvertChecks(TConfig& cfg, bool conversionRunning, bool keepStructu
     if (!IsExistingFile(cfg.soundfont))
         return Refuse("Selected SoundFont does not exists! Please check the path to SoundFont.", "Error!",
                       MessageIcon::Error);
+    // A FIFO or device would block the SoundFont's loading for ever.
+    if (const std::string problem = RegularFileProblem(cfg.soundfont); !problem.empty())
+        return Refuse("The SoundFont " + cfg.soundfont + " cannot be used: " + problem, "Error!", MessageIcon::Error);
     if (!cfg.samefolder && !IsExistingFolder(cfg.output))
         return Refuse("Output folder does not exists! Please select another folder.", "Error!", MessageIcon::Error);
     if (rows.empty())

@@ -66,18 +66,17 @@ TMIDIReader::TMIDIReader(const std::string& path, ForInfo) : path_(path) {
 TMIDIReader::~TMIDIReader() = default;
 
 bool TMIDIReader::openSong() {
-    MidiParseResult parsed = ReadMidiFile(path_);
+    // A song of length 0 is refused by the parser before it stores the events.
+    MidiParseResult parsed = ReadMidiFile(path_, MinSampleRate);
     if (!parsed.song) {
         fail(parsed.error, static_cast<int>(parsed.code));
-        return false;
-    }
-    if (parsed.song->LengthFrames(MinSampleRate) == 0) {
-        fail("The MIDI file has nothing to play (its length is 0)", static_cast<int>(AudioError::FileFormat));
         return false;
     }
     song_ = std::move(parsed.song);
     return true;
 }
+
+std::string TMIDIReader::Warning() const { return song_ ? DamageText(*song_) : std::string(); }
 
 void TMIDIReader::fail(const std::string& why, int code) {
     error_ = why;

@@ -40,6 +40,8 @@ public:
     int GetProgress() const { return progress_; }           // whole percent consumed
     // Why the file did not open, for logs and the command line; empty when it did.
     const std::string& ErrorText() const { return error_; }
+    // What a damaged file that still plays has lost; empty for a whole file.
+    std::string Warning() const;
 
     // Preview playback (main thread). A reader opened for rendering also has a playback
     // stream: the same file at the sound card's rate, played through the engine's output

@@ -9,6 +9,7 @@
 #include "engine/midi_reader.h"
 #include "engine/output_format.h"
 #include "platform/dsp/sample_converter.h"
+#include "writers/atomic_output.h"
 #include "writers/writer.h"
 
 namespace quavrel {
@@ -22,20 +23,6 @@ std::string WriterFailure(const Twriter& writer, const char* fallback) {
     return reason.empty() ? fallback : reason;
 }
 
-// Deletes the named file when it goes out of scope unless released: the partial output
-// of a failed, cancelled or aborted conversion never stays behind.
-class PartialFileGuard {
-public:
-    void arm(const std::string& path) { path_ = path; }
-    void release() { path_.clear(); }
-    ~PartialFileGuard() {
-        if (!path_.empty()) std::remove(path_.c_str());
-    }
-
-private:
-    std::string path_;
-};
-
 }  // namespace
 
 void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePath, int ordinal) {
@@ -43,9 +30,11 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
     int lastPosted = 0;
     job.error.clear();
     job.outputFile.clear();
+    job.warning.clear();
     if (ctx.renderBuffer.size() < RenderBufferBytes) ctx.renderBuffer.resize(RenderBufferBytes);
 
-    PartialFileGuard partial;
+    // The writer writes a temporary that becomes the output only when it is "Done!".
+    std::unique_ptr<AtomicOutput> output;
     std::unique_ptr<Twriter> writer;
     {
         std::unique_ptr<TMIDIReader> reader =
@@ -54,20 +43,28 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
             if (!reader->Opened()) {
                 failed = true;
                 job.error = reader->ErrorText().empty() ? "Cannot open the MIDI file" : reader->ErrorText();
+            } else if (job.warning = reader->Warning(); ctx.strict && !job.warning.empty()) {
+                failed = true;
+                job.error = std::move(job.warning);
+                job.warning.clear();
             } else {
                 const WAVEFORMATEX format =
                     ResolveOutputFormat(ctx.config, reader->GetFormatTag(), reader->GetSampleRate(),
                                         reader->GetChannels(), reader->GetBitsPerSample());
+                const std::string outputName = WriterFileName(job.outputPath, ctx.config);
                 if (!IsValidOutputFormat(format)) {
                     failed = true;
                     job.error = "The output format is not valid for this file";
+                } else if (std::string problem = OutputNameProblem(outputName); !problem.empty()) {
+                    // Like a file the writer cannot create: a folder, FIFO or device there.
+                    throw WriterError(problem);
                 } else {
                     SampleConverter converter(reader->GetSampleRate(), static_cast<int>(format.nSamplesPerSec),
                                               reader->GetChannels(), format.nChannels,
                                               reader->GetSampleFormatCode(), FormatCodeOf(format));
-                    writer = CreateWriter(job.outputPath, WriterEnv{ctx.config, format, &ctx.host});
-                    job.outputFile = writer->GetFileName();
-                    partial.arm(job.outputFile);
+                    output = std::make_unique<AtomicOutput>(outputName);
+                    writer = CreateWriter(output->TempPath(), WriterEnv{ctx.config, format, &ctx.host});
+                    job.outputFile = output->FinalPath();
 
                     std::uint8_t* out = ctx.renderBuffer.data();
                     auto write = [&](std::size_t bytes) {
@@ -116,7 +113,13 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
         job.status = StatusFailed;
         ++job.failedCount;
     }
-    if (job.status == StatusDone) partial.release();
+    if (job.status == StatusDone && output) {
+        if (std::string error = output->Publish(); !error.empty()) {
+            job.status = StatusFailed;
+            job.error = std::move(error);
+            ++job.failedCount;
+        }
+    }
 }
 
 }  // namespace quavrel

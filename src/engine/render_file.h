@@ -35,6 +35,7 @@ struct RenderJob {
     std::string status;        // out: "Done!", "Canceled" or "Failed!"
     std::string error;         // out: why the file failed, empty otherwise
     std::string outputFile;    // out: the file the writer created (empty when none)
+    std::string warning;       // out: what was wrong with a source that still played
     double share = 100.0;      // in: 100 / checked rows
     double overall = 0.0;      // in/out: overall percentage of the batch
     int failedCount = 0;       // in/out
@@ -47,14 +48,16 @@ struct RenderContext {
     BatchHost& host;
     const std::atomic<bool>& cancel;
     std::vector<std::uint8_t>& renderBuffer;  // RenderBufferBytes, allocated once per batch
+    bool strict = false;                      // a damaged source fails instead of playing with a warning
 };
 
 inline constexpr std::size_t RenderBufferBytes = 1 << 20;
 
 // Renders `sourcePath` into job.outputPath; `ordinal` is the 1-based position among the
-// checked rows. Leaves the status in job.status and deletes the output unless "Done!".
-// An exception from the writer, converter or source releases them, deletes the partial
-// file and is rethrown; the status is then left as it was.
+// checked rows. Leaves the status in job.status. The writer writes a hidden temporary
+// beside the output, which replaces the output only when the status is "Done!"; otherwise
+// (and on an exception from the writer, converter or source, which is rethrown with the
+// status left as it was) the temporary is removed and an earlier output stays untouched.
 void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePath, int ordinal);
 
 }  // namespace quavrel

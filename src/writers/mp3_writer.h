@@ -43,6 +43,7 @@ public:
     bool Write(const std::uint8_t* buffer, std::size_t count) override;
     bool Finish() override;
     std::string GetFileName() const override { return fileName_; }
+    std::string ErrorText() const override { return file_.errorText(); }
 
     static constexpr const char* Caption = "MP3 Encoder Error";
 

@@ -21,6 +21,7 @@ public:
     bool Write(const std::uint8_t* buffer, std::size_t count) override;
     bool Finish() override;
     std::string GetFileName() const override { return fileName_; }
+    std::string ErrorText() const override { return file_.errorText(); }
 
 private:
     bool StorePending();

@@ -22,12 +22,17 @@ public:
     // Flushes and closes; false if anything failed since opening. Safe to call twice.
     bool close();
     bool ok() const { return ok_; }
+    // The first failure with its cause ("... failed: No space left on device"); empty when ok.
+    std::string errorText() const;
     const std::string& path() const { return path_; }
 
 private:
+    bool fail(int error);
+
     std::string path_;
     std::FILE* file_ = nullptr;
     bool ok_ = true;
+    int error_ = 0;
 };
 
 }  // namespace quavrel

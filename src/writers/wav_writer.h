@@ -15,6 +15,7 @@ public:
     bool Write(const std::uint8_t* buffer, std::size_t count) override;
     bool Finish() override;
     std::string GetFileName() const override { return fileName_; }
+    std::string ErrorText() const override { return file_.errorText(); }
 
     static constexpr int HeaderSize = 44;
     // The header for `dataBytes` of PCM in `format`, laid out byte for byte.

@@ -58,6 +58,9 @@ extern const std::array<WriterClass, fmtCount> WriterClasses;
 // Looks up WriterClasses at env.config.codec (clamped) and creates the writer for `path`.
 std::unique_ptr<Twriter> CreateWriter(const std::string& path, const WriterEnv& env);
 
+// The file CreateWriter makes for `path` with this configuration's format.
+std::string WriterFileName(const std::string& path, const TConfig& config);
+
 // `path` with the extension of its last component (from its last dot) replaced by
 // "." + ext; a name without a dot gets it appended.
 std::string ReplaceExtension(const std::string& path, const std::string& ext);

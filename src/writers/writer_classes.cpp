@@ -26,9 +26,18 @@ const std::array<WriterClass, fmtCount> WriterClasses = {{
     {"M4Awriter", "m4a", &M4Awriter::Create},
 }};
 
+namespace {
+const WriterClass& ClassOf(const TConfig& config) {
+    return WriterClasses[std::clamp(config.codec, 0, static_cast<int>(fmtCount) - 1)];
+}
+}  // namespace
+
 std::unique_ptr<Twriter> CreateWriter(const std::string& path, const WriterEnv& env) {
-    const int codec = std::clamp(env.config.codec, 0, static_cast<int>(fmtCount) - 1);
-    return WriterClasses[codec].Create(path, env);
+    return ClassOf(env.config).Create(path, env);
+}
+
+std::string WriterFileName(const std::string& path, const TConfig& config) {
+    return ReplaceExtension(path, ClassOf(config).extension);
 }
 
 std::string ReplaceExtension(const std::string& path, const std::string& ext) {

@@ -154,7 +154,7 @@ TEST_F(BatchTest, StatusesTicksLogsAndCountsAfterTheBatch) {
         EXPECT_EQ(batch->Status(i), expected[i].first) << i;
         EXPECT_EQ(batch->Rows()[i].checked, expected[i].second) << i;
     }
-    EXPECT_EQ(host.with("log "), (std::vector<std::string>{"log Conversion failed for: " + in("failed.mid"),
+    EXPECT_EQ(host.with("log "), (std::vector<std::string>{"log Conversion failed for: " + in("failed.mid") + ": scripted",
                                                            "log Conversion canceled for: " + in("canceled.mid")}));
     EXPECT_EQ(host.with("exception "), std::vector<std::string>{"exception 3 Disk full"});  // the abort is silent
     EXPECT_EQ(host.with("status 1 "), (std::vector<std::string>{"status 1 Processing...", "status 1 Failed! (scripted)"}));
@@ -254,8 +254,8 @@ TEST_F(BatchTest, KeptStructureCreatesFoldersAndEndsOutputWithSlash) {
     EXPECT_TRUE(fs::exists(out("sub/x.wav")));
 }
 
-TEST_F(BatchTest, SeveralWorkersConvertEveryRowOnceAndSameOutputsInListOrder) {
-    // Pairs of sources with the same name in two folders share one output file.
+TEST_F(BatchTest, SeveralWorkersConvertEveryRowOnceAndSameOutputsGetNumberedNames) {
+    // Pairs of sources with the same name in two folders would share one output file.
     std::vector<BatchRow> rows;
     for (int i = 0; i < 6; ++i) {
         rows.push_back({in("f" + std::to_string(i) + ".mid"), true});
@@ -279,11 +279,13 @@ TEST_F(BatchTest, SeveralWorkersConvertEveryRowOnceAndSameOutputsInListOrder) {
         }
     }
     for (int i = 0; i < 6; i += 2) {
-        const auto* first = bySource.at(in("f" + std::to_string(i) + ".mid"));
-        const auto* second = bySource.at(in("sub/f" + std::to_string(i) + ".mid"));
-        EXPECT_LE(first->end, second->start) << i;
-        // The last in list order wins, as with one worker.
-        EXPECT_EQ(test::ReadFileBytes(out("f" + std::to_string(i) + ".mp3")), second->source);
+        // Neither conversion is lost: the later row in list order gets the numbered name.
+        const std::string first = in("f" + std::to_string(i) + ".mid");
+        const std::string second = in("sub/f" + std::to_string(i) + ".mid");
+        EXPECT_EQ(bySource.at(second)->output, out("f" + std::to_string(i) + " (2).mp3"));
+        EXPECT_EQ(test::ReadFileBytes(out("f" + std::to_string(i) + ".mp3")), first);
+        EXPECT_EQ(test::ReadFileBytes(out("f" + std::to_string(i) + " (2).mp3")), second);
+        EXPECT_EQ(host.with("log Warning for " + second).size(), 1u) << i;
     }
     for (const auto& r : batch->Rows()) EXPECT_FALSE(r.checked);
 
@@ -296,6 +298,45 @@ TEST_F(BatchTest, SeveralWorkersConvertEveryRowOnceAndSameOutputsInListOrder) {
     EXPECT_EQ(last, 100);
     EXPECT_EQ(host.progress.back(), std::make_pair(0, 0));
 }
+
+struct CollisionCase {
+    const char* name;
+    std::vector<std::pair<const char*, bool>> rows;  // source under in/, checked
+    std::vector<const char*> outputs;                // under out/, per checked row
+};
+
+void PrintTo(const CollisionCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputCollisions : public BatchTest, public ::testing::WithParamInterface<CollisionCase> {};
+
+TEST_P(OutputCollisions, LaterRowsGetTheLowestFreeNumber) {
+    const CollisionCase& c = GetParam();
+    std::vector<BatchRow> rows;
+    for (const auto& [name, checked] : c.rows) rows.push_back({in(name), checked});
+    cfg.askoverwrite = false;
+    auto batch = make(rows);
+    batch->Execute();
+    std::map<std::string, std::string> outputOf;
+    for (const auto& call : batch->calls()) outputOf[call.source] = call.output;
+    std::size_t k = 0;
+    for (const auto& [name, checked] : c.rows) {
+        if (!checked) continue;
+        ASSERT_LT(k, c.outputs.size());
+        EXPECT_EQ(outputOf[in(name)], out(c.outputs[k++])) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OutputCollisions,
+    ::testing::Values(
+        CollisionCase{"case_differs", {{"a.mid", true}, {"a.MID", true}}, {"a.mp3", "a (2).mp3"}},
+        CollisionCase{"number_already_a_name",
+                      {{"a.mid", true}, {"sub/a.mid", true}, {"a (2).kar", true}},
+                      {"a.mp3", "a (3).mp3", "a (2).mp3"}},
+        CollisionCase{"unchecked_rows_claim_nothing", {{"b.mid", false}, {"sub/b.mid", true}}, {"b.mp3"}},
+        CollisionCase{"names_differing_in_case_only_are_distinct", {{"c.mid", true}, {"C.mid", true}},
+                      {"c.mp3", "C.mp3"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatchTest, AFrontEndCallThatThrowsEndsOnlyItsRow) {
     // Two rows writing one file, two workers: the second must not wait for the first forever.

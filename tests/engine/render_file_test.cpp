@@ -111,13 +111,21 @@ TEST_F(RenderFileTest, OverallPercentageCountsEarlierFiles) {
 
 TEST_F(RenderFileTest, CancelInTheFirstBlockCreatesThenDeletesTheFile) {
     cancel = true;
-    bool existedBeforeFinish = false;
-    host.onProgress = [&](int) { existedBeforeFinish = std::filesystem::exists(dir.file("song.wav")); };
+    // The file being written is a hidden temporary beside the output, never the output.
+    bool temporaryBeforeFinish = false, outputBeforeFinish = true;
+    host.onProgress = [&](int) {
+        outputBeforeFinish = std::filesystem::exists(dir.file("song.wav"));
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind(".quavrel-", 0) == 0) temporaryBeforeFinish = true;
+    };
     Render(dir.file("song.mid"));
-    EXPECT_TRUE(existedBeforeFinish);
+    EXPECT_TRUE(temporaryBeforeFinish);
+    EXPECT_FALSE(outputBeforeFinish);
     EXPECT_EQ(job.status, StatusCanceled);
     EXPECT_EQ(job.failedCount, 0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("song.wav")));
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(e.path().filename().string().rfind(".quavrel-", 0), 0u) << e.path();
 }
 
 TEST_F(RenderFileTest, FailuresBeforeTheWriterCreateNothing) {

@@ -291,7 +291,8 @@ TEST(SmfReaderRobustness, CutAndDamagedFilesStayInBounds) {
             EXPECT_LE(e.time, s.endTime);
             last = e.time;
             if (e.isSysEx()) {
-                EXPECT_LE(std::size_t{e.sysexOffset} + e.sysexLength, s.sysexData.size());
+                ASSERT_LT(e.sysex, s.sysex.size());
+                EXPECT_LE(std::size_t{s.sysex[e.sysex].offset} + s.SysExLength(e), s.sysexData.size());
             }
         }
         EXPECT_LE(s.LengthSeconds(), static_cast<double>(MaxSongSeconds));

@@ -127,7 +127,7 @@ void MidiRenderer::dispatch(const MidiEvent& e, bool replaying) {
 
 void MidiRenderer::applySysEx(const MidiEvent& e) {
     const std::uint8_t* body = song_->SysExBody(e);
-    const SysExCommand cmd = InterpretSysEx(body, e.sysexLength);
+    const SysExCommand cmd = InterpretSysEx(body, song_->SysExLength(e));
     switch (cmd.kind) {
         case SysExCommand::Kind::GmReset: resetSynth(Mode::Gm); break;
         case SysExCommand::Kind::GsReset: resetSynth(Mode::Gs); break;
@@ -144,7 +144,7 @@ void MidiRenderer::applySysEx(const MidiEvent& e) {
             // Universal messages (tuning and the like) are addressed to "all devices" so
             // that the synthesiser takes them whatever device id the file used, as the
             // GS and XG messages above are.
-            sysexScratch_.assign(body, body + e.sysexLength);
+            sysexScratch_.assign(body, body + song_->SysExLength(e));
             if (sysexScratch_.size() >= 2 && (sysexScratch_[0] == 0x7E || sysexScratch_[0] == 0x7F))
                 sysexScratch_[1] = 0x7F;
             int handled = 0;

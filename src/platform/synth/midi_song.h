@@ -10,23 +10,37 @@
 
 namespace quavrel {
 
+// 16 bytes: a dense file holds one event in as few as two bytes, and a song may hold
+// millions of them.
 struct MidiEvent {
     std::int64_t time = 0;        // exact time in time units
-    std::uint64_t tick = 0;       // position in the merged tick timeline
     std::uint8_t status = 0;      // 0x80..0xEF a channel message, 0xF0 a complete SysEx
     std::uint8_t data1 = 0;
     std::uint8_t data2 = 0;
     std::uint8_t port = 0;        // MIDI port (0..3) from the track's port meta event
-    std::uint32_t sysexOffset = 0;  // SysEx body (without F0 and F7) in MidiSong::sysexData
-    std::uint32_t sysexLength = 0;
+    std::uint32_t sysex = 0;      // SysEx only: index in MidiSong::sysex
 
     bool isSysEx() const { return status == 0xF0; }
     int channel() const { return port * 16 + (status & 0x0F); }
+};
+static_assert(sizeof(MidiEvent) == 16, "events stay compact");
+
+// Where one SysEx body (without F0 and F7) lies in MidiSong::sysexData.
+struct SysExSpan {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
 };
 
 struct TimedText {
     std::int64_t time = 0;
     std::string text;
+};
+
+// A track that stops before its end: the file ends inside it.
+struct CutTrack {
+    int track = 0;                   // 1-based
+    std::uint32_t declaredBytes = 0; // the chunk's length as its header gives it
+    std::size_t presentBytes = 0;    // the bytes the file holds
 };
 
 struct MidiSong {
@@ -36,6 +50,7 @@ struct MidiSong {
     int ticksPerQuarter = 0;       // PPQN division, 0 for SMPTE
     std::int64_t timeUnitsPerSecond = 1;
     std::vector<MidiEvent> events;  // sorted by time, file order kept at equal times
+    std::vector<SysExSpan> sysex;  // one per SysEx event
     std::vector<std::uint8_t> sysexData;
     std::int64_t endTime = 0;      // time of the last event of any track (end-of-track included)
     std::uint64_t endTick = 0;
@@ -43,6 +58,8 @@ struct MidiSong {
     std::vector<TimedText> lyrics;        // lyric events, or the texts of a karaoke (.kar) file
     bool karaoke = false;
     bool truncated = false;        // a track ran past the end of the file
+    int declaredTracks = 0;        // tracks the header declares (trackCount may be fewer)
+    std::vector<CutTrack> cutTracks;
 
     // Whole frames at `rate` before time `t` (floor of t * rate / units per second).
     std::int64_t FramesAt(std::int64_t t, int rate) const {
@@ -50,7 +67,8 @@ struct MidiSong {
     }
     std::int64_t LengthFrames(int rate) const { return FramesAt(endTime, rate); }
     double LengthSeconds() const { return static_cast<double>(endTime) / static_cast<double>(timeUnitsPerSecond); }
-    const std::uint8_t* SysExBody(const MidiEvent& e) const { return sysexData.data() + e.sysexOffset; }
+    const std::uint8_t* SysExBody(const MidiEvent& e) const { return sysexData.data() + sysex[e.sysex].offset; }
+    std::uint32_t SysExLength(const MidiEvent& e) const { return sysex[e.sysex].length; }
 };
 
 }  // namespace quavrel

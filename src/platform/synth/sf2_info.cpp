@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/files/regular_file.h"
+
 namespace quavrel {
 
 namespace {
@@ -126,8 +128,9 @@ SoundFontInfo ReadSoundFontInfo(const std::string& path) {
         info.code = code;
         return info;
     };
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f) return fail("Cannot open the SoundFont file", AudioError::FileOpen);
+    RegularFile regular(path);
+    File f(regular.ok() ? regular.releaseToStream() : nullptr);
+    if (!f) return fail("Cannot open the SoundFont file: " + regular.error(), AudioError::FileOpen);
     if (fseeko(f.get(), 0, SEEK_END) != 0) return fail("Cannot read the SoundFont file", AudioError::FileOpen);
     const auto fileSize = static_cast<std::uint64_t>(ftello(f.get()));
 

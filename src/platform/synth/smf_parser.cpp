@@ -1,10 +1,11 @@
 #include "platform/synth/smf_parser.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <optional>
+#include <queue>
 
+#include "platform/files/regular_file.h"
 #include "platform/synth/tempo_map.h"
 
 namespace quavrel {
@@ -65,13 +66,17 @@ private:
     std::size_t pos_ = 0;
 };
 
+// What the first pass learns about one track besides its events.
 struct TrackResult {
-    std::vector<MidiEvent> events;  // ticks within the track, times not yet known
     std::vector<TempoChange> tempos;
     std::vector<std::pair<std::uint64_t, std::string>> lyrics;  // FF 05
     std::vector<std::pair<std::uint64_t, std::string>> texts;   // FF 01
     std::string name;
     std::uint64_t endTick = 0;
+    bool ended = false;            // its end-of-track event was read
+    std::size_t eventCount = 0;    // channel and SysEx events
+    std::size_t sysexCount = 0;
+    std::size_t sysexBytes = 0;
 };
 
 int ChannelDataBytes(std::uint8_t status) {
@@ -89,146 +94,180 @@ int SystemDataBytes(std::uint8_t status) {
     }
 }
 
-// Parses one MTrk body. Running out of data (a chunk cut off by the end of the file)
-// ends the track quietly after its last complete event; corrupt data is an error.
-std::optional<ParseError> ParseTrack(const unsigned char* data, std::size_t size, int trackIndex,
-                                     MidiSong& song, TrackResult& out) {
-    Cursor c(data, size);
+// One channel or SysEx event as a track yields it, before its time is known.
+struct TrackEvent {
     std::uint64_t tick = 0;
-    std::uint8_t running = 0;
+    std::uint8_t status = 0;
+    std::uint8_t data1 = 0;
+    std::uint8_t data2 = 0;
     std::uint8_t port = 0;
-    std::vector<std::uint8_t> pendingSysEx;
-    bool inSysEx = false;
-    std::uint64_t lastTick = 0;
-    auto corrupt = [&](const std::string& what) {
-        return ParseError{what + " in track " + std::to_string(trackIndex + 1) + " at byte " +
-                          std::to_string(c.offset())};
-    };
-    auto emitSysEx = [&](const std::vector<std::uint8_t>& body) {
-        if (body.empty()) return;
-        MidiEvent e;
-        e.status = 0xF0;
-        e.port = port;
-        e.sysexOffset = static_cast<std::uint32_t>(song.sysexData.size());
-        e.sysexLength = static_cast<std::uint32_t>(body.size());
-        e.tick = tick;
-        song.sysexData.insert(song.sysexData.end(), body.begin(), body.end());
-        out.events.push_back(e);
-    };
+};
 
-    while (!c.atEnd()) {
-        bool invalid = false;
-        auto delta = c.vlq(invalid);
-        if (invalid) return corrupt("Invalid delta time (longer than four bytes)");
-        if (!delta) break;  // the data ends inside the delta time
-        tick += *delta;
-        auto first = c.byte();
-        if (!first) break;
-        std::uint8_t status = *first;
+// Reads one MTrk body one event at a time, so that the tracks can be merged into one
+// timeline as they are read, without a copy of every event per track. Meta events go into
+// the TrackResult when one is given (the first pass). Running out of data (a chunk cut
+// off by the end of the file) ends the track quietly after its last complete event;
+// corrupt data is an error.
+class TrackParser {
+public:
+    TrackParser(const unsigned char* data, std::size_t size, int trackIndex, TrackResult* meta)
+        : c_(data, size), trackIndex_(trackIndex), meta_(meta) {}
 
-        if (status == 0xFF) {
-            auto type = c.byte();
-            if (!type) break;
-            auto len = c.vlq(invalid);
-            if (invalid) return corrupt("Invalid meta event length");
-            if (!len) break;
-            const unsigned char* body = c.take(*len);
-            if (!body) break;  // cut off by the end of the data
-            lastTick = tick;
-            switch (*type) {
-                case 0x2F:  // end of track
-                    out.endTick = tick;
-                    return std::nullopt;
-                case 0x51:
-                    if (*len >= 3) {
-                        const std::uint32_t tempo = (std::uint32_t{body[0]} << 16) | (body[1] << 8) | body[2];
-                        if (tempo > 0) out.tempos.push_back({tick, tempo});
-                    }
-                    break;
-                case 0x03:
-                    if (out.name.empty()) out.name.assign(reinterpret_cast<const char*>(body), *len);
-                    break;
-                case 0x05:
-                    out.lyrics.emplace_back(tick, std::string(reinterpret_cast<const char*>(body), *len));
-                    break;
-                case 0x01:
-                    out.texts.emplace_back(tick, std::string(reinterpret_cast<const char*>(body), *len));
-                    break;
-                case 0x21:  // MIDI port of this track's events
-                    if (*len >= 1) port = body[0] & 0x03;
-                    break;
-                default:
-                    break;
-            }
-            continue;
-        }
-        if (status == 0xF0 || status == 0xF7) {
-            auto len = c.vlq(invalid);
-            if (invalid) return corrupt("Invalid SysEx length");
-            if (!len) break;
-            const unsigned char* body = c.take(*len);
-            if (!body) break;
-            lastTick = tick;
-            const bool complete = *len > 0 && body[*len - 1] == 0xF7;
-            const std::size_t bodyLen = complete ? *len - 1 : *len;
-            if (status == 0xF0) {
-                // A new message; a previous one that never ended is dropped.
-                pendingSysEx.assign(body, body + bodyLen);
-                inSysEx = !complete;
-                if (complete) emitSysEx(pendingSysEx);
-            } else if (inSysEx) {
-                // Continuation packet of a divided SysEx message.
-                pendingSysEx.insert(pendingSysEx.end(), body, body + bodyLen);
-                if (complete) {
-                    inSysEx = false;
-                    emitSysEx(pendingSysEx);
+    // Advances to the next channel or SysEx event; false at the end of the track or on an
+    // error (error() set).
+    bool next() {
+        if (done_) return false;
+        while (!c_.atEnd()) {
+            bool invalid = false;
+            auto delta = c_.vlq(invalid);
+            if (invalid) return corrupt("Invalid delta time (longer than four bytes)");
+            if (!delta) break;  // the data ends inside the delta time
+            tick_ += *delta;
+            auto first = c_.byte();
+            if (!first) break;
+            std::uint8_t status = *first;
+
+            if (status == 0xFF) {
+                auto type = c_.byte();
+                if (!type) break;
+                auto len = c_.vlq(invalid);
+                if (invalid) return corrupt("Invalid meta event length");
+                if (!len) break;
+                const unsigned char* body = c_.take(*len);
+                if (!body) break;  // cut off by the end of the data
+                lastTick_ = tick_;
+                if (*type == 0x2F) {  // end of track
+                    if (meta_) meta_->ended = true;
+                    return finish(tick_);
                 }
-            } else if (bodyLen > 0 && body[0] == 0xF0) {
-                // "Escaped" bytes holding a whole SysEx message.
-                emitSysEx(std::vector<std::uint8_t>(body + 1, body + bodyLen));
+                if (*type == 0x21 && *len >= 1) port_ = body[0] & 0x03;  // MIDI port of this track's events
+                if (meta_) Meta(*type, body, *len);
+                continue;
             }
-            continue;
-        }
-        if (status > 0xF0) {
-            // Stray system common or real-time byte: skip it and its data bytes.
-            if (!c.take(SystemDataBytes(status))) break;
-            lastTick = tick;
-            continue;
-        }
+            if (status == 0xF0 || status == 0xF7) {
+                auto len = c_.vlq(invalid);
+                if (invalid) return corrupt("Invalid SysEx length");
+                if (!len) break;
+                const unsigned char* body = c_.take(*len);
+                if (!body) break;
+                lastTick_ = tick_;
+                const bool complete = *len > 0 && body[*len - 1] == 0xF7;
+                const std::size_t bodyLen = complete ? *len - 1 : *len;
+                if (status == 0xF0) {
+                    // A new message; a previous one that never ended is dropped.
+                    sysex_.assign(body, body + bodyLen);
+                    inSysEx_ = !complete;
+                    if (complete && emitSysEx()) return true;
+                } else if (inSysEx_) {
+                    // Continuation packet of a divided SysEx message.
+                    sysex_.insert(sysex_.end(), body, body + bodyLen);
+                    if (complete) {
+                        inSysEx_ = false;
+                        if (emitSysEx()) return true;
+                    }
+                } else if (bodyLen > 0 && body[0] == 0xF0) {
+                    // "Escaped" bytes holding a whole SysEx message.
+                    sysex_.assign(body + 1, body + bodyLen);
+                    if (emitSysEx()) return true;
+                }
+                continue;
+            }
+            if (status > 0xF0) {
+                // Stray system common or real-time byte: skip it and its data bytes.
+                if (!c_.take(SystemDataBytes(status))) break;
+                lastTick_ = tick_;
+                continue;
+            }
 
-        std::uint8_t d1 = 0;
-        if (status < 0x80) {
-            // Running status: this byte is the first data byte. It survives meta and SysEx
-            // events, as most files that rely on it expect.
-            if (running == 0) return corrupt("Data byte without a status byte");
-            d1 = status;
-            status = running;
-        } else {
-            running = status;
-            auto b = c.byte();
-            if (!b) break;
-            d1 = *b;
+            std::uint8_t d1 = 0;
+            if (status < 0x80) {
+                // Running status: this byte is the first data byte. It survives meta and
+                // SysEx events, as most files that rely on it expect.
+                if (running_ == 0) return corrupt("Data byte without a status byte");
+                d1 = status;
+                status = running_;
+            } else {
+                running_ = status;
+                auto b = c_.byte();
+                if (!b) break;
+                d1 = *b;
+            }
+            std::uint8_t d2 = 0;
+            if (ChannelDataBytes(status) == 2) {
+                auto b = c_.byte();
+                if (!b) break;
+                d2 = *b;
+            }
+            if ((d1 | d2) & 0x80) return corrupt("Invalid MIDI data byte");
+            lastTick_ = tick_;
+            event_ = {tick_, status, d1, d2, port_};
+            isSysEx_ = false;
+            return true;
         }
-        std::uint8_t d2 = 0;
-        if (ChannelDataBytes(status) == 2) {
-            auto b = c.byte();
-            if (!b) break;
-            d2 = *b;
-        }
-        if ((d1 | d2) & 0x80) return corrupt("Invalid MIDI data byte");
-        lastTick = tick;
-        MidiEvent e;
-        e.status = status;
-        e.data1 = d1;
-        e.data2 = d2;
-        e.port = port;
-        e.tick = tick;
-        out.events.push_back(e);
+        // No end-of-track: the track ends with its last complete event.
+        return finish(lastTick_);
     }
-    // No end-of-track: the track ends with its last complete event.
-    out.endTick = lastTick;
-    return std::nullopt;
-}
+
+    const TrackEvent& event() const { return event_; }
+    // The body of the current event when it is a SysEx message (without F0 and F7).
+    const std::vector<std::uint8_t>* sysex() const { return isSysEx_ ? &sysex_ : nullptr; }
+    const std::optional<ParseError>& error() const { return error_; }
+
+private:
+    bool emitSysEx() {
+        if (sysex_.empty()) return false;
+        event_ = {tick_, 0xF0, 0, 0, port_};
+        isSysEx_ = true;
+        return true;
+    }
+    bool finish(std::uint64_t endTick) {
+        if (meta_) meta_->endTick = endTick;
+        done_ = true;
+        return false;
+    }
+    bool corrupt(const std::string& what) {
+        error_ = ParseError{what + " in track " + std::to_string(trackIndex_ + 1) + " at byte " +
+                            std::to_string(c_.offset())};
+        done_ = true;
+        return false;
+    }
+    void Meta(std::uint8_t type, const unsigned char* body, std::uint32_t len) {
+        const auto text = [&] { return std::string(reinterpret_cast<const char*>(body), len); };
+        switch (type) {
+            case 0x51:
+                if (len >= 3) {
+                    const std::uint32_t tempo = (std::uint32_t{body[0]} << 16) | (body[1] << 8) | body[2];
+                    if (tempo > 0) meta_->tempos.push_back({tick_, tempo});
+                }
+                break;
+            case 0x03:
+                if (meta_->name.empty()) meta_->name = text();
+                break;
+            case 0x05:
+                meta_->lyrics.emplace_back(tick_, text());
+                break;
+            case 0x01:
+                meta_->texts.emplace_back(tick_, text());
+                break;
+            default:
+                break;
+        }
+    }
+
+    Cursor c_;
+    int trackIndex_;
+    TrackResult* meta_;
+    std::uint64_t tick_ = 0;
+    std::uint64_t lastTick_ = 0;
+    std::uint8_t running_ = 0;
+    std::uint8_t port_ = 0;
+    std::vector<std::uint8_t> sysex_;  // the SysEx message being gathered or just ended
+    bool inSysEx_ = false;
+    bool isSysEx_ = false;
+    bool done_ = false;
+    TrackEvent event_;
+    std::optional<ParseError> error_;
+};
 
 // Where the Standard MIDI File starts: at 0, or inside the "data" chunk of a RIFF RMID.
 std::optional<ParseError> LocateSmf(std::string_view bytes, std::string_view& smf) {
@@ -260,7 +299,7 @@ std::optional<ParseError> LocateSmf(std::string_view bytes, std::string_view& sm
 
 }  // namespace
 
-MidiParseResult ParseMidi(std::string_view bytes) {
+MidiParseResult ParseMidi(std::string_view bytes, int shortestRate) {
     MidiParseResult result;
     auto fail = [&](ParseError e) {
         result.song.reset();
@@ -298,7 +337,13 @@ MidiParseResult ParseMidi(std::string_view bytes) {
     }
 
     // Track chunks; unknown chunks are skipped, a track cut off by the end of the file is
-    // read as far as it goes.
+    // read as far as it goes. This first pass keeps no events: it counts them, checks
+    // them and gathers the meta events, so that the events are stored once, exactly.
+    struct TrackChunk {
+        const unsigned char* data;
+        std::size_t size;
+    };
+    std::vector<TrackChunk> chunks;
     std::vector<TrackResult> tracks;
     std::size_t pos = 8 + std::size_t{headerLen};
     while (pos + 8 <= smf.size() && static_cast<int>(tracks.size()) < declaredTracks) {
@@ -306,9 +351,20 @@ MidiParseResult ParseMidi(std::string_view bytes) {
         const std::size_t avail = std::min<std::size_t>(len, smf.size() - pos - 8);
         if (smf.substr(pos, 4) == "MTrk") {
             TrackResult track;
-            if (auto e = ParseTrack(p + pos + 8, avail, static_cast<int>(tracks.size()), *song, track))
-                return fail(*e);
-            if (avail < len) song->truncated = true;
+            TrackParser parser(p + pos + 8, avail, static_cast<int>(tracks.size()), &track);
+            while (parser.next()) {
+                ++track.eventCount;
+                if (const auto* body = parser.sysex()) {
+                    ++track.sysexCount;
+                    track.sysexBytes += body->size();
+                }
+            }
+            if (parser.error()) return fail(*parser.error());
+            if (avail < len) {
+                song->truncated = true;
+                if (!track.ended) song->cutTracks.push_back({static_cast<int>(tracks.size()) + 1, len, avail});
+            }
+            chunks.push_back({p + pos + 8, avail});
             tracks.push_back(std::move(track));
         } else if (avail < len) {
             break;  // an unknown chunk running past the end: nothing more to find
@@ -317,27 +373,28 @@ MidiParseResult ParseMidi(std::string_view bytes) {
     }
     if (tracks.empty()) return fail({"The file holds no MIDI track"});
     song->trackCount = static_cast<int>(tracks.size());
+    song->declaredTracks = declaredTracks;
 
     // One timeline: format 2 tracks play one after another, the others together.
-    std::vector<MidiEvent>& events = song->events;
+    std::vector<std::uint64_t> offsets;
     std::vector<TempoChange> tempos;
     std::vector<std::pair<std::uint64_t, std::string>> lyrics, texts;
     std::uint64_t offset = 0;
     std::uint64_t endTick = 0;
+    std::size_t eventCount = 0, sysexCount = 0, sysexBytes = 0;
     for (auto& t : tracks) {
-        for (auto& e : t.events) {
-            e.tick += offset;
-            events.push_back(e);
-        }
+        offsets.push_back(offset);
         for (auto& tc : t.tempos) tempos.push_back({tc.tick + offset, tc.microsPerQuarter});
         for (auto& l : t.lyrics) lyrics.emplace_back(l.first + offset, std::move(l.second));
         for (auto& x : t.texts) texts.emplace_back(x.first + offset, std::move(x.second));
         song->trackNames.push_back(std::move(t.name));
         endTick = std::max(endTick, t.endTick + offset);
+        eventCount += t.eventCount;
+        sysexCount += t.sysexCount;
+        sysexBytes += t.sysexBytes;
         if (format == 2) offset += t.endTick;
     }
     auto byTick = [](const auto& a, const auto& b) { return a.tick < b.tick; };
-    std::stable_sort(events.begin(), events.end(), byTick);
     std::stable_sort(tempos.begin(), tempos.end(), byTick);
 
     const TempoMap tempoMap = song->smpte ? TempoMap(smpteFps, ticksPerFrame, MaxSongSeconds)
@@ -349,8 +406,43 @@ MidiParseResult ParseMidi(std::string_view bytes) {
                      " hours: its delta times or tempo are not plausible"});
     song->endTick = endTick;
     song->endTime = *endTime;
-    // Every event lies at or before the end, so its time is within the limit too.
-    for (auto& e : events) e.time = tempoMap.timeAt(e.tick).value_or(song->endTime);
+    // A song without length is refused before its events are stored.
+    if (shortestRate > 0 && song->LengthFrames(shortestRate) == 0) return fail({NothingToPlayText});
+
+    // Second pass: the tracks read side by side, the earliest event next (at equal ticks
+    // the earlier track first, and file order within a track).
+    song->events.reserve(eventCount);
+    song->sysex.reserve(sysexCount);
+    song->sysexData.reserve(sysexBytes);
+    std::vector<TrackParser> parsers;
+    parsers.reserve(chunks.size());
+    using Next = std::pair<std::uint64_t, std::size_t>;  // merged tick, track
+    std::priority_queue<Next, std::vector<Next>, std::greater<>> queue;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        parsers.emplace_back(chunks[i].data, chunks[i].size, static_cast<int>(i), nullptr);
+        if (parsers[i].next()) queue.emplace(parsers[i].event().tick + offsets[i], i);
+    }
+    while (!queue.empty()) {
+        const auto [tick, i] = queue.top();
+        queue.pop();
+        TrackParser& parser = parsers[i];
+        const TrackEvent& t = parser.event();
+        MidiEvent e;
+        // Every event lies at or before the end, so its time is within the limit too.
+        e.time = tempoMap.timeAt(tick).value_or(song->endTime);
+        e.status = t.status;
+        e.data1 = t.data1;
+        e.data2 = t.data2;
+        e.port = t.port;
+        if (const auto* body = parser.sysex()) {
+            e.sysex = static_cast<std::uint32_t>(song->sysex.size());
+            song->sysex.push_back({static_cast<std::uint32_t>(song->sysexData.size()),
+                                   static_cast<std::uint32_t>(body->size())});
+            song->sysexData.insert(song->sysexData.end(), body->begin(), body->end());
+        }
+        song->events.push_back(e);
+        if (parser.next()) queue.emplace(parser.event().tick + offsets[i], i);
+    }
 
     // Lyrics: lyric events, or for karaoke files (@K/@T/@L tags) their text events.
     song->karaoke = std::any_of(texts.begin(), texts.end(), [](const auto& t) {
@@ -367,28 +459,41 @@ MidiParseResult ParseMidi(std::string_view bytes) {
     return result;
 }
 
-MidiParseResult ReadMidiFile(const std::string& path) {
+std::string DamageText(const MidiSong& song) {
+    std::string text;
+    for (const CutTrack& cut : song.cutTracks) {
+        text += text.empty() ? "" : "; ";
+        text += "track " + std::to_string(cut.track) + " is cut off after " + std::to_string(cut.presentBytes) +
+                " of its " + std::to_string(cut.declaredBytes) + " bytes";
+    }
+    if (song.trackCount < song.declaredTracks) {
+        text += text.empty() ? "" : "; ";
+        text += std::to_string(song.trackCount) + " of " + std::to_string(song.declaredTracks) +
+                " declared tracks are in the file";
+    }
+    return text.empty() ? text : "The MIDI file is damaged and plays as far as it goes: " + text;
+}
+
+MidiParseResult ReadMidiFile(const std::string& path, int shortestRate) {
     MidiParseResult result;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        result.error = "Cannot open the file: " + ec.message();
+    RegularFile file(path);
+    if (!file.ok()) {
+        result.error = "Cannot open the file: " + file.error();
         result.code = AudioError::FileOpen;
         return result;
     }
-    if (size > MaxMidiFileBytes) {
+    if (file.size() > MaxMidiFileBytes) {
         result.error = "The file is too large to be a MIDI file";
         result.code = AudioError::FileFormat;
         return result;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        result.error = "Cannot read the file";
+    std::string bytes;
+    if (!file.readAll(bytes)) {
+        result.error = "Cannot read the file: " + file.error();
         result.code = AudioError::FileOpen;
         return result;
     }
-    return ParseMidi(bytes);
+    return ParseMidi(bytes, shortestRate);
 }
 
 }  // namespace quavrel

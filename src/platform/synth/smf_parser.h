@@ -27,7 +27,17 @@ inline constexpr std::int64_t MaxSongSeconds = 6 * 3600;
 // Largest file read; MIDI files are small, this only stops a huge file named .mid.
 inline constexpr std::uintmax_t MaxMidiFileBytes = 64u << 20;
 
-MidiParseResult ParseMidi(std::string_view bytes);
-MidiParseResult ReadMidiFile(const std::string& path);
+inline constexpr const char* NothingToPlayText = "The MIDI file has nothing to play (its length is 0)";
+
+// Parses a whole file. Memory: the events (16 bytes each, at least two bytes of the file
+// each) and the SysEx bodies are stored once, exactly counted by a first pass, so that
+// they take at most 8 times the file's size. With `shortestRate` > 0, a song shorter
+// than one frame at that rate is refused (NothingToPlayText) before any event is stored.
+MidiParseResult ParseMidi(std::string_view bytes, int shortestRate = 0);
+// What was lost from a damaged file that still plays (tracks cut off by the end of the
+// file, declared tracks missing); empty for a whole file.
+std::string DamageText(const MidiSong& song);
+// Reads `path` (a regular file only, see RegularFile) and parses it.
+MidiParseResult ReadMidiFile(const std::string& path, int shortestRate = 0);
 
 }  // namespace quavrel

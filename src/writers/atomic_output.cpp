@@ -1,0 +1,133 @@
+#include "writers/atomic_output.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "writers/writer.h"
+
+namespace quavrel {
+
+namespace {
+
+constexpr char Prefix[] = ".quavrel-";
+constexpr std::size_t PrefixLength = sizeof Prefix - 1;
+constexpr std::size_t TokenLength = 8;
+constexpr char TokenChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+struct Split {
+    std::string folder;  // with its trailing "/", empty for the current folder
+    std::string name;
+};
+
+Split SplitPath(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {"", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+std::string RandomToken() {
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof TokenChars - 2);
+    std::string token(TokenLength, ' ');
+    for (char& c : token) c = TokenChars[pick(generator)];
+    return token;
+}
+
+bool IsTokenChar(char c) { return std::strchr(TokenChars, c) != nullptr && c != '\0'; }
+
+// The final name a temporary stands for, or empty when `name` is not one of ours.
+std::string FinalNameOf(const std::string& name) {
+    if (name.size() <= PrefixLength + TokenLength + 1 || name.compare(0, PrefixLength, Prefix) != 0) return {};
+    for (std::size_t i = PrefixLength; i < PrefixLength + TokenLength; ++i)
+        if (!IsTokenChar(name[i])) return {};
+    if (name[PrefixLength + TokenLength] != '-') return {};
+    return name.substr(PrefixLength + TokenLength + 1);
+}
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::string Cause(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+// Makes a finished rename survive a power cut: the folder's entry is on disk too.
+void SyncFolder(const std::string& folder) {
+    FdCloser dir{::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd >= 0) ::fsync(dir.fd);
+}
+
+}  // namespace
+
+AtomicOutput::AtomicOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
+    RemoveStale(finalPath_);
+    const Split split = SplitPath(finalPath_);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        tempPath_ = split.folder + Prefix + RandomToken() + "-" + split.name;
+        fd_ = ::open(tempPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ >= 0 || errno != EEXIST) break;
+    }
+    if (fd_ < 0) throw WriterError(Cause("Cannot create a file in the folder of", finalPath_));
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+}
+
+AtomicOutput::~AtomicOutput() {
+    if (!published_) ::unlink(tempPath_.c_str());
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string AtomicOutput::Publish() {
+    if (published_) return {};
+    if (std::string problem = OutputNameProblem(finalPath_); !problem.empty()) return problem;
+    {
+        FdCloser file{::open(tempPath_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+        if (file.fd < 0 || ::fsync(file.fd) != 0) return Cause("Cannot flush", tempPath_);
+    }
+    if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) return Cause("Cannot give the output its name", finalPath_);
+    published_ = true;
+    SyncFolder(SplitPath(finalPath_).folder);
+    return {};
+}
+
+bool AtomicOutput::IsTemporaryName(const std::string& name) { return !FinalNameOf(name).empty(); }
+
+void AtomicOutput::RemoveStale(const std::string& finalPath) {
+    const Split split = SplitPath(finalPath);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(split.folder.empty() ? "." : split.folder.c_str()), ::closedir);
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (FinalNameOf(name) != split.name) continue;
+        const std::string path = split.folder + name;
+        FdCloser file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+        struct stat st {};
+        if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // A temporary whose lock is held belongs to a run that is still writing it.
+        if (::flock(file.fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+    }
+}
+
+std::string OutputNameProblem(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return {};
+    const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : "a device";
+    return "The output name " + path + " is " + kind + ", not a regular file";
+}
+
+}  // namespace quavrel

@@ -1,0 +1,50 @@
+#pragma once
+// One output file written under a hidden temporary name in the output's own folder and
+// given its final name only when it is complete. Until Publish, an existing file at the
+// final name is untouched, so a failed, cancelled or killed conversion never damages an
+// earlier good output and never leaves a cut-off file under a name that looks finished.
+//
+// The temporary is ".quavrel-XXXXXXXX-<final name>": hidden, never a real output's name,
+// created exclusively (O_EXCL, no link followed) and locked for as long as this object
+// lives. Temporaries of the same output left by a killed run (unlocked) are removed when
+// the next run creates its own.
+#include <string>
+
+namespace quavrel {
+
+class AtomicOutput {
+public:
+    // Reserves a fresh temporary for `finalPath`; throws WriterError naming the cause
+    // (strerror) when it cannot be created.
+    explicit AtomicOutput(std::string finalPath);
+    // Removes the temporary unless it was published.
+    ~AtomicOutput();
+    AtomicOutput(const AtomicOutput&) = delete;
+    AtomicOutput& operator=(const AtomicOutput&) = delete;
+
+    // Where the writer writes (same folder and extension as the final name).
+    const std::string& TempPath() const { return tempPath_; }
+    const std::string& FinalPath() const { return finalPath_; }
+
+    // Flushes the temporary to disk and renames it over the final name (a link there is
+    // replaced, not followed). Call after the writer has closed the file. Empty on
+    // success, otherwise why it failed; the temporary is then removed by the destructor.
+    std::string Publish();
+
+    // True when `name` (a file name without folder) is one of our temporaries.
+    static bool IsTemporaryName(const std::string& name);
+    // Removes the unlocked temporaries of `finalPath` (left by a killed run).
+    static void RemoveStale(const std::string& finalPath);
+
+private:
+    std::string finalPath_;
+    std::string tempPath_;
+    int fd_ = -1;  // holds the lock that tells a later run this temporary is in use
+    bool published_ = false;
+};
+
+// Why `path` cannot be written as an output: it is a folder, FIFO, socket or device
+// (a regular file or a link is fine: it is replaced). Empty when it can, or is missing.
+std::string OutputNameProblem(const std::string& path);
+
+}  // namespace quavrel

@@ -1,0 +1,278 @@
+// Faults injected on purpose into real runs of quavrel-convert: interrupts and kills while
+// an earlier output exists, two inputs with one output name, FIFOs and links where files
+// are expected, a report on a full device, damaged MIDI files and names with control
+// characters. Nothing earlier may be lost, nothing may hang, every error names its cause.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include "cli/exit_codes.h"
+#include "convert_fixture.h"
+
+namespace quavrel::cli {
+namespace {
+
+// The converter started in the background, its stdout and stderr into a file. The waits
+// are guards against a hang (the test fails instead of blocking the suite), not timings.
+class Background {
+public:
+    Background(std::vector<std::string> args, const std::string& log) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, STDOUT_FILENO);
+            dup2(fd, STDERR_FILENO);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Background() {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    static bool WaitFor(const std::function<bool()>& condition) {
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > guard) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    void signal(int sig) { kill(pid_, sig); }
+    // Asleep inside an open (openat on this machine), as a process waiting for the other
+    // end of a FIFO is.
+    bool blockedInOpen() const {
+        const std::string proc = "/proc/" + std::to_string(pid_);
+        const std::string stat = test::ReadFileBytes(proc + "/stat");
+        const auto state = stat.find(") ");
+        return state != std::string::npos && stat[state + 2] == 'S' &&
+               test::ReadFileBytes(proc + "/syscall").rfind(std::to_string(SYS_openat) + " ", 0) == 0;
+    }
+    // The exit code; -1 when killed by a signal or still running after the guard.
+    int exitCode() {
+        int status = 0;
+        WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }) ? ended_ = true : false;
+        if (!ended_ || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+// Hidden temporaries of ours in `folder`.
+std::vector<std::string> Temporaries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind(".quavrel-", 0) == 0) names.push_back(e.path().filename().string());
+    return names;
+}
+
+class Faults : public ConvertEndToEnd {
+protected:
+    // A long piece at in/long.mid and the converter started on it, writing out/long.wav.
+    std::unique_ptr<Background> startLong(std::vector<std::string> extra = {}) {
+        test::WriteFileBytes(dir.file("in/long.mid"), Song(1800, 0));
+        std::vector<std::string> args = {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-f", "wav",
+                                         "-o", dir.file("out")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(dir.file("in/long.mid"));
+        auto run = std::make_unique<Background>(args, dir.file("log.txt"));
+        EXPECT_TRUE(Background::WaitFor([&] { return !Temporaries(dir.file("out")).empty(); }))
+            << "no temporary appeared";
+        return run;
+    }
+};
+
+TEST_F(Faults, InterruptDuringOverwriteKeepsTheEarlierOutput) {
+    test::WriteFileBytes(dir.file("out/long.wav"), "the earlier output");
+    auto run = startLong({"--overwrite"});
+    run->signal(SIGINT);
+    EXPECT_EQ(run->exitCode(), ExitInterrupted) << test::ReadFileBytes(dir.file("log.txt"));
+    EXPECT_EQ(test::ReadFileBytes(dir.file("out/long.wav")), "the earlier output");
+    EXPECT_TRUE(Temporaries(dir.file("out")).empty());
+}
+
+TEST_F(Faults, KilledRunLeavesNoOutputAndTheNextRunCleansUp) {
+    auto run = startLong();
+    run->signal(SIGKILL);
+    EXPECT_EQ(run->exitCode(), -1);
+    EXPECT_FALSE(fs::exists(dir.file("out/long.wav")));  // never a cut-off file under the final name
+    ASSERT_EQ(Temporaries(dir.file("out")).size(), 1u);
+
+    // The next run with default settings converts it (the temporary is no output) and
+    // removes what the killed run left.
+    test::WriteFileBytes(dir.file("in/long.mid"), Song(2, 0));
+    std::string output;
+    ASSERT_EQ(convert({"-f", "wav", "-o", dir.file("out"), dir.file("in/long.mid")}, &output), ExitOk) << output;
+    EXPECT_EQ(Probe(dir.file("out/long.wav")), "pcm_s16le,44100,2\n");
+    EXPECT_TRUE(Temporaries(dir.file("out")).empty());
+}
+
+TEST_F(Faults, InputsWithOneOutputNameGetNumberedOutputs) {
+    fs::create_directories(dir.file("in2"));
+    test::WriteFileBytes(dir.file("in/one.MID"), Song(3, 0));
+    test::WriteFileBytes(dir.file("in2/one.mid"), Song(4, 0));
+    std::string output;
+    ASSERT_EQ(convert({"-f", "wav", "-j", "2", "--overwrite", "-o", dir.file("out"), "--report", dir.file("r.jsonl"),
+                       dir.file("in/one.mid"), dir.file("in/one.MID"), dir.file("in2/one.mid")},
+                      &output),
+              ExitOk)
+        << output;
+    EXPECT_EQ(FilesIn(dir.file("out")), (std::vector<std::string>{"one (2).wav", "one (3).wav", "one.wav"}));
+    // Each output is its own source's rendering: lengths 2, 3 and 4 s.
+    const char* names[] = {"one.wav", "one (2).wav", "one (3).wav"};
+    for (int i = 0; i < 3; ++i) {
+        std::string seconds;
+        test::RunProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                          dir.file(std::string("out/") + names[i])},
+                         &seconds);
+        EXPECT_NEAR(std::stod(seconds), 2 + i, 0.9) << names[i];
+    }
+    const std::string report = test::ReadFileBytes(dir.file("r.jsonl"));
+    EXPECT_NE(report.find("\"output\":\"" + dir.file("out/one (2).wav") + "\""), std::string::npos) << report;
+    EXPECT_NE(report.find("\"warning\":\"another file of this batch has the output name"), std::string::npos) << report;
+}
+
+struct SpecialFileCase {
+    const char* name;
+    const char* fifo;                 // where the FIFO is made
+    std::vector<std::string> args;    // after --soundfont font.sf2 -f wav -o out
+    int exitCode;
+    const char* message;
+};
+
+void PrintTo(const SpecialFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SpecialFiles : public Faults, public ::testing::WithParamInterface<SpecialFileCase> {};
+
+TEST_P(SpecialFiles, EndPromptlyWithAClearError) {
+    const SpecialFileCase& c = GetParam();
+    fs::remove(dir.file(c.fifo));  // the fixture's SoundFont, for one case
+    ASSERT_EQ(mkfifo(dir.file(c.fifo).c_str(), 0644), 0);
+    std::vector<std::string> args = {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-f", "wav",
+                                     "-o", dir.file("out")};
+    for (const auto& a : c.args) args.push_back(a[0] == '@' ? dir.file(a.substr(1)) : a);
+    Background run(args, dir.file("log.txt"));
+    EXPECT_EQ(run.exitCode(), c.exitCode);
+    const std::string log = test::ReadFileBytes(dir.file("log.txt"));
+    EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    EXPECT_TRUE(Temporaries(dir.file("out")).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpecialFiles,
+    ::testing::Values(
+        SpecialFileCase{"fifo_soundfont", "font.sf2", {"@in/one.mid"}, ExitUsage, "a FIFO, not a regular file"},
+        SpecialFileCase{"fifo_input", "in/pipe.mid", {"@in/pipe.mid", "@in/one.mid"}, ExitSomeFailed,
+                        "Cannot open the file: it is a FIFO, not a regular file"},
+        SpecialFileCase{"fifo_at_output_name", "out/one.wav", {"--overwrite", "@in/one.mid"}, ExitSomeFailed,
+                        "is a FIFO, not a regular file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Faults, InterruptEndsAnOpenThatWaitsForever) {
+    // A report FIFO nobody reads: opening it blocks until the signal ends the open.
+    ASSERT_EQ(mkfifo(dir.file("report.fifo").c_str(), 0644), 0);
+    Background run({QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-f", "wav", "-o", dir.file("out"),
+                    "--report", dir.file("report.fifo"), dir.file("in/one.mid")},
+                   dir.file("log.txt"));
+    ASSERT_TRUE(Background::WaitFor([&] { return run.blockedInOpen(); }));
+    run.signal(SIGINT);
+    EXPECT_EQ(run.exitCode(), ExitInterrupted);
+    EXPECT_TRUE(FilesIn(dir.file("out")).empty());
+}
+
+TEST_F(Faults, LinksAtTheOutputNameAreReplacedNotFollowed) {
+    test::WriteFileBytes(dir.file("target.wav"), "not ours to change");
+    fs::create_symlink(dir.file("target.wav"), dir.file("out/one.wav"));
+    fs::create_symlink(dir.file("outside.wav"), dir.file("out/two.wav"));  // dangling
+    std::string output;
+    ASSERT_EQ(convert({"-f", "wav", "--overwrite", "-o", dir.file("out"), dir.file("in/one.mid"),
+                       dir.file("in/two.kar")},
+                      &output),
+              ExitOk)
+        << output;
+    EXPECT_EQ(test::ReadFileBytes(dir.file("target.wav")), "not ours to change");
+    EXPECT_FALSE(fs::exists(dir.file("outside.wav")));
+    for (const char* name : {"out/one.wav", "out/two.wav"}) {
+        EXPECT_FALSE(fs::is_symlink(dir.file(name))) << name;
+        EXPECT_EQ(Probe(dir.file(name)), "pcm_s16le,44100,2\n") << name;
+    }
+}
+
+TEST_F(Faults, ReportThatCannotBeWrittenIsAnError) {
+    std::string output;
+    EXPECT_EQ(convert({"-f", "wav", "-o", dir.file("out"), "--report", "/dev/full", dir.file("in/one.mid")}, &output),
+              ExitUsage);
+    EXPECT_NE(output.find("cannot write the report /dev/full: No space left on device"), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(dir.file("out/one.wav")));
+
+    test::WriteFileBytes(dir.file("in/broken.mid"), "MThd but not really");
+    EXPECT_EQ(convert({"-f", "wav", "--overwrite", "-o", dir.file("out"), "--report", "/dev/full",
+                       dir.file("in/one.mid"), dir.file("in/broken.mid")},
+                      &output),
+              ExitSomeFailed);
+}
+
+TEST_F(Faults, DamagedFileConvertsWithAWarningOrFailsWhenStrict) {
+    // A two-track file cut inside its second track, as an interrupted download is.
+    test::MidiTrack conductor, melody;
+    conductor.tempo(0, 500000);
+    for (int i = 0; i < 16; ++i) melody.noteOn(0, 0, 60 + i).noteOff(480, 0, 60 + i);
+    const std::string whole = test::MakeMidiFile(1, 480, {conductor, melody});
+    test::WriteFileBytes(dir.file("in/cut.mid"), whole.substr(0, whole.size() * 2 / 3));
+    std::string output;
+    ASSERT_EQ(convert({"-f", "wav", "-o", dir.file("out"), "--report", dir.file("r.jsonl"), dir.file("in/cut.mid")},
+                      &output),
+              ExitOk)
+        << output;
+    EXPECT_NE(output.find("warning: The MIDI file is damaged and plays as far as it goes: track 2 is cut off after"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(test::ReadFileBytes(dir.file("r.jsonl")).find("\"warning\":\"The MIDI file is damaged"),
+              std::string::npos);
+    EXPECT_EQ(Probe(dir.file("out/cut.wav")), "pcm_s16le,44100,2\n");
+
+    EXPECT_EQ(convert({"-f", "wav", "--strict", "--overwrite", "-o", dir.file("out"), dir.file("in/cut.mid")},
+                      &output),
+              ExitSomeFailed);
+    EXPECT_NE(output.find("Failed!   " + dir.file("in/cut.mid") + ": The MIDI file is damaged"), std::string::npos)
+        << output;
+    EXPECT_TRUE(fs::exists(dir.file("out/cut.wav")));  // the earlier output stays
+}
+
+TEST_F(Faults, NamesWithControlCharactersAreShownEscaped) {
+    const std::string crafted = "red\x1b[31m\nline\xff.mid";
+    test::WriteFileBytes(dir.file("in/") + crafted, Song(1, 0));
+    std::string output;
+    ASSERT_EQ(convert({"-f", "wav", "-o", dir.file("out"), "--report", dir.file("r.jsonl"), dir.file("in/") + crafted},
+                      &output),
+              ExitOk)
+        << output;
+    EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+    EXPECT_NE(output.find("red\\033[31m\\nline\\377.mid"), std::string::npos) << output;
+    // The report keeps the real bytes of the name that is not UTF-8.
+    const std::string report = test::ReadFileBytes(dir.file("r.jsonl"));
+    std::string base64;
+    test::WriteFileBytes(dir.file("name"), dir.file("in/") + crafted);
+    test::RunProgram({"base64", "-w0", dir.file("name")}, &base64);
+    EXPECT_NE(report.find("\"source_bytes\":\"" + base64 + "\""), std::string::npos) << report;
+    EXPECT_TRUE(fs::exists(dir.file("out/red\x1b[31m\nline\xff.wav")));
+}
+
+}  // namespace
+}  // namespace quavrel::cli

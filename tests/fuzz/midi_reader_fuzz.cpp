@@ -1,0 +1,57 @@
+// libFuzzer target for the MIDI reader: any bytes either parse into a song that keeps the
+// reader's promises or fail with a reason. Built and run by scripts/fuzz.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/synth/smf_parser.h"
+
+namespace {
+
+void Check(bool promise) {
+    if (!promise) std::abort();
+}
+
+void CheckSong(const quavrel::MidiSong& song) {
+    std::int64_t last = 0;
+    std::size_t sysexSeen = 0;
+    for (const quavrel::MidiEvent& e : song.events) {
+        Check(e.time >= last);          // sorted
+        Check(e.time <= song.endTime);  // within the song
+        last = e.time;
+        Check(e.port < 4);
+        if (e.isSysEx()) {
+            Check(e.sysex < song.sysex.size());
+            const quavrel::SysExSpan& span = song.sysex[e.sysex];
+            Check(span.length > 0);
+            Check(std::size_t{span.offset} + span.length <= song.sysexData.size());  // inside the buffer
+            ++sysexSeen;
+        } else {
+            Check(e.status >= 0x80 && e.status < 0xF0);
+            Check(e.data1 < 0x80 && e.data2 < 0x80);  // data bytes
+        }
+    }
+    Check(sysexSeen == song.sysex.size());
+    Check(song.endTime >= 0 && song.LengthSeconds() <= static_cast<double>(quavrel::MaxSongSeconds));
+    Check(song.trackCount >= 1 && song.trackCount <= song.declaredTracks);
+    Check(static_cast<int>(song.trackNames.size()) == song.trackCount);
+    for (const auto& cut : song.cutTracks) Check(cut.presentBytes < cut.declaredBytes);
+    (void)quavrel::DamageText(song);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    for (const int shortestRate : {0, 8000}) {
+        const quavrel::MidiParseResult r = quavrel::ParseMidi(bytes, shortestRate);
+        if (r.song) {
+            CheckSong(*r.song);
+        } else {
+            Check(!r.error.empty());  // every failure says why
+            Check(r.code != quavrel::AudioError::Ok);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,81 @@
+// What the reader says about damaged files that still play, and what it refuses before
+// storing any event.
+#include <gtest/gtest.h>
+
+#include "platform/synth/smf_parser.h"
+#include "support/midi_writer.h"
+
+namespace quavrel::test {
+namespace {
+
+MidiTrack Notes(int count) {
+    MidiTrack t;
+    for (int i = 0; i < count; ++i) t.noteOn(0, 0, 60 + i % 12).noteOff(480, 0, 60 + i % 12);
+    return t;
+}
+
+struct DamageCase {
+    const char* name;
+    std::string (*bytes)();
+    const char* warning;  // "" for a whole file
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class Damage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(Damage, NamesTheTracksCutAndMissing) {
+    const MidiParseResult r = ParseMidi(GetParam().bytes());
+    ASSERT_TRUE(r.song) << r.error;
+    const std::string text = DamageText(*r.song);
+    if (std::string(GetParam().warning).empty()) {
+        EXPECT_EQ(text, "");
+    } else {
+        EXPECT_NE(text.find(GetParam().warning), std::string::npos) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Damage,
+    ::testing::Values(
+        DamageCase{"whole", [] { return MakeMidiFile(1, 480, {Notes(4), Notes(4)}); }, ""},
+        DamageCase{"cut_in_second_of_three_tracks",
+                   [] {
+                       const std::string body = Notes(8).body();
+                       return MidiHeader(1, 3, 480) + Chunk("MTrk", Notes(2).body()) +
+                              Chunk("MTrk", body.substr(0, 20), static_cast<std::uint32_t>(body.size()));
+                   },
+                   "track 2 is cut off after 20 of its "},
+        DamageCase{"declared_tracks_missing",
+                   [] { return MidiHeader(1, 3, 480) + Chunk("MTrk", Notes(2).body()); },
+                   "1 of 3 declared tracks are in the file"},
+        // A wrong chunk length after a complete track lost nothing.
+        DamageCase{"length_past_file_after_end_of_track",
+                   [] { return MidiHeader(0, 1, 480) + Chunk("MTrk", Notes(2).body(), 100000); }, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParseMidi, SongWithoutLengthIsRefusedBeforeItsEventsAreStored) {
+    MidiTrack t;
+    for (int i = 0; i < 1000; ++i) t.program(0, 0, i % 128);
+    const std::string bytes = MakeMidiFile(0, 480, {t});
+    const MidiParseResult refused = ParseMidi(bytes, 8000);
+    EXPECT_FALSE(refused.song);
+    EXPECT_EQ(refused.error, NothingToPlayText);
+    const MidiParseResult kept = ParseMidi(bytes);  // no shortest rate: read as it is
+    ASSERT_TRUE(kept.song);
+    EXPECT_EQ(kept.song->events.size(), 1000u);
+}
+
+TEST(ParseMidi, TracksMergeInTickOrderThenTrackOrder) {
+    MidiTrack a, b;
+    a.program(0, 0, 1).program(10, 0, 2);
+    b.program(0, 1, 3).program(5, 1, 4).program(5, 1, 5);
+    const MidiParseResult r = ParseMidi(MakeMidiFile(1, 480, {a, b}));
+    ASSERT_TRUE(r.song) << r.error;
+    std::vector<int> order;
+    for (const auto& e : r.song->events) order.push_back(e.data1);
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 4, 2, 5}));
+}
+
+}  // namespace
+}  // namespace quavrel::test
