@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/synth/song_tags.h"
+
 namespace quavrel {
 
 class LoadedSoundFont;  // platform/synth: the font the reader's streams play with
@@ -40,6 +42,9 @@ public:
     int GetProgress() const { return progress_; }           // whole percent consumed
     // Why the file did not open, for logs and the command line; empty when it did.
     const std::string& ErrorText() const { return error_; }
+    // Title, copyright, lyrics... of the opened file, from the same parse; empty values
+    // when it did not open.
+    SongTags GetTags() const;
 
     // Preview playback (main thread). A reader opened for rendering also has a playback
     // stream: the same file at the sound card's rate, played through the engine's output

@@ -8,6 +8,7 @@
 #include "engine/batch_host.h"
 #include "engine/midi_reader.h"
 #include "engine/output_format.h"
+#include "engine/output_tagging.h"
 #include "platform/dsp/sample_converter.h"
 #include "writers/writer.h"
 
@@ -47,6 +48,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
 
     PartialFileGuard partial;
     std::unique_ptr<Twriter> writer;
+    std::optional<OutputTags> tags;
     {
         std::unique_ptr<TMIDIReader> reader =
             ctx.host.openSource(sourcePath, OpeningRate(ctx.config), ctx.config.postprocessing);
@@ -68,6 +70,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
                     writer = CreateWriter(job.outputPath, WriterEnv{ctx.config, format, &ctx.host});
                     job.outputFile = writer->GetFileName();
                     partial.arm(job.outputFile);
+                    tags = CollectOutputTags(*reader, ctx.config, sourcePath);
 
                     std::uint8_t* out = ctx.renderBuffer.data();
                     auto write = [&](std::size_t bytes) {
@@ -106,6 +109,10 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
             job.error = WriterFailure(*writer, "Finishing the output file failed");
         }
         writer.reset();
+    }
+    if (tags && !failed && !ctx.cancel.load()) {
+        job.error = TagFinishedOutput(job.outputFile, ctx.config, std::move(*tags), job.loudness);
+        failed = !job.error.empty();
     }
 
     job.status = StatusDone;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/synth/midi_metadata.h"
+
 namespace quavrel {
 
 struct MidiEvent {
@@ -42,6 +44,7 @@ struct MidiSong {
     std::vector<std::string> trackNames;  // one per track ("" when it has none)
     std::vector<TimedText> lyrics;        // lyric events, or the texts of a karaoke (.kar) file
     bool karaoke = false;
+    MidiMetadata metadata;         // copyright, karaoke headers, RIFF INFO
     bool truncated = false;        // a track ran past the end of the file
 
     // Whole frames at `rate` before time `t` (floor of t * rate / units per second).
