@@ -96,7 +96,7 @@ TEST_F(SettingsStore, EveryValueRoundTrips) {
     c.apebps = -5;
     c.apecompression = 5;
     c.recurse = true;
-    c.askoverwrite = c.postprocessing = c.checkupdates = false;
+    c.askoverwrite = c.postprocessing = c.checkupdates = c.tags = false;
     c.soundfont = "/usr/share/sounds/sf2/Fluid R3.sf2";
     SaveConfig(c);
     EXPECT_EQ(Loaded(), c);
