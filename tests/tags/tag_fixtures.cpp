@@ -43,7 +43,7 @@ std::vector<std::pair<std::int64_t, std::string>> KaraokeTimedLyrics() {
 
 std::string MutagenTags(const std::string& path) {
     std::string out;
-    const int rc = RunProgram({"python3", std::string(QUAVREL_SOURCE_DIR) + "/tests/tags/read_tags.py", path}, &out);
+    const int rc = RunProgram({"/usr/bin/python3", std::string(QUAVREL_SOURCE_DIR) + "/tests/tags/read_tags.py", path}, &out);
     return rc == 0 ? out : std::string();
 }
 

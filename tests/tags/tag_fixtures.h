@@ -22,7 +22,8 @@ inline constexpr const char* KaraokeLyricsText = "Twinkle\nlittle star\n\nHow I 
 // (ms, text) of every syllable; "\n" first where a line starts.
 std::vector<std::pair<std::int64_t, std::string>> KaraokeTimedLyrics();
 
-// Runs tests/tags/read_tags.py (python3-mutagen) on `path`; its JSON output.
+// Runs tests/tags/read_tags.py on `path` with the system Python, where Debian's python3-mutagen
+// is installed; its JSON output.
 std::string MutagenTags(const std::string& path);
 
 }  // namespace quavrel::test

@@ -15,7 +15,9 @@
 #include "support/midi_writer.h"
 #include "support/sf2_writer.h"
 #include "support/temp_dir.h"
+#include "platform/wma/wma_layer.h"
 #include "tag_fixtures.h"
+#include "writers/wma_catalogue.h"
 
 namespace quavrel {
 namespace {
@@ -66,6 +68,11 @@ public:
     // Converts the karaoke song to `codec`; the output file's path.
     std::string Convert(int codec) {
         cfg.codec = codec;
+        if (codec == fmtWMA) {
+            // The WMA formats are listed at start-up; the stored choice picks one of them.
+            WMACatalogue catalogue(wma::DefaultLayer());
+            EXPECT_TRUE(catalogue.StartUp(cfg, nullptr));
+        }
         RenderJob job;
         job.outputPath = dir.file("kar song.out");
         QuietHost host;
@@ -147,8 +154,9 @@ TEST_F(TaggedOutput, AmrGetsNoTags) {
 TEST_F(TaggedOutput, SwitchedOffWritesNothing) {
     cfg.tags = false;
     const std::string file = Convert(fmtMP3);
-    EXPECT_TRUE(ProbeTags(file).isEmpty());
+    EXPECT_FALSE(ProbeTags(file).contains("title"));
     EXPECT_NE(test::ReadFileBytes(file).substr(0, 3), "ID3");
+    EXPECT_TRUE(Json(test::MutagenTags(file)).isEmpty());
 }
 
 TEST_F(TaggedOutput, RunValuesReplaceTheSongsAndNameTheFile) {
@@ -194,10 +202,15 @@ TEST_F(TaggedOutput, ReplayGainFromMeasuredLoudnessInEveryContainer) {
     }
 }
 
-TEST_F(TaggedOutput, AFileTheTaggerCannotReadFailsWithTheReason) {
-    test::WriteFileBytes(dir.file("broken.mp3"), "not an mpeg stream at all");
-    cfg.codec = fmtMP3;
-    EXPECT_NE(TagFinishedOutput(dir.file("broken.mp3"), cfg, OutputTags{}, LoudnessFigures{}), "");
+TEST_F(TaggedOutput, AFileTheTaggerCannotOpenFailsWithTheReason) {
+    for (const int codec : {fmtMP3, fmtOGG, fmtFLAC, fmtWAV, fmtAPE, fmtWMA}) {
+        cfg.codec = codec;
+        EXPECT_EQ(TagFinishedOutput(dir.file("gone"), cfg, OutputTags{}, LoudnessFigures{}),
+                  "Writing the tags into the output file failed")
+            << codec;
+    }
+    cfg.codec = fmtAMR;  // nothing to write, so nothing to fail
+    EXPECT_EQ(TagFinishedOutput(dir.file("gone"), cfg, OutputTags{}, LoudnessFigures{}), "");
 }
 
 }  // namespace

@@ -56,11 +56,21 @@ struct Mp3Case {
     bool vbr;
     int frameVersion;  // what the frame headers must say
     int mode;          // channel mode in every frame header
+    bool infoFrame;    // LAME leaves it out where one frame is too small to hold it
 };
 
 void PrintTo(const Mp3Case& c, std::ostream* os) { *os << c.name; }
 
 class Mp3File : public ::testing::TestWithParam<Mp3Case> {};
+
+// ffprobe's duration and start time of the file (the start is the encoder delay it was told).
+std::pair<double, double> ProbeDurationAndStart(const std::string& path) {
+    std::string out;
+    RunProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration,start_time", "-of", "csv=p=0", path}, &out);
+    double start = 0.0, duration = 0.0;
+    std::sscanf(out.c_str(), "%lf,%lf", &start, &duration);
+    return {duration, start};
+}
 
 TEST_P(Mp3File, FrameHeadersAndDecoderAgreeWithTheSettings) {
     const Mp3Case& c = GetParam();
@@ -82,10 +92,10 @@ TEST_P(Mp3File, FrameHeadersAndDecoderAgreeWithTheSettings) {
     const auto frames = ReadMp3Frames(bytes);
     ASSERT_FALSE(frames.empty());
     const std::string first = bytes.substr(0, frames[0].length);
-    EXPECT_NE(first.find(c.vbr ? "Xing" : "Info"), std::string::npos);
-    EXPECT_NE(first.find("LAME"), std::string::npos);
+    EXPECT_EQ(first.find(c.vbr ? "Xing" : "Info") != std::string::npos, c.infoFrame);
+    EXPECT_EQ(first.find("LAME") != std::string::npos, c.infoFrame);
     std::set<int> rates;
-    for (const Mp3Frame& f : std::vector<Mp3Frame>(frames.begin() + 1, frames.end())) {
+    for (const Mp3Frame& f : std::vector<Mp3Frame>(frames.begin() + (c.infoFrame ? 1 : 0), frames.end())) {
         EXPECT_EQ(f.version, c.frameVersion);
         EXPECT_EQ(f.sampleRate, c.rate);
         EXPECT_EQ(f.mode, c.mode) << "frame at " << f.offset;
@@ -105,25 +115,33 @@ TEST_P(Mp3File, FrameHeadersAndDecoderAgreeWithTheSettings) {
     EXPECT_EQ(s.codec, "mp3");
     EXPECT_EQ(s.sampleRate, c.rate);
     EXPECT_EQ(s.channels, c.channels);
-    // The Info frame's delay and padding let the decoder give back exactly what was encoded,
-    // and its frame count gives the container's duration without decoding, to one frame.
     const double decoded = static_cast<double>(Decode(r.fileName).size()) / (2.0 * c.channels * c.rate);
+    if (!c.infoFrame) {
+        // Without it the stream keeps the encoder's delay and padding (under 0.2 s here).
+        EXPECT_GE(decoded, seconds);
+        EXPECT_LT(decoded, seconds + 0.2);
+        return;
+    }
+    // The Info frame's delay and padding let the decoder give back exactly what was encoded;
+    // its frame count and delay give ffprobe the length without decoding, to one frame (the
+    // padding at the end is less than one).
     EXPECT_NEAR(decoded, seconds, 0.001);
     const double frameSeconds = (c.frameVersion == 10 ? 1152.0 : 576.0) / c.rate;
-    EXPECT_NEAR(s.duration, decoded, frameSeconds);
+    const auto [duration, start] = ProbeDurationAndStart(r.fileName);
+    EXPECT_NEAR(duration - start, decoded, frameSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, Mp3File,
-    ::testing::Values(Mp3Case{"StereoCbr128", 44100, 2, 1, 5, false, 10, 0},
-                      Mp3Case{"SameAsOriginalIsPlainStereo", 44100, 2, 0, 5, false, 10, 0},
-                      Mp3Case{"JointStereo", 44100, 2, 2, 5, false, 10, 1},
-                      Mp3Case{"DualChannel", 48000, 2, 3, 0, false, 10, 2},
-                      Mp3Case{"VbrJointStereo", 44100, 2, 2, 5, true, 10, 1},
-                      Mp3Case{"MonoCbr", 44100, 1, 4, 7, false, 10, 3},
-                      Mp3Case{"Mpeg2At22050", 22050, 2, 0, 9, false, 20, 0},
-                      Mp3Case{"Mpeg25At8000Cbr16", 8000, 1, 4, 14, false, 25, 3},
-                      Mp3Case{"VbrBetweenTableRateAnd320", 44100, 2, 1, 5, true, 10, 0}),
+    ::testing::Values(Mp3Case{"StereoCbr128", 44100, 2, 1, 5, false, 10, 0, true},
+                      Mp3Case{"SameAsOriginalIsPlainStereo", 44100, 2, 0, 5, false, 10, 0, true},
+                      Mp3Case{"JointStereo", 44100, 2, 2, 5, false, 10, 1, true},
+                      Mp3Case{"DualChannel", 48000, 2, 3, 0, false, 10, 2, true},
+                      Mp3Case{"VbrJointStereo", 44100, 2, 2, 5, true, 10, 1, true},
+                      Mp3Case{"MonoCbr", 44100, 1, 4, 7, false, 10, 3, true},
+                      Mp3Case{"Mpeg2At22050", 22050, 2, 0, 9, false, 20, 0, true},
+                      Mp3Case{"Mpeg25At8000Cbr16", 8000, 1, 4, 14, false, 25, 3, false},
+                      Mp3Case{"VbrBetweenTableRateAnd320", 44100, 2, 1, 5, true, 10, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each of the four flags sets its bit in every frame header and leaves the others off;

@@ -40,7 +40,9 @@ void AddLyrics(const MidiSong& song, SongTags& tags) {
         if (!plain.empty()) plain += lead;
         plain += text;
         const auto ms = static_cast<std::int64_t>(static_cast<__int128>(item.time) * 1000 / song.timeUnitsPerSecond);
-        if (!text.empty()) tags.timedLyrics.push_back({ms, (lead.empty() ? "" : "\n") + text});
+        // The first line starts with the lyrics; every later one with its break.
+        const bool newLine = !lead.empty() && !tags.timedLyrics.empty();
+        if (!text.empty()) tags.timedLyrics.push_back({ms, (newLine ? "\n" : "") + text});
     }
     // Lines without blanks at their ends, no blank lines at either end, "\n" after the last.
     std::string tidy;
