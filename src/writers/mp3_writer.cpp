@@ -133,7 +133,9 @@ bool MP3writer::Write(const std::uint8_t* buffer, std::size_t count) {
 // Overwrites the frame LAME reserved at the start with the finished Xing/Info frame.
 bool MP3writer::WriteInfoFrame() {
     const std::size_t n = lame_get_lametag_frame(lame_.get(), output_.data(), output_.size());
-    if (n == 0 || n > output_.size()) return true;  // nothing reserved (no frame was encoded)
+    // LAME reserved none when a frame is too small to hold it (8 kHz at 16 kbit/s) or when
+    // nothing was encoded.
+    if (n == 0 || n > output_.size()) return true;
     const std::int64_t end = file_.tell();
     return file_.seek(0) && file_.write(output_.data(), n) && file_.seek(end);
 }

@@ -55,7 +55,8 @@ TEST_F(SettingsStore, FirstStartGivesDefaultsAndTheExitStoresEveryValue) {
     EXPECT_EQ(c.path.back(), '/');
 
     SaveConfig(c);
-    EXPECT_EQ(StoredLines().size(), 46u) << "one line per value";
+    EXPECT_EQ(StoredLines().size(), 47u) << "one line per value";
+    EXPECT_EQ(StoredLines()["tags"], "1");
     EXPECT_EQ(StoredLines()["askoverwrite"], "1");
     EXPECT_EQ(StoredLines()["samefolder"], "0");
     EXPECT_EQ(StoredLines()["col0"], "300");
