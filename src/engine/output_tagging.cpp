@@ -25,7 +25,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 
 // "Rendered with <font name> (<font file>)" for the SoundFont the batch renders with.
 std::string SoundFontNote() {
-    const auto font = DefaultSoundFont();
+    const auto font = CurrentSoundFont();
     if (!font) return {};
     const std::string file = std::filesystem::path(font->path()).filename().string();
     const std::string& name = font->info().name;
