@@ -3,9 +3,10 @@
 #
 #   bash bench/tag_bench.sh   (SF=..., PIECES=3, PIECE_SECONDS=160 change the set)
 #
-# Builds quavrel_tag_bench in a Release tree (build/release), writes the batch benchmark's
-# pieces (bench/make_pieces.py, fixed seed) and runs the program on them: each piece is
-# converted with tags off, then its tags are written into a copy of the output.
+# Builds quavrel_tag_bench in a Release tree (build/release; QUAVREL_BENCH_BUILD names another
+# tree, which keeps its own build type), writes the batch benchmark's pieces
+# (bench/make_pieces.py, fixed seed) and runs the program on them: each piece is converted
+# with tags off, then its tags are written into a copy of the output.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUAVREL_BENCH_BUILD:-$root/build/release}
@@ -13,8 +14,12 @@ SF="${SF:-/usr/share/sounds/sf2/FluidR3_GM.sf2}"
 PIECES="${PIECES:-3}"
 PIECE_SECONDS="${PIECE_SECONDS:-160}"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVREL_BUILD_BENCH=ON \
-  -DQUAVREL_BUILD_TESTS=OFF -DQUAVREL_BUILD_GUI=OFF >/dev/null
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DQUAVREL_BUILD_BENCH=ON >/dev/null
+else
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVREL_BUILD_BENCH=ON \
+    -DQUAVREL_BUILD_TESTS=OFF -DQUAVREL_BUILD_GUI=OFF >/dev/null
+fi
 ninja -C "$build" quavrel_tag_bench >/dev/null
 
 work=$(mktemp -d)
