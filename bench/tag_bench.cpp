@@ -16,6 +16,8 @@
 #include "engine/output_tagging.h"
 #include "engine/render_file.h"
 #include "engine/midi_reader.h"
+#include "platform/wma/wma_layer.h"
+#include "writers/wma_catalogue.h"
 #include "writers/writer.h"
 
 using namespace quavrel;
@@ -52,6 +54,11 @@ int main(int argc, char** argv) {
         TConfig cfg;
         cfg.codec = codec;
         cfg.askoverwrite = false;
+        if (codec == fmtWMA) {
+            // The WMA formats are listed at start-up; the default choice picks one of them.
+            WMACatalogue catalogue(wma::DefaultLayer());
+            if (!catalogue.StartUp(cfg, nullptr)) continue;
+        }
         double convert = 0.0, tag = 0.0;
         for (int i = 3; i < argc; ++i) {
             const std::string source = argv[i];
