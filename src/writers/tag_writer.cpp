@@ -6,7 +6,9 @@
 #include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
+#include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
 #include <taglib/synchronizedlyricsframe.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
@@ -93,6 +95,20 @@ bool TagOgg(const char* path, const OutputTags& tags) {
     return file.save();
 }
 
+bool TagOpus(const char* path, const OutputTags& tags) {
+    TagLib::Ogg::Opus::File file(path, false);
+    if (!file.isValid()) return false;
+    file.tag()->setProperties(Properties(tags, "ENCODER"));
+    return file.save();
+}
+
+bool TagM4a(const char* path, const OutputTags& tags) {
+    TagLib::MP4::File file(path, false);
+    if (!file.isValid()) return false;
+    file.tag()->setProperties(Properties(tags, "ENCODEDBY"));
+    return file.save();
+}
+
 bool TagFlac(const char* path, const OutputTags& tags) {
     TagLib::FLAC::File file(path, false);
     if (!file.isValid()) return false;
@@ -145,7 +161,8 @@ struct TagRow {
 
 // One row per format with a tag container; a format not listed gets no tags.
 constexpr TagRow TagRows[] = {
-    {"mp3", TagMp3}, {"ogg", TagOgg}, {"flac", TagFlac}, {"ape", TagApe}, {"wma", TagWma}, {"wav", TagWav},
+    {"mp3", TagMp3}, {"ogg", TagOgg}, {"flac", TagFlac}, {"ape", TagApe},
+    {"wma", TagWma}, {"wav", TagWav}, {"opus", TagOpus}, {"m4a", TagM4a},
 };
 
 const TagRow* FindRow(const std::string& extension) {
