@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, TaggedFormat,
                          ::testing::Values(FormatCase{"Mp3", fmtMP3}, FormatCase{"Ogg", fmtOGG},
                                            FormatCase{"Flac", fmtFLAC}, FormatCase{"Wav", fmtWAV},
                                            FormatCase{"Ape", fmtAPE}, FormatCase{"Wma", fmtWMA},
-                                           FormatCase{"Opus", fmtOPUS}, FormatCase{"M4a", fmtM4A}),
+                                           FormatCase{"Opus", fmtOpus}, FormatCase{"M4a", fmtM4A}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TaggedOutput, Mp3CarriesId3v24WithPlainAndSynchronisedLyrics) {
