@@ -14,6 +14,7 @@ pkg_check_modules(AMRWBENC REQUIRED IMPORTED_TARGET vo-amrwbenc)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil)
 pkg_check_modules(OPUSENC REQUIRED IMPORTED_TARGET libopusenc)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
 
 # LAME ships no pkg-config file.
 find_path(LAME_INCLUDE_DIR lame/lame.h REQUIRED)

@@ -23,6 +23,7 @@ const Names Mp3Bitrates = {"320", "256", "224", "192", "160", "128", "112", "96"
                            "80",  "64",  "56",  "48",  "40",  "32",  "16"};
 const Names WavBits = {"same", "8", "16", "24", "32", "float"};
 const Names AmrRates = {"16000", "8000"};
+const Names TagKeys = {"title", "artist", "album", "date", "genre", "comment", "track"};
 const Names Formats = {"mp3", "wma", "ogg", "wav", "amr", "flac", "ape", "opus", "m4a"};
 const std::vector<double> AmrWbBitrates = {23.85, 23.05, 19.85, 18.25, 15.85, 14.25, 12.65, 8.85, 6.60};
 const std::vector<double> AmrNbBitrates = {12.20, 10.20, 7.95, 7.40, 6.70, 5.90, 5.15, 4.75};
@@ -149,6 +150,20 @@ const std::vector<OptionSpec>& Table() {
          }},
         {"Rendering", "effects", 0, nullptr, "reverb and chorus on", FlagSetting(&TConfig::postprocessing, true)},
         {"Rendering", "no-effects", 0, nullptr, "reverb and chorus off", FlagSetting(&TConfig::postprocessing, false)},
+        {"Tags", "tags", 0, nullptr, "write title, copyright, lyrics, ReplayGain and encoder into every output "
+         "(setting `tags`)", FlagSetting(&TConfig::tags, true)},
+        {"Tags", "no-tags", 0, nullptr, "write no tags", FlagSetting(&TConfig::tags, false)},
+        {"Tags", "tag", 0, "KEY=VALUE",
+         "set a tag of every output of this run (repeatable; KEY: " + Join(TagKeys, ", ") +
+             "); %n in VALUE stands for the source's file name without extension",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             const auto eq = v.find('=');
+             const std::string key = Lower(v.substr(0, eq));
+             if (eq == std::string::npos || std::find(TagKeys.begin(), TagKeys.end(), key) == TagKeys.end())
+                 return "expected KEY=VALUE with KEY one of " + Join(TagKeys, ", ");
+             o.overrides.push_back([key, value = v.substr(eq + 1)](TConfig& c) { c.tagvalues.emplace_back(key, value); });
+             return {};
+         }},
         {"Format", "format", 'f', "FMT", "output format: " + Join(Formats), ListSetting(Formats, &TConfig::codec)},
         {"MP3", "mp3-bitrate", 0, "KBPS", "bitrate: " + Join(Mp3Bitrates, ", "),
          ListSetting(Mp3Bitrates, &TConfig::mp3bitrate)},

@@ -95,6 +95,8 @@ std::string TMIDIReader::GetFileType() const {
     return ext;
 }
 
+SongTags TMIDIReader::GetTags() const { return song_ ? DescribeSong(*song_, path_) : SongTags{}; }
+
 int TMIDIReader::GetSampleFormatCode() const {
     switch (bits_) {
         case 8: return 1;

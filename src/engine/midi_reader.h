@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/synth/song_tags.h"
+
 namespace quavrel {
 
 class LoadedSoundFont;  // platform/synth: the font the reader's streams play with
@@ -42,6 +44,9 @@ public:
     const std::string& ErrorText() const { return error_; }
     // What a damaged file that still plays has lost; empty for a whole file.
     std::string Warning() const;
+    // Title, copyright, lyrics... of the opened file, from the same parse; empty values
+    // when it did not open.
+    SongTags GetTags() const;
 
     // Preview playback (main thread). A reader opened for rendering also has a playback
     // stream: the same file at the sound card's rate, played through the engine's output

@@ -8,6 +8,7 @@
 #include "engine/batch_host.h"
 #include "engine/midi_reader.h"
 #include "engine/output_format.h"
+#include "engine/output_tagging.h"
 #include "platform/dsp/sample_converter.h"
 #include "writers/atomic_output.h"
 #include "writers/writer.h"
@@ -36,6 +37,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
     // The writer writes a temporary that becomes the output only when it is "Done!".
     std::unique_ptr<AtomicOutput> output;
     std::unique_ptr<Twriter> writer;
+    std::optional<OutputTags> tags;
     {
         std::unique_ptr<TMIDIReader> reader =
             ctx.host.openSource(sourcePath, OpeningRate(ctx.config), ctx.config.postprocessing);
@@ -65,6 +67,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
                     output = std::make_unique<AtomicOutput>(outputName);
                     writer = CreateWriter(output->TempPath(), WriterEnv{ctx.config, format, &ctx.host});
                     job.outputFile = output->FinalPath();
+                    tags = CollectOutputTags(*reader, ctx.config, sourcePath);
 
                     std::uint8_t* out = ctx.renderBuffer.data();
                     auto write = [&](std::size_t bytes) {
@@ -103,6 +106,10 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
             job.error = WriterFailure(*writer, "Finishing the output file failed");
         }
         writer.reset();
+    }
+    if (tags && !failed && !ctx.cancel.load()) {
+        job.error = TagFinishedOutput(output->TempPath(), ctx.config, std::move(*tags), job.loudness);
+        failed = !job.error.empty();
     }
 
     job.status = StatusDone;

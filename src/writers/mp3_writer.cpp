@@ -22,12 +22,16 @@ Mp3EncoderSettings MakeMp3Settings(const TConfig& config, const WAVEFORMATEX& fo
     Mp3EncoderSettings s;
     s.sampleRate = static_cast<int>(format.nSamplesPerSec);
     s.channels = format.nChannels;
-    s.channelMode = format.nChannels == 1 ? 3 : 0;
+    s.channelMode = format.nChannels == 1 ? 3 : config.mp3mode == 2 ? 1 : config.mp3mode == 3 ? 2 : 0;
     s.bitRate = Mp3BitRateList[std::clamp(config.mp3bitrate, 0, last)];
     s.maxBitRate = 320;
     s.mpegVersion = format.nSamplesPerSec >= 16000 ? 1 : 0;
     s.vbr = config.mp3vbr;
     s.vbrQuality = 4;
+    s.privateBit = config.mp3private;
+    s.crc = config.mp3crc;
+    s.copyright = config.mp3copyright;
+    s.original = config.mp3original;
     return s;
 }
 
@@ -49,13 +53,13 @@ MP3writer::MP3writer(const std::string& fileName, const Mp3EncoderSettings& s, M
     if (ok) {
         lame_set_in_samplerate(lame, s.sampleRate);
         lame_set_out_samplerate(lame, 0);
-        lame_set_mode(lame, s.channelMode == 3 ? MONO : STEREO);
-        lame_set_copyright(lame, 0);
-        lame_set_original(lame, 0);  // LAME would set it by default
-        lame_set_extension(lame, 0);
-        lame_set_error_protection(lame, 0);
+        lame_set_mode(lame, static_cast<MPEG_mode>(std::clamp(s.channelMode, 0, 3)));
+        lame_set_copyright(lame, s.copyright ? 1 : 0);
+        lame_set_original(lame, s.original ? 1 : 0);  // LAME would set it by default
+        lame_set_extension(lame, s.privateBit ? 1 : 0);
+        lame_set_error_protection(lame, s.crc ? 1 : 0);
         lame_set_emphasis(lame, 0);
-        lame_set_bWriteVbrTag(lame, 0);
+        lame_set_bWriteVbrTag(lame, 1);  // LAME keeps the first frame for the Info frame
         lame_set_write_id3tag_automatic(lame, 0);
         if (s.vbr) {
             lame_set_VBR(lame, vbr_default);
@@ -126,6 +130,16 @@ bool MP3writer::Write(const std::uint8_t* buffer, std::size_t count) {
     return Store(static_cast<std::size_t>(n));
 }
 
+// Overwrites the frame LAME reserved at the start with the finished Xing/Info frame.
+bool MP3writer::WriteInfoFrame() {
+    const std::size_t n = lame_get_lametag_frame(lame_.get(), output_.data(), output_.size());
+    // LAME reserved none when a frame is too small to hold it (8 kHz at 16 kbit/s) or when
+    // nothing was encoded.
+    if (n == 0 || n > output_.size()) return true;
+    const std::int64_t end = file_.tell();
+    return file_.seek(0) && file_.write(output_.data(), n) && file_.seek(end);
+}
+
 bool MP3writer::Finish() {
     if (finished_) return !failed_;
     finished_ = true;
@@ -133,6 +147,7 @@ bool MP3writer::Finish() {
         const int n = lame_encode_flush(lame_.get(), output_.data(), static_cast<int>(output_.size()));
         if (n < 0) return Fail(nullptr);
         if (!Store(static_cast<std::size_t>(n))) return false;
+        if (!WriteInfoFrame()) return Fail("Data write error!");
         // Data still in the stream's buffer can fail here, on a full disk for instance.
         if (!file_.close()) return Fail("Data write error!");
     }

@@ -1,6 +1,8 @@
 #pragma once
 // MP3writer: MPEG Layer III through libmp3lame. The writer owns the file and stores every
-// byte the encoder hands back and nothing else: no ID3 tag, no VBR (Xing/Info) header.
+// byte the encoder hands back; the first frame is LAME's Xing/Info frame (length, seek
+// table, encoder delay and padding), filled in when the stream is finished, so that
+// players know the true length of a VBR file. Tags are added by the tagging step.
 #include <memory>
 #include <vector>
 
@@ -18,7 +20,7 @@ inline constexpr int Mp3BitRateList[] = {320, 256, 224, 192, 160, 128, 112, 96, 
 struct Mp3EncoderSettings {
     int sampleRate = 0;       // input rate in Hz; the encoder chooses the output rate
     int channels = 2;         // input channels
-    int channelMode = 0;      // 3 mono, 0 plain stereo (never joint or dual channel)
+    int channelMode = 0;      // LAME's MPEG_mode: 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
     int bitRate = 128;        // constant rate, or the minimum when VBR is on (kbit/s)
     int maxBitRate = 320;     // VBR maximum (kbit/s)
     // 1 (MPEG-1) from 16000 Hz up, else 0 (MPEG-2). Kept with the record for reference:
@@ -26,12 +28,16 @@ struct Mp3EncoderSettings {
     int mpegVersion = 1;
     bool vbr = false;
     int vbrQuality = 4;       // 0 best .. 9
-    // The private, CRC, copyright and original bits are always off: the stored
-    // `mp3private`, `mp3crc`, `mp3copyright` and `mp3original` never reach the encoder.
+    // The header bits of every frame: `mp3private`, `mp3crc`, `mp3copyright`, `mp3original`.
+    bool privateBit = false;
+    bool crc = false;
+    bool copyright = false;
+    bool original = false;
 };
 
-// Only the channel count of `format` decides the mode: "Joint Stereo" and "Dual Channel"
-// encode as plain stereo. `mp3bitrate` outside the list is clamped to it.
+// One channel encodes as mono; two as the `mp3mode` chosen ("Joint Stereo", "Dual
+// Channel"), plain stereo for "Same As Original", "Stereo" and a hand-edited value.
+// `mp3bitrate` outside the list is clamped to it.
 Mp3EncoderSettings MakeMp3Settings(const TConfig& config, const WAVEFORMATEX& format);
 
 class MP3writer final : public Twriter {
@@ -53,6 +59,7 @@ private:
     };
 
     bool Store(std::size_t bytes);
+    bool WriteInfoFrame();
     bool Fail(const char* message);
     void Close();
     void Show(const char* text) const;

@@ -107,6 +107,15 @@ TEST(CliOptions, FlagsAndFolders) {
     EXPECT_FALSE(cfg.samefolder);
 }
 
+TEST(CliOptions, TagsOnOffAndRunValuesInOrder) {
+    EXPECT_FALSE(Applied({"--no-tags"}).tags);
+    EXPECT_TRUE(Applied({"--no-tags", "--tags"}).tags);
+    const TConfig cfg = Applied({"--tag", "Album=Live at %n", "--tag=title=a=b", "--tag", "comment="});
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"album", "Live at %n"}, {"title", "a=b"}, {"comment", ""}};
+    EXPECT_EQ(cfg.tagvalues, expected);
+}
+
 TEST(CliOptions, RunOptionsAndInputs) {
     const ParsedOptions p =
         ParseOptions({"a.mid", "-j2", "--shard", "2/3", "-q", "--report", "r.json", "--save", "--", "-odd.mid"});
@@ -142,6 +151,8 @@ TEST(CliOptions, BadCommandLinesAreRefusedWithTheirReason) {
         {{"--shard", "4/3"}, "expected K/N with 1 <= K <= N"},
         {{"--quiet=yes"}, "option --quiet takes no value"},
         {{"--same-folder", "--keep-structure"}, "exclude each other"},
+        {{"--tag", "composer=Bach"}, "option --tag 'composer=Bach': expected KEY=VALUE with KEY one of title,"},
+        {{"--tag", "title"}, "expected KEY=VALUE"},
         {{"--opus-bitrate", "31"}, "option --opus-bitrate '31': expected a whole number from 32 to 256"},
         {{"--opus-bitrate", "257"}, "from 32 to 256"},
         {{"--opus-mode", "joint"}, "expected one of same|stereo|mono"},

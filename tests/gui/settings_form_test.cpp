@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, ControlWrites, ::testing::Values(
     ControlCase{"general", "askoverwrite", &TConfig::askoverwrite, 0},
     ControlCase{"general", "postprocessing", &TConfig::postprocessing, 0},
     ControlCase{"general", "Checkupdates", &TConfig::checkupdates, 0},
+    ControlCase{"general", "tags", &TConfig::tags, 0},
     ControlCase{"mp3", "mp3srate", &TConfig::mp3srate, 7},
     ControlCase{"mp3", "mp3mode", &TConfig::mp3mode, 4},
     ControlCase{"mp3", "mp3bitrate", &TConfig::mp3bitrate, 14},

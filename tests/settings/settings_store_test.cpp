@@ -55,7 +55,8 @@ TEST_F(SettingsStore, FirstStartGivesDefaultsAndTheExitStoresEveryValue) {
     EXPECT_EQ(c.path.back(), '/');
 
     SaveConfig(c);
-    EXPECT_EQ(StoredLines().size(), 53u) << "one line per value";
+    EXPECT_EQ(StoredLines().size(), 54u) << "one line per value";
+    EXPECT_EQ(StoredLines()["tags"], "1");
     EXPECT_EQ(StoredLines()["askoverwrite"], "1");
     EXPECT_EQ(StoredLines()["samefolder"], "0");
     EXPECT_EQ(StoredLines()["col0"], "300");
@@ -103,7 +104,7 @@ TEST_F(SettingsStore, EveryValueRoundTrips) {
     c.m4amode = 1;
     c.alsowrite = (1 << fmtMP3) | (1 << fmtOpus);
     c.recurse = true;
-    c.askoverwrite = c.postprocessing = c.checkupdates = false;
+    c.askoverwrite = c.postprocessing = c.checkupdates = c.tags = false;
     c.soundfont = "/usr/share/sounds/sf2/Fluid R3.sf2";
     SaveConfig(c);
     EXPECT_EQ(Loaded(), c);

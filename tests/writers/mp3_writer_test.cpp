@@ -21,9 +21,10 @@ TEST(Mp3Settings, BitRateListMpegVersionAndChannelMode) {
     };
     const Row rows[] = {
         {5, 44100, 2, 0, 128, 1, 0},  // the default index
-        {0, 48000, 2, 2, 320, 1, 0},  // "Joint Stereo" still encodes plain stereo
+        {0, 48000, 2, 2, 320, 1, 1},  // "Joint Stereo"
         {14, 16000, 1, 4, 16, 1, 3},  // 16000 Hz counts as MPEG-1 in the record
-        {9, 11025, 2, 3, 64, 0, 0},   // "Dual Channel" too
+        {9, 11025, 2, 3, 64, 0, 2},   // "Dual Channel"
+        {5, 44100, 1, 2, 128, 1, 3},  // one channel is mono whatever the mode
         {13, 8000, 1, 4, 32, 0, 3},
         {99, 22050, 2, 1, 16, 1, 0},  // a hand-edited index clamps to the list
         {-3, 32000, 2, 1, 320, 1, 0},
@@ -55,11 +56,21 @@ struct Mp3Case {
     bool vbr;
     int frameVersion;  // what the frame headers must say
     int mode;          // channel mode in every frame header
+    bool infoFrame;    // LAME leaves it out where one frame is too small to hold it
 };
 
 void PrintTo(const Mp3Case& c, std::ostream* os) { *os << c.name; }
 
 class Mp3File : public ::testing::TestWithParam<Mp3Case> {};
+
+// ffprobe's duration and start time of the file (the start is the encoder delay it was told).
+std::pair<double, double> ProbeDurationAndStart(const std::string& path) {
+    std::string out;
+    RunProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration,start_time", "-of", "csv=p=0", path}, &out);
+    double start = 0.0, duration = 0.0;
+    std::sscanf(out.c_str(), "%lf,%lf", &start, &duration);
+    return {duration, start};
+}
 
 TEST_P(Mp3File, FrameHeadersAndDecoderAgreeWithTheSettings) {
     const Mp3Case& c = GetParam();
@@ -76,13 +87,15 @@ TEST_P(Mp3File, FrameHeadersAndDecoderAgreeWithTheSettings) {
     EXPECT_EQ(r.fileName, dir.file("song.mp3"));
 
     const std::string bytes = ReadFileBytes(r.fileName);
-    // Only frames: no ID3 tag in front or behind, no Xing/Info header frame.
+    // Only frames (no tag: that is the tagging step's), the first one LAME's Xing frame
+    // for VBR, its Info frame for CBR.
     const auto frames = ReadMp3Frames(bytes);
     ASSERT_FALSE(frames.empty());
-    EXPECT_EQ(bytes.find("Xing"), std::string::npos);
-    EXPECT_EQ(bytes.find("Info"), std::string::npos);
+    const std::string first = bytes.substr(0, frames[0].length);
+    EXPECT_EQ(first.find(c.vbr ? "Xing" : "Info") != std::string::npos, c.infoFrame);
+    EXPECT_EQ(first.find("LAME") != std::string::npos, c.infoFrame);
     std::set<int> rates;
-    for (const Mp3Frame& f : frames) {
+    for (const Mp3Frame& f : std::vector<Mp3Frame>(frames.begin() + (c.infoFrame ? 1 : 0), frames.end())) {
         EXPECT_EQ(f.version, c.frameVersion);
         EXPECT_EQ(f.sampleRate, c.rate);
         EXPECT_EQ(f.mode, c.mode) << "frame at " << f.offset;
@@ -102,41 +115,60 @@ TEST_P(Mp3File, FrameHeadersAndDecoderAgreeWithTheSettings) {
     EXPECT_EQ(s.codec, "mp3");
     EXPECT_EQ(s.sampleRate, c.rate);
     EXPECT_EQ(s.channels, c.channels);
-    // The stream carries the encoder's delay and padding (under 0.2 s here).
     const double decoded = static_cast<double>(Decode(r.fileName).size()) / (2.0 * c.channels * c.rate);
-    EXPECT_GE(decoded, seconds);
-    EXPECT_LT(decoded, seconds + 0.2);
+    if (!c.infoFrame) {
+        // Without it the stream keeps the encoder's delay and padding (under 0.2 s here).
+        EXPECT_GE(decoded, seconds);
+        EXPECT_LT(decoded, seconds + 0.2);
+        return;
+    }
+    // The Info frame's delay and padding let the decoder give back exactly what was encoded;
+    // its frame count and delay give ffprobe the length without decoding, to one frame (the
+    // padding at the end is less than one).
+    EXPECT_NEAR(decoded, seconds, 0.001);
+    const double frameSeconds = (c.frameVersion == 10 ? 1152.0 : 576.0) / c.rate;
+    const auto [duration, start] = ProbeDurationAndStart(r.fileName);
+    EXPECT_NEAR(duration - start, decoded, frameSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, Mp3File,
-    ::testing::Values(Mp3Case{"StereoCbr128", 44100, 2, 1, 5, false, 10, 0},
-                      Mp3Case{"JointStereoEncodesPlainStereo", 44100, 2, 2, 5, false, 10, 0},
-                      Mp3Case{"DualChannelEncodesPlainStereo", 48000, 2, 3, 0, false, 10, 0},
-                      Mp3Case{"MonoCbr", 44100, 1, 4, 7, false, 10, 3},
-                      Mp3Case{"Mpeg2At22050", 22050, 2, 0, 9, false, 20, 0},
-                      Mp3Case{"Mpeg25At8000Cbr16", 8000, 1, 4, 14, false, 25, 3},
-                      Mp3Case{"VbrBetweenTableRateAnd320", 44100, 2, 1, 5, true, 10, 0}),
+    ::testing::Values(Mp3Case{"StereoCbr128", 44100, 2, 1, 5, false, 10, 0, true},
+                      Mp3Case{"SameAsOriginalIsPlainStereo", 44100, 2, 0, 5, false, 10, 0, true},
+                      Mp3Case{"JointStereo", 44100, 2, 2, 5, false, 10, 1, true},
+                      Mp3Case{"DualChannel", 48000, 2, 3, 0, false, 10, 2, true},
+                      Mp3Case{"VbrJointStereo", 44100, 2, 2, 5, true, 10, 1, true},
+                      Mp3Case{"MonoCbr", 44100, 1, 4, 7, false, 10, 3, true},
+                      Mp3Case{"Mpeg2At22050", 22050, 2, 0, 9, false, 20, 0, true},
+                      Mp3Case{"Mpeg25At8000Cbr16", 8000, 1, 4, 14, false, 25, 3, false},
+                      Mp3Case{"VbrBetweenTableRateAnd320", 44100, 2, 1, 5, true, 10, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The four flags are stored and edited but never reach the stream.
-TEST(Mp3Writer, PrivateOriginalCopyrightAndCrcLeaveTheFileByteIdentical) {
+// Each of the four flags sets its bit in every frame header and leaves the others off;
+// the CRC setting sets the protection bit, and the decoder still reads the stream.
+TEST(Mp3Writer, PrivateOriginalCopyrightAndCrcReachTheFrameHeaders) {
     TempDir dir;
     const WAVEFORMATEX format = PcmFormat(44100, 2, 16);
     const auto pcm = SinePcm(format, 0.5, true);
-    const TConfig plain = ConfigFor(fmtMP3);
-    const std::string reference = ReadFileBytes(Encode(plain, format, pcm, dir.file("plain")).fileName);
-    ASSERT_FALSE(reference.empty());
-    bool TConfig::* const flags[] = {&TConfig::mp3private, &TConfig::mp3original, &TConfig::mp3copyright,
-                                     &TConfig::mp3crc};
-    TConfig all = plain;
-    for (auto flag : flags) {
-        TConfig one = plain;
-        one.*flag = true;
-        all.*flag = true;
-        EXPECT_EQ(ReadFileBytes(Encode(one, format, pcm, dir.file("one")).fileName), reference);
+    struct Row {
+        bool TConfig::*flag;
+        bool Mp3Frame::*bit;
+    };
+    const Row rows[] = {{&TConfig::mp3private, &Mp3Frame::privateBit},
+                        {&TConfig::mp3original, &Mp3Frame::original},
+                        {&TConfig::mp3copyright, &Mp3Frame::copyright},
+                        {&TConfig::mp3crc, &Mp3Frame::crc}};
+    for (const Row& row : rows) {
+        TConfig config = ConfigFor(fmtMP3);
+        config.*row.flag = true;
+        const std::string file = Encode(config, format, pcm, dir.file("flag")).fileName;
+        const auto frames = ReadMp3Frames(ReadFileBytes(file));
+        ASSERT_GT(frames.size(), 1u);
+        for (const Mp3Frame& f : frames) {
+            for (const Row& other : rows) EXPECT_EQ(f.*other.bit, other.bit == row.bit) << "frame at " << f.offset;
+        }
+        EXPECT_FALSE(Decode(file).empty());
     }
-    EXPECT_EQ(ReadFileBytes(Encode(all, format, pcm, dir.file("all")).fileName), reference);
 }
 
 // A block of 4097 bytes encodes 2048 values; the odd byte is dropped, and a block that

@@ -232,17 +232,21 @@ QWidget* Tsettingsform::buildGeneral() {
     askoverwrite = new QCheckBox(QStringLiteral("Prompt before overwriting existing files"), page);
     postprocessing = new QCheckBox(QStringLiteral("Enable postprocessing (Reverb and Chorus)"), page);
     Checkupdates = new QCheckBox(QStringLiteral("Check for updates at startup"), page);
+    tags = new QCheckBox(QStringLiteral("Write tags"), page);
+    tags->setToolTip(QStringLiteral("Title, copyright, lyrics, ReplayGain and encoder in every output file"));
     openfolder->setObjectName(QStringLiteral("openfolder"));
     recurse->setObjectName(QStringLiteral("recurse"));
     recurseText->setObjectName(QStringLiteral("recurseText"));
     askoverwrite->setObjectName(QStringLiteral("askoverwrite"));
     postprocessing->setObjectName(QStringLiteral("postprocessing"));
     Checkupdates->setObjectName(QStringLiteral("Checkupdates"));
+    tags->setObjectName(QStringLiteral("tags"));
     column->addWidget(openfolder);
     column->addLayout(recurseRow);
     column->addWidget(askoverwrite);
     column->addWidget(postprocessing);
     column->addWidget(Checkupdates);
+    column->addWidget(tags);
     column->addStretch(1);
     recurseText->installEventFilter(this);  // a click on the text ticks the box
     connect(openfolder, &QCheckBox::toggled, this, [this](bool on) { config_.openfolder = on; });
@@ -250,6 +254,7 @@ QWidget* Tsettingsform::buildGeneral() {
     connect(askoverwrite, &QCheckBox::toggled, this, [this](bool on) { config_.askoverwrite = on; });
     connect(postprocessing, &QCheckBox::toggled, this, [this](bool on) { config_.postprocessing = on; });
     connect(Checkupdates, &QCheckBox::toggled, this, [this](bool on) { config_.checkupdates = on; });
+    connect(tags, &QCheckBox::toggled, this, [this](bool on) { config_.tags = on; });
     return page;
 }
 
@@ -540,6 +545,7 @@ void Tsettingsform::FormCreate() {
     ShowIndex(amrbitrate, config_.amrbitrate);
     ShowCheck(postprocessing, config_.postprocessing);
     ShowCheck(Checkupdates, config_.checkupdates);
+    ShowCheck(tags, config_.tags);
     ShowIndex(flacrate, config_.flacsamplerate);
     ShowIndex(flacmode, config_.flacmode);
     ShowSlider(flaclevel, config_.flaccompression);

@@ -91,6 +91,7 @@ private:
     QCheckBox* askoverwrite = nullptr;
     QCheckBox* postprocessing = nullptr;
     QCheckBox* Checkupdates = nullptr;
+    QCheckBox* tags = nullptr;
     QLineEdit* sfname = nullptr;
     QToolButton* selsf = nullptr;
     QLabel* sfdescr = nullptr;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/synth/midi_metadata.h"
+
 namespace quavrel {
 
 // 16 bytes: a dense file holds one event in as few as two bytes, and a song may hold
@@ -57,6 +59,7 @@ struct MidiSong {
     std::vector<std::string> trackNames;  // one per track ("" when it has none)
     std::vector<TimedText> lyrics;        // lyric events, or the texts of a karaoke (.kar) file
     bool karaoke = false;
+    MidiMetadata metadata;         // copyright, karaoke headers, RIFF INFO
     bool truncated = false;        // a track ran past the end of the file
     int declaredTracks = 0;        // tracks the header declares (trackCount may be fewer)
     std::vector<CutTrack> cutTracks;

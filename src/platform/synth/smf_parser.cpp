@@ -72,6 +72,7 @@ struct TrackResult {
     std::vector<std::pair<std::uint64_t, std::string>> lyrics;  // FF 05
     std::vector<std::pair<std::uint64_t, std::string>> texts;   // FF 01
     std::string name;
+    std::string copyright;  // FF 02, the first that is not blank
     std::uint64_t endTick = 0;
     bool ended = false;            // its end-of-track event was read
     std::size_t eventCount = 0;    // channel and SysEx events
@@ -243,6 +244,9 @@ private:
             case 0x03:
                 if (meta_->name.empty()) meta_->name = text();
                 break;
+            case 0x02:
+                NoteCopyright(meta_->copyright, std::string_view(reinterpret_cast<const char*>(body), len));
+                break;
             case 0x05:
                 meta_->lyrics.emplace_back(tick_, text());
                 break;
@@ -388,6 +392,7 @@ MidiParseResult ParseMidi(std::string_view bytes, int shortestRate) {
         for (auto& l : t.lyrics) lyrics.emplace_back(l.first + offset, std::move(l.second));
         for (auto& x : t.texts) texts.emplace_back(x.first + offset, std::move(x.second));
         song->trackNames.push_back(std::move(t.name));
+        NoteCopyright(song->metadata.copyright, t.copyright);
         endTick = std::max(endTick, t.endTick + offset);
         eventCount += t.eventCount;
         sysexCount += t.sysexCount;
@@ -449,6 +454,9 @@ MidiParseResult ParseMidi(std::string_view bytes, int shortestRate) {
         return t.second.size() >= 2 && t.second[0] == '@' &&
                (t.second[1] == 'K' || t.second[1] == 'T' || t.second[1] == 'L');
     });
+    if (song->karaoke)
+        for (const auto& t : texts) NoteKaraokeHeader(song->metadata, t.second);
+    song->metadata.riff = ReadRiffInfo(bytes);
     auto& source = (song->karaoke && lyrics.empty()) ? texts : lyrics;
     std::stable_sort(source.begin(), source.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& l : source) {

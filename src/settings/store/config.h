@@ -2,6 +2,8 @@
 // The configuration record: every persistent setting, under the name it is stored with.
 // One instance belongs to the front end (GUI or CLI); the engine and writers only read it.
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quavrel {
 
@@ -55,6 +57,11 @@ struct TConfig {
     bool keepfolder = false;
     bool postprocessing = true;  // reverb and chorus on
     bool checkupdates = true;
+    bool tags = true;            // write title, lyrics, ReplayGain... into every output
+
+    // Not stored: tag values for every file of one run (quavrel-convert --tag KEY=VALUE),
+    // in the order given; "%n" in a value stands for the source's name without extension.
+    std::vector<std::pair<std::string, std::string>> tagvalues;
 
     bool operator==(const TConfig&) const = default;
 };

@@ -71,6 +71,7 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("soundfont", c.soundfont);
     visit("postprocessing", c.postprocessing);
     visit("checkupdates", c.checkupdates);
+    visit("tags", c.tags);
 }
 
 // The store's key for `name`. INI keys are case-sensitive, but an installer may have

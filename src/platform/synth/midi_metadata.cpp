@@ -1,0 +1,68 @@
+#include "platform/synth/midi_metadata.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/synth/midi_text.h"
+
+namespace quavrel {
+
+namespace {
+
+std::uint32_t LE32(const unsigned char* p) {
+    return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+}
+
+// The chunks of a RIFF chunk list, calling `visit(id, body)` for each one that lies in `data`.
+template <class Visit>
+void ForEachChunk(std::string_view data, Visit&& visit) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    std::size_t pos = 0;
+    while (pos + 8 <= data.size()) {
+        const std::uint32_t len = LE32(p + pos + 4);
+        const std::size_t avail = std::min<std::size_t>(len, data.size() - pos - 8);
+        visit(data.substr(pos, 4), data.substr(pos + 8, avail));
+        if (avail < len) break;
+        pos += 8 + std::size_t{len} + (len & 1);  // chunks are padded to even sizes
+    }
+}
+
+// An INFO string: up to its terminating NUL, if any.
+std::string InfoString(std::string_view body) { return std::string(body.substr(0, body.find('\0'))); }
+
+}  // namespace
+
+void NoteCopyright(std::string& slot, std::string_view text) {
+    if (slot.empty() && !TrimBlanks(text).empty()) slot.assign(text);
+}
+
+void NoteKaraokeHeader(MidiMetadata& meta, std::string_view line) {
+    if (line.size() < 2 || line[0] != '@') return;
+    if (line[1] == 'T') meta.karaokeTitles.emplace_back(line.substr(2));
+    if (line[1] == 'I') meta.karaokeInfo.emplace_back(line.substr(2));
+}
+
+RiffInfo ReadRiffInfo(std::string_view bytes) {
+    RiffInfo info;
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "RMID") return info;
+    const auto declared = std::size_t{LE32(reinterpret_cast<const unsigned char*>(bytes.data()) + 4)};
+    const std::size_t end = std::min(bytes.size(), declared + 8);
+    if (end <= 12) return info;
+    const std::string_view form = bytes.substr(12, end - 12);
+    ForEachChunk(form, [&](std::string_view id, std::string_view body) {
+        if (id != "LIST" || body.substr(0, 4) != "INFO") return;
+        ForEachChunk(body.substr(4), [&](std::string_view key, std::string_view value) {
+            std::string* field = key == "INAM" ? &info.title
+                               : key == "IART" ? &info.artist
+                               : key == "ICOP" ? &info.copyright
+                               : key == "ICMT" ? &info.comment
+                               : key == "ICRD" ? &info.date
+                               : key == "IGNR" ? &info.genre
+                                               : nullptr;
+            if (field && field->empty()) *field = InfoString(value);
+        });
+    });
+    return info;
+}
+
+}  // namespace quavrel

@@ -1,0 +1,38 @@
+#pragma once
+// What a MIDI file says about itself besides its music, collected by the parser in the
+// same pass (raw bytes, decoded later by DescribeSong). The track names and the lyric
+// events themselves are kept in MidiSong; this holds the rest.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quavrel {
+
+// The INFO list of a RIFF RMID file; each field empty when absent.
+struct RiffInfo {
+    std::string title;      // INAM
+    std::string artist;     // IART
+    std::string copyright;  // ICOP
+    std::string comment;    // ICMT
+    std::string date;       // ICRD
+    std::string genre;      // IGNR
+};
+
+struct MidiMetadata {
+    std::string copyright;                   // first copyright meta event that is not blank
+    std::vector<std::string> karaokeTitles;  // "@T" lines of a karaoke file, without "@T"
+    std::vector<std::string> karaokeInfo;    // "@I" lines, without "@I"
+    RiffInfo riff;
+};
+
+// Keeps `text` as the copyright when none was found yet and it is not only blanks.
+void NoteCopyright(std::string& slot, std::string_view text);
+
+// Sorts a karaoke file's "@" header line into `meta` (other "@" lines are ignored).
+void NoteKaraokeHeader(MidiMetadata& meta, std::string_view line);
+
+// The INFO list of `bytes` when it is a RIFF RMID file; all empty otherwise. Reads only
+// within the buffer, however the chunk sizes lie.
+RiffInfo ReadRiffInfo(std::string_view bytes);
+
+}  // namespace quavrel

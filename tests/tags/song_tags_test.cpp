@@ -1,0 +1,157 @@
+// The tag values a MIDI file yields: title rules, text decoding, copyright, RIFF INFO of
+// RMID files and karaoke lyrics with their times.
+#include "platform/synth/song_tags.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/synth/midi_song.h"
+#include "platform/synth/midi_text.h"
+#include "platform/synth/smf_parser.h"
+#include "support/midi_writer.h"
+#include "tag_fixtures.h"
+
+namespace quavrel {
+namespace {
+
+using test::MidiTrack;
+
+SongTags Describe(const std::string& bytes, const std::string& path = "/music/My Song.mid") {
+    const MidiParseResult parsed = ParseMidi(bytes);
+    EXPECT_TRUE(parsed.song) << parsed.error;
+    return parsed.song ? DescribeSong(*parsed.song, path) : SongTags{};
+}
+
+struct TitleCase {
+    const char* name;
+    int format;
+    std::vector<std::string> trackNames;  // "" leaves the track without a name event
+    std::string riffTitle;                // INAM of an RMID wrapper, "" for a plain file
+    std::string expected;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
+class Title : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(Title, FollowsTheNamingRules) {
+    const TitleCase& c = GetParam();
+    std::vector<MidiTrack> tracks;
+    for (const std::string& name : c.trackNames) {
+        MidiTrack t;
+        if (!name.empty()) t.trackName(0, name);
+        t.noteOn(0, 0, 60).noteOff(480, 0, 60);
+        tracks.push_back(t);
+    }
+    const std::string smf = test::MakeMidiFile(c.format, 480, tracks);
+    const std::string bytes = c.riffTitle.empty() ? smf : test::RmidWithInfo(smf, {{"INAM", c.riffTitle}});
+    EXPECT_EQ(Describe(bytes).title, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Title,
+    ::testing::Values(
+        TitleCase{"NamedAndTrimmed", 1, {"  Moonlight Sonata \t", "Piano"}, "", "Moonlight Sonata"},
+        TitleCase{"Format0ItsOnlyTrack", 0, {"Etude"}, "", "Etude"},
+        TitleCase{"Format2FirstPattern", 2, {"Pattern A", "Pattern B"}, "", "Pattern A"},
+        TitleCase{"NoNameGivesFileName", 1, {"", "Lead"}, "", "My Song"},
+        TitleCase{"OnlyBlanksGiveFileName", 0, {"   "}, "", "My Song"},
+        TitleCase{"Untitled", 0, {"untitled"}, "", "My Song"},
+        TitleCase{"Track1", 1, {"Track 1", "Track 2"}, "", "My Song"},
+        TitleCase{"Untitled3", 0, {"Untitled 3"}, "", "My Song"},
+        TitleCase{"SequenceAnyCase", 0, {"SEQUENCE"}, "", "My Song"},
+        TitleCase{"GenericWordInsideARealTitle", 0, {"Tracks of My Tears"}, "", "Tracks of My Tears"},
+        TitleCase{"RmidInamWins", 0, {"Stream Name"}, "Riff Title", "Riff Title"},
+        TitleCase{"RmidInamWinsOverGeneric", 0, {"untitled"}, "Riff Title", "Riff Title"},
+        TitleCase{"Windows1252Name", 0, {"Caf\xe9 \x93Noir\x94"}, "", "Caf\xc3\xa9 \xe2\x80\x9cNoir\xe2\x80\x9d"},
+        TitleCase{"Utf8NameKept", 0, {"Caf\xc3\xa9 \xe6\x9c\x88"}, "", "Caf\xc3\xa9 \xe6\x9c\x88"},
+        TitleCase{"ControlCharactersDropped", 0, {"A\x01" "B\x1f\x7f" "C"}, "", "ABC"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MidiText, Utf8IsStrictElseWindows1252) {
+    struct Row {
+        std::string raw, expected;
+    };
+    const Row rows[] = {
+        {"plain", "plain"},
+        {"\xc3\xa9", "\xc3\xa9"},                 // valid UTF-8 stays
+        {"\xc3", "\xc3\x83"},                     // cut-off sequence: read as 1252 (U+00C3)
+        {"\xc0\xaf", "\xc3\x80\xc2\xaf"},         // overlong form is not UTF-8
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},  // a surrogate is not UTF-8 either
+        {"\x80\x81\x9f", "\xe2\x82\xac\xc5\xb8"},  // euro sign; 0x81 is undefined and dropped
+        {"a\tb", "a b"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(DecodeMidiText(r.raw), r.expected) << r.raw;
+    EXPECT_EQ(DecodeMidiText("a\r\nb\rc\nd", LineBreaks::Keep), "a\nb\nc\nd");
+    EXPECT_EQ(DecodeMidiText("a\r\nb", LineBreaks::Drop), "ab");
+}
+
+TEST(SongTags, CopyrightIsTheFirstThatIsNotBlank) {
+    MidiTrack first, second;
+    first.meta(0, 0x02, "   ").noteOn(0, 0, 60).noteOff(480, 0, 60);
+    second.meta(0, 0x02, " (C) 1999 Someone ").meta(0, 0x02, "(C) later").noteOn(0, 0, 62).noteOff(480, 0, 62);
+    EXPECT_EQ(Describe(test::MakeMidiFile(1, 480, {first, second})).copyright, "(C) 1999 Someone");
+}
+
+TEST(SongTags, RiffInfoWinsOverTheMidiStream) {
+    MidiTrack t;
+    t.trackName(0, "Stream").meta(0, 0x02, "Stream copyright").noteOn(0, 0, 60).noteOff(480, 0, 60);
+    const std::string rmid = test::RmidWithInfo(test::MakeMidiFile(0, 480, {t}),
+                                                {{"INAM", "Name"}, {"IART", "Artist"}, {"ICOP", "Riff \xa9 2001"},
+                                                 {"ICMT", "Remark"}, {"ICRD", "2001"}, {"IGNR", "Classical"}});
+    const SongTags tags = Describe(rmid, "/music/a.rmi");
+    EXPECT_EQ(tags.title, "Name");
+    EXPECT_EQ(tags.artist, "Artist");
+    EXPECT_EQ(tags.copyright, "Riff \xc2\xa9 2001");
+    EXPECT_EQ(tags.comment, "Remark");
+    EXPECT_EQ(tags.date, "2001");
+    EXPECT_EQ(tags.genre, "Classical");
+}
+
+TEST(SongTags, KaraokeHeadersAndLinesWithTheirTimes) {
+    const SongTags tags = Describe(test::KaraokeSong(), "/music/twinkle.kar");
+    EXPECT_EQ(tags.title, "Twinkle Twinkle");
+    EXPECT_EQ(tags.artist, "Traditional");
+    EXPECT_TRUE(tags.comment.empty());
+    EXPECT_EQ(Describe(test::KaraokeSong(true)).comment, "Sung slowly");
+    EXPECT_EQ(tags.lyrics, test::KaraokeLyricsText);
+    const std::vector<std::pair<std::int64_t, std::string>> expected = test::KaraokeTimedLyrics();
+    ASSERT_EQ(tags.timedLyrics.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(tags.timedLyrics[i].ms, expected[i].first) << i;
+        EXPECT_EQ(tags.timedLyrics[i].text, expected[i].second) << i;
+    }
+}
+
+TEST(SongTags, LyricEventsEndLinesAtLineBreaks) {
+    MidiTrack t;
+    t.trackName(0, "Song").lyric(0, "Hel").lyric(240, "lo \r").lyric(240, "world").noteOn(0, 0, 60).noteOff(480, 0, 60);
+    const SongTags tags = Describe(test::MakeMidiFile(0, 480, {t}));
+    EXPECT_EQ(tags.lyrics, "Hello\nworld\n");
+    ASSERT_EQ(tags.timedLyrics.size(), 3u);
+    EXPECT_EQ(tags.timedLyrics[2].ms, 500);
+}
+
+TEST(SongTags, AFileWithoutTextGivesOnlyItsName) {
+    MidiTrack t;
+    t.noteOn(0, 0, 60).noteOff(480, 0, 60);
+    const SongTags tags = Describe(test::MakeMidiFile(0, 480, {t}), "/music/dir.with.dots/Piece no. 3.mid");
+    EXPECT_EQ(tags.title, "Piece no. 3");
+    EXPECT_TRUE(tags.artist.empty() && tags.copyright.empty() && tags.comment.empty() && tags.lyrics.empty());
+    EXPECT_TRUE(tags.timedLyrics.empty());
+}
+
+TEST(SongTags, BrokenRiffInfoIsReadOnlyAsFarAsItGoes) {
+    MidiTrack t;
+    t.trackName(0, "Stream").noteOn(0, 0, 60).noteOff(480, 0, 60);
+    std::string rmid = test::RmidWithInfo(test::MakeMidiFile(0, 480, {t}), {{"INAM", "Riff Title"}});
+    // An INFO chunk claiming far more bytes than the file holds, cut in its middle.
+    const auto info = rmid.find("INAM");
+    rmid[info + 4] = '\xff';
+    rmid[info + 5] = '\xff';
+    rmid.resize(info + 10);
+    const SongTags tags = Describe(rmid);
+    EXPECT_EQ(tags.title, "Ri");
+}
+
+}  // namespace
+}  // namespace quavrel

@@ -1,0 +1,50 @@
+#include "tag_fixtures.h"
+
+#include "support/midi_writer.h"
+#include "support/temp_dir.h"
+
+namespace quavrel::test {
+
+namespace {
+
+std::string Le32(std::uint32_t v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
+            static_cast<char>(v >> 24)};
+}
+
+std::string RiffChunk(const std::string& id, const std::string& body) {
+    return id + Le32(static_cast<std::uint32_t>(body.size())) + body + (body.size() % 2 ? std::string(1, '\0') : "");
+}
+
+}  // namespace
+
+std::string RmidWithInfo(const std::string& smf, const std::vector<std::pair<std::string, std::string>>& info) {
+    std::string list = "INFO";
+    for (const auto& [id, text] : info) list += RiffChunk(id, text + '\0');
+    const std::string form = "RMID" + RiffChunk("data", smf) + RiffChunk("LIST", list);
+    return "RIFF" + Le32(static_cast<std::uint32_t>(form.size())) + form;
+}
+
+std::string KaraokeSong(bool withInfo) {
+    MidiTrack head, words, notes;
+    head.trackName(0, KaraokeTitle).meta(0, 0x02, KaraokeCopyright).tempo(0, 500000);
+    words.text(0, "@KMIDI KARAOKE FILE").text(0, std::string("@T") + KaraokeTitle).text(0, std::string("@T") + KaraokeArtist);
+    if (withInfo) words.text(0, "@ISung slowly");
+    words.text(0, "\\Twin").text(240, "kle ").text(240, "/lit").text(240, "tle star").text(240, "\\How I").text(240, " won");
+    notes.program(0, 0, 0);
+    for (int i = 0; i < 6; ++i) notes.noteOn(0, 0, 60 + i).noteOff(240, 0, 60 + i);
+    notes.noteOn(0, 0, 67).noteOff(400, 0, 67);
+    return MakeMidiFile(1, 480, {head, words, notes});
+}
+
+std::vector<std::pair<std::int64_t, std::string>> KaraokeTimedLyrics() {
+    return {{0, "Twin"}, {250, "kle "}, {500, "\nlit"}, {750, "tle star"}, {1000, "\nHow I"}, {1250, " won"}};
+}
+
+std::string MutagenTags(const std::string& path) {
+    std::string out;
+    const int rc = RunProgram({"/usr/bin/python3", std::string(QUAVREL_SOURCE_DIR) + "/tests/tags/read_tags.py", path}, &out);
+    return rc == 0 ? out : std::string();
+}
+
+}  // namespace quavrel::test

@@ -1,0 +1,218 @@
+// Tags in the outputs of whole conversions, read back with ffprobe and python3-mutagen.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonArray>
+
+#include <atomic>
+#include <map>
+
+#include "engine/audio_engine.h"
+#include "engine/batch_host.h"
+#include "engine/output_tagging.h"
+#include "engine/render_file.h"
+#include "support/midi_writer.h"
+#include "support/sf2_writer.h"
+#include "support/temp_dir.h"
+#include "platform/wma/wma_layer.h"
+#include "tag_fixtures.h"
+#include "writers/wma_catalogue.h"
+
+namespace quavrel {
+namespace {
+
+using test::TempDir;
+
+class QuietHost : public BatchHost {
+public:
+    void postProgress(int, int) override {}
+    void showMessage(const std::string&, const std::string&) override {}
+};
+
+QJsonObject Json(const std::string& text) { return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object(); }
+
+std::string Text(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString().toStdString(); }
+
+// ffprobe's format and stream tags together, names in lower case.
+QJsonObject ProbeTags(const std::string& path) {
+    std::string out;
+    test::RunProgram({"ffprobe", "-v", "error", "-show_entries", "format_tags:stream_tags", "-of", "json", path}, &out);
+    const QJsonObject all = Json(out);
+    QJsonObject tags;
+    auto merge = [&](const QJsonObject& from) {
+        for (auto it = from.begin(); it != from.end(); ++it) tags.insert(it.key().toLower(), it.value());
+    };
+    merge(all.value("format").toObject().value("tags").toObject());
+    for (const auto& s : all.value("streams").toArray()) merge(s.toObject().value("tags").toObject());
+    return tags;
+}
+
+class TaggedOutput : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        fontDir = new TempDir;
+        test::WriteFileBytes(fontDir->file("test.sf2"), test::MakeSoundFont());
+    }
+    static void TearDownTestSuite() {
+        delete fontDir;
+        fontDir = nullptr;
+    }
+    void SetUp() override {
+        InitAudio(fontDir->file("test.sf2"));
+        ASSERT_TRUE(SoundFontLoaded());
+        test::WriteFileBytes(dir.file("kar song.kar"), test::KaraokeSong());
+    }
+    void TearDown() override { FreeAudio(); }
+
+    // Converts the karaoke song to `codec`; the output file's path.
+    std::string Convert(int codec) {
+        cfg.codec = codec;
+        if (codec == fmtWMA) {
+            // The WMA formats are listed at start-up; the stored choice picks one of them.
+            WMACatalogue catalogue(wma::DefaultLayer());
+            EXPECT_TRUE(catalogue.StartUp(cfg, nullptr));
+        }
+        RenderJob job;
+        job.outputPath = dir.file("kar song.out");
+        QuietHost host;
+        std::atomic<bool> cancel{false};
+        std::vector<std::uint8_t> buffer;
+        RenderContext ctx{cfg, host, cancel, buffer};
+        RenderFile(job, ctx, dir.file("kar song.kar"), 1);
+        EXPECT_EQ(job.status, StatusDone) << job.error;
+        return job.outputFile;
+    }
+
+    static TempDir* fontDir;
+    TempDir dir;
+    TConfig cfg;
+};
+TempDir* TaggedOutput::fontDir = nullptr;
+
+struct FormatCase {
+    const char* name;
+    int codec;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
+class TaggedFormat : public TaggedOutput, public ::testing::WithParamInterface<FormatCase> {};
+
+// ffprobe finds title, artist and copyright in every format with a tag container.
+TEST_P(TaggedFormat, FfprobeReadsTheSongsTags) {
+    const QJsonObject tags = ProbeTags(Convert(GetParam().codec));
+    EXPECT_EQ(Text(tags, "title"), test::KaraokeTitle);
+    EXPECT_EQ(Text(tags, "artist"), test::KaraokeArtist);
+    EXPECT_EQ(Text(tags, "copyright"), test::KaraokeCopyright);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TaggedFormat,
+                         ::testing::Values(FormatCase{"Mp3", fmtMP3}, FormatCase{"Ogg", fmtOGG},
+                                           FormatCase{"Flac", fmtFLAC}, FormatCase{"Wav", fmtWAV},
+                                           FormatCase{"Ape", fmtAPE}, FormatCase{"Wma", fmtWMA},
+                                           FormatCase{"Opus", fmtOpus}, FormatCase{"M4a", fmtM4A}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TaggedOutput, Mp3CarriesId3v24WithPlainAndSynchronisedLyrics) {
+    const QJsonObject id3 = Json(test::MutagenTags(Convert(fmtMP3)));
+    EXPECT_EQ(Text(id3, "version"), "2.4");
+    EXPECT_EQ(Text(id3, "TIT2"), test::KaraokeTitle);
+    EXPECT_EQ(Text(id3, "TPE1"), test::KaraokeArtist);
+    EXPECT_EQ(Text(id3, "TCOP"), test::KaraokeCopyright);
+    EXPECT_EQ(Text(id3, "TENC"), EncoderName());
+    EXPECT_EQ(Text(id3, "COMM"), "Rendered with " + test::Sf2Spec{}.name + " (test.sf2)");
+    EXPECT_EQ(Text(id3, "USLT"), test::KaraokeLyricsText);
+    EXPECT_EQ(id3.value("SYLT.format").toInt(), 2) << "times in milliseconds";
+    const QJsonArray sylt = id3.value("SYLT").toArray();
+    const auto expected = test::KaraokeTimedLyrics();
+    ASSERT_EQ(sylt.size(), static_cast<qsizetype>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QJsonArray entry = sylt.at(static_cast<qsizetype>(i)).toArray();
+        EXPECT_EQ(entry.at(0).toString().toStdString(), expected[i].second) << i;
+        EXPECT_EQ(entry.at(1).toInteger(), expected[i].first) << i;
+    }
+    EXPECT_FALSE(id3.contains("TXXX:REPLAYGAIN_TRACK_GAIN")) << "no loudness was measured";
+}
+
+TEST_F(TaggedOutput, OggAndFlacCarryLyricsAndEncoderAsVorbisComments) {
+    for (const int codec : {fmtOGG, fmtFLAC}) {
+        const QJsonObject vc = Json(test::MutagenTags(Convert(codec)));
+        SCOPED_TRACE(codec);
+        EXPECT_EQ(Text(vc, "TITLE"), test::KaraokeTitle);
+        EXPECT_EQ(Text(vc, "LYRICS"), test::KaraokeLyricsText);
+        EXPECT_EQ(Text(vc, "ENCODER"), EncoderName());
+        EXPECT_EQ(Text(vc, "COPYRIGHT"), test::KaraokeCopyright);
+    }
+}
+
+TEST_F(TaggedOutput, AmrGetsNoTags) {
+    const std::string file = Convert(fmtAMR);
+    EXPECT_TRUE(ProbeTags(file).isEmpty());
+    EXPECT_EQ(test::ReadFileBytes(file).substr(0, 5), "#!AMR");
+}
+
+TEST_F(TaggedOutput, SwitchedOffWritesNothing) {
+    cfg.tags = false;
+    const std::string file = Convert(fmtMP3);
+    EXPECT_FALSE(ProbeTags(file).contains("title"));
+    EXPECT_NE(test::ReadFileBytes(file).substr(0, 3), "ID3");
+    EXPECT_TRUE(Json(test::MutagenTags(file)).isEmpty());
+}
+
+TEST_F(TaggedOutput, RunValuesReplaceTheSongsAndNameTheFile) {
+    cfg.tagvalues = {{"album", "Album of %n"}, {"title", "%n (live)"}, {"track", "7"}, {"genre", "Karaoke"}};
+    const QJsonObject vc = Json(test::MutagenTags(Convert(fmtFLAC)));
+    EXPECT_EQ(Text(vc, "ALBUM"), "Album of kar song");
+    EXPECT_EQ(Text(vc, "TITLE"), "kar song (live)");
+    EXPECT_EQ(Text(vc, "TRACKNUMBER"), "7");
+    EXPECT_EQ(Text(vc, "GENRE"), "Karaoke");
+    EXPECT_EQ(Text(vc, "ARTIST"), test::KaraokeArtist);  // not given: the song's
+}
+
+// ReplayGain 2.0 values from measured loudness: gain to -18 LUFS, the true peak.
+TEST_F(TaggedOutput, ReplayGainFromMeasuredLoudnessInEveryContainer) {
+    cfg.tags = false;
+    LoudnessFigures loudness;
+    loudness.measured = true;
+    loudness.integratedLufs = -14.79;
+    loudness.truePeak = 0.912345;
+    loudness.samplePeak = 0.9;
+    struct Row {
+        int codec;
+        const char* gainKey;
+        const char* peakKey;
+        bool mutagen;  // read with mutagen, else with ffprobe
+    };
+    const Row rows[] = {
+        {fmtMP3, "TXXX:REPLAYGAIN_TRACK_GAIN", "TXXX:REPLAYGAIN_TRACK_PEAK", true},
+        {fmtOGG, "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", true},
+        {fmtFLAC, "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", true},
+        {fmtAPE, "replaygain_track_gain", "replaygain_track_peak", false},
+        {fmtWMA, "replaygain_track_gain", "replaygain_track_peak", false},
+        {fmtWAV, "TXXX:REPLAYGAIN_TRACK_GAIN", "TXXX:REPLAYGAIN_TRACK_PEAK", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.codec);
+        const std::string file = Convert(row.codec);
+        cfg.codec = row.codec;
+        EXPECT_EQ(TagFinishedOutput(file, cfg, OutputTags{}, loudness), "");
+        const QJsonObject tags = row.mutagen ? Json(test::MutagenTags(file)) : ProbeTags(file);
+        EXPECT_EQ(Text(tags, row.gainKey), "-3.21 dB");
+        EXPECT_EQ(Text(tags, row.peakKey), "0.912345");
+    }
+}
+
+TEST_F(TaggedOutput, AFileTheTaggerCannotOpenFailsWithTheReason) {
+    for (const int codec : {fmtMP3, fmtOGG, fmtFLAC, fmtWAV, fmtAPE, fmtWMA}) {
+        cfg.codec = codec;
+        EXPECT_EQ(TagFinishedOutput(dir.file("gone"), cfg, OutputTags{}, LoudnessFigures{}),
+                  "Writing the tags into the output file failed")
+            << codec;
+    }
+    cfg.codec = fmtAMR;  // nothing to write, so nothing to fail
+    EXPECT_EQ(TagFinishedOutput(dir.file("gone"), cfg, OutputTags{}, LoudnessFigures{}), "");
+}
+
+}  // namespace
+}  // namespace quavrel
