@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSlider;
+class QSpinBox;
 class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
@@ -24,7 +25,7 @@ class WMACatalogue;
 class Tsettingsform : public QDialog {
     Q_OBJECT
 public:
-    enum Node { NodeGeneral = 0, NodeSoundFont, NodeMP3, NodeWMA, NodeOGG, NodeWAV, NodeAMR, NodeFLAC, NodeAPE, NodeAbout, NodeCount };
+    enum Node { NodeGeneral = 0, NodeSoundFont, NodeMP3, NodeWMA, NodeOGG, NodeWAV, NodeAMR, NodeFLAC, NodeAPE, NodeOpus, NodeM4A, NodeAbout, NodeCount };
 
     Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QString& versionText, QWidget* parent = nullptr);
 
@@ -68,6 +69,8 @@ private:
     QWidget* buildAmr();
     QWidget* buildFlac();
     QWidget* buildApe();
+    QWidget* buildOpus();
+    QWidget* buildM4a();
     QWidget* buildAbout();
     void FormCreate();
     void showSoundFontInfo();
@@ -118,6 +121,12 @@ private:
     QComboBox* aperate = nullptr;
     QComboBox* apemode = nullptr;
     QSlider* apelevel = nullptr;
+    QSpinBox* opusbitrate = nullptr;
+    QComboBox* opusbitratemode = nullptr;
+    QComboBox* opusmode = nullptr;
+    QSpinBox* m4abitrate = nullptr;
+    QComboBox* m4arate = nullptr;
+    QComboBox* m4amode = nullptr;
     QLabel* Label11 = nullptr;
 };
 
