@@ -28,9 +28,9 @@ convert="$build/src/cli/quavrel-convert"
 rm -rf "$work"
 mkdir -p "$work/midi" "$work/out" "$work/config"
 export XDG_CONFIG_HOME="$work/config"  # the stored settings play no part
-# Short pieces in 10 folders of 100: the conversion that makes the outputs stays quick.
+# Short pieces (4 s) in 10 folders of 100: the conversion that makes the outputs stays quick.
 for d in $(seq 0 9); do
-  python3 bench/make_pieces.py "$work/midi/set$d" $((FILES / 10)) 1 >/dev/null
+  python3 bench/make_pieces.py "$work/midi/set$d" $((FILES / 10)) 4 >/dev/null
 done
 run() { "$convert" -r -k -q -f mp3 --soundfont "$SF" -o "$work/out" "$@" "$work/midi"; }
 run --overwrite

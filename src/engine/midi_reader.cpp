@@ -13,17 +13,18 @@
 
 namespace quavrel {
 
-// The PCM handed out is the synthesiser's int16 samples as they lie in memory.
-static_assert(std::endian::native == std::endian::little, "16-bit PCM is delivered little-endian");
+// The frames handed out are the chain's float samples as they lie in memory.
+static_assert(std::endian::native == std::endian::little, "float PCM is delivered little-endian");
 
 namespace {
-constexpr int Channels = 2;
-constexpr int Bits = 16;
-constexpr int FrameBytes = Channels * Bits / 8;
+constexpr int Channels = SoundChain::Channels;
+constexpr int DefaultOutputBits = 16;
+constexpr int FrameBytes = Channels * static_cast<int>(sizeof(float));
+constexpr int FloatFormatCode = 16;  // sfFloat32 of the sample converter
 }  // namespace
 
 TMIDIReader::TMIDIReader(const std::string& path, int sampleRate, bool effects)
-    : path_(path), buffer_(std::make_unique<std::int16_t[]>(BufferBytes / sizeof(std::int16_t))) {
+    : path_(path), buffer_(std::make_unique<float[]>(BlockBytes / sizeof(float))) {
     if (sampleRate < MinSampleRate || sampleRate > MaxSampleRate) {
         fail("The sample rate " + std::to_string(sampleRate) + " Hz is outside " + std::to_string(MinSampleRate) +
                  ".." + std::to_string(MaxSampleRate) + " Hz",
@@ -43,14 +44,14 @@ TMIDIReader::TMIDIReader(const std::string& path, int sampleRate, bool effects)
         fail(error, static_cast<int>(code));
         return;
     }
-    renderer_ = std::make_unique<MidiRenderer>(song_, std::move(synth));
+    chain_ = std::make_unique<SoundChain>(std::make_unique<MidiRenderer>(song_, std::move(synth)), ending_);
     font_ = std::move(font);
     effects_ = effects;
     channels_ = Channels;
-    bits_ = Bits;
+    bits_ = DefaultOutputBits;
     sampleRate_ = sampleRate;
-    length_ = renderer_->lengthFrames() * FrameBytes;
-    duration_ = static_cast<int>(renderer_->lengthFrames() / sampleRate);
+    length_ = chain_->lengthFrames() * FrameBytes;
+    duration_ = static_cast<int>(chain_->lengthFrames() / sampleRate);
     opened_ = true;
 }
 
@@ -97,28 +98,35 @@ std::string TMIDIReader::GetFileType() const {
 
 SongTags TMIDIReader::GetTags() const { return song_ ? DescribeSong(*song_, path_) : SongTags{}; }
 
-int TMIDIReader::GetSampleFormatCode() const {
-    switch (bits_) {
-        case 8: return 1;
-        case 16: return 2;
-        case 24: return 4;
-        case 32: return 8;
-        default: return 0;
-    }
+int TMIDIReader::GetSampleFormatCode() const { return chain_ ? FloatFormatCode : 0; }
+
+void TMIDIReader::SetEnding(const EndingOptions& ending, bool finishing) {
+    if (!chain_ || position_ > 0) return;
+    ending_ = ending;
+    chain_->configure(ending, finishing);
 }
+
+std::int64_t TMIDIReader::GetFramesRead() const { return position_ / FrameBytes; }
 
 bool TMIDIReader::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
     data = nullptr;
     bytes = 0;
-    if (!renderer_ || renderer_->ended()) {
-        SetLastAudioError(renderer_ ? AudioError::Ended : AudioError::NotInitialised);
+    if (!chain_ || chain_->ended()) {
+        SetLastAudioError(chain_ ? AudioError::Ended : AudioError::NotInitialised);
         return true;
     }
-    const std::size_t frames = renderer_->render(buffer_.get(), BlockBytes / FrameBytes);
-    position_ = renderer_->positionFrames() * FrameBytes;
+    const std::size_t frames = chain_->render(buffer_.get(), BlockBytes / FrameBytes);
+    if (frames == 0) {
+        progress_ = 100;
+        SetLastAudioError(AudioError::Ended);
+        return true;
+    }
+    position_ = chain_->positionFrames() * FrameBytes;
     bytes = frames * FrameBytes;
     data = reinterpret_cast<const std::uint8_t*>(buffer_.get());
-    progress_ = static_cast<int>(static_cast<double>(position_) / static_cast<double>(length_) * 100.0);
+    // A ring-out runs past the length: the bar waits at 99 % until the true end.
+    const double done = static_cast<double>(position_) / static_cast<double>(length_) * 100.0;
+    progress_ = chain_->ended() ? 100 : std::min(static_cast<int>(done), 99);
     return false;
 }
 
@@ -128,7 +136,7 @@ namespace quavrel {
 
 bool TMIDIReader::openPlayback() {
     if (playback_) return true;
-    if (!renderer_ || !font_) {
+    if (!chain_ || !font_) {
         SetLastAudioError(AudioError::NoStream);
         return false;
     }
@@ -144,7 +152,10 @@ bool TMIDIReader::openPlayback() {
         SetLastAudioError(code);
         return false;
     }
-    playback_ = std::make_unique<PlaybackStream>(std::move(output), std::make_unique<MidiRenderer>(song_, std::move(synth)));
+    // The preview hears what the render writes: the same chain and ending.
+    auto chain = std::make_unique<SoundChain>(std::make_unique<MidiRenderer>(song_, std::move(synth)), ending_);
+    chain->setGain(chain_->gain());
+    playback_ = std::make_unique<PlaybackStream>(std::move(output), std::move(chain));
     return true;
 }
 
@@ -165,7 +176,7 @@ bool TMIDIReader::Stop() {
         return true;
     }
     // Nothing has played yet: stopping succeeds where a playback stream could exist.
-    if (!renderer_) {
+    if (!chain_) {
         SetLastAudioError(AudioError::NoStream);
         return false;
     }

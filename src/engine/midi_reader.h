@@ -1,13 +1,15 @@
 #pragma once
-// TMIDIReader: one opened MIDI file. Opened for rendering it delivers interleaved signed
-// 16-bit little-endian PCM in blocks of at most 8,192 bytes; opened for information it
-// only knows its length and type. A reader belongs to one thread at a time.
+// TMIDIReader: one opened MIDI file. Opened for rendering it delivers interleaved 32-bit
+// float stereo (full scale 1.0) in blocks of at most BlockBytes, finished by SoundChain
+// (headroom guard, ending); opened for information it only knows its length and type. A
+// reader belongs to one thread at a time.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/synth/song_tags.h"
+#include "engine/sound_chain.h"
 
 namespace quavrel {
 
@@ -34,12 +36,22 @@ public:
     int GetFormatTag() const { return 1; }
     int GetChannels() const { return channels_; }
     int GetSampleRate() const { return sampleRate_; }
+    // The depth outputs that follow the source get (16); the blocks themselves are float.
     int GetBitsPerSample() const { return bits_; }
-    int GetSampleFormatCode() const;                        // 8->1, 16->2, 24->4, 32->8, else 0
-    std::int64_t GetLength() const { return length_; }      // render stream length in bytes
+    // The layout of the blocks: sfFloat32 (16) when opened for rendering, else 0.
+    int GetSampleFormatCode() const;
+    // The piece's length in bytes of the render stream, up to its last MIDI event (a
+    // natural ending adds its ring-out to this).
+    std::int64_t GetLength() const { return length_; }
+    // How the stream ends and whether the finishing stages run (the loudness pass turns
+    // them off and applies them itself). Only before the first ReadBlock.
+    void SetEnding(const EndingOptions& ending, bool finishing = true);
     // Renders the next block. Returns true at the end (bytes = 0 then, every time).
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes);
-    int GetProgress() const { return progress_; }           // whole percent consumed
+    // Whole percent consumed; 100 only once the stream has ended.
+    int GetProgress() const { return progress_; }
+    // Frames delivered so far (after the end: the length of the stream as rendered).
+    std::int64_t GetFramesRead() const;
     // Why the file did not open, for logs and the command line; empty when it did.
     const std::string& ErrorText() const { return error_; }
     // What a damaged file that still plays has lost; empty for a whole file.
@@ -63,8 +75,7 @@ public:
     void SeekPercent(int percent);
     bool Playing() const;
 
-    static constexpr std::size_t BlockBytes = 8192;
-    static constexpr std::size_t BufferBytes = 32768;
+    static constexpr std::size_t BlockBytes = 16384;
     static constexpr int MinSampleRate = 8000;
     static constexpr int MaxSampleRate = 96000;
     // Rate of an information-only reader's length (the engine's default rate).
@@ -81,9 +92,10 @@ private:
     int progress_ = 0;
     std::int64_t length_ = 0;
     std::int64_t position_ = 0;
-    std::unique_ptr<std::int16_t[]> buffer_;       // BufferBytes, allocated once
+    std::unique_ptr<float[]> buffer_;              // BlockBytes, allocated once
     std::shared_ptr<const MidiSong> song_;         // also for a playback stream: a second
-    std::unique_ptr<MidiRenderer> renderer_;       // MidiRenderer over the same song
+    std::unique_ptr<SoundChain> chain_;            // chain over the same song
+    EndingOptions ending_;
     std::shared_ptr<LoadedSoundFont> font_;        // for the playback stream
     bool effects_ = false;
     std::unique_ptr<PlaybackStream> playback_;     // last: stops before the rest goes

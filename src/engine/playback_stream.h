@@ -1,22 +1,24 @@
 #pragma once
-// The playing half of a preview reader: a second renderer of the reader's song, at the
-// sound card's rate, pulled by the output device while it plays. Everything but pull()
+// The playing half of a preview reader: a second chain over the reader's song (the same
+// finishing stages and ending as the render), at the sound card's rate, pulled by the
+// output device while it plays. Everything but pull()
 // runs on the main thread; pull() runs on the device's audio thread, and the other
 // operations hold the device lock while they touch the renderer.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/audio/audio_output.h"
 #include "platform/audio/pcm_source.h"
 
 namespace quavrel {
 
-class MidiRenderer;
+class SoundChain;
 
 class PlaybackStream final : public PcmSource {
 public:
-    PlaybackStream(std::shared_ptr<AudioOutput> output, std::unique_ptr<MidiRenderer> renderer);
+    PlaybackStream(std::shared_ptr<AudioOutput> output, std::unique_ptr<SoundChain> chain);
     // Stops first, so the audio thread has let go of the renderer before it goes.
     ~PlaybackStream() override;
     PlaybackStream(const PlaybackStream&) = delete;
@@ -37,7 +39,8 @@ public:
 
 private:
     std::shared_ptr<AudioOutput> output_;  // kept open for as long as this stream lives
-    std::unique_ptr<MidiRenderer> renderer_;
+    std::unique_ptr<SoundChain> renderer_;
+    std::vector<float> scratch_;  // float frames before the 16-bit conversion
 };
 
 }  // namespace quavrel

@@ -97,7 +97,7 @@ TEST(SampleConverter, RateChangeKeepsLengthAndFitsTheRenderBuffer) {
     for (int block = 0; block < 4; ++block) total += c.process(in.data(), in.size(), out.data());
     total += c.flush(out.data());
     const std::size_t frames = total / 8;
-    EXPECT_NEAR(static_cast<double>(frames), 4 * 4096 * 12.0, 2.0);
+    EXPECT_NEAR(static_cast<double>(frames), 4 * (SampleConverter::MaxInputBytes / 2) * 12.0, 2.0);
 }
 
 TEST(SampleConverter, RejectsLayoutsItCannotProduce) {

@@ -10,6 +10,7 @@
 
 #include "engine/audio_engine.h"
 #include "engine/midi_reader.h"
+#include "platform/dsp/sample_converter.h"
 #include "support/midi_writer.h"
 #include "support/sf2_writer.h"
 #include "support/temp_dir.h"
@@ -36,15 +37,18 @@ protected:
     std::string fontPath_;
 };
 
-// Every sample of a render stream, read block by block to the end.
+// Every sample of a render stream, read block by block to the end, as 16-bit samples.
 inline std::vector<std::int16_t> RenderAll(TMIDIReader& reader) {
     std::vector<std::int16_t> out;
+    std::vector<float> block;
     const std::uint8_t* data = nullptr;
     std::size_t bytes = 0;
     while (!reader.ReadBlock(data, bytes)) {
+        block.resize(bytes / sizeof(float));
+        if (bytes) std::memcpy(block.data(), data, bytes);
         const std::size_t at = out.size();
-        out.resize(at + bytes / 2);
-        if (bytes) std::memcpy(out.data() + at, data, bytes);
+        out.resize(at + block.size());
+        FloatToInt16(block.data(), out.data() + at, block.size());
     }
     return out;
 }

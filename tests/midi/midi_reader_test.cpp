@@ -5,6 +5,7 @@
 #include <set>
 
 #include "midi_fixtures.h"
+#include "platform/dsp/end_fade.h"
 #include "platform/synth/audio_error.h"
 
 namespace quavrel::test {
@@ -24,9 +25,9 @@ TEST_F(MidiSourceTest, RenderStreamFormatAndLength) {
     EXPECT_EQ(r.GetFormatTag(), 1);
     EXPECT_EQ(r.GetChannels(), 2);
     EXPECT_EQ(r.GetSampleRate(), 22050);
-    EXPECT_EQ(r.GetBitsPerSample(), 16);
-    EXPECT_EQ(r.GetSampleFormatCode(), 2);
-    EXPECT_EQ(r.GetLength(), 22050 * 4);  // one second
+    EXPECT_EQ(r.GetBitsPerSample(), 16);       // what outputs following the source get
+    EXPECT_EQ(r.GetSampleFormatCode(), 16);    // the blocks are float
+    EXPECT_EQ(r.GetLength(), 22050 * 8);  // one second of float stereo
     EXPECT_EQ(r.GetDuration(), 1);
     EXPECT_TRUE(r.ErrorText().empty());
 }
@@ -41,9 +42,11 @@ TEST_F(MidiSourceTest, ReadsBlocksToTheEndAndStaysEnded) {
     std::size_t bytes = 0;
     while (!r.ReadBlock(data, bytes)) {
         EXPECT_LE(bytes, TMIDIReader::BlockBytes);
-        EXPECT_EQ(bytes % 4, 0u);
+        EXPECT_EQ(bytes % 8, 0u);
         EXPECT_GE(r.GetProgress(), lastProgress);
-        EXPECT_EQ(r.GetProgress(), static_cast<int>(static_cast<double>(total + bytes) / r.GetLength() * 100));
+        // 100 only with the last block.
+        const int expected = static_cast<int>(static_cast<double>(total + bytes) / r.GetLength() * 100);
+        EXPECT_EQ(r.GetProgress(), total + static_cast<std::int64_t>(bytes) == r.GetLength() ? 100 : std::min(expected, 99));
         lastProgress = r.GetProgress();
         buffers.insert(data);
         total += static_cast<std::int64_t>(bytes);
@@ -86,8 +89,8 @@ TEST_F(MidiSourceTest, SampleRateLimits) {
     for (int rate : {8000, 11025, 96000}) {
         TMIDIReader r(path, rate, false);
         ASSERT_TRUE(r.Opened()) << rate;
-        EXPECT_EQ(r.GetLength(), std::int64_t{rate} * 4);
-        EXPECT_EQ(static_cast<std::int64_t>(RenderAll(r).size()) * 2, std::int64_t{rate} * 4);
+        EXPECT_EQ(r.GetLength(), std::int64_t{rate} * 8);
+        EXPECT_EQ(static_cast<std::int64_t>(RenderAll(r).size()) * 4, std::int64_t{rate} * 8);
     }
     for (int rate : {0, 7999, 96001}) {
         TMIDIReader r(path, rate, false);
@@ -159,7 +162,10 @@ TEST_F(MidiSourceTest, OutputEndsAtTheLastEventEvenWithNotesSounding) {
     ASSERT_TRUE(r.Opened());
     const auto s = RenderAll(r);
     EXPECT_EQ(s.size(), 44100u * 2);
-    EXPECT_GT(Peak(s, s.size() - 200), 1000) << "still sounding when the stream ends";
+    // Still sounding until the short end fade, which ends the stream at silence.
+    const std::size_t fade = 2 * static_cast<std::size_t>(EndFade(44100, 2).fadeFrames());
+    EXPECT_GT(Peak(s, s.size() - fade - 200, s.size() - fade), 1000) << "still sounding when the fade starts";
+    EXPECT_EQ(Peak(s, s.size() - 2), 0);
 }
 
 TEST_F(MidiSourceTest, NeedsASoundFontToRender) {

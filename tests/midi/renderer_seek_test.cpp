@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "midi_fixtures.h"
+#include "platform/dsp/sample_converter.h"
 #include "platform/synth/loaded_soundfont.h"
 #include "platform/synth/midi_renderer.h"
 #include "platform/synth/smf_parser.h"
@@ -23,8 +24,10 @@ protected:
         return std::make_unique<MidiRenderer>(parsed.song, std::move(synth));
     }
     static std::vector<std::int16_t> Render(MidiRenderer& r, std::size_t frames) {
-        std::vector<std::int16_t> out(frames * 2);
-        out.resize(r.render(out.data(), frames) * 2);
+        std::vector<float> rendered(frames * 2);
+        rendered.resize(r.render(rendered.data(), frames) * 2);
+        std::vector<std::int16_t> out(rendered.size());
+        FloatToInt16(rendered.data(), out.data(), out.size());
         return out;
     }
 };

@@ -198,7 +198,7 @@ TEST_P(LengthTable, ParsesToExpectedLength) {
         EXPECT_FALSE(info.ErrorText().empty());
     } else {
         ASSERT_TRUE(info.Opened()) << info.ErrorText();
-        EXPECT_EQ(info.GetLength(), static_cast<std::int64_t>(std::floor(c.seconds * 44100 + 1e-9)) * 4);
+        EXPECT_EQ(info.GetLength(), static_cast<std::int64_t>(std::floor(c.seconds * 44100 + 1e-9)) * 8);
         EXPECT_EQ(info.GetDuration(), static_cast<int>(c.seconds));
         EXPECT_EQ(info.GetChannels(), 0);  // format fields stay 0 without a render stream
         EXPECT_EQ(info.GetSampleRate(), 0);

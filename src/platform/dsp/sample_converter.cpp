@@ -45,14 +45,19 @@ float readSample(const std::uint8_t* p, int code) {
     return 0.0f;
 }
 
-// Scales to [-full, full - 1] with rounding; the sources are 16-bit, so wider
-// integer outputs are exact shifts of the input.
+// Scales to [-full, full - 1] with rounding (ties to even). A float sample times a power
+// of two is exact, so a 16-bit source value comes out unchanged, and wider outputs keep
+// the float's precision.
 std::int64_t quantise(double v, double full) {
     const double scaled = std::nearbyint(v * full);
     return static_cast<std::int64_t>(std::clamp(scaled, -full, full - 1));
 }
 
 }  // namespace
+
+void FloatToInt16(const float* in, std::int16_t* out, std::size_t samples) {
+    for (std::size_t i = 0; i < samples; ++i) out[i] = static_cast<std::int16_t>(quantise(in[i], 32768.0));
+}
 
 SampleConverter::SampleConverter(int srcRate, int dstRate, int srcChannels, int dstChannels, int srcCode,
                                  int dstCode)
@@ -132,7 +137,8 @@ std::size_t SampleConverter::emit(const float* frames, std::size_t count, std::u
                 break;
             }
             case sfInt16: {
-                const auto s = static_cast<std::int16_t>(quantise(v, 32768.0));
+                std::int16_t s;
+                FloatToInt16(frames + i, &s, 1);
                 out[2 * i] = static_cast<std::uint8_t>(s);
                 out[2 * i + 1] = static_cast<std::uint8_t>(s >> 8);
                 break;

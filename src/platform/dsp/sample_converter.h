@@ -2,6 +2,8 @@
 // Turns interleaved PCM of one layout, rate and channel count into another: channel
 // mixing (stereo to mono averages, mono to stereo duplicates), rate conversion through
 // libsoxr when the rates differ, and sample-format conversion (8-bit output dithered).
+// This is the one place where float samples become integers: the render pipeline hands it
+// the synthesiser's float frames, and the preview's 16-bit output uses FloatToInt16.
 // Buffers are sized once at construction; nothing is allocated per block.
 #include <cstddef>
 #include <cstdint>
@@ -25,10 +27,14 @@ enum SampleFormatCode : int {
 
 int BytesPerSample(int code);  // 0 for an invalid code
 
+// Float (full scale 1.0) to signed 16-bit, rounded to nearest (ties to even) and clamped:
+// the same rounding as SampleConverter's 16-bit output.
+void FloatToInt16(const float* in, std::int16_t* out, std::size_t samples);
+
 class SampleConverter {
 public:
     // The largest input block the pipeline hands over (one source read).
-    static constexpr std::size_t MaxInputBytes = 8192;
+    static constexpr std::size_t MaxInputBytes = 16384;
 
     // Throws std::runtime_error for rates outside 1000..192000, channels other than 1..2
     // or an invalid sample code.

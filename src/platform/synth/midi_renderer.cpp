@@ -16,12 +16,6 @@ constexpr int XgDrumBank = 127;
 // At most this much is rendered and dropped after a seek while stopped voices fade out.
 constexpr std::int64_t MaxFlushFrames = 4096;
 
-inline std::int16_t ToInt16(float v) {
-    const float scaled = v * 32768.0f;
-    const float clamped = std::min(32767.0f, std::max(-32768.0f, scaled));
-    return static_cast<std::int16_t>(std::lrint(clamped));
-}
-
 }  // namespace
 
 MidiRenderer::MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr<SynthInstance> synth)
@@ -37,10 +31,10 @@ MidiRenderer::MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr
 
 MidiRenderer::~MidiRenderer() = default;
 
-std::size_t MidiRenderer::render(std::int16_t* out, std::size_t frames) {
+std::size_t MidiRenderer::render(float* out, std::size_t frames) {
     const auto& events = song_->events;
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(frames), std::max<std::int64_t>(0, length_ - position_)));
+        static_cast<std::int64_t>(frames), std::max<std::int64_t>(0, length_ + tail_ - position_)));
     std::size_t done = 0;
     while (done < want) {
         while (next_ < events.size() && frameOf(events[next_]) <= position_) dispatch(events[next_++], false);
@@ -48,16 +42,16 @@ std::size_t MidiRenderer::render(std::int16_t* out, std::size_t frames) {
         if (next_ < events.size())
             chunk = static_cast<std::size_t>(std::min<std::int64_t>(
                 static_cast<std::int64_t>(chunk), frameOf(events[next_]) - position_));
-        float* buf = scratch_.data();
-        fluid_synth_write_float(synth_, static_cast<int>(chunk), buf, 0, Channels, buf, 1, Channels);
+        float* dst = out + done * Channels;
+        fluid_synth_write_float(synth_, static_cast<int>(chunk), dst, 0, Channels, dst, 1, Channels);
         synthFrames_ += static_cast<std::int64_t>(chunk);
-        std::int16_t* dst = out + done * Channels;
-        for (std::size_t i = 0; i < chunk * Channels; ++i) dst[i] = ToInt16(buf[i]);
         done += chunk;
         position_ += static_cast<std::int64_t>(chunk);
     }
     return done;
 }
+
+int MidiRenderer::activeVoices() const { return fluid_synth_get_active_voice_count(synth_); }
 
 void MidiRenderer::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, length_);

@@ -1,17 +1,18 @@
 #pragma once
-// Renders a parsed MIDI song through one synthesiser into interleaved signed 16-bit
-// stereo. The renderer is a pull source: the owner asks for frames, the renderer runs the
+// Renders a parsed MIDI song through one synthesiser into interleaved 32-bit float
+// stereo (full scale 1.0; louder moments go beyond it, the finishing stages guard them). The renderer is a pull source: the owner asks for frames, the renderer runs the
 // synthesiser up to each event's exact sample position, hands it the event, and goes on.
 // fluidsynth mixes in blocks of 64 frames, so an event sounds from the first block
 // boundary at or after its position (under 1.5 ms at 44.1 kHz), never drifting.
 //
-// The stream ends at the time of the song's last event, always: notes still sounding
-// then (a note never released, a long release) are cut, and a render never runs on.
+// The stream ends at the time of the song's last event plus the tail its owner allows
+// (none by default): notes still sounding then are cut, and a render never runs on.
 //
 // Several renderers may share one song (a render stream and a playback stream of one
 // file). seek() restores the state in force at the target (programs, controllers, pitch
 // bends, SysEx settings; the tempo is part of every event's time) without sounding the
 // notes before it.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -35,14 +36,19 @@ public:
     MidiRenderer& operator=(const MidiRenderer&) = delete;
 
     int sampleRate() const { return rate_; }
+    // Up to the song's last event.
     std::int64_t lengthFrames() const { return length_; }
     std::int64_t positionFrames() const { return position_; }
-    bool ended() const { return position_ >= length_; }
+    bool ended() const { return position_ >= length_ + tail_; }
+    // Lets the stream go on for `frames` frames after the last event (ring-out).
+    void setTailFrames(std::int64_t frames) { tail_ = std::max<std::int64_t>(0, frames); }
+    // Voices still sounding (releases included).
+    int activeVoices() const;
     const MidiSong& song() const { return *song_; }
 
     // Renders up to `frames` frames into `out` (2 x frames samples); returns the frames
     // written, 0 once the end is reached. Allocates nothing.
-    std::size_t render(std::int16_t* out, std::size_t frames);
+    std::size_t render(float* out, std::size_t frames);
     // Moves to `frame` (clamped to 0..length).
     void seek(std::int64_t frame);
 
@@ -64,13 +70,14 @@ private:
     int rate_;
     float baseGain_;
     std::int64_t length_;
+    std::int64_t tail_ = 0;
     std::int64_t position_ = 0;
     std::size_t next_ = 0;
     std::int64_t synthFrames_ = 0;  // frames taken from the synthesiser since it was created
     Mode mode_ = Mode::Gs;
     float masterVolume_ = 1.0f;
     std::array<bool, SynthMidiChannels> drum_{};
-    std::vector<float> scratch_;
+    std::vector<float> scratch_;  // for the frames dropped after a seek
     std::vector<char> sysexScratch_;
 };
 

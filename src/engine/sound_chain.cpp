@@ -1,0 +1,124 @@
+#include "engine/sound_chain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/synth/midi_renderer.h"
+
+namespace quavrel {
+
+SoundChain::SoundChain(std::unique_ptr<MidiRenderer> renderer, const EndingOptions& ending, bool finishing)
+    : renderer_(std::move(renderer)),
+      ending_(ending),
+      finishing_(finishing),
+      rate_(renderer_->sampleRate()),
+      midiLength_(renderer_->lengthFrames()),
+      cap_(midiLength_),
+      silenceFrames_(std::llround(rate_ * SilenceSeconds)),
+      stages_(rate_, Channels),
+      source_(ChunkFrames * Channels),
+      pending_(stages_.MaxOutputFrames(ChunkFrames) * Channels) {
+    configure(ending, finishing);
+}
+
+void SoundChain::configure(const EndingOptions& ending, bool finishing) {
+    ending_ = ending;
+    finishing_ = finishing;
+    cap_ = midiLength_;
+    if (natural()) {
+        const double tail = std::clamp(ending_.maxTailSeconds, 0.0, EndingOptions::MaxMaxTailSeconds);
+        cap_ = midiLength_ + std::llround(tail * rate_);
+    }
+    renderer_->setTailFrames(cap_ - midiLength_);
+    // A natural ending that comes before the cap is silent already; the fade is for the cap.
+    stages_.setFadeEnd(cap_);
+}
+
+SoundChain::~SoundChain() = default;
+
+void SoundChain::setGain(float gain) {
+    gain_ = gain;
+    stages_.setGain(gain);
+}
+
+std::size_t SoundChain::render(float* out, std::size_t frames) {
+    std::size_t done = 0;
+    while (done < frames) {
+        if (pendingAt_ < pendingCount_) {
+            const std::size_t n = std::min(frames - done, pendingCount_ - pendingAt_);
+            std::memcpy(out + done * Channels, pending_.data() + pendingAt_ * Channels, n * Channels * sizeof(float));
+            pendingAt_ += n;
+            done += n;
+        } else if (finished_) {
+            break;
+        } else {
+            refill();
+        }
+    }
+    position_ += static_cast<std::int64_t>(done);
+    return done;
+}
+
+void SoundChain::refill() {
+    pendingAt_ = 0;
+    pendingCount_ = 0;
+    if (!sourceEnded_) {
+        const std::size_t n = pullSource();
+        if (n > 0) {
+            if (finishing_) {
+                pendingCount_ = stages_.process(source_.data(), n, pending_.data());
+            } else {
+                std::memcpy(pending_.data(), source_.data(), n * Channels * sizeof(float));
+                pendingCount_ = n;
+            }
+            return;
+        }
+        sourceEnded_ = true;
+    }
+    if (finishing_) pendingCount_ = stages_.drain(pending_.data());
+    finished_ = true;
+}
+
+// The next frames from the synthesiser, cut where a natural ending falls.
+std::size_t SoundChain::pullSource() {
+    std::size_t n = renderer_->render(source_.data(), ChunkFrames);
+    if (n > 0 && natural()) {
+        n = endOfSilence(source_.data(), n);
+        if (n == 0) return 0;
+    }
+    sourceAt_ += static_cast<std::int64_t>(n);
+    return n;
+}
+
+// How many of `count` frames (starting at sourceAt_) to keep: all of them unless, past the
+// piece's length with no voice left, the output has been silent long enough, in which
+// case the stream ends there and the renderer is not asked again.
+std::size_t SoundChain::endOfSilence(const float* frames, std::size_t count) {
+    const bool voicesDone = renderer_->activeVoices() == 0;
+    for (std::size_t f = 0; f < count; ++f) {
+        const float* frame = frames + f * Channels;
+        const bool quiet = std::abs(frame[0]) < SilenceLevel && std::abs(frame[1]) < SilenceLevel;
+        quietRun_ = quiet ? quietRun_ + 1 : 0;
+        const std::int64_t at = sourceAt_ + static_cast<std::int64_t>(f);
+        if (voicesDone && at >= midiLength_ && quietRun_ >= silenceFrames_) {
+            sourceEnded_ = true;
+            return f;
+        }
+    }
+    return count;
+}
+
+void SoundChain::seek(std::int64_t frame) {
+    frame = std::clamp<std::int64_t>(frame, 0, midiLength_);
+    renderer_->seek(frame);
+    stages_.reset(frame);
+    position_ = frame;
+    sourceAt_ = frame;
+    pendingAt_ = pendingCount_ = 0;
+    quietRun_ = 0;
+    sourceEnded_ = false;
+    finished_ = false;
+}
+
+}  // namespace quavrel

@@ -1,0 +1,183 @@
+#include "platform/dsp/peak_limiter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace quavrel {
+
+namespace {
+
+// The estimate between samples can be off by a little; the gain aims this much lower.
+constexpr float EstimateMargin = 0.98f;
+// Once the released envelope is this close to 1 it is 1, so that the limiter turns idle.
+constexpr double UnitySnap = 1e-5;
+// Frames between interpolation point and tap at the centre of the taps.
+constexpr int TapCentre = 5;
+
+float HannSinc(double distance, double halfWidth) {
+    if (std::abs(distance) >= halfWidth) return 0.0f;
+    const double x = std::numbers::pi * distance;
+    const double sinc = distance == 0.0 ? 1.0 : std::sin(x) / x;
+    const double window = 0.5 * (1.0 + std::cos(std::numbers::pi * distance / halfWidth));
+    return static_cast<float>(sinc * window);
+}
+
+}  // namespace
+
+PeakLimiter::PeakLimiter(int sampleRate, int channels, double ceilingDb, double lookaheadMs, double releaseMs)
+    : channels_(std::max(1, channels)) {
+    window_ = std::max<std::size_t>(EstimateAhead + 1,
+                                    static_cast<std::size_t>(std::lround(sampleRate * lookaheadMs / 1000.0)));
+    latency_ = window_ - 1 + EstimateAhead;
+    ceiling_ = static_cast<float>(std::pow(10.0, ceilingDb / 20.0));
+    target_ = ceiling_ * EstimateMargin;
+    release_ = 1.0 - std::exp(-1.0 / std::max(1.0, sampleRate * releaseMs / 1000.0));
+
+    // Windowed-sinc taps for the points a quarter, a half and three quarters of the way
+    // to the next frame, each phase normalised to unity gain at DC.
+    phases_.resize((Oversampling - 1) * TapsPerPhase);
+    float widest = 1.0f;
+    for (int phase = 1; phase < Oversampling; ++phase) {
+        float* taps = &phases_[(phase - 1) * TapsPerPhase];
+        double sum = 0.0;
+        for (int t = 0; t < TapsPerPhase; ++t) {
+            taps[t] = HannSinc(TapCentre + double(phase) / Oversampling - t, TapsPerPhase / 2.0);
+            sum += taps[t];
+        }
+        float absolute = 0.0f;
+        for (int t = 0; t < TapsPerPhase; ++t) {
+            taps[t] = static_cast<float>(taps[t] / sum);
+            absolute += std::abs(taps[t]);
+        }
+        widest = std::max(widest, absolute);
+    }
+    // No estimate can exceed the largest nearby sample times the largest tap sum.
+    idleBelow_ = target_ / widest;
+
+    line_.resize((latency_ + ChunkFrames) * channels_);
+    minValue_.resize(window_ + 1);
+    minIndex_.resize(window_ + 1);
+    envRing_.resize(window_);
+    reset();
+}
+
+void PeakLimiter::reset() {
+    std::fill(line_.begin(), line_.end(), 0.0f);
+    std::fill(envRing_.begin(), envRing_.end(), 1.0);
+    envSum_ = static_cast<double>(window_);
+    envAt_ = 0;
+    envelope_ = 1.0;
+    unityRun_ = window_;
+    minHead_ = 0;
+    minCount_ = 0;
+    counter_ = 0;
+    lastBetween_ = 0.0f;
+}
+
+void PeakLimiter::process(const float* in, float* out, std::size_t frames) {
+    const std::size_t stride = static_cast<std::size_t>(channels_);
+    while (frames > 0) {
+        const std::size_t n = std::min(frames, ChunkFrames);
+        processChunk(in, out, n);
+        in += n * stride;
+        out += n * stride;
+        frames -= n;
+    }
+}
+
+void PeakLimiter::processChunk(const float* in, float* out, std::size_t frames) {
+    const std::size_t stride = static_cast<std::size_t>(channels_);
+    float* line = line_.data();
+    std::memcpy(line + latency_ * stride, in, frames * stride * sizeof(float));
+
+    if (idleFor(frames)) {
+        // Nothing here can reach the ceiling: the gain path stays at exactly 1.
+        std::memcpy(out, line, frames * stride * sizeof(float));
+        minCount_ = 0;
+        unityRun_ += frames;
+        counter_ += frames;
+        lastBetween_ = 0.0f;
+    } else {
+        for (std::size_t k = 0; k < frames; ++k) {
+            const float gain = nextGain(requiredGain(line + (k + window_ - 1) * stride));
+            const float* src = line + k * stride;
+            float* dst = out + k * stride;
+            if (gain == 1.0f) {
+                for (std::size_t c = 0; c < stride; ++c) dst[c] = src[c];
+            } else {
+                for (std::size_t c = 0; c < stride; ++c) dst[c] = std::clamp(src[c] * gain, -ceiling_, ceiling_);
+            }
+        }
+    }
+    std::memmove(line, line + frames * stride, latency_ * stride * sizeof(float));
+}
+
+// True when the gain path is at rest and every frame this chunk evaluates (with the taps
+// around them) is too quiet to need any reduction.
+bool PeakLimiter::idleFor(std::size_t frames) const {
+    if (unityRun_ < window_) return false;
+    const std::size_t stride = static_cast<std::size_t>(channels_);
+    const float* from = line_.data() + (window_ - 1 - TapCentre) * stride;
+    const float* to = line_.data() + (latency_ + frames) * stride;
+    float loudest = 0.0f;
+    for (const float* p = from; p < to; ++p) loudest = std::max(loudest, std::abs(*p));
+    return loudest <= idleBelow_;
+}
+
+float PeakLimiter::peakBetween(const float* frame) const {
+    const std::size_t stride = static_cast<std::size_t>(channels_);
+    const float* first = frame - TapCentre * static_cast<std::ptrdiff_t>(stride);
+    float peak = 0.0f;
+    for (int phase = 0; phase < Oversampling - 1; ++phase) {
+        const float* taps = &phases_[static_cast<std::size_t>(phase) * TapsPerPhase];
+        for (std::size_t c = 0; c < stride; ++c) {
+            float v = 0.0f;
+            for (int t = 0; t < TapsPerPhase; ++t) v += taps[t] * first[static_cast<std::size_t>(t) * stride + c];
+            peak = std::max(peak, std::abs(v));
+        }
+    }
+    return peak;
+}
+
+float PeakLimiter::requiredGain(const float* frame) {
+    float peak = lastBetween_;
+    for (int c = 0; c < channels_; ++c) peak = std::max(peak, std::abs(frame[c]));
+    lastBetween_ = peakBetween(frame);
+    peak = std::max(peak, lastBetween_);
+    return peak > target_ ? target_ / peak : 1.0f;
+}
+
+float PeakLimiter::nextGain(float required) {
+    // The smallest required gain among the last window_ frames.
+    const std::size_t cap = minValue_.size();
+    while (minCount_ > 0 && minValue_[(minHead_ + minCount_ - 1) % cap] >= required) --minCount_;
+    minValue_[(minHead_ + minCount_) % cap] = required;
+    minIndex_[(minHead_ + minCount_) % cap] = counter_;
+    ++minCount_;
+    while (minIndex_[minHead_] + window_ <= counter_) {
+        minHead_ = (minHead_ + 1) % cap;
+        --minCount_;
+    }
+    ++counter_;
+    const float held = minValue_[minHead_];
+
+    if (held < envelope_) {
+        envelope_ = held;
+    } else {
+        envelope_ += (held - envelope_) * release_;
+        if (held >= 1.0f && envelope_ > 1.0 - UnitySnap) envelope_ = 1.0;
+    }
+    envSum_ += envelope_ - envRing_[envAt_];
+    envRing_[envAt_] = envelope_;
+    envAt_ = (envAt_ + 1) % window_;
+    unityRun_ = envelope_ == 1.0 ? unityRun_ + 1 : 0;
+    if (unityRun_ >= window_) {
+        envSum_ = static_cast<double>(window_);  // exact again after any rounding drift
+        return 1.0f;
+    }
+    return static_cast<float>(std::min(1.0, envSum_ / static_cast<double>(window_)));
+}
+
+}  // namespace quavrel

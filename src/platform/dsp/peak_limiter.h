@@ -1,0 +1,72 @@
+#pragma once
+// A look-ahead peak limiter over interleaved float frames: the headroom guard of every
+// render. It watches the sample peaks and the peaks between samples (estimated by 4x
+// oversampling), and lowers the gain smoothly ahead of any frame that would exceed the
+// ceiling, so that no sample and (within the estimate's margin) no reconstructed peak
+// goes beyond it. Where nothing comes near the ceiling it is idle: the output is the input
+// delayed by latencyFrames(), bit for bit.
+//
+// Gain path: the gain each frame needs, the minimum over the look-ahead window (so the
+// gain is down before the peak arrives), an exponential release back up, and a moving
+// average over the window (a smooth attack). Every step keeps the gain at or below what
+// each frame in its window needs, which is why the ceiling holds.
+#include <cstddef>
+#include <vector>
+
+namespace quavrel {
+
+class PeakLimiter {
+public:
+    static constexpr double DefaultCeilingDb = -1.0;
+    static constexpr double DefaultLookaheadMs = 3.0;
+    static constexpr double DefaultReleaseMs = 80.0;
+
+    PeakLimiter(int sampleRate, int channels, double ceilingDb = DefaultCeilingDb,
+                double lookaheadMs = DefaultLookaheadMs, double releaseMs = DefaultReleaseMs);
+
+    // The output lags the input by this many frames (the look-ahead and the estimate's span).
+    std::size_t latencyFrames() const { return latency_; }
+    // The linear ceiling no output sample exceeds.
+    float ceiling() const { return ceiling_; }
+    // Limits `frames` frames; `in` and `out` may be the same buffer. Allocates nothing.
+    void process(const float* in, float* out, std::size_t frames);
+    // Forgets everything: silent history, full gain (after a seek).
+    void reset();
+
+private:
+    static constexpr int Oversampling = 4;
+    static constexpr int TapsPerPhase = 12;
+    static constexpr std::size_t ChunkFrames = 1024;
+    // Frames the estimate between q and q+1 reads past q (taps q-5 .. q+6).
+    static constexpr std::size_t EstimateAhead = TapsPerPhase / 2;
+
+    void processChunk(const float* in, float* out, std::size_t frames);
+    bool idleFor(std::size_t frames) const;
+    float peakBetween(const float* frame) const;  // largest estimate between frame and the next
+    float requiredGain(const float* frame);
+    float nextGain(float required);
+
+    int channels_;
+    std::size_t window_;   // look-ahead frames
+    std::size_t latency_;  // window_ - 1 + EstimateAhead
+    float ceiling_;        // what no sample may exceed
+    float target_;         // ceiling with a margin for the estimate's error
+    float idleBelow_;      // a frame this quiet cannot need gain reduction
+    double release_;       // per-frame release coefficient
+    std::vector<float> phases_;   // (Oversampling - 1) x TapsPerPhase interpolation taps
+    std::vector<float> line_;     // latency_ frames of history, then the chunk's new frames
+
+    // Gain path state.
+    std::vector<float> minValue_;        // monotonic queue of required gains (ring)
+    std::vector<std::size_t> minIndex_;
+    std::size_t minHead_ = 0, minCount_ = 0;
+    std::vector<double> envRing_;         // the last window_ envelope values
+    std::size_t envAt_ = 0;
+    double envSum_ = 0.0;
+    double envelope_ = 1.0;            // double: the release creeps up in steps below float's resolution
+    std::size_t unityRun_ = 0;           // envelope values equal to 1 in a row
+    std::size_t counter_ = 0;            // frames through the gain path
+    float lastBetween_ = 0.0f;           // estimate between the previous frame and this one
+};
+
+}  // namespace quavrel
