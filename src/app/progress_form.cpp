@@ -46,6 +46,14 @@ TProgressForm::TProgressForm(TWin7TaskProgressBar* taskbar, QWidget* parent)
     CurrentProgress = MakeBar(this);
     OverallLabel = new QLabel(QStringLiteral("Overall Progress"), this);
     OverallProgress = MakeBar(this);
+    workersBox_ = new QWidget(this);
+    workersGrid_ = new QGridLayout(workersBox_);
+    workersGrid_->setContentsMargins(0, 0, 0, 0);
+    workersGrid_->setHorizontalSpacing(6);
+    workersGrid_->setVerticalSpacing(3);
+    workersGrid_->setColumnStretch(0, 3);
+    workersGrid_->setColumnStretch(1, 2);
+    workersBox_->hide();
     LogLabel = new QLabel(QStringLiteral("Conversion Log"), this);
     LogMemo = new QPlainTextEdit(this);
     LogMemo->setReadOnly(true);
@@ -63,6 +71,7 @@ TProgressForm::TProgressForm(TWin7TaskProgressBar* taskbar, QWidget* parent)
     layout->setSpacing(4);
     layout->addWidget(FileLabel);
     layout->addWidget(CurrentProgress);
+    layout->addWidget(workersBox_);
     layout->addSpacing(2);
     layout->addWidget(OverallLabel);
     layout->addWidget(OverallProgress);
@@ -76,13 +85,32 @@ TProgressForm::TProgressForm(TWin7TaskProgressBar* taskbar, QWidget* parent)
     layout->addLayout(buttons);
 
     resize(435, 234);
+    singleWorkerSize_ = size();
     CancelButton->setFocus();
 
     connect(CancelButton, &QPushButton::clicked, this, &TProgressForm::CancelButtonClick);
     connect(MinButton, &QPushButton::clicked, this, &TProgressForm::MinButtonClick);
 }
 
-void TProgressForm::BatchStarted(const QWidget* mainWindow) {
+void TProgressForm::BatchStarted(const QWidget* mainWindow, int workers) {
+    clearWorkerRows();
+    const bool single = workers <= 1;
+    FileLabel->setVisible(single);
+    CurrentProgress->setVisible(single);
+    workersBox_->setVisible(!single);
+    if (!single) {
+        for (int i = 0; i < workers; ++i) {
+            WorkerSlot slot{new TElidedLabel(workersBox_), MakeBar(workersBox_)};
+            slot.name->setObjectName(QStringLiteral("worker%1").arg(i));
+            workersGrid_->addWidget(slot.name, i, 0);
+            workersGrid_->addWidget(slot.bar, i, 1);
+            slots_.push_back(slot);
+        }
+    }
+    // The window grows by what the worker rows need beyond one file's label and bar.
+    const int oneFile = FileLabel->sizeHint().height() + CurrentProgress->height();
+    const int grown = single ? 0 : std::max(0, workersBox_->sizeHint().height() - oneFile);
+    resize(singleWorkerSize_.width(), singleWorkerSize_.height() + grown);
     if (mainWindow) {
         const QRect main = mainWindow->frameGeometry();
         const QSize own = frameGeometry().size();
@@ -119,6 +147,44 @@ void TProgressForm::BatchFinished(int checkedCount, int failedCount) {
 }
 
 void TProgressForm::setFileLabel(const QString& text) { FileLabel->setFullText(text); }
+
+void TProgressForm::clearWorkerRows() {
+    for (const WorkerSlot& slot : slots_) {
+        delete slot.name;  // owned by workersBox_; removed from its grid on deletion
+        delete slot.bar;
+    }
+    slots_.clear();
+}
+
+TProgressForm::WorkerSlot* TProgressForm::slotOf(int row) {
+    for (WorkerSlot& slot : slots_)
+        if (slot.row == row) return &slot;
+    return nullptr;
+}
+
+void TProgressForm::fileStarted(int row, const QString& label) {
+    WorkerSlot* slot = slotOf(row);
+    if (!slot) slot = slotOf(-1);
+    if (!slot) return;  // one worker (the file label shows it), or no free row
+    slot->row = row;
+    slot->name->setFullText(label.mid(label.lastIndexOf(u'/') + 1));
+    slot->name->setToolTip(label);
+    slot->bar->setValue(0);
+}
+
+void TProgressForm::fileProgress(int row, int percent) {
+    if (WorkerSlot* slot = slotOf(row)) slot->bar->setValue(std::clamp(percent - 1, 0, 100));
+}
+
+void TProgressForm::fileEnded(int row) {
+    WorkerSlot* slot = slotOf(row);
+    if (!slot) return;
+    slot->row = -1;
+    slot->bar->setValue(0);
+}
+
+QString TProgressForm::workerText(int slot) const { return slots_.at(static_cast<std::size_t>(slot)).name->fullText(); }
+int TProgressForm::workerValue(int slot) const { return slots_.at(static_cast<std::size_t>(slot)).bar->value(); }
 
 void TProgressForm::addLog(const QString& line) {
     LogMemo->appendPlainText(line);

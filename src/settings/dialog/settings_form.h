@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSlider;
+class QSpinBox;
 class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
@@ -22,6 +23,8 @@ class WMACatalogue;
 class Tsettingsform : public QDialog {
     Q_OBJECT
 public:
+    // The most files the General page lets the user convert at the same time.
+    static constexpr int MaxJobs = 64;
     enum Node { NodeGeneral = 0, NodeSoundFont, NodeMP3, NodeWMA, NodeOGG, NodeWAV, NodeAMR, NodeFLAC, NodeAPE, NodeAbout, NodeCount };
 
     Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QString& versionText, QWidget* parent = nullptr);
@@ -75,6 +78,7 @@ private:
     QCheckBox* askoverwrite = nullptr;
     QCheckBox* postprocessing = nullptr;
     QCheckBox* Checkupdates = nullptr;
+    QSpinBox* jobs = nullptr;  // files converted at the same time; 0 = one per core
     QLineEdit* sfname = nullptr;
     QToolButton* selsf = nullptr;
     QLabel* sfdescr = nullptr;

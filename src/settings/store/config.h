@@ -48,6 +48,7 @@ struct TConfig {
     bool keepfolder = false;
     bool postprocessing = true;  // reverb and chorus on
     bool checkupdates = true;
+    int jobs = 0;              // files converted at the same time; 0 = one per core
 
     bool operator==(const TConfig&) const = default;
 };

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "app/app_identity.h"
 #include "app/app_state.h"
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
@@ -37,9 +38,7 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());  // never the user's own settings
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quavrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quavrel"));
-    QApplication::setOrganizationName(QStringLiteral("Tarnwick"));
+    SetApplicationIdentity();
     QApplication::setQuitOnLastWindowClosed(false);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
