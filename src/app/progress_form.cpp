@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -47,12 +48,8 @@ TProgressForm::TProgressForm(TWin7TaskProgressBar* taskbar, QWidget* parent)
     OverallLabel = new QLabel(QStringLiteral("Overall Progress"), this);
     OverallProgress = MakeBar(this);
     workersBox_ = new QWidget(this);
-    workersGrid_ = new QGridLayout(workersBox_);
-    workersGrid_->setContentsMargins(0, 0, 0, 0);
-    workersGrid_->setHorizontalSpacing(6);
-    workersGrid_->setVerticalSpacing(3);
-    workersGrid_->setColumnStretch(0, 3);
-    workersGrid_->setColumnStretch(1, 2);
+    auto* workersColumn = new QVBoxLayout(workersBox_);
+    workersColumn->setContentsMargins(0, 0, 0, 0);
     workersBox_->hide();
     LogLabel = new QLabel(QStringLiteral("Conversion Log"), this);
     LogMemo = new QPlainTextEdit(this);
@@ -93,19 +90,29 @@ TProgressForm::TProgressForm(TWin7TaskProgressBar* taskbar, QWidget* parent)
 }
 
 void TProgressForm::BatchStarted(const QWidget* mainWindow, int workers) {
-    clearWorkerRows();
+    slots_.clear();
+    workerRows_.reset();
     const bool single = workers <= 1;
     FileLabel->setVisible(single);
     CurrentProgress->setVisible(single);
     workersBox_->setVisible(!single);
     if (!single) {
+        // One compact row per worker: the file's name, then its bar.
+        workerRows_ = std::make_unique<QWidget>(workersBox_);
+        auto* grid = new QGridLayout(workerRows_.get());
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(6);
+        grid->setVerticalSpacing(3);
+        grid->setColumnStretch(0, 3);
+        grid->setColumnStretch(1, 2);
         for (int i = 0; i < workers; ++i) {
-            WorkerSlot slot{new TElidedLabel(workersBox_), MakeBar(workersBox_)};
+            WorkerSlot slot{new TElidedLabel(workerRows_.get()), MakeBar(workerRows_.get())};
             slot.name->setObjectName(QStringLiteral("worker%1").arg(i));
-            workersGrid_->addWidget(slot.name, i, 0);
-            workersGrid_->addWidget(slot.bar, i, 1);
+            grid->addWidget(slot.name, i, 0);
+            grid->addWidget(slot.bar, i, 1);
             slots_.push_back(slot);
         }
+        workersBox_->layout()->addWidget(workerRows_.get());
     }
     // The window grows by what the worker rows need beyond one file's label and bar.
     const int oneFile = FileLabel->sizeHint().height() + CurrentProgress->height();
@@ -147,14 +154,6 @@ void TProgressForm::BatchFinished(int checkedCount, int failedCount) {
 }
 
 void TProgressForm::setFileLabel(const QString& text) { FileLabel->setFullText(text); }
-
-void TProgressForm::clearWorkerRows() {
-    for (const WorkerSlot& slot : slots_) {
-        delete slot.name;  // owned by workersBox_; removed from its grid on deletion
-        delete slot.bar;
-    }
-    slots_.clear();
-}
 
 TProgressForm::WorkerSlot* TProgressForm::slotOf(int row) {
     for (WorkerSlot& slot : slots_)

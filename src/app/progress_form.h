@@ -6,10 +6,9 @@
 // progress here (convProgress, fileProgress); everything runs on the main thread.
 #include <QDialog>
 #include <QMutex>
-#include <map>
+#include <memory>
 #include <vector>
 
-class QGridLayout;
 class QPlainTextEdit;
 class QProgressBar;
 class QLabel;
@@ -72,12 +71,11 @@ private:
         QProgressBar* bar;
         int row = -1;  // the batch row it shows; -1 when free
     };
-    void clearWorkerRows();
     WorkerSlot* slotOf(int row);
 
     TWin7TaskProgressBar* taskbar_;
-    QWidget* workersBox_;
-    QGridLayout* workersGrid_;
+    QWidget* workersBox_;                  // holds the current batch's worker rows
+    std::unique_ptr<QWidget> workerRows_;  // this batch's rows; replaced by the next batch
     std::vector<WorkerSlot> slots_;
     QSize singleWorkerSize_;
     QMutex lock_;  // held while one progress message is handled

@@ -70,7 +70,7 @@ TEST_P(RowDrags, MoveTheDraggedRowWhereItIsDropped) {
 
     QStringList order;
     for (int r = 0; r < model.count(); ++r) order.append(model.index(r, TFileListModel::ColFile).data().toString());
-    EXPECT_EQ(order, c.expected);
+    EXPECT_EQ(order.join(u',').toStdString(), c.expected.join(u',').toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(List, RowDrags, ::testing::Values(

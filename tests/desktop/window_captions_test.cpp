@@ -51,8 +51,7 @@ TEST(WindowCaptions, AreExactlyTheProgramsTexts) {
     QTimer::singleShot(0, [&] {
         QWidget* box = QApplication::activeModalWidget();
         if (!box) return;
-        QTest::qWaitForWindowExposed(box);
-        boxCaption = XCaption(*box);
+        boxCaption = QTest::qWaitForWindowExposed(box) ? XCaption(*box) : "never shown";
         box->close();
     });
     Dialogs().message(&w, MsgIcon::Warning, QStringLiteral("Warning"), QStringLiteral("A warning."));

@@ -134,8 +134,9 @@ TEST_P(WindowSizes, EveryControlShowsWholeWithItsCaption) {
     EXPECT_GE(w.list()->height(), w.list()->minimumHeight());
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, WindowSizes, ::testing::Values(WindowSize{"designed", 0, 0},
-                                                                    WindowSize{"minimum", 420, 290}));
+INSTANTIATE_TEST_SUITE_P(MainWindow, WindowSizes,
+                         ::testing::Values(WindowSize{"designed", 0, 0}, WindowSize{"minimum", 420, 290}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) { return std::string(info.param.name); });
 
 // A stored value of the wrong type: said once, every other value still loads, and closing
 // leaves that value as it was stored instead of writing the default over it.

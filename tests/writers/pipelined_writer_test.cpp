@@ -15,6 +15,9 @@
 namespace quavrel::test {
 namespace {
 
+// What the render pipeline hands each writer: float for Ogg Vorbis, 16-bit PCM otherwise.
+WAVEFORMATEX InputFormat(int codec) { return codec == fmtOGG ? FloatFormat(44100, 2) : PcmFormat(44100, 2, 16); }
+
 TEST(CoreBudget, ExtraThreadsTakeOnlyFreeCores) {
     CoreBudget budget(2);
     {
@@ -44,7 +47,7 @@ TEST_P(PipelineBytes, AreTheBytesOfTheWriterFedDirectly) {
     const PipelineCase& c = GetParam();
     TConfig config = ConfigFor(c.codec);
     config.apecompression = 4;
-    const WAVEFORMATEX format = PcmFormat(44100, 2, 16);
+    const WAVEFORMATEX format = InputFormat(c.codec);
     const std::vector<std::uint8_t> pcm = SinePcm(format, 6.0, /*noise=*/true);
     TempDir dir;
 
@@ -68,7 +71,13 @@ TEST_P(PipelineBytes, AreTheBytesOfTheWriterFedDirectly) {
     writer.reset();
     EXPECT_EQ(budget.freeCores(), c.freeFromBlock >= 0 ? 1 : 0) << "the core is given back";
 
-    EXPECT_TRUE(ReadFileBytes(file) == ReadFileBytes(direct.fileName)) << "other bytes than the direct writer's";
+    if (c.codec == fmtOGG) {
+        // Every Ogg stream gets a random serial number, so two files never match byte for
+        // byte: the decoded audio must.
+        EXPECT_TRUE(Decode(file) == Decode(direct.fileName)) << "other audio than the direct writer's";
+    } else {
+        EXPECT_TRUE(ReadFileBytes(file) == ReadFileBytes(direct.fileName)) << "other bytes than the direct writer's";
+    }
     EXPECT_GT(Probe(file).duration, 5.9);
 }
 
@@ -82,14 +91,13 @@ INSTANTIATE_TEST_SUITE_P(Writers, PipelineBytes, ::testing::Values(
 
 TEST(Pipeline, OnlyCostlyEncodersAreWrapped) {
     TempDir dir;
-    const WAVEFORMATEX format = PcmFormat(44100, 2, 16);
     CoreBudget budget(1);
     for (const auto& [codec, level, wrapped] : {std::tuple{fmtWAV, 2, false}, std::tuple{fmtFLAC, 2, false},
                                                 std::tuple{fmtAPE, 2, false}, std::tuple{fmtAPE, 3, true},
                                                 std::tuple{fmtMP3, 2, true}, std::tuple{fmtOGG, 2, true}}) {
         TConfig config = ConfigFor(codec);
         config.apecompression = level;
-        auto writer = PipelineCostlyWriter(CreateWriter(dir.file("f.out"), WriterEnv{config, format, nullptr}), config,
+        auto writer = PipelineCostlyWriter(CreateWriter(dir.file("f.out"), WriterEnv{config, InputFormat(codec), nullptr}), config,
                                            budget);
         EXPECT_EQ(dynamic_cast<PipelinedWriter*>(writer.get()) != nullptr, wrapped) << codec << " level " << level;
     }

@@ -10,7 +10,7 @@ namespace quavrel {
 class CoreBudget {
 public:
     explicit CoreBudget(int cores) : free_(cores) {}
-    // The process-wide budget: as many cores as the machine reports.
+    // The process-wide budget: the cores this process may run on (its affinity mask).
     static CoreBudget& Machine();
 
     void hold() { free_.fetch_sub(1); }

@@ -196,7 +196,9 @@ void LoadConfig(TConfig& cfg) {
     // Values are taken as stored; users of an index clamp it where they use it.
     std::vector<std::string> invalid;
     VisitValues(cfg, Loader{store, invalid});
-    if (!invalid.empty()) throw InvalidDataType("Invalid data type for '" + invalid.front() + "'", std::move(invalid));
+    if (invalid.empty()) return;
+    const std::string message = "Invalid data type for '" + invalid.front() + "'";
+    throw InvalidDataType(message, std::move(invalid));
 }
 
 void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded) {

@@ -98,10 +98,14 @@ int main(int argc, char** argv) {
     settings.hide();
 
     TProgressForm& progress = *window.progressForm();
-    progress.BatchStarted(&window);
-    progress.setFileLabel(QStringLiteral("Current File: ") + music.path() + QStringLiteral("/Classics/Canon in D.kar"));
+    // Two files at once, as on a two-core machine with the default "jobs" setting.
+    progress.BatchStarted(&window, 2);
+    progress.fileStarted(2, QStringLiteral("Current File: ") + music.path() + QStringLiteral("/Classics/Canon in D.kar"));
+    progress.fileStarted(3, QStringLiteral("Current File: ") + music.path() + QStringLiteral("/Classics/Gymnopedie No 1.mid"));
     progress.addLog(QStringLiteral("Conversion failed for: ") + music.path() + QStringLiteral("/Classics/Air on the G String.mid"));
     progress.convProgress(37, 12);
+    progress.fileProgress(2, 64);
+    progress.fileProgress(3, 21);
     ok &= Save(progress, out, QStringLiteral("progress-window"));
     progress.hide();
 
