@@ -21,7 +21,7 @@
 #include "app/progress_form.h"
 #include "engine/batch.h"
 #include "engine/convert_checks.h"
-#include "settings/dialog/settings_form.h"
+#include "app/settings/settings_form.h"
 
 namespace quavrel {
 

@@ -41,7 +41,7 @@
 #include "app/wait_form.h"
 #include "engine/audio_engine.h"
 #include "engine/batch.h"
-#include "settings/dialog/settings_form.h"
+#include "app/settings/settings_form.h"
 #include "app/settings_access.h"
 
 namespace quavrel {

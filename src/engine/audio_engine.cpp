@@ -76,7 +76,7 @@ bool LoadSoundFont(const std::string& path) {
     return true;
 }
 
-bool SoundFontLoaded() { return DefaultSoundFont() != nullptr; }
+bool SoundFontLoaded() { return CurrentSoundFont() != nullptr; }
 
 std::string SoundFontError() {
     std::lock_guard lock(State().mutex);
@@ -84,22 +84,22 @@ std::string SoundFontError() {
 }
 
 std::string GetSoundFontDescription() {
-    auto font = DefaultSoundFont();
+    auto font = CurrentSoundFont();
     return font ? "Description: " + font->info().name : "SoundFont not found!";
 }
 
 std::string GetSoundFontPresets() {
-    auto font = DefaultSoundFont();
+    auto font = CurrentSoundFont();
     return font ? "Presets: " + std::to_string(font->info().presetCount) : "N/A";
 }
 
 float GetSoundFontVolume() {
-    auto font = DefaultSoundFont();
+    auto font = CurrentSoundFont();
     return font ? font->volume() : 0.0f;
 }
 
 bool SetSoundFontVolume(float volume) {
-    auto font = DefaultSoundFont();
+    auto font = CurrentSoundFont();
     if (!font) {
         SetLastAudioError(AudioError::NoSoundFont);
         return false;
@@ -114,7 +114,7 @@ bool SetSoundFontVolume(float volume) {
 
 int AudioErrorCode() { return LastAudioErrorCode(); }
 
-std::shared_ptr<LoadedSoundFont> DefaultSoundFont() {
+std::shared_ptr<LoadedSoundFont> CurrentSoundFont() {
     std::lock_guard lock(State().mutex);
     return State().font;
 }

@@ -48,7 +48,7 @@ bool SetSoundFontVolume(float volume);
 int AudioErrorCode();
 
 // The current default font (null when none), for the streams that render with it.
-std::shared_ptr<LoadedSoundFont> DefaultSoundFont();
+std::shared_ptr<LoadedSoundFont> CurrentSoundFont();
 
 // The output device for the readers' playback streams; null when the engine runs without
 // playback or the device could not be opened. Main thread.

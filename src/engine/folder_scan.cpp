@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/midi_files.h"
+#include "engine/natural_order.h"
 
 namespace quavrel {
 
@@ -36,20 +39,37 @@ public:
         FolderId id;
         if (!IdOf(folder, id) || !entered_.insert(id).second) return;
 
-        std::error_code ec;
-        fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-        for (const fs::directory_iterator end; !ec && it != end && !cancel_.load(); it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            std::error_code typeError;
-            if (!it->is_directory(typeError)) {  // follows links, like the shell's enumeration
-                if (IsMidiFile(name)) add(folder + name);
+        for (const Entry& entry : entriesOf(folder)) {
+            if (cancel_.load()) return;
+            if (!entry.isFolder) {
+                if (IsMidiFile(entry.name)) add(folder + entry.name);
             } else if (recurse_) {
-                scan(folder + name);
+                scan(folder + entry.name);
             }
         }
     }
 
 private:
+    struct Entry {
+        std::string name;
+        bool isFolder = false;
+    };
+
+    // The folder's entries in natural order by name (empty once a cancel is seen).
+    std::vector<Entry> entriesOf(const std::string& folder) const {
+        std::vector<Entry> entries;
+        std::error_code ec;
+        fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+        for (const fs::directory_iterator end; !ec && it != end && !cancel_.load(); it.increment(ec)) {
+            std::error_code typeError;
+            // Follows links, like the shell's enumeration.
+            entries.push_back({it->path().filename().string(), it->is_directory(typeError)});
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return NaturalLess(a.name, b.name); });
+        return entries;
+    }
+
     void add(const std::string& path) {
         try {
             addFile_(path);

@@ -16,9 +16,10 @@ namespace quavrel {
 // scan goes on.
 using AddScannedFile = std::function<void(const std::string& path)>;
 
-// Scans one folder. Entries come in the order the file system gives them, hidden ones
-// included; an entry that is a folder (also through a link, also when named like a MIDI
-// file) is entered at once when `recurse` is set. `cancel` is polled before every entry and
+// Scans one folder. Entries come in natural order by name (NaturalLess: case ignored,
+// "2.mid" before "10.mid"), hidden ones included; an entry that is a folder (also through a
+// link, also when named like a MIDI file) is entered at its place in that order when
+// `recurse` is set. `cancel` is polled before every entry and
 // stops every level. A folder already entered in this call is not entered again, so links
 // back into the tree end instead of recursing forever. A folder that is missing or cannot
 // be read yields nothing.

@@ -31,7 +31,7 @@ TMIDIReader::TMIDIReader(const std::string& path, int sampleRate, bool effects)
         return;
     }
     if (!openSong()) return;
-    auto font = DefaultSoundFont();
+    auto font = CurrentSoundFont();
     if (!font) {
         fail("No SoundFont is loaded", static_cast<int>(AudioError::NoSoundFont));
         return;

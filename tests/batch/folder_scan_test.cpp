@@ -1,13 +1,13 @@
 // The folder scan: what it finds, in which order, and how it stops.
 #include "engine/folder_scan.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
+#include "support/recording_sink.h"
 #include "support/temp_dir.h"
 
 namespace quavrel {
@@ -15,13 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingSink : public MessageSink {
-public:
-    void showMessage(const std::string& caption, const std::string& text) override {
-        messages.push_back(caption + "|" + text);
-    }
-    std::vector<std::string> messages;
-};
+using test::RecordingSink;
 
 class FolderScanTest : public ::testing::Test {
 protected:
@@ -62,28 +56,17 @@ TEST_F(FolderScanTest, WithoutRecursionOnlyTheFolderOwnFilesHiddenIncluded) {
 TEST_F(FolderScanTest, WithRecursionTheWholeTreeAndMidiNamedFoldersAreFolders) {
     EXPECT_EQ(rel(scan(true)), (std::vector<std::string>{".hidden.kar", "UPPER.MIDI", "a.mid", "folder.mid/inside.mid",
                                                          "other/d.mid", "sub/b.rmi", "sub/deeper/c.rmid"}));
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.shown.empty());
 }
 
-TEST_F(FolderScanTest, FilesComeInDirectoryOrderSubfoldersWhereTheyAreMet) {
-    // The expected order is what readdir gives, each folder's files at the point it is met.
-    std::vector<std::string> expected;
-    std::function<void(const std::string&)> walk = [&](const std::string& folder) {
-        DIR* d = opendir(folder.c_str());
-        ASSERT_NE(d, nullptr);
-        while (dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name == "." || name == "..") continue;
-            const std::string path = folder + "/" + name;
-            if (fs::is_directory(path))
-                walk(path);
-            else if (name.find(".txt") == std::string::npos)
-                expected.push_back(path);
-        }
-        closedir(d);
-    };
-    walk(root);
-    EXPECT_EQ(scan(true), expected);
+TEST_F(FolderScanTest, NaturalOrderByNameEachSubfolderAtItsPlace) {
+    // Numbers by value and letters without case, whatever order the disk keeps them in.
+    for (const char* f : {"10.mid", "2.mid", "b10.mid", "B9.mid", "sub/10.kar", "sub/1.kar"}) touch(f);
+    EXPECT_EQ(scan(true), (std::vector<std::string>{
+                              root + "/.hidden.kar", root + "/2.mid", root + "/10.mid", root + "/a.mid",
+                              root + "/B9.mid", root + "/b10.mid", root + "/folder.mid/inside.mid",
+                              root + "/other/d.mid", root + "/sub/1.kar", root + "/sub/10.kar", root + "/sub/b.rmi",
+                              root + "/sub/deeper/c.rmid", root + "/UPPER.MIDI"}));
 }
 
 TEST_F(FolderScanTest, TrailingSlashIsNotDoubled) {
@@ -113,7 +96,7 @@ TEST_F(FolderScanTest, LinkLoopsEndAndLinkedFoldersAreScannedOnce) {
 
 TEST_F(FolderScanTest, MissingFolderFindsNothingSilently) {
     EXPECT_TRUE(scan(true, dir.file("nope")).empty());
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.shown.empty());
 }
 
 TEST_F(FolderScanTest, AFileThatCannotBeAddedIsReportedAndTheScanGoesOn) {
@@ -125,7 +108,7 @@ TEST_F(FolderScanTest, AFileThatCannotBeAddedIsReportedAndTheScanGoesOn) {
                },
                &sink);
     EXPECT_EQ(added.size(), 2u);
-    EXPECT_EQ(sink.messages, std::vector<std::string>{"Error!|Could not add file: " + root + "/a.mid"});
+    EXPECT_EQ(sink.lines(), std::vector<std::string>{"Error!|Could not add file: " + root + "/a.mid"});
 }
 
 TEST_F(FolderScanTest, PendingFoldersInOrderAndTwice) {

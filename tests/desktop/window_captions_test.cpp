@@ -11,7 +11,7 @@
 #include "app/dialog_service.h"
 #include "app/progress_form.h"
 #include "gui_test_support.h"
-#include "settings/dialog/settings_form.h"
+#include "app/settings/settings_form.h"
 #include "support/temp_dir.h"
 
 namespace quavrel::test {

@@ -182,9 +182,8 @@ TEST_F(BatchFixture, EncodersAndKeptFolderStructure) {
     convertAndWait();
     EXPECT_EQ(Probe(out + "/a.flac"), "flac,22050,1");
     EXPECT_EQ(Probe(out + "/sub/b.flac"), "flac,22050,1");
-    if (std::filesystem::exists("/usr/bin/flac")) {
-        EXPECT_EQ(RunProgram({"flac", "-t", "-s", out + "/sub/b.flac"}), 0);
-    }
+    // flac's own decoder checks the stream (scripts/setup installs it; -1 when it is missing).
+    EXPECT_EQ(RunProgram({"flac", "-t", "-s", out + "/sub/b.flac"}), 0);
     EXPECT_TRUE(w.config().keepfolder);
 }
 

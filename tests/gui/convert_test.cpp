@@ -278,11 +278,22 @@ TEST(Scan, CancelKeepsWhatWasFound) {
     for (int i = 0; i < 300; ++i) WriteFakeMidi(ws.dir.file("many/" + std::to_string(i) + ".mid"));
     MainWindowFixture f;
     Tmainform& w = f.window();
-    QTimer::singleShot(0, &w, [&] { w.waitForm()->cancelButton()->click(); });
+    // Cancel is pressed while the fifth file found is being added (the list looks at each
+    // file on the main thread, as the scan dialog's loop runs).
+    int probed = 0;
+    f.rows().setProbe([&](const QString& path) {
+        if (++probed == 5) w.waitForm()->cancelButton()->click();
+        return HeaderOnlyProbe(path);
+    });
     w.WMDropFiles({QString::fromStdString(ws.dir.file("many"))});
     EXPECT_TRUE(CancelRequested);
     EXPECT_FALSE(ConversionRunning);
-    EXPECT_LE(f.rows().count(), 300);
+    // The five files found before the Cancel stay, the first of the folder in natural order.
+    ASSERT_EQ(f.rows().count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(f.rows().item(i).name, QString::number(i)) << "row " << i;
+        EXPECT_EQ(f.rows().item(i).path, QString::fromStdString(ws.dir.file("many/" + std::to_string(i) + ".mid")));
+    }
     CancelRequested = false;
     ScanCancelRequested = false;
 }

@@ -20,7 +20,7 @@
 #include "app/app_state.h"
 #include "app/file_list_view.h"
 #include "gui_test_support.h"
-#include "settings/dialog/settings_form.h"
+#include "app/settings/settings_form.h"
 #include "support/temp_dir.h"
 
 namespace quavrel::test {

@@ -15,7 +15,7 @@
 #include <variant>
 
 #include "gui_test_support.h"
-#include "settings/dialog/settings_form.h"
+#include "app/settings/settings_form.h"
 #include "support/temp_dir.h"
 #include "engine/audio_engine.h"
 #include "writers/wma_catalogue.h"

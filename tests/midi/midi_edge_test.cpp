@@ -1,7 +1,7 @@
-// Every file of the shared collection of awkward and broken MIDI files (when present
-// beside the project): each one either opens and renders exactly to its length, or is
-// refused cleanly with a reason. Our own fixtures for the cases they show are in
-// smf_reader_test.cpp; these files are read in place, never copied.
+// Every file of the collection of awkward and broken MIDI files in tests/data/midi-edge
+// (other projects' test files, sources and licences in its README): each one either opens
+// and renders exactly to its length, or is refused cleanly with a reason. Our own fixtures
+// for the cases they show are in smf_reader_test.cpp.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,8 +12,8 @@ namespace quavrel::test {
 namespace {
 
 TEST_F(MidiSourceTest, SharedEdgeFilesConvertOrFailCleanly) {
-    const std::filesystem::path folder = std::filesystem::path(QUAVREL_SHARED_TESTDATA) / "midi-edge";
-    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << folder << " is not present";
+    const std::filesystem::path folder = std::filesystem::path(QUAVREL_SOURCE_DIR) / "tests/data/midi-edge";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
     int files = 0, opened = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string ext = entry.path().extension().string();

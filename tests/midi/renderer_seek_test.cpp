@@ -18,7 +18,7 @@ protected:
         EXPECT_TRUE(parsed.song) << parsed.error;
         std::string error;
         AudioError code = AudioError::Ok;
-        auto synth = DefaultSoundFont()->createSynth(rate, false, error, code);
+        auto synth = CurrentSoundFont()->createSynth(rate, false, error, code);
         EXPECT_TRUE(synth) << error;
         return std::make_unique<MidiRenderer>(parsed.song, std::move(synth));
     }

@@ -13,22 +13,12 @@
 #include "midi/midi_fixtures.h"
 #include "platform/audio/audio_output.h"
 #include "platform/synth/audio_error.h"
-#include "writers/message_sink.h"
+#include "support/recording_sink.h"
 
 namespace quavrel::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct RecordedMessages : MessageSink {
-    void showMessage(const std::string& caption, const std::string& text) override {
-        shown.push_back({caption, text});
-    }
-    struct Shown {
-        std::string caption, text;
-    };
-    std::vector<Shown> shown;
-};
 
 // Sets an environment variable for the life of the object (SDL reads its driver choice
 // each time the audio subsystem starts).
@@ -100,7 +90,7 @@ protected:
 
     TempDir dir_;
     std::string font_;
-    RecordedMessages messages_;
+    RecordingSink messages_;
 };
 
 TEST_F(PlaybackTest, PlaysSeeksAndStopsOnTheDummyDevice) {

@@ -14,6 +14,7 @@
 #include "shell_test_support.h"
 #include "shellext/handler/shell_texts.h"
 #include "shellext/registration/entry_quoting.h"
+#include "support/shell_sandbox.h"
 #include "support/temp_dir.h"
 
 namespace quavrel::test {
@@ -31,7 +32,8 @@ const std::string kKdeFolders = "data/kio/servicemenus/quavrel-midi-folders.desk
 const std::string kNautilusScript = "data/nautilus/scripts/Convert MIDI Files To...";
 const std::string kNemoFiles = "data/nemo/actions/quavrel-midi-files.nemo_action";
 const std::string kNemoFolders = "data/nemo/actions/quavrel-midi-folders.nemo_action";
-const std::string kApplication = "data/applications/quavrel-shell.desktop";
+// Where earlier versions put a hidden "Open With" application entry.
+const std::string kFormerApplication = "data/applications/quavrel-shell.desktop";
 const std::string kThunar = "config/Thunar/uca.xml";
 
 const std::string kForeignThunarList =
@@ -101,56 +103,14 @@ std::string ThunarCommand(const std::string& list, const std::string& idSuffix) 
     return XmlText(list.substr(begin, list.find("</command>", begin) - begin));
 }
 
-mode_t ModeOf(const std::string& path) {
-    struct stat info {};
-    stat(path.c_str(), &info);
-    return info.st_mode & 07777;
-}
-
-class Registration : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* folder : {"home", "data", "config", "system-config", "bin", "music", "prog"}) {
-            fs::create_directories(dir_.file(folder));
-        }
-        env_ = {{"HOME", dir_.file("home")},
-                {"XDG_DATA_HOME", dir_.file("data")},
-                {"XDG_CONFIG_HOME", dir_.file("config")},
-                {"XDG_CONFIG_DIRS", dir_.file("system-config")},
-                {"PATH", dir_.file("bin") + ":/usr/bin:/bin"}};
-    }
-
-    std::string path(const std::string& relative) const { return dir_.file(relative); }
-    std::string read(const std::string& relative) const { return ReadFileBytes(path(relative)); }
-
-    std::map<std::string, std::string> Snapshot() const {
-        std::map<std::string, std::string> files;
-        for (const char* root : {"data", "config", "system-config"}) {
-            for (const auto& entry : fs::recursive_directory_iterator(path(root))) {
-                if (!entry.is_regular_file()) continue;
-                files[fs::relative(entry.path(), dir_.path()).string()] =
-                    ReadFileBytes(entry.path().string()) + "|mode=" + std::to_string(ModeOf(entry.path().string()));
-            }
-        }
-        return files;
-    }
-
-    void StoreProgramFolder(const std::string& folder) {
-        QSettings store(QString::fromStdString(path("config/Tarnwick/Quavrel.conf")), QSettings::IniFormat);
-        store.setValue("Settings/path", QString::fromStdString(folder));
-        store.sync();
-    }
-
-    TempDir dir_;
-    std::map<std::string, std::string> env_;
-};
+using Registration = ShellSandbox;
 
 TEST_F(Registration, WritesWellFormedEntriesForEveryFileManager) {
     const auto result = RunShell({"register"}, env_);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string shell = ShellExecutable();
 
-    for (const std::string& file : {kKdeFiles, kKdeFolders, kNautilusScript, kNemoFiles, kNemoFolders, kApplication}) {
+    for (const std::string& file : {kKdeFiles, kKdeFolders, kNautilusScript, kNemoFiles, kNemoFolders}) {
         EXPECT_THAT(read(file), HasSubstr(kClassId)) << file;
     }
     // Dolphin trusts service menus in a user's folder only when they are executable.
@@ -177,22 +137,14 @@ TEST_F(Registration, WritesWellFormedEntriesForEveryFileManager) {
         EXPECT_EQ(action["Nemo Action"]["Exec"], quavrel::shell::ShellQuote(shell) + " invoke -- %U") << file;
     }
 
-    KeyFile application = ParseKeyFile(read(kApplication));
-    EXPECT_EQ(application["Desktop Entry"]["Name"], "Quavrel");
-    EXPECT_EQ(application["Desktop Entry"]["Comment"], "Convert MIDI Files To...");
-    EXPECT_EQ(application["Desktop Entry"]["Exec"], desktopExec);
-    if (fs::exists("/usr/bin/desktop-file-validate")) {
-        const auto valid = RunCommand({"/usr/bin/desktop-file-validate", path(kApplication)});
-        EXPECT_EQ(valid.exitCode, 0) << valid.out << valid.err;
-    }
+    // No application entry: one with MIME types could become the default program for them.
+    EXPECT_FALSE(fs::exists(path("data/applications")));
 
     EXPECT_EQ(RunCommand({"/bin/sh", "-n", path(kNautilusScript)}).exitCode, 0);
 
     const std::string list = read(kThunar);
-    if (fs::exists("/usr/bin/xmllint")) {
-        const auto wellFormed = RunCommand({"/usr/bin/xmllint", "--noout", path(kThunar)});
-        EXPECT_EQ(wellFormed.exitCode, 0) << wellFormed.err;
-    }
+    const auto wellFormed = RunCommand({"/usr/bin/xmllint", "--noout", path(kThunar)});
+    EXPECT_EQ(wellFormed.exitCode, 0) << "xmllint (libxml2-utils): " << wellFormed.err;
     EXPECT_THAT(list, HasSubstr("<unique-id>1E60487E-F8A2-43EA-94B7-CBB815199647-files</unique-id>"));
     EXPECT_THAT(list, HasSubstr("<name>Convert MIDI Files To...</name>"));
     EXPECT_THAT(list, HasSubstr("<name>Convert this folder`s MIDI Files To...</name>"));
@@ -235,6 +187,44 @@ TEST_F(Registration, UnregisterRemovesExactlyOurs) {
 
     EXPECT_EQ(RunShell({"unregister"}, env_).exitCode, 0);  // nothing left to remove is no error
     EXPECT_EQ(Snapshot(), before);
+}
+
+// Registering never changes which program opens a folder or a MIDI file, also when an earlier
+// version's "Open With" entry (which listed both types) is still there: GLib's own answer, after
+// the desktop database is rebuilt, is the same before and after.
+TEST_F(Registration, NeverBecomesADefaultApplication) {
+    const std::string system = path("system-data/applications");
+    fs::create_directories(system);
+    fs::create_directories(path("data/applications"));
+    WriteFileBytes(system + "/files.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Files\nExec=true %U\nMimeType=inode/directory;\n");
+    WriteFileBytes(system + "/player.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Player\nExec=true %U\nMimeType=audio/midi;audio/x-midi;\n");
+    env_["XDG_DATA_DIRS"] = path("system-data");
+    auto rebuildAndAsk = [&](const std::string& type) {
+        for (const std::string& folder : {system, path("data/applications")}) {
+            const auto built = RunCommand({"/usr/bin/update-desktop-database", folder}, env_);
+            EXPECT_EQ(built.exitCode, 0) << "update-desktop-database (desktop-file-utils): " << built.err;
+        }
+        const auto asked = RunCommand({"/usr/bin/gio", "mime", type}, env_);
+        EXPECT_EQ(asked.exitCode, 0) << "gio (libglib2.0-bin): " << asked.err;
+        return asked.out;
+    };
+    const std::vector<std::string> types = {"inode/directory", "audio/midi", "audio/x-midi"};
+    std::map<std::string, std::string> before;
+    for (const std::string& type : types) before[type] = rebuildAndAsk(type);
+    ASSERT_THAT(before["inode/directory"], HasSubstr("files.desktop"));
+    ASSERT_THAT(before["audio/midi"], HasSubstr("player.desktop"));
+
+    WriteFileBytes(path(kFormerApplication), "[Desktop Entry]\nType=Application\nName=Quavrel\nExec=true %F\n"
+                                             "MimeType=audio/midi;audio/x-midi;inode/directory;\nNoDisplay=true\n"
+                                             "X-Quavrel-Class-Id=" + std::string(kClassId) + "\n");
+    ASSERT_THAT(rebuildAndAsk("inode/directory"), HasSubstr("quavrel-shell.desktop"));  // GLib sees that one
+
+    const auto result = RunShell({"register"}, env_);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_FALSE(fs::exists(path(kFormerApplication)));
+    for (const std::string& type : types) EXPECT_EQ(rebuildAndAsk(type), before[type]) << type;
 }
 
 TEST_F(Registration, NewThunarListKeepsTheSystemDefaultActions) {
@@ -307,7 +297,7 @@ TEST_F(Registration, SystemWideUnderAPrefix) {
     auto result = RunShell({"register", "--prefix", prefix}, env_);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const std::string file : {"share/kio/servicemenus/quavrel-midi-files.desktop", "share/nemo/actions/quavrel-midi-folders.nemo_action",
-                                   "share/applications/quavrel-shell.desktop", "etc/xdg/Thunar/uca.xml"}) {
+                                   "etc/xdg/Thunar/uca.xml"}) {
         EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
     }
     EXPECT_FALSE(fs::exists(prefix + "/share/nautilus"));  // GNOME Files scripts are per user only
@@ -317,7 +307,6 @@ TEST_F(Registration, SystemWideUnderAPrefix) {
     result = RunShell({"unregister", "--prefix=" + prefix}, env_);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_FALSE(fs::exists(prefix + "/share/kio/servicemenus/quavrel-midi-files.desktop"));
-    EXPECT_FALSE(fs::exists(prefix + "/share/applications/quavrel-shell.desktop"));
     EXPECT_THAT(ReadFileBytes(prefix + "/etc/xdg/Thunar/uca.xml"), ::testing::Not(HasSubstr(kClassId)));
 }
 
@@ -373,11 +362,14 @@ TEST_P(AwkwardInstallFolder, EntriesReachTheProgramWithTheSelectionIntact) {
     EXPECT_EQ(record->argv, expected);
     fs::remove(path("prog/record"));
 
-    // The application entry, launched the way GNOME launches desktop entries. GLib looks for the
-    // program before expanding "%%", so it cannot load an entry whose program path has a "%".
+    // The service menu's command line, launched the way GLib launches desktop entries (KDE reads
+    // Exec by the same rules). GLib looks for the program before expanding "%%", so it cannot
+    // load an entry whose program path has a "%".
     if (percent) return;
-    if (!fs::exists("/usr/bin/gio")) GTEST_SKIP() << "gio is not installed";
-    run = RunCommand({"/usr/bin/gio", "launch", path(kApplication), expected[1], expected[2]}, env_);
+    if (!fs::exists("/usr/bin/gio")) GTEST_SKIP() << "gio is not installed (libglib2.0-bin; scripts/setup installs it)";
+    const std::string exec = ParseKeyFile(read(kKdeFiles))["Desktop Action quavrelConvert"]["Exec"];
+    WriteFileBytes(path("launch.desktop"), "[Desktop Entry]\nType=Application\nName=Launch\nExec=" + exec + "\n");
+    run = RunCommand({"/usr/bin/gio", "launch", path("launch.desktop"), expected[1], expected[2]}, env_);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     record = WaitForRecord(path("prog"));
     ASSERT_TRUE(record);

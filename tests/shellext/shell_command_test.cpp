@@ -14,6 +14,7 @@
 #include "shell_test_support.h"
 #include "shellext/handler/shell_texts.h"
 #include "shellext/registration/entry_quoting.h"
+#include "support/shell_sandbox.h"
 #include "support/temp_dir.h"
 
 namespace quavrel::test {
@@ -28,48 +29,7 @@ using ::testing::Not;
 constexpr char kCommandFailed = 1;
 
 // A private home with its XDG folders, a stored program folder and a folder of songs.
-class ShellCommand : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* folder : {"home", "data", "config", "system-config", "bin", "music"}) {
-            fs::create_directories(dir_.file(folder));
-        }
-        env_ = {{"HOME", dir_.file("home")},
-                {"XDG_DATA_HOME", dir_.file("data")},
-                {"XDG_CONFIG_HOME", dir_.file("config")},
-                {"XDG_CONFIG_DIRS", dir_.file("system-config")},
-                // Only the system's programs: no notify-send unless a test puts one in "bin".
-                {"PATH", dir_.file("bin") + ":/usr/bin:/bin"}};
-    }
-
-    std::string path(const std::string& relative) const { return dir_.file(relative); }
-
-    // The settings file the program keeps, with its folder stored under `key`.
-    void StoreProgramFolder(const std::string& folder, const std::string& key = "path") {
-        QSettings store(QString::fromStdString(path("config/Tarnwick/Quavrel.conf")), QSettings::IniFormat);
-        store.beginGroup("Settings");
-        store.setValue(QString::fromStdString(key), QString::fromStdString(folder));
-        store.endGroup();
-        store.sync();
-        ASSERT_EQ(store.status(), QSettings::NoError);
-    }
-
-    // Every file below `root`: relative path -> bytes and mode.
-    std::map<std::string, std::string> Snapshot(const std::string& root) const {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            if (!entry.is_regular_file()) continue;
-            struct stat info {};
-            stat(entry.path().c_str(), &info);
-            files[fs::relative(entry.path(), root).string()] =
-                ReadFileBytes(entry.path().string()) + "|mode=" + std::to_string(info.st_mode & 07777);
-        }
-        return files;
-    }
-
-    TempDir dir_;
-    std::map<std::string, std::string> env_;
-};
+using ShellCommand = ShellSandbox;
 
 // ---- invoke and menu ----
 
@@ -150,7 +110,7 @@ TEST_F(ShellCommand, UsageErrors) {
     EXPECT_EQ(RunShell({"frobnicate"}, env_).exitCode, 2);
     EXPECT_EQ(RunShell({"register", "--bogus"}, env_).exitCode, 2);
     EXPECT_EQ(RunShell({"register", "--prefix="}, env_).exitCode, 2);
-    EXPECT_TRUE(Snapshot(path("data")).empty());
+    EXPECT_TRUE(Snapshot({"data"}).empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "fake_wma_layer.h"
 #include "writers/wma_catalogue.h"
 #include "writers/wma_formats.h"
+#include "support/recording_sink.h"
 
 namespace quavrel {
 namespace {
@@ -15,13 +16,7 @@ using test::FakeCodec;
 using test::FakeFormat;
 using test::FakeLayer;
 
-class RecordingSink : public MessageSink {
-public:
-    void showMessage(const std::string& caption, const std::string& text) override {
-        shown.push_back(caption + "|" + text);
-    }
-    std::vector<std::string> shown;
-};
+using test::RecordingSink;
 
 std::vector<wma::FormatDesc> NumberedFormats(int n, const std::string& prefix) {
     std::vector<wma::FormatDesc> v;
@@ -200,7 +195,7 @@ TEST(WMACatalogueStartUp, MissingLayerAndFailedEnumerationAreShown) {
     EXPECT_TRUE(catalogue.StartUp(cfg, &sink));
     EXPECT_EQ(catalogue.WMAFormatList().size(), 2u);
 
-    EXPECT_EQ(sink.shown, (std::vector<std::string>{"Information|Windows Media Format Runtime not installed!",
+    EXPECT_EQ(sink.lines(), (std::vector<std::string>{"Information|Windows Media Format Runtime not installed!",
                                                     "Error|WMA Codecs Enumeration Error"}));
 }
 

@@ -13,17 +13,12 @@
 #include "writers/wma_catalogue.h"
 #include "writers/wma_formats.h"
 #include "writers/wma_writer.h"
+#include "support/recording_sink.h"
 
 namespace quavrel {
 namespace {
 
-class RecordingSink : public MessageSink {
-public:
-    void showMessage(const std::string& caption, const std::string& text) override {
-        shown.push_back(caption + "|" + text);
-    }
-    std::vector<std::string> shown;
-};
+using test::RecordingSink;
 
 std::map<std::string, std::string> Probe(const std::string& path) {
     std::string out;
@@ -198,7 +193,7 @@ TEST_F(WMAFileTest, MissingFolderFailsCreationAndLeavesNothing) {
     } catch (const WriterError& e) {
         EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(sink.shown, (std::vector<std::string>{"Error!|Can not set output file name"}));
+    EXPECT_EQ(sink.lines(), (std::vector<std::string>{"Error!|Can not set output file name"}));
 }
 
 TEST_F(WMAFileTest, FullDiskIsReportedNeverDone) {
@@ -218,7 +213,7 @@ TEST_F(WMAFileTest, FullDiskIsReportedNeverDone) {
         reported = true;
     }
     EXPECT_TRUE(reported);
-    EXPECT_EQ(sink.shown, (std::vector<std::string>{"Error!|Can not write sample"}));
+    EXPECT_EQ(sink.lines(), (std::vector<std::string>{"Error!|Can not write sample"}));
 }
 
 TEST_F(WMAFileTest, BlocksOutOfPresentationOrderAreRefused) {

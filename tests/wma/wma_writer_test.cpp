@@ -10,6 +10,7 @@
 #include "writers/wma_catalogue.h"
 #include "writers/wma_formats.h"
 #include "writers/wma_writer.h"
+#include "support/recording_sink.h"
 
 namespace quavrel {
 namespace {
@@ -17,13 +18,7 @@ namespace {
 using test::FakeFormat;
 using test::FakeLayer;
 
-class RecordingSink : public MessageSink {
-public:
-    void showMessage(const std::string& caption, const std::string& text) override {
-        shown.push_back(caption + "|" + text);
-    }
-    std::vector<std::string> shown;
-};
+using test::RecordingSink;
 
 // One codec: CBR formats 44.1 kHz stereo and 8 kHz mono, one VBR format at 44.1 kHz stereo.
 class WMAwriterTest : public ::testing::Test {
@@ -97,7 +92,7 @@ TEST_F(WMAwriterTest, RefusedVariableRateIsShownTwiceAndTheFileStillMade) {
     Choose(2);
     layer.codecs[0].vbr.reset();  // the codec no longer offers VBR
     auto w = Make();
-    EXPECT_EQ(sink.shown, (std::vector<std::string>{"Error!|Can not set VBR enumeration mode",
+    EXPECT_EQ(sink.lines(), (std::vector<std::string>{"Error!|Can not set VBR enumeration mode",
                                                     "Error!|Can not set VBR property"}));
     EXPECT_FALSE(layer.log.profile.vbr);
     EXPECT_EQ(layer.log.profile.format.description, "128 kbps, 44 kHz, stereo CBR");
@@ -127,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Indexes, WMAwriterBadIndex, ::testing::Values(-1, 3, WM
 TEST_F(WMAwriterTest, PcmThatIsNotTheFormatsIsRefused) {
     pcm = FillWaveFormat(WAVE_FORMAT_PCM, 48000, 2, 16);
     EXPECT_THROW(Make(), WriterError);
-    EXPECT_EQ(sink.shown, (std::vector<std::string>{"Error!|Can not set MediaType"}));
+    EXPECT_EQ(sink.lines(), (std::vector<std::string>{"Error!|Can not set MediaType"}));
     EXPECT_FALSE(std::filesystem::exists(dir.file("song.wma")));
 }
 
@@ -161,7 +156,7 @@ TEST_P(WMAwriterStepFailure, CreationStopsWithTheStepsMessage) {
     } catch (const WriterError& e) {
         EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
     }
-    EXPECT_EQ(sink.shown, (std::vector<std::string>{std::string("Error!|") + c.message}));
+    EXPECT_EQ(sink.lines(), (std::vector<std::string>{std::string("Error!|") + c.message}));
     EXPECT_EQ(layer.log.fileName.empty(), !c.fileMade);
     // Nothing half-made stays behind.
     EXPECT_FALSE(std::filesystem::exists(dir.file("song.wma")));
@@ -175,7 +170,7 @@ TEST_F(WMAwriterTest, FailedWriteAndFinishAreReported) {
     layer.fail.write = true;
     const std::uint8_t frame[4] = {};
     EXPECT_FALSE(w->Write(frame, sizeof frame));
-    EXPECT_EQ(sink.shown, (std::vector<std::string>{"Error!|Can not write sample"}));
+    EXPECT_EQ(sink.lines(), (std::vector<std::string>{"Error!|Can not write sample"}));
     layer.fail.end = true;
     EXPECT_FALSE(w->Finish());
     EXPECT_FALSE(w->Finish());
@@ -188,7 +183,7 @@ TEST_F(WMAwriterTest, WriteAfterFinishIsRefused) {
     EXPECT_TRUE(w->Finish());
     const std::uint8_t frame[4] = {};
     EXPECT_FALSE(w->Write(frame, sizeof frame));
-    EXPECT_EQ(sink.shown, (std::vector<std::string>{"WMA Encoder Error|Can not create WMA writer"}));
+    EXPECT_EQ(sink.lines(), (std::vector<std::string>{"WMA Encoder Error|Can not create WMA writer"}));
     EXPECT_TRUE(layer.log.stamps.empty());
 }
 

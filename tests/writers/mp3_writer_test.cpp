@@ -174,9 +174,9 @@ TEST(Mp3Writer, EncoderThatRefusesToStartFailsTheFileWithOneMessage) {
     EXPECT_FALSE(writer->Finish());
     const std::string name = writer->GetFileName();
     writer.reset();
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].first, "MP3 Encoder Error");
-    EXPECT_EQ(sink.messages[0].second, "Error opening encoding stream");
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].caption, "MP3 Encoder Error");
+    EXPECT_EQ(sink.shown[0].text, "Error opening encoding stream");
     EXPECT_TRUE(std::filesystem::exists(name));
     EXPECT_EQ(std::filesystem::file_size(name), 0u);
 }

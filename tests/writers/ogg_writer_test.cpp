@@ -82,12 +82,12 @@ TEST(OggWriter, EncoderThatRefusesTheSettingsFailsTheFirstBlock) {
     const WAVEFORMATEX format = FloatFormat(400000, 1);
     const auto pcm = SinePcm(format, 0.01);
     auto writer = CreateWriter(dir.file("low"), WriterEnv{ConfigFor(fmtOGG), format, &sink});
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.shown.empty());
     EXPECT_FALSE(writer->Write(pcm.data(), pcm.size()));
     EXPECT_FALSE(writer->Finish());
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].first, "Error!");
-    EXPECT_EQ(sink.messages[0].second, "OGG vbEncWrite Error. ");
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].caption, "Error!");
+    EXPECT_EQ(sink.shown[0].text, "OGG vbEncWrite Error. ");
 }
 
 }  // namespace

@@ -83,9 +83,9 @@ TEST_P(EveryEncoder, FullDiskFailsTheFile) {
                                   8192, &sink);
     EXPECT_FALSE(r.written && r.finished);
     if (c.codec == fmtMP3) {
-        ASSERT_EQ(sink.messages.size(), 1u);
-        EXPECT_EQ(sink.messages[0].first, "MP3 Encoder Error");
-        EXPECT_EQ(sink.messages[0].second, "Data write error!");
+        ASSERT_EQ(sink.shown.size(), 1u);
+        EXPECT_EQ(sink.shown[0].caption, "MP3 Encoder Error");
+        EXPECT_EQ(sink.shown[0].text, "Data write error!");
     }
 }
 

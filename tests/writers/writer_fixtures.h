@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings/store/config.h"
+#include "support/recording_sink.h"
 #include "writers/message_sink.h"
 #include "writers/wave_format.h"
 
@@ -20,14 +21,6 @@ WAVEFORMATEX FloatFormat(int rate, int channels);
 // (16- or 24-bit integer, or 32-bit float). With `noise` a quarter-scale white noise is
 // mixed in, which makes the encoders work for their bits.
 std::vector<std::uint8_t> SinePcm(const WAVEFORMATEX& format, double seconds, bool noise = false);
-
-class RecordingSink : public MessageSink {
-public:
-    void showMessage(const std::string& caption, const std::string& text) override {
-        messages.emplace_back(caption, text);
-    }
-    std::vector<std::pair<std::string, std::string>> messages;  // caption, text
-};
 
 struct EncodeResult {
     std::string fileName;  // what GetFileName answered

@@ -146,19 +146,4 @@ std::string ThunarAction(EntryKind kind, const std::string& shellPath) {
     return text;
 }
 
-std::string ApplicationEntry(const std::string& shellPath) {
-    std::string text;
-    text += "[Desktop Entry]\n";
-    text += "Type=Application\n";
-    text += std::string("Name=") + kHandlerName + "\n";
-    text += std::string("Comment=") + kFileItemText + "\n";
-    text += std::string("Icon=") + kIcon + "\n";
-    text += "Exec=" + DesktopExec(shellPath) + "\n";
-    text += std::string("MimeType=") + kMidiMimeTypes + "inode/directory;\n";
-    text += "NoDisplay=true\n";
-    text += "Terminal=false\n";
-    text += ClassIdMarker() + "\n";
-    return text;
-}
-
 }  // namespace quavrel::shell

@@ -25,8 +25,6 @@ std::string NautilusScript(const std::string& shellPath);
 std::string NemoAction(EntryKind kind, const std::string& shellPath);
 // One <action> element of Thunar's uca.xml, ending with a newline.
 std::string ThunarAction(EntryKind kind, const std::string& shellPath);
-// Desktop application entry (applications/*.desktop), hidden from menus, for "Open With".
-std::string ApplicationEntry(const std::string& shellPath);
 
 // Thunar's unique-id of our actions; every id that starts with ThunarIdPrefix() is ours.
 std::string ThunarUniqueId(EntryKind kind);

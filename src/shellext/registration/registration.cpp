@@ -19,7 +19,10 @@ constexpr char kKdeFilesEntry[] = "quavrel-midi-files.desktop";
 constexpr char kKdeFoldersEntry[] = "quavrel-midi-folders.desktop";
 constexpr char kNemoFilesEntry[] = "quavrel-midi-files.nemo_action";
 constexpr char kNemoFoldersEntry[] = "quavrel-midi-folders.nemo_action";
-constexpr char kApplicationEntry[] = "quavrel-shell.desktop";
+// Earlier versions also wrote a hidden application entry for "Open With". Its MIME types made
+// it a candidate default application for folders and MIDI files, so it is no longer written;
+// registering and unregistering remove one that is left.
+constexpr char kFormerApplicationEntry[] = "quavrel-shell.desktop";
 
 // Service menus in a user's folder must be executable for Dolphin to trust them.
 constexpr mode_t kExecutableMode = 0755;
@@ -60,9 +63,6 @@ std::vector<FileEntry> FileEntries(const EntryLocations& where, const std::strin
     if (!where.nemoActions.empty()) {
         entries.push_back({where.nemoActions, kNemoFilesEntry, NemoAction(EntryKind::MidiFiles, shellPath), kPlainMode});
         entries.push_back({where.nemoActions, kNemoFoldersEntry, NemoAction(EntryKind::Folders, shellPath), kPlainMode});
-    }
-    if (!where.applications.empty()) {
-        entries.push_back({where.applications, kApplicationEntry, ApplicationEntry(shellPath), kPlainMode});
     }
     return entries;
 }
@@ -155,6 +155,7 @@ std::vector<std::string> WriteEntries(EntryLocations where, const std::string& s
         RemoveOwnEntryFile(Join(where.nemoActions, kNemoFoldersEntry));
         where.nemoActions.clear();
     }
+    if (!where.applications.empty()) RemoveOwnEntryFile(Join(where.applications, kFormerApplicationEntry));
     std::vector<std::string> written;
     for (const FileEntry& entry : FileEntries(where, shellPath)) {
         const std::string path = Join(entry.folder, entry.name);
@@ -181,8 +182,10 @@ std::vector<std::string> RegisterEntries(const EntryLocations& where, const std:
 
 std::vector<std::string> UnregisterEntries(const EntryLocations& where, std::vector<std::string>& errors) {
     std::vector<std::string> removed;
-    for (const FileEntry& entry : FileEntries(where, "")) {
-        const std::string path = Join(entry.folder, entry.name);
+    std::vector<std::string> paths;
+    for (const FileEntry& entry : FileEntries(where, "")) paths.push_back(Join(entry.folder, entry.name));
+    if (!where.applications.empty()) paths.push_back(Join(where.applications, kFormerApplicationEntry));
+    for (const std::string& path : paths) {
         try {
             if (RemoveOwnEntryFile(path) == RemoveResult::Removed) removed.push_back(path);
         } catch (const RegistrationError& error) {

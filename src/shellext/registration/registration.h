@@ -1,7 +1,8 @@
 #pragma once
 // Puts our entries into the file managers' menus and takes them out again, for the current user
 // or system-wide under a prefix: a KDE Dolphin service menu, a GNOME Files script, a Nemo action,
-// Thunar custom actions and a hidden application entry (for "Open With").
+// Thunar custom actions. None of them is an application entry with MIME types, so registering
+// never makes us anyone's default program for folders or MIDI files.
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ struct EntryLocations {
     std::string kdeServiceMenus;   // folder
     std::string nautilusScripts;   // folder; GNOME Files has no system-wide scripts
     std::string nemoActions;       // folder
-    std::string applications;      // folder
+    std::string applications;      // folder of the former "Open With" entry, removed when found
     std::string thunarActions;     // the uca.xml file
     // Lists Thunar falls back on while the user has none; a new user list starts from the first
     // of them, so that registering does not hide the system's actions.

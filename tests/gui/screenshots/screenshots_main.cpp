@@ -16,8 +16,8 @@
 #include "app/progress_form.h"
 #include "app/wait_form.h"
 #include "gui_test_support.h"
-#include "settings/dialog/settings_form.h"
-#include "settings/dialog/settings_lists.h"
+#include "app/settings/settings_form.h"
+#include "app/settings/settings_lists.h"
 
 using namespace quavrel;
 

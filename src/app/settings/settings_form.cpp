@@ -1,4 +1,4 @@
-#include "settings/dialog/settings_form.h"
+#include "app/settings/settings_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,13 +20,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "app/app_icons.h"
 #include "app/dialog_service.h"
 #include "app/maker_info.h"
 #include "app/update/maker_site.h"
 #include "engine/audio_engine.h"
-#include "settings/dialog/settings_lists.h"
+#include "app/settings/settings_lists.h"
 #include "writers/wma_catalogue.h"
 
 namespace quavrel {
@@ -35,8 +36,7 @@ namespace {
 
 constexpr int DescriptionWidth = 300;
 
-template <std::size_t N>
-QComboBox* MakeList(QWidget* parent, const char* name, const std::array<const char*, N>& entries) {
+QComboBox* MakeList(QWidget* parent, const char* name, std::span<const char* const> entries) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     for (const char* e : entries) box->addItem(QString::fromLatin1(e));
@@ -289,15 +289,31 @@ QWidget* Tsettingsform::buildSoundFont() {
     return page;
 }
 
+QComboBox* Tsettingsform::addSettingList(QVBoxLayout* column, const QString& caption, const SettingList& list) {
+    // The list is filled before it is connected, so building it leaves the setting alone.
+    QComboBox* box = MakeList(column->parentWidget(), list.name, list.entries);
+    AddCaptioned(column, caption, box);
+    int TConfig::*field = list.field;
+    connect(box, &QComboBox::currentIndexChanged, this, [this, field](int i) {
+        if (i >= 0) config_.*field = i;
+    });
+    return box;
+}
+
+void Tsettingsform::addRateAndMode(QVBoxLayout* column, const SettingList& rates, QComboBox*& rateBox,
+                                   const SettingList& modes, QComboBox*& modeBox) {
+    rateBox = addSettingList(column, QStringLiteral("Samplerate:"), rates);
+    modeBox = addSettingList(column, QStringLiteral("Mode:"), modes);
+}
+
 QWidget* Tsettingsform::buildMp3() {
     QVBoxLayout *left, *right;
     QWidget* page = NewPage(this, left, right);
-    mp3srate = MakeList(page, "mp3srate", settings_lists::Mp3SampleRates);
-    mp3mode = MakeList(page, "mp3mode", settings_lists::Mp3Modes);
-    mp3bitrate = MakeList(page, "mp3bitrate", settings_lists::Mp3Bitrates);
-    AddCaptioned(left, QStringLiteral("Samplerate:"), mp3srate);
-    AddCaptioned(left, QStringLiteral("Mode: "), mp3mode);
-    AddCaptioned(left, QStringLiteral("Bitrate:"), mp3bitrate);
+    mp3srate = addSettingList(left, QStringLiteral("Samplerate:"),
+                              {"mp3srate", settings_lists::Mp3SampleRates, &TConfig::mp3srate});
+    mp3mode = addSettingList(left, QStringLiteral("Mode: "), {"mp3mode", settings_lists::Mp3Modes, &TConfig::mp3mode});
+    mp3bitrate = addSettingList(left, QStringLiteral("Bitrate:"),
+                                {"mp3bitrate", settings_lists::Mp3Bitrates, &TConfig::mp3bitrate});
     right->addSpacing(16);
     const std::pair<QCheckBox**, const char*> boxes[] = {{&mp3private, "Private"},     {&mp3original, "Original"},
                                                           {&mp3copyright, "Copyright"}, {&mp3crc, "CRC"},
@@ -313,9 +329,6 @@ QWidget* Tsettingsform::buildMp3() {
         connect(box, &QCheckBox::toggled, this, [field](bool on) { *field = on; });
     }
     CloseColumns(left, right);
-    connect(mp3srate, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.mp3srate = i; });
-    connect(mp3mode, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.mp3mode = i; });
-    connect(mp3bitrate, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.mp3bitrate = i; });
     return page;
 }
 
@@ -341,15 +354,11 @@ QWidget* Tsettingsform::buildWma() {
 QWidget* Tsettingsform::buildOgg() {
     QVBoxLayout *left, *right;
     QWidget* page = NewPage(this, left, right);
-    oggsrate = MakeList(page, "oggsrate", settings_lists::Mp3SampleRates);
-    oggmode = MakeList(page, "oggmode", settings_lists::PlainModes);
-    AddCaptioned(left, QStringLiteral("Samplerate:"), oggsrate);
-    AddCaptioned(left, QStringLiteral("Mode:"), oggmode);
+    addRateAndMode(left, {"oggsrate", settings_lists::Mp3SampleRates, &TConfig::oggsrate}, oggsrate,
+                   {"oggmode", settings_lists::PlainModes, &TConfig::oggmode}, oggmode);
     oggquality = MakeSlider(page, "oggquality", 0, 10);
     AddCaptioned(right, QStringLiteral("Output Quality:"), oggquality);
     CloseColumns(left, right);
-    connect(oggsrate, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.oggsrate = i; });
-    connect(oggmode, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.oggmode = i; });
     connect(oggquality, &QSlider::valueChanged, this, [this](int v) { config_.oggquality = v; });
     return page;
 }
@@ -357,16 +366,11 @@ QWidget* Tsettingsform::buildOgg() {
 QWidget* Tsettingsform::buildWav() {
     QVBoxLayout *left, *right;
     QWidget* page = NewPage(this, left, right);
-    wavsrate = MakeList(page, "wavsrate", settings_lists::WideSampleRates);
-    wavmode = MakeList(page, "wavmode", settings_lists::PlainModes);
-    wavbps = MakeList(page, "wavbps", settings_lists::WavWidths);
-    AddCaptioned(left, QStringLiteral("Samplerate:"), wavsrate);
-    AddCaptioned(left, QStringLiteral("Mode:"), wavmode);
-    AddCaptioned(right, QStringLiteral("Bits Per Sample:"), wavbps);
+    addRateAndMode(left, {"wavsrate", settings_lists::WideSampleRates, &TConfig::wavsrate}, wavsrate,
+                   {"wavmode", settings_lists::PlainModes, &TConfig::wavmode}, wavmode);
+    wavbps = addSettingList(right, QStringLiteral("Bits Per Sample:"),
+                            {"wavbps", settings_lists::WavWidths, &TConfig::wavbps});
     CloseColumns(left, right);
-    connect(wavsrate, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.wavsrate = i; });
-    connect(wavmode, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.wavmode = i; });
-    connect(wavbps, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.wavbps = i; });
     return page;
 }
 
@@ -394,10 +398,8 @@ QWidget* Tsettingsform::buildAmr() {
 QWidget* Tsettingsform::buildFlac() {
     QVBoxLayout *left, *right;
     QWidget* page = NewPage(this, left, right);
-    flacrate = MakeList(page, "flacrate", settings_lists::WideSampleRates);
-    flacmode = MakeList(page, "flacmode", settings_lists::PlainModes);
-    AddCaptioned(left, QStringLiteral("Samplerate:"), flacrate);
-    AddCaptioned(left, QStringLiteral("Mode:"), flacmode);
+    addRateAndMode(left, {"flacrate", settings_lists::WideSampleRates, &TConfig::flacsamplerate}, flacrate,
+                   {"flacmode", settings_lists::PlainModes, &TConfig::flacmode}, flacmode);
     flaclevel = MakeSlider(page, "flaclevel", 0, 8);
     AddCaptioned(right, QStringLiteral("Compression"), SliderWithEnds(page, flaclevel));
     flacsubset = new QCheckBox(QStringLiteral("Allow encoder to generate non-Subset files"), page);
@@ -405,8 +407,6 @@ QWidget* Tsettingsform::buildFlac() {
     left->addSpacing(8);
     left->addWidget(flacsubset);
     CloseColumns(left, right);
-    connect(flacrate, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.flacsamplerate = i; });
-    connect(flacmode, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.flacmode = i; });
     connect(flaclevel, &QSlider::valueChanged, this, [this](int v) { config_.flaccompression = v; });
     connect(flacsubset, &QCheckBox::toggled, this, [this](bool on) { config_.flacnonsubset = on; });
     return page;
@@ -415,15 +415,11 @@ QWidget* Tsettingsform::buildFlac() {
 QWidget* Tsettingsform::buildApe() {
     QVBoxLayout *left, *right;
     QWidget* page = NewPage(this, left, right);
-    aperate = MakeList(page, "aperate", settings_lists::WideSampleRates);
-    apemode = MakeList(page, "apemode", settings_lists::PlainModes);
-    AddCaptioned(left, QStringLiteral("Samplerate:"), aperate);
-    AddCaptioned(left, QStringLiteral("Mode:"), apemode);
+    addRateAndMode(left, {"aperate", settings_lists::WideSampleRates, &TConfig::apesamplerate}, aperate,
+                   {"apemode", settings_lists::PlainModes, &TConfig::apemode}, apemode);
     apelevel = MakeSlider(page, "apelevel", 1, 5);
     AddCaptioned(right, QStringLiteral("Compression"), SliderWithEnds(page, apelevel));
     CloseColumns(left, right);
-    connect(aperate, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.apesamplerate = i; });
-    connect(apemode, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.apemode = i; });
     connect(apelevel, &QSlider::valueChanged, this, [this](int v) { config_.apecompression = v; });
     return page;
 }

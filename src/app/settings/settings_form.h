@@ -3,6 +3,7 @@
 // configuration record the moment the user changes it; there is no Cancel. Lives in the
 // main thread, created once by the main window after the configuration is loaded.
 #include <QDialog>
+#include <span>
 
 #include "settings/store/config.h"
 
@@ -15,6 +16,7 @@ class QSpinBox;
 class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace quavrel {
 
@@ -49,6 +51,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A list whose chosen position is the setting `field`; `name` is its object name.
+    struct SettingList {
+        const char* name;
+        std::span<const char* const> entries;
+        int TConfig::*field;
+    };
+    // Adds `list` under `caption` to `column` and keeps its setting up to date.
+    QComboBox* addSettingList(QVBoxLayout* column, const QString& caption, const SettingList& list);
+    // The sample-rate and channel-mode lists an encoder page starts with.
+    void addRateAndMode(QVBoxLayout* column, const SettingList& rates, QComboBox*& rateBox, const SettingList& modes,
+                        QComboBox*& modeBox);
     QWidget* buildGeneral();
     QWidget* buildSoundFont();
     QWidget* buildMp3();
