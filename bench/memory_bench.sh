@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Peak memory with a large SoundFont and several workers, and the cost of opening a
-# reader: compiles bench/memory_probe.cpp against the Release libraries and runs it with
+# reader: builds bench/memory_probe.cpp (target quavrel_memory_probe) in the Release tree and runs it with
 # 1 and 2 workers over the examples (and a few shared test files when present).
 #
 #   bash bench/memory_bench.sh [SOUNDFONT]
@@ -9,14 +9,11 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
 font="${1:-/usr/share/sounds/sf2/FluidR3_GM.sf2}"
 build=build/release
-if [ ! -f "$build/src/libquavrel_engine.a" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVREL_BUILD_TESTS=OFF -DQUAVREL_BUILD_GUI=OFF > /dev/null
-fi
-cmake --build "$build" --target quavrel_engine > /dev/null
-mkdir -p bench/results
-probe=bench/results/memory_probe
-g++ -std=c++20 -O2 -Isrc bench/memory_probe.cpp -o "$probe" \
-  "$build/src/libquavrel_engine.a" "$build/src/libquavrel_platform.a" $(pkg-config --libs fluidsynth) -lpthread
+# The probe is the CMake target quavrel_memory_probe, linked like the programs.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVREL_BUILD_TESTS=OFF -DQUAVREL_BUILD_GUI=OFF \
+  -DQUAVREL_BUILD_BENCH=ON > /dev/null
+cmake --build "$build" --target quavrel_memory_probe > /dev/null
+probe="$build/bench/quavrel_memory_probe"
 
 files=(examples/*)
 edge="$here/../shared/testdata/midi-edge"

@@ -20,9 +20,8 @@ REPEAT="${REPEAT:-3}"
 build="${QUAVREL_BENCH_BUILD:-build/bench}"
 work="$here/bench/results/pipeline"
 
-for tool in fluidsynth lame taskset python3 /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "pipeline_bench: $tool is missing (bash scripts/setup)"; exit 1; }
-done
+source bench/bench_lib.sh
+need pipeline_bench fluidsynth lame taskset python3 /usr/bin/time
 [ -f "$SF" ] || { echo "pipeline_bench: SoundFont $SF is missing"; exit 1; }
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVREL_BUILD_TESTS=OFF -DQUAVREL_BUILD_GUI=OFF >/dev/null
@@ -39,8 +38,7 @@ echo "interp 7" >"$work/interp7.cfg"
 measure() {
   rm -rf "$work/out"
   mkdir -p "$work/out"
-  /usr/bin/time -f "%e" -o "$work/one.txt" "$@" >/dev/null 2>"$work/stderr.txt" ||
-    { echo "pipeline_bench: failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
+  timed "$@"
 }
 quavrel() {
   measure "$@" "$convert" -j 1 -q --overwrite --format mp3 --mp3-bitrate 128 --mp3-cbr --mp3-rate same \
@@ -62,15 +60,10 @@ for _ in $(seq "$REPEAT"); do
       fl) fluid_lame "" ;;
       f7) fluid_lame "-f $work/interp7.cfg" ;;
     esac
-    read -r secs <"$work/one.txt"
-    if [ -z "${best[$run]:-}" ] || python3 -c "import sys; sys.exit(0 if $secs < ${best[$run]} else 1)"; then
-      best[$run]=$secs
-    fi
+    keep_best "$run"
   done
 done
 two=${best[two]} one=${best[one]} fl=${best[fl]} f7=${best[f7]}
-ratio() { python3 -c "print('%.2f' % ($1 / $2))"; }
-rt() { python3 -c "print('%.1f' % ($music / $1))"; }
 printf '%-46s %8s %10s %14s\n' "run" "seconds" "realtime" "pipelined faster"
 printf '%-46s %8s %9sx %13s\n' "quavrel-convert, pipelined on two cores" "$two" "$(rt "$two")" "1.00"
 printf '%-46s %8s %9sx %12sx\n' "quavrel-convert on one core (no pipeline)" "$one" "$(rt "$one")" "$(ratio "$one" "$two")"

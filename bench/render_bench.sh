@@ -39,7 +39,7 @@ for f in "${files[@]}"; do
   b="$(basename "${f%.*}")"
   ours=(); fs=()
   for ((i = 0; i < repeats; i++)); do
-    ours+=("$(seconds "$convert" --soundfont "$font" -o "$work/ours" "$f")")
+    ours+=("$(seconds "$convert" --soundfont "$font" -f wav --overwrite -o "$work/ours" "$f")")
     fs+=("$(seconds fluidsynth -ni -q -f "$work/fluidsynth.cfg" -F "$work/fs/$b.wav" -r 44100 -T wav -O s16 "$font" "$f")")
   done
   mo=$(median "${ours[@]}"); mf=$(median "${fs[@]}")

@@ -17,9 +17,8 @@ REPEAT="${REPEAT:-3}"
 build="${QUAVREL_BENCH_BUILD:-build/bench-gui}"
 work="$here/bench/results/window"
 
-for tool in python3 /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "window_bench: $tool is missing (bash scripts/setup)"; exit 1; }
-done
+source bench/bench_lib.sh
+need window_bench python3 /usr/bin/time
 [ -f "$SF" ] || { echo "window_bench: SoundFont $SF is missing"; exit 1; }
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVREL_BUILD_TESTS=OFF -DQUAVREL_BUILD_GUI=ON >/dev/null
@@ -52,8 +51,7 @@ INI
 measure() {
   rm -rf "$work/out"
   mkdir -p "$work/out"
-  /usr/bin/time -f "%e" -o "$work/one.txt" "$@" >/dev/null 2>"$work/stderr.txt" ||
-    { echo "window_bench: failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
+  timed "$@"
   [ "$(ls "$work/out" | wc -l)" -eq "$PIECES" ] || { echo "window_bench: missing outputs: $*" >&2; exit 1; }
 }
 
@@ -70,15 +68,10 @@ for _ in $(seq "$REPEAT"); do
       w1) window 1 ;;
       c2) cli ;;
     esac
-    read -r secs <"$work/one.txt"
-    if [ -z "${best[$run]:-}" ] || python3 -c "import sys; sys.exit(0 if $secs < ${best[$run]} else 1)"; then
-      best[$run]=$secs
-    fi
+    keep_best "$run"
   done
 done
 w2=${best[w2]} w1=${best[w1]} c2=${best[c2]}
-ratio() { python3 -c "print('%.2f' % ($1 / $2))"; }
-rt() { python3 -c "print('%.1f' % ($music / $1))"; }
 printf '%-40s %8s %10s %16s\n' "run" "seconds" "realtime" "window jobs=2 faster"
 printf '%-40s %8s %9sx %15s\n' "quavrel /AUTOMATE, jobs=2" "$w2" "$(rt "$w2")" "1.00"
 printf '%-40s %8s %9sx %14sx\n' "quavrel /AUTOMATE, jobs=1" "$w1" "$(rt "$w1")" "$(ratio "$w1" "$w2")"

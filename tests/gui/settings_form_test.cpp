@@ -18,6 +18,8 @@
 #include "app/settings/settings_form.h"
 #include "support/temp_dir.h"
 #include "engine/audio_engine.h"
+#include "support/sf2_writer.h"
+#include "support/temp_dir.h"
 #include "writers/wma_catalogue.h"
 
 namespace quavrel::test {
@@ -215,7 +217,7 @@ TEST_F(SettingsFixture, SoundFontDialogCancelledOrFontFailingChangesNothing) {
     form->selsfClick();  // cancelled
     EXPECT_EQ(config.soundfont, "/fonts/old.sf2");
     ASSERT_EQ(dialogs.fileDialogFilters.size(), 1u);
-    EXPECT_EQ(dialogs.fileDialogFilters[0], "SoundFont (*.sf2 *.sf2pack)");
+    EXPECT_EQ(dialogs.fileDialogFilters[0], "SoundFont (*.sf2 *.sf3 *.sf2pack)");
 
     dialogs.fileAnswers.push_back({"/fonts/broken-does-not-exist.sf2"});
     form->selsfClick();  // does not load
@@ -273,6 +275,21 @@ TEST_F(SettingsFixture, SoundFontThatLoadsShowsItsDescription) {
     EXPECT_EQ(control<QLineEdit>("sfname")->text(), QString::fromStdString(font));
     EXPECT_TRUE(control<QLabel>("sfdescr")->text().startsWith("Description: "));
     EXPECT_TRUE(control<QLabel>("sfpresets")->text().startsWith("Presets: "));
+}
+
+TEST_F(SettingsFixture, CompressedSoundFontShowsItsNameAndPresets) {
+    TempDir dir;
+    Sf2Spec spec;
+    spec.compressed = true;
+    const std::string font = dir.file("compressed.sf3");
+    WriteFileBytes(font, MakeSoundFont(spec));
+    create();
+    dialogs.fileAnswers.push_back({QString::fromStdString(font)});
+    form->selsfClick();
+    ASSERT_EQ(config.soundfont, font) << SoundFontError();
+    EXPECT_EQ(control<QLabel>("sfdescr")->text(), "Description: Quavrel Test Sine");
+    EXPECT_EQ(control<QLabel>("sfpresets")->text(), "Presets: 4");
+    FreeAudio();
 }
 
 TEST_F(SettingsFixture, WmaListsShowTheCatalogueAndACodecChangeRefillsFormats) {

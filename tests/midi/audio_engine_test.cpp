@@ -84,13 +84,17 @@ TEST_F(MidiSourceTest, ReplacingWithABadFileKeepsTheFontBefore) {
 }
 
 TEST_F(MidiSourceTest, CutSoundFontsAreRefusedCleanly) {
-    // Every cut of a valid font: refused by our own check before the synthesiser reads it.
-    const std::string good = MakeSoundFont();
-    const std::string path = dir_.file("cut.sf2");
-    for (std::size_t n = 0; n < good.size(); n += 97) {
-        WriteFileBytes(path, good.substr(0, n));
-        EXPECT_FALSE(LoadSoundFont(path)) << n;
-        EXPECT_TRUE(SoundFontLoaded()) << "the fixture's font stays bound";
+    // Every cut of a valid font, uncompressed and compressed (inside the Ogg streams too):
+    // refused by our own check before the synthesiser reads it.
+    Sf2Spec compressed;
+    compressed.compressed = true;
+    for (const std::string& good : {MakeSoundFont(), MakeSoundFont(compressed)}) {
+        const std::string path = dir_.file("cut.sf2");
+        for (std::size_t n = 0; n < good.size(); n += 97) {
+            WriteFileBytes(path, good.substr(0, n));
+            EXPECT_FALSE(LoadSoundFont(path)) << n;
+            EXPECT_TRUE(SoundFontLoaded()) << "the fixture's font stays bound";
+        }
     }
 }
 

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
+
+#include "platform/vorbis/vorbis_encoder.h"
 
 namespace quavrel::test {
 
@@ -20,6 +23,10 @@ constexpr int GenCoarseTune = 51;
 constexpr int GenSampleId = 53;
 constexpr int GenSampleModes = 54;
 constexpr int GenScaleTuning = 56;
+
+// Sample types.
+constexpr int Mono = 1;
+constexpr int CompressedMono = Mono | 0x10;
 
 std::string U16(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
 std::string U32(std::uint32_t v) { return U16(static_cast<int>(v & 0xFFFF)) + U16(static_cast<int>(v >> 16)); }
@@ -40,26 +47,62 @@ std::string List(const std::string& type, const std::string& payload) { return R
 
 std::string Gen(int op, int amount) { return U16(op) + U16(amount); }
 
-std::string Samples() {
-    std::string out;
-    auto put = [&](double v) { out += U16(static_cast<int>(std::lround(v * 16000.0)) & 0xFFFF); };
+// 16-bit points of sample 0 (a sine at 440 Hz) or sample 1 (a square wave).
+std::vector<std::int16_t> Waveform(int sample) {
+    std::vector<std::int16_t> out(SampleFrames);
     const double w = 2.0 * std::numbers::pi * 440.0 / SampleRate;
-    for (int i = 0; i < SampleFrames; ++i) put(std::sin(w * i));  // sample 0: sine
-    for (int i = 0; i < PadFrames; ++i) put(0);
-    for (int i = 0; i < SampleFrames; ++i) put(std::sin(w * i) >= 0 ? 0.4 : -0.4);  // sample 1: square
-    for (int i = 0; i < PadFrames; ++i) put(0);
+    for (int i = 0; i < SampleFrames; ++i) {
+        const double s = std::sin(w * i);
+        out[i] = static_cast<std::int16_t>(std::lround((sample == 0 ? s : s >= 0 ? 0.4 : -0.4) * 16000.0));
+    }
     return out;
 }
 
-std::string SampleHeader(const std::string& name, std::uint32_t start) {
-    return Name20(name) + U32(start) + U32(start + SampleFrames) + U32(start + LoopFrames) +
-           U32(start + SampleFrames) + U32(SampleRate) + std::string{69, 0} + U16(0) + U16(1);
+struct SampleData {
+    std::string bytes;                  // the smpl chunk's payload
+    std::uint32_t start[2], end[2];     // per sample, as the sample header gives them
+};
+
+// 16-bit points, each sample followed by the zero points the format requires.
+SampleData PcmSamples() {
+    SampleData data;
+    for (int s = 0; s < 2; ++s) {
+        data.start[s] = static_cast<std::uint32_t>(data.bytes.size() / 2);
+        for (std::int16_t v : Waveform(s)) data.bytes += U16(v & 0xFFFF);
+        data.end[s] = data.start[s] + SampleFrames;
+        data.bytes += std::string(2 * PadFrames, '\0');
+    }
+    return data;
+}
+
+// One Ogg Vorbis stream per sample, back to back; start and end are byte offsets.
+SampleData CompressedSamples() {
+    SampleData data;
+    for (int s = 0; s < 2; ++s) {
+        VorbisEncoder encoder(1, SampleRate, 0.6f);
+        std::vector<std::uint8_t> ogg;
+        std::vector<float> wave;
+        for (std::int16_t v : Waveform(s)) wave.push_back(v / 32768.0f);
+        if (!encoder.Opened() || !encoder.Write(wave.data(), wave.size(), ogg) || !encoder.Close(ogg)) return {};
+        data.start[s] = static_cast<std::uint32_t>(data.bytes.size());
+        data.bytes.append(ogg.begin(), ogg.end());
+        data.end[s] = static_cast<std::uint32_t>(data.bytes.size());
+    }
+    return data;
+}
+
+// Loop points of an uncompressed sample count from the start of the sample data; those
+// of a compressed one from the sample's own first decoded point.
+std::string SampleHeader(const std::string& name, const SampleData& data, int s, bool compressed) {
+    const std::uint32_t base = compressed ? 0 : data.start[s];
+    return Name20(name) + U32(data.start[s]) + U32(data.end[s]) + U32(base + LoopFrames) + U32(base + SampleFrames) +
+           U32(SampleRate) + std::string{69, 0} + U16(0) + U16(compressed ? CompressedMono : Mono);
 }
 
 }  // namespace
 
 std::string MakeSoundFont(const Sf2Spec& spec) {
-    std::string info = Riff("ifil", U16(2) + U16(1)) + Riff("isng", std::string("EMU8000") + '\0');
+    std::string info = Riff("ifil", spec.compressed ? U16(3) + U16(1) : U16(2) + U16(1)) + Riff("isng", std::string("EMU8000") + '\0');
     std::string name = spec.name + '\0';
     if (name.size() % 2) name += '\0';
     info += Riff("INAM", name);
@@ -88,14 +131,15 @@ std::string MakeSoundFont(const Sf2Spec& spec) {
     inst += Name20("EOI") + U16(n);
     ibag += U16(igenIndex) + U16(0);
     igen += Gen(0, 0);
-    const std::string shdr = SampleHeader("Sine", 0) + SampleHeader("Square", SampleFrames + PadFrames) +
-                             Name20("EOS") + std::string(26, '\0');
+    const SampleData samples = spec.compressed ? CompressedSamples() : PcmSamples();
+    const std::string shdr = SampleHeader("Sine", samples, 0, spec.compressed) +
+                             SampleHeader("Square", samples, 1, spec.compressed) + Name20("EOS") + std::string(26, '\0');
     const std::string mods(10, '\0');  // terminal modulator records only
 
     const std::string pdta = Riff("phdr", phdr) + Riff("pbag", pbag) + Riff("pmod", mods) + Riff("pgen", pgen) +
                              Riff("inst", inst) + Riff("ibag", ibag) + Riff("imod", mods) + Riff("igen", igen) +
                              Riff("shdr", shdr);
-    const std::string body = "sfbk" + List("INFO", info) + List("sdta", Riff("smpl", Samples())) + List("pdta", pdta);
+    const std::string body = "sfbk" + List("INFO", info) + List("sdta", Riff("smpl", samples.bytes)) + List("pdta", pdta);
     return "RIFF" + U32(static_cast<std::uint32_t>(body.size())) + body;
 }
 

@@ -8,6 +8,9 @@
 // presets play a looped square wave at one pitch for every key. The default set is
 // "Sine" (0:0), "Octave Sine" (0:1, +12), "Low Sine" (0:48, -12) and "Test Drums"
 // (128:0), under the INFO name "Quavrel Test Sine".
+//
+// With `compressed` the font is a version 3 file whose two samples are Ogg Vorbis
+// streams (sample type flag 0x10), the same sounds as the uncompressed ones.
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@ struct Sf2Spec {
         {"Low Sine", 0, 48, false, -12},
         {"Test Drums", 128, 0, true, 0},
     };
+    bool compressed = false;
 };
 
 std::string MakeSoundFont(const Sf2Spec& spec = {});

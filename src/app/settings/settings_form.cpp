@@ -533,7 +533,7 @@ void Tsettingsform::showSoundFontInfo() {
 
 void Tsettingsform::selsfClick() {
     const QString chosen = Dialogs().openFileName(this, QString::fromStdString(config_.soundfont),
-                                                  QtFileFilter(QStringLiteral("SoundFont|*.sf2;*.sf2pack;")));
+                                                  QtFileFilter(QStringLiteral("SoundFont|*.sf2;*.sf3;*.sf2pack;")));
     if (chosen.isEmpty()) return;
     if (!LoadSoundFont(chosen.toStdString())) {
         // The font before stays bound: its labels and the setting stay as they were.

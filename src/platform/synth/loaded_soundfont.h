@@ -4,7 +4,9 @@
 // the font's sample data: the first load reads the samples into fluidsynth's process-wide
 // sample cache, and a "keeper" synthesiser holds them there for as long as this object
 // lives. A new stream then only parses the font's preset tables, and peak memory with
-// several workers stays near one copy of the samples.
+// several workers stays near one copy of the samples. For a version 3 font the cache holds
+// each sample decoded from its Ogg Vorbis stream, once per process, so workers share the
+// decoded samples just as they share an uncompressed font's data.
 //
 // The synthesiser made by the load is handed to the first stream at its rate (a single
 // file costs one font parse, not two); when that stream ends, its synthesiser becomes the
@@ -22,8 +24,8 @@ namespace quavrel {
 
 class LoadedSoundFont {
 public:
-    // Checks the file (our own SF2 reader), then loads it. Null with `error` and `code`
-    // when it is missing, unreadable or not a SoundFont 2 file.
+    // Checks the file (our own SoundFont reader), then loads it. Null with `error` and
+    // `code` when it is missing, unreadable or not a usable SoundFont (version 2 or 3).
     static std::shared_ptr<LoadedSoundFont> Load(const std::string& path, std::string& error, AudioError& code);
 
     const std::string& path() const { return path_; }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <memory>
 
 namespace quavrel {
@@ -15,11 +17,16 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr std::uint32_t PresetHeaderBytes = 38;
+constexpr std::uint32_t SampleHeaderBytes = 46;
 constexpr std::uint32_t MaxNameBytes = 256;
+constexpr std::uint16_t CompressedSampleFlag = 0x10;  // Ogg Vorbis data, version 3 fonts only
+constexpr std::uint16_t RomSampleFlag = 0x8000;       // data in a sound card's ROM, none in the file
 
 std::uint32_t LE32(const unsigned char* p) {
     return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
 }
+
+std::uint16_t LE16(const unsigned char* p) { return static_cast<std::uint16_t>(p[1] << 8 | p[0]); }
 
 bool ReadAt(std::FILE* f, std::uint64_t pos, void* out, std::size_t n) {
     return fseeko(f, static_cast<off_t>(pos), SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
@@ -53,6 +60,62 @@ std::string ToUtf8(const std::string& s) {
     return out;
 }
 
+bool PlausibleId(const unsigned char* id) {
+    for (int i = 0; i < 4; ++i)
+        if (!std::isalnum(id[i]) && id[i] != ' ') return false;
+    return true;
+}
+
+// Where the chunk after one of `len` bytes ending at `chunkEnd` starts. An odd chunk is
+// followed by a zero pad byte; some writers of compressed fonts leave it out, so a
+// non-zero "pad" that begins a chunk name means the next chunk starts right there.
+std::uint64_t NextChunk(std::FILE* f, std::uint64_t chunkEnd, std::uint32_t len) {
+    if ((len & 1) == 0) return chunkEnd;
+    unsigned char id[4];
+    if (ReadAt(f, chunkEnd, id, 4) && id[0] != 0 && PlausibleId(id)) return chunkEnd;
+    return chunkEnd + 1;
+}
+
+// A name field of `n` bytes: up to its first NUL, as UTF-8.
+std::string NameField(const unsigned char* p, std::size_t n) {
+    std::string name(reinterpret_cast<const char*>(p), n);
+    name.resize(std::min(name.find('\0'), name.size()));
+    return ToUtf8(name);
+}
+
+struct Span {
+    std::uint64_t pos = 0;  // of the payload
+    std::uint32_t size = 0;
+    bool found = false;
+};
+
+// The sample headers against the sample data. Compressed samples are checked by the rules
+// of version 3 fonts: their start and end are byte offsets of one Ogg stream inside the
+// sample data (end exclusive), so both must lie inside it and the stream must begin with
+// the Ogg capture pattern. Their loop points count decoded points from the sample's own
+// start and cannot be checked without decoding; the synthesiser clamps them once decoded.
+// Uncompressed samples (in either version) are left to the synthesiser's own checks,
+// which disable a bad one rather than refuse the font.
+std::string CheckSampleHeaders(std::FILE* f, const Span& shdr, const Span& smpl, int version) {
+    if (shdr.size % SampleHeaderBytes != 0 || shdr.size < SampleHeaderBytes) return "The SoundFont's sample list is damaged";
+    const std::uint32_t count = shdr.size / SampleHeaderBytes - 1;  // less the terminal record
+    for (std::uint32_t i = 0; i < count; ++i) {
+        unsigned char h[SampleHeaderBytes];
+        if (!ReadAt(f, shdr.pos + std::uint64_t{i} * SampleHeaderBytes, h, sizeof h)) return "Cannot read the SoundFont file";
+        const std::uint16_t type = LE16(h + 44);
+        if (!(type & CompressedSampleFlag) || (type & RomSampleFlag)) continue;
+        const std::string name = "\"" + NameField(h, 20) + "\"";
+        if (version < 3) return "The SoundFont has a compressed sample (" + name + ") but is not a version 3 file";
+        const std::uint32_t start = LE32(h + 20), end = LE32(h + 24);
+        if (!smpl.found || start >= end || end > smpl.size)
+            return "The SoundFont's compressed sample " + name + " lies outside the sample data";
+        unsigned char capture[4];
+        if (end - start < 4 || !ReadAt(f, smpl.pos + start, capture, 4) || std::memcmp(capture, "OggS", 4) != 0)
+            return "The SoundFont's compressed sample " + name + " is not Ogg Vorbis data";
+    }
+    return {};
+}
+
 }  // namespace
 
 SoundFontInfo ReadSoundFontInfo(const std::string& path) {
@@ -69,12 +132,13 @@ SoundFontInfo ReadSoundFontInfo(const std::string& path) {
     const auto fileSize = static_cast<std::uint64_t>(ftello(f.get()));
 
     unsigned char head[12];
-    if (fileSize < 12 || !ReadAt(f.get(), 0, head, 12) || std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
-        std::string(reinterpret_cast<char*>(head + 8), 4) != "sfbk")
-        return fail("Not a SoundFont 2 file", AudioError::FileFormat);
+    if (fileSize < 12 || !ReadAt(f.get(), 0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "sfbk", 4) != 0)
+        return fail("Not a SoundFont file", AudioError::FileFormat);
     const std::uint64_t end = std::min<std::uint64_t>(fileSize, std::uint64_t{LE32(head + 4)} + 8);
 
     bool haveInfo = false, havePresets = false;
+    Span smpl, shdr;
     std::uint64_t pos = 12;
     while (pos + 12 <= end) {
         unsigned char chunk[12];
@@ -84,7 +148,7 @@ SoundFontInfo ReadSoundFontInfo(const std::string& path) {
         const std::string listType(reinterpret_cast<char*>(chunk + 8), 4);
         const std::uint64_t chunkEnd = pos + 8 + len;
         if (chunkEnd > end) return fail("The SoundFont file is truncated", AudioError::FileFormat);
-        if (id == "LIST" && (listType == "INFO" || listType == "pdta")) {
+        if (id == "LIST" && (listType == "INFO" || listType == "sdta" || listType == "pdta")) {
             std::uint64_t sub = pos + 12;
             while (sub + 8 <= chunkEnd) {
                 unsigned char sh[8];
@@ -94,25 +158,38 @@ SoundFontInfo ReadSoundFontInfo(const std::string& path) {
                 if (sub + 8 + slen > chunkEnd) return fail("The SoundFont file is damaged", AudioError::FileFormat);
                 if (listType == "INFO") {
                     haveInfo = true;
-                    if (sid == "INAM") {
-                        std::string name(std::min(slen, MaxNameBytes), '\0');
-                        if (!ReadAt(f.get(), sub + 8, name.data(), name.size()))
+                    if (sid == "ifil" && slen >= 4) {
+                        unsigned char version[4];
+                        if (!ReadAt(f.get(), sub + 8, version, 4))
                             return fail("Cannot read the SoundFont file", AudioError::FileOpen);
-                        name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
-                        info.name = ToUtf8(name);
+                        info.version = LE16(version);
+                    } else if (sid == "INAM") {
+                        unsigned char name[MaxNameBytes];
+                        const std::uint32_t n = std::min(slen, MaxNameBytes);
+                        if (!ReadAt(f.get(), sub + 8, name, n))
+                            return fail("Cannot read the SoundFont file", AudioError::FileOpen);
+                        info.name = NameField(name, n);
                     }
+                } else if (listType == "sdta") {
+                    if (sid == "smpl") smpl = {sub + 8, slen, true};
                 } else if (sid == "phdr") {
                     if (slen % PresetHeaderBytes != 0 || slen < 2 * PresetHeaderBytes)
                         return fail("The SoundFont has no valid preset list", AudioError::FileFormat);
                     info.presetCount = static_cast<int>(slen / PresetHeaderBytes - 1);
                     havePresets = true;
+                } else if (sid == "shdr") {
+                    shdr = {sub + 8, slen, true};
                 }
-                sub += 8 + slen + (slen & 1);
+                sub = NextChunk(f.get(), sub + 8 + slen, slen);
             }
         }
-        pos = chunkEnd + (len & 1);
+        pos = NextChunk(f.get(), chunkEnd, len);
     }
-    if (!haveInfo || !havePresets) return fail("The SoundFont file is incomplete (no INFO or preset list)", AudioError::FileFormat);
+    if (!haveInfo || !havePresets || !shdr.found)
+        return fail("The SoundFont file is incomplete (no INFO, preset or sample list)", AudioError::FileFormat);
+    if (info.version == 1) return fail("SoundFont version 1 files are not supported", AudioError::FileFormat);
+    if (const std::string why = CheckSampleHeaders(f.get(), shdr, smpl, info.version); !why.empty())
+        return fail(why, AudioError::FileFormat);
     info.ok = true;
     info.code = AudioError::Ok;
     return info;

@@ -2,7 +2,9 @@
 // Reads what the settings dialog shows of a SoundFont straight from its RIFF structure:
 // the name (INFO/INAM) and the number of presets (pdta/phdr records less the terminal
 // one). Seeks over the sample data, so a 150 MB font costs a few small reads. Also the
-// check that a file is a SoundFont 2 file at all, made before the synthesiser sees it.
+// check that a file is a SoundFont at all, made before the synthesiser sees it: version 2
+// fonts with 16-bit samples, and version 3 fonts whose samples may be Ogg Vorbis streams
+// (whatever the file's extension), whose sample headers are checked against the data.
 #include <string>
 
 #include "platform/synth/audio_error.h"
@@ -13,6 +15,7 @@ struct SoundFontInfo {
     bool ok = false;
     std::string name;       // UTF-8 (Latin-1 names are converted)
     int presetCount = 0;
+    int version = 0;        // major version (INFO/ifil): 3 for fonts with compressed samples
     std::string error;      // why the file is not a usable SoundFont
     AudioError code = AudioError::Ok;
 };

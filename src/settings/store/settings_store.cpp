@@ -171,11 +171,18 @@ std::string GetMyMusicFolder() {
 std::string DefaultSoundFont() {
     const std::string own = ProgramFolder() + "default.sf2";
     if (IsFile(own)) return own;
-    // The General MIDI fonts Debian, Fedora and Arch install.
+    // The General MIDI fonts Debian, Fedora and Arch install; the compressed (version 3)
+    // ones last, as a system may carry only those.
     static constexpr const char* system[] = {
-        "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-        "/usr/share/soundfonts/default.sf2",    "/usr/share/soundfonts/FluidR3_GM.sf2",
-        "/usr/share/sounds/sf2/TimGM6mb.sf2",   "/usr/share/soundfonts/freepats-general-midi.sf2",
+        "/usr/share/sounds/sf2/default-GM.sf2",
+        "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+        "/usr/share/soundfonts/default.sf2",
+        "/usr/share/soundfonts/FluidR3_GM.sf2",
+        "/usr/share/sounds/sf2/TimGM6mb.sf2",
+        "/usr/share/soundfonts/freepats-general-midi.sf2",
+        "/usr/share/sounds/sf3/default-GM.sf3",
+        "/usr/share/sounds/sf3/MuseScore_General.sf3",
+        "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3",
     };
     for (const char* font : system)
         if (IsFile(font)) return font;

@@ -38,7 +38,8 @@ std::string GetMyMusicFolder();
 std::string StoredProgramPath();
 // The folder of the running program, with a trailing "/".
 std::string ProgramFolder();
-// "default.sf2" in the program folder when present, else the system's GM SoundFont,
+// "default.sf2" in the program folder when present, else the system's GM SoundFont
+// (uncompressed ones first, then the compressed .sf3 ones),
 // else the program-folder name (so that a missing font is reported by name).
 std::string DefaultSoundFont();
 
