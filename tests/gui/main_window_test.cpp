@@ -115,7 +115,9 @@ TEST_P(WindowSizes, EveryControlShowsWholeWithItsCaption) {
     if (GetParam().width > 0) w.resize(GetParam().width, GetParam().height);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    if (GetParam().width > 0) ASSERT_EQ(w.size(), w.minimumSize()) << "the test's size is the allowed minimum";
+    if (GetParam().width > 0) {
+        ASSERT_EQ(w.size(), w.minimumSize()) << "the test's size is the allowed minimum";
+    }
     const QRect inside = w.centralWidget()->rect();
     int checked = 0;
     for (QWidget* c : w.centralWidget()->findChildren<QWidget*>()) {
@@ -126,8 +128,9 @@ TEST_P(WindowSizes, EveryControlShowsWholeWithItsCaption) {
         const QRect at(c->mapTo(w.centralWidget(), QPoint(0, 0)), c->size());
         EXPECT_TRUE(inside.contains(at)) << name.toStdString() << " lies outside the window";
         EXPECT_GE(c->height(), c->minimumSizeHint().height()) << name.toStdString() << " is squeezed";
-        if (qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c))
+        if (qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c)) {
             EXPECT_GE(c->width(), c->sizeHint().width()) << name.toStdString() << "'s caption is cut";
+        }
         ++checked;
     }
     EXPECT_GE(checked, 10);
