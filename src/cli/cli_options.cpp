@@ -329,37 +329,38 @@ std::string ApplyOverrides(const CliOptions& options, TConfig& cfg) {
 
 std::string HelpText() {
     std::ostringstream s;
-    s << "Usage: quavrel-convert [OPTION]... FILE|FOLDER...\n"
-         "Renders MIDI files (.mid .midi .kar .rmi .rmid) through a SoundFont and encodes\n"
-         "them; folders are scanned for MIDI files. Every setting defaults to the stored\n"
-         "one (the desktop program's settings); options change it for this run only,\n"
-         "unless --save.\n";
-    const char* section = "";
-    for (const auto& spec : Table()) {
-        if (std::string(section) != spec.section) {
-            section = spec.section;
+    s << "Usage: quavrel-convert " << UsageArguments << "\n" << Wrap(ProgramDescription, 0, 80) << "\n";
+    std::string section;
+    for (const OptionHelp& option : OptionHelpTable()) {
+        if (section != option.section) {
+            section = option.section;
             s << "\n" << section << ":\n";
         }
         std::string left = "  ";
-        left += spec.shortName ? std::string("-") + spec.shortName + ", " : "    ";
-        left += std::string("--") + spec.longName;
-        if (spec.valueName) left += std::string(" ") + spec.valueName;
+        left += option.shortName ? std::string("-") + option.shortName + ", " : "    ";
+        left += "--" + option.longName;
+        if (!option.valueName.empty()) left += " " + option.valueName;
         s << left;
         if (left.size() < 28)
             s << std::string(28 - left.size(), ' ');
         else
             s << "\n" << std::string(28, ' ');
-        s << Wrap(spec.help, 28, 79) << "\n";
+        s << Wrap(option.help, 28, 79) << "\n";
     }
-    s << "\nExit codes:\n"
-         "  0    every file converted (or kept because its output existed)\n"
-         "  1    nothing to convert: no MIDI file among the inputs\n"
-         "  2    usage error: bad option, missing SoundFont or output folder, unreadable\n"
-         "       settings\n"
-         "  3    some files failed\n"
-         "  130  interrupted (SIGINT or SIGTERM): the files in progress are \"Canceled\"\n"
-         "       and their partial outputs removed\n";
+    s << "\nExit codes:\n";
+    for (const ExitCodeHelp& exit : ExitCodes) {
+        std::string code = "  " + std::to_string(exit.code);
+        code.resize(7, ' ');
+        s << code << Wrap(exit.meaning, 7, 79) << "\n";
+    }
     return s.str();
+}
+
+std::vector<OptionHelp> OptionHelpTable() {
+    std::vector<OptionHelp> options;
+    for (const auto& spec : Table())
+        options.push_back({spec.section, spec.longName, spec.shortName, spec.valueName ? spec.valueName : "", spec.help});
+    return options;
 }
 
 std::vector<std::string> LongOptionNames() {

@@ -40,7 +40,37 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args);
 // that the chosen AMR sample rate does not offer), empty otherwise.
 std::string ApplyOverrides(const CliOptions& options, TConfig& cfg);
 
+// The whole --help text: usage, description, the option table by section, the exit codes.
 std::string HelpText();
+
+// One option as --help and the manual page show it, in table order.
+struct OptionHelp {
+    std::string section;
+    std::string longName;   // without "--"
+    char shortName = 0;     // 0: none
+    std::string valueName;  // empty: a flag
+    std::string help;
+};
+std::vector<OptionHelp> OptionHelpTable();
+
+// The parts of --help around the table, shared with the manual page.
+inline constexpr const char* UsageArguments = "[OPTION]... FILE|FOLDER...";
+inline constexpr const char* ProgramDescription =
+    "Renders MIDI files (.mid .midi .kar .rmi .rmid) through a SoundFont and encodes them; folders are "
+    "scanned for MIDI files. Every setting defaults to the stored one (the desktop program's settings); "
+    "options change it for this run only, unless --save.";
+struct ExitCodeHelp {
+    int code;
+    const char* meaning;
+};
+inline constexpr ExitCodeHelp ExitCodes[] = {
+    {0, "every file converted (or kept because its output existed)"},
+    {1, "nothing to convert: no MIDI file among the inputs"},
+    {2, "usage error: bad option, missing SoundFont or output folder, unreadable settings"},
+    {3, "some files failed"},
+    {130, "interrupted (SIGINT or SIGTERM): the files in progress are \"Canceled\" and their partial outputs "
+          "removed"},
+};
 
 // Every long option name the table knows (without "--"), for tests and documentation.
 std::vector<std::string> LongOptionNames();

@@ -11,6 +11,7 @@
 #include "shellext/handler/error_display.h"
 #include "shellext/handler/program_path.h"
 #include "shellext/handler/selection_arguments.h"
+#include "shellext/handler/shell_usage.h"
 #include "shellext/registration/registration.h"
 #include "shellext/registration/registration_error.h"
 
@@ -20,19 +21,8 @@ using namespace quavrel::shell;
 
 enum ExitCode : int { kSuccess = 0, kFailure = 1, kUsage = 2 };
 
-constexpr char kUsageText[] =
-    "Usage: quavrel-shell COMMAND [ARGUMENTS]\n"
-    "\n"
-    "  register [--system | --prefix DIR]    add \"Convert MIDI Files To...\" to the file managers\n"
-    "  unregister [--system | --prefix DIR]  remove it again (only our entries)\n"
-    "  invoke [--] PATH...                   start quavrel on the selection, as the menu item does\n"
-    "  menu [--] PATH...                     print the item text(s) the menu offers, or nothing\n"
-    "\n"
-    "register and unregister work on the current user's menus; --system uses the installation\n"
-    "prefix (" QUAVREL_INSTALL_PREFIX "), --prefix DIR another one. PATH may be a file:// URI.\n";
-
 int Usage(const std::string& problem) {
-    std::fprintf(stderr, "quavrel-shell: %s\n\n%s", problem.c_str(), kUsageText);
+    std::fprintf(stderr, "quavrel-shell: %s\n\n%s", problem.c_str(), ShellUsageText(QUAVREL_INSTALL_PREFIX).c_str());
     return kUsage;
 }
 
@@ -141,7 +131,7 @@ int main(int argc, char** argv) {
         if (command == "register") return Register(args);
         if (command == "unregister") return Unregister(args);
         if (command == "--help" || command == "-h" || command == "help") {
-            std::printf("%s", kUsageText);
+            std::printf("%s", ShellUsageText(QUAVREL_INSTALL_PREFIX).c_str());
             return kSuccess;
         }
         if (command == "--version") {

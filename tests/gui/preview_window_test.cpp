@@ -283,30 +283,36 @@ TEST(ToolsMenu, SixCompanionsBetweenActionAndHelp) {
     EXPECT_EQ(helpEntries, QStringList({"Contents", "|", "Check for Updates..."}));
 }
 
-TEST(ToolsMenu, InstalledCompanionStartsAndAMissingOneSendsToItsPage) {
+TEST(ToolsMenu, InstalledCompanionStartsThroughItsEntryAndAMissingOneSaysSo) {
     ScriptedDialogs dialogs;
     MainWindowFixture f;
     TempDir dir;
-    // A "rosegarden" in the folder stored under its key; no "polyphone" anywhere.
+    // Rosegarden installed the desktop's way: its entry in the user's data folder, its program
+    // outside PATH (shell built-ins only: the PATH below holds no programs). No Polyphone
+    // anywhere, and no software centre.
     const std::string folder = dir.file("Rosegarden");
     std::filesystem::create_directories(folder);
-    // Shell built-ins only: the PATH below holds no programs.
+    std::filesystem::create_directories(dir.file("data/applications"));
     WriteFileBytes(folder + "/rosegarden", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"${0%/*}/ran.txt\"\n");
     std::filesystem::permissions(folder + "/rosegarden", std::filesystem::perms::owner_all);
-    QSettings(QStringLiteral("Tarnwick"), QStringLiteral("Rosegarden")).setValue(QStringLiteral("Settings/path"), QString::fromStdString(folder));
+    WriteFileBytes(dir.file("data/applications/com.rosegardenmusic.rosegarden.desktop"),
+                   "[Desktop Entry]\nType=Application\nName=Rosegarden\nExec=" + folder + "/rosegarden %u\n");
+    ScopedEnv data("XDG_DATA_HOME", QByteArray::fromStdString(dir.file("data")));
+    ScopedEnv systemData("XDG_DATA_DIRS", QByteArray::fromStdString(dir.file("no-system-data")));
     ScopedEnv path("PATH", QByteArray::fromStdString(dir.file("empty-bin")));
 
     MenuEntry(f.window().toolsMenu(), QString::fromLatin1(Companions[0].caption))->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadFileBytes(folder + "/ran.txt") == "1\n\n"; }, 10000))
-        << "started with one empty argument: " << ReadFileBytes(folder + "/ran.txt");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadFileBytes(folder + "/ran.txt") == "0\n"; }, 10000))
+        << "started through its entry, with no files: " << ReadFileBytes(folder + "/ran.txt");
     EXPECT_TRUE(dialogs.messages.empty());
 
     MenuEntry(f.window().toolsMenu(), QString::fromLatin1(Companions[5].caption))->trigger();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, "Quavrel");
-    EXPECT_EQ(dialogs.messages[0].text, "Component not installed.\r\nPlease download and install it from our site.");
-    EXPECT_EQ(dialogs.openedUrls, std::vector<QUrl>{CompanionPage(Companions[5])});
-    QSettings(QStringLiteral("Tarnwick"), QStringLiteral("Rosegarden")).clear();
+    EXPECT_EQ(dialogs.messages[0].text, "Polyphone is not installed.\r\nOpen its home page?");
+    EXPECT_EQ(dialogs.openedUrls, std::vector<QUrl>{QUrl(QString::fromLatin1(Companions[5].homePage))});
+    // Nothing is kept under our name for programs that are not ours.
+    EXPECT_TRUE(QSettings(QStringLiteral("Tarnwick"), QStringLiteral("Rosegarden")).allKeys().isEmpty());
 }
 
 class UpdateWindow : public ::testing::Test {

@@ -14,31 +14,12 @@
 #include "platform/audio/audio_output.h"
 #include "platform/synth/audio_error.h"
 #include "support/recording_sink.h"
+#include "support/scoped_env.h"
 
 namespace quavrel::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Sets an environment variable for the life of the object (SDL reads its driver choice
-// each time the audio subsystem starts).
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // Program 1 (an octave up: A4 sounds at 880 Hz) from the start; a note from 0 to 0.5 s;
 // 60 bpm from 0.5 s; a second note from 1.5 s to 2.5 s, the end of the file.

@@ -1,152 +1,208 @@
-// LaunchCompanion: a companion found through its stored folder or on PATH starts with one
-// empty argument; a missing one sends the user to its page.
+// The Tools menu's companions: found as installed desktop applications (their entries in the
+// XDG data folders, else the program on PATH) and started through their entry; a missing one
+// gets an honest message and a way to install it.
 #include <gtest/gtest.h>
 
-#include <QSettings>
 #include <QUrl>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "app/tools/companions.h"
+#include "app/tools/desktop_entry.h"
 #include "app/tools/launch_companion.h"
-#include "app/update/maker_site.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace quavrel::test {
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
-// Settings of a direct run go to the build folder, never to the user's own.
-const bool PrivateConfigHome = [] { return setenv("XDG_CONFIG_HOME", QUAVREL_BINARY_DIR "/test-xdg-config", 0) == 0; }();
-
-constexpr const char* Key = "Software\\QuavrelTest\\FakeCompanion\\Settings";
-constexpr const char* Program = "fake-companion";
+const Companion Fake{"Fake Editor (Fake)", "Fake", "org.example.Fake.desktop;fake.desktop", "fake-companion;fake2",
+                     "org.example.Fake", "https://fake.example/"};
 
 struct Host : CompanionHost {
-    void showMessage(const QString& text) override { messages << text; }
-    void openPage(const QUrl& page) override { pages << page; }
-    QStringList messages;
-    QList<QUrl> pages;
+    bool ask(const QString& text) override {
+        questions << text;
+        return answer;
+    }
+    bool openUrl(const QUrl& url) override {
+        opened << url;
+        return openSucceeds;
+    }
+    bool answer = true;
+    bool openSucceeds = true;
+    QStringList questions;
+    QList<QUrl> opened;
 };
 
-class LaunchCompanionTest : public ::testing::Test {
+// A private desktop: a user data folder, two system data folders and a PATH of our own.
+class CompanionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // Every test starts with nothing stored and a PATH without the fake program.
-        QSettings(QStringLiteral("QuavrelTest"), QStringLiteral("FakeCompanion")).clear();
-        if (const char* path = std::getenv("PATH")) oldPath_ = path;
-    }
-    void TearDown() override {
-        QSettings(QStringLiteral("QuavrelTest"), QStringLiteral("FakeCompanion")).clear();
-        setenv("PATH", oldPath_.c_str(), 1);
-    }
-
-    // A companion that writes its argument count and arguments beside itself.
-    std::string makeProgram(const std::string& folder, bool executable = true) {
-        std::filesystem::create_directories(folder);
-        const std::string path = folder + "/" + Program;
-        WriteFileBytes(path, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/ran.part\"\n"
-                             "mv \"$(dirname \"$0\")/ran.part\" \"$(dirname \"$0\")/ran.txt\"\n");
-        std::filesystem::permissions(path, executable ? std::filesystem::perms::owner_all : std::filesystem::perms::owner_read);
+    // A program that writes its argument count and arguments beside itself (shell built-ins
+    // only: the PATH holds no tools).
+    std::string makeProgram(const std::string& relative) {
+        const std::string path = dir_.file(relative);
+        fs::create_directories(fs::path(path).parent_path());
+        WriteFileBytes(path, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"${0%/*}/ran.part\"\n"
+                             "printf '' > \"${0%/*}/ran.done\"\n");
+        fs::permissions(path, fs::perms::owner_all);
         return path;
     }
-    static void storeFolder(const QString& valueName, const std::string& folder) {
-        QSettings store(QStringLiteral("QuavrelTest"), QStringLiteral("FakeCompanion"));
-        store.setValue(QStringLiteral("Settings/") + valueName, QString::fromStdString(folder));
-        store.sync();
+    void writeEntry(const std::string& relative, const std::string& body) {
+        fs::create_directories(fs::path(dir_.file(relative)).parent_path());
+        WriteFileBytes(dir_.file(relative), "[Desktop Entry]\n" + body);
     }
-    // What the companion wrote, once it has run (empty when it never did).
-    static std::string WaitForRun(const std::string& folder) {
-        const std::string ran = folder + "/ran.txt";
-        for (int i = 0; i < 1000 && !std::filesystem::exists(ran); ++i) std::this_thread::sleep_for(10ms);
-        return ReadFileBytes(ran);
-    }
-    LaunchResult launch(Host& host) {
-        return LaunchCompanion(QString::fromLatin1(Key), QString::fromLatin1(Program), QString(), page_, host);
+    // What the program in `folder` wrote, once it has run (empty when it never did).
+    std::string waitForRun(const std::string& folder) {
+        for (int i = 0; i < 1000 && !fs::exists(dir_.file(folder + "/ran.done")); ++i) std::this_thread::sleep_for(10ms);
+        return ReadFileBytes(dir_.file(folder + "/ran.part"));
     }
 
     TempDir dir_;
-    std::string oldPath_;
-    const QUrl page_ = MakerPage(QStringLiteral("/tools/fake/"));
+    ScopedEnv home_{"XDG_DATA_HOME", dir_.file("home-data")};
+    ScopedEnv system_{"XDG_DATA_DIRS", dir_.file("sys1") + ":" + dir_.file("sys2")};
+    ScopedEnv path_{"PATH", dir_.file("bin")};
 };
 
-TEST_F(LaunchCompanionTest, StartsFromTheStoredFolderWithOneEmptyArgument) {
-    const std::string folder = dir_.file("Fake Companion");  // a blank in the folder name
-    makeProgram(folder);
-    storeFolder(QStringLiteral("Path"), folder);  // any letter case, as an installer may write it
-    EXPECT_EQ(CompanionFolder(QString::fromLatin1(Key)), QString::fromStdString(folder));
-
+TEST_F(CompanionTest, StartsThroughItsDesktopEntryWithTheEntrysArguments) {
+    const std::string program = makeProgram("opt/Fake App/fake");
+    writeEntry("sys2/applications/fake.desktop",
+               "Type=Application\nName=Fake\nIcon=fake-icon\nExec=\"" + program + "\" --new %i %U\n");
     Host host;
-    EXPECT_EQ(launch(host), LaunchResult::Started);
-    EXPECT_EQ(WaitForRun(folder), "1\n\n") << "one argument, and it is empty";
-    EXPECT_TRUE(host.messages.isEmpty());
-    EXPECT_TRUE(host.pages.isEmpty());
+    EXPECT_EQ(LaunchCompanion(Fake, host), LaunchResult::Started);
+    EXPECT_EQ(waitForRun("opt/Fake App"), "3\n--new\n--icon\nfake-icon\n");
+    EXPECT_TRUE(host.questions.isEmpty());
 }
 
-TEST_F(LaunchCompanionTest, FallsBackToThePath) {
-    const std::string folder = dir_.file("bin");
-    makeProgram(folder);
-    setenv("PATH", (folder + ":" + oldPath_).c_str(), 1);
-    storeFolder(QStringLiteral("path"), dir_.file("uninstalled"));  // a stale folder is passed over
-
-    Host host;
-    EXPECT_EQ(launch(host), LaunchResult::Started);
-    EXPECT_EQ(WaitForRun(folder), "1\n\n");
-    EXPECT_TRUE(host.messages.isEmpty());
-}
-
-TEST_F(LaunchCompanionTest, MissingCompanionSendsTheUserToItsPage) {
-    const std::string notExecutable = dir_.file("plain");
-    makeProgram(notExecutable, false);
+TEST_F(CompanionTest, WhichEntryCounts) {
+    const std::string program = makeProgram("opt/fake");
+    const std::string exec = "Exec=" + program + "\n";
     struct Case {
         const char* name;
-        std::function<void()> arrange;
+        std::vector<std::pair<std::string, std::string>> entries;  // file, body after the group line
+        bool installed;
     };
     const Case cases[] = {
-        {"nothing stored, not on PATH", [] {}},
-        {"stored folder without the program", [&] { storeFolder(QStringLiteral("path"), dir_.file("empty")); }},
-        {"stored program not executable", [&] { storeFolder(QStringLiteral("path"), notExecutable); }},
-        {"empty stored folder", [] { storeFolder(QStringLiteral("path"), ""); }},
+        {"the user's entry", {{"home-data/applications/fake.desktop", "Type=Application\n" + exec}}, true},
+        {"a system entry", {{"sys1/applications/org.example.Fake.desktop", "Type=Application\n" + exec}}, true},
+        {"a hidden user entry hides the system's",
+         {{"home-data/applications/fake.desktop", "Type=Application\nHidden=true\n" + exec},
+          {"sys1/applications/fake.desktop", "Type=Application\n" + exec}},
+         false},
+        {"TryExec that is not installed", {{"sys1/applications/fake.desktop", "Type=Application\nTryExec=nowhere\n" + exec}}, false},
+        {"Exec of a program that is gone", {{"sys1/applications/fake.desktop", "Type=Application\nExec=/no/such/fake\n"}}, false},
+        {"not an application", {{"sys1/applications/fake.desktop", "Type=Link\n" + exec}}, false},
+        {"another program's entry", {{"sys1/applications/other.desktop", "Type=Application\n" + exec}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QSettings(QStringLiteral("QuavrelTest"), QStringLiteral("FakeCompanion")).clear();
-        c.arrange();
-        Host host;
-        EXPECT_EQ(launch(host), LaunchResult::NotInstalled);
-        EXPECT_EQ(host.messages, QStringList{QStringLiteral("Component not installed.\r\nPlease download and install it from our site.")});
-        EXPECT_EQ(host.pages, QList<QUrl>{page_});
+        for (const char* folder : {"home-data", "sys1", "sys2"}) fs::remove_all(dir_.file(folder));
+        for (const auto& [file, body] : c.entries) writeEntry(file, body);
+        EXPECT_EQ(!CompanionCommand(Fake).isEmpty(), c.installed);
     }
-    EXPECT_FALSE(std::filesystem::exists(notExecutable + "/ran.txt"));
 }
 
-TEST_F(LaunchCompanionTest, OnlyABareProgramNameIsLookedFor) {
-    const std::string folder = dir_.file("Fake Companion");
-    makeProgram(folder);
+TEST_F(CompanionTest, WithoutAnEntryTheProgramOnThePathStartsWithNoArguments) {
+    makeProgram("bin/fake2");
+    writeEntry("sys1/applications/fake.desktop", "Type=Application\nExec=/no/such/fake\n");
     Host host;
-    EXPECT_EQ(LaunchCompanion(QString::fromLatin1(Key), QString::fromStdString(folder + "/" + Program), QString(), page_, host),
-              LaunchResult::NotInstalled);
-    EXPECT_TRUE(FindCompanion(QStringLiteral("not a key"), QStringLiteral("sh")).endsWith(QLatin1String("/sh")))
-        << "a key that is not of the Software\\<maker>\\<product>\\<group> form is simply not read";
+    EXPECT_EQ(LaunchCompanion(Fake, host), LaunchResult::Started);
+    EXPECT_EQ(waitForRun("bin"), "0\n");
 }
 
-TEST(Companions, SixEntriesWithKeysProgramsAndPagesOnTheMakersSite) {
-    std::set<std::string> captions, programs;
-    for (const Companion& c : Companions) {
-        captions.insert(c.caption);
-        programs.insert(c.program);
-        EXPECT_TRUE(QString::fromLatin1(c.settingsKey).startsWith(QLatin1String("Software\\Tarnwick\\")));
-        EXPECT_TRUE(QString::fromLatin1(c.settingsKey).endsWith(QLatin1String("\\Settings")));
-        EXPECT_EQ(CompanionPage(c).host(), MakerSiteHost());
-        EXPECT_FALSE(QString::fromLatin1(c.program).contains(u'/'));
+TEST_F(CompanionTest, AMissingCompanionIsSaidSoAndOffersAWayToInstallIt) {
+    const std::string handler = makeProgram("opt/software-centre");
+    struct Case {
+        const char* name;
+        bool softwareCentre;  // an application that opens appstream:// links is installed
+        bool answer;
+        bool openSucceeds;
+        QString question;
+        QList<QUrl> opened;
+    };
+    const QUrl link(QStringLiteral("appstream://org.example.Fake"));
+    const QUrl home(QStringLiteral("https://fake.example/"));
+    const Case cases[] = {
+        {"software centre", true, true, true, "Fake is not installed.\r\nShow it in the software centre?", {link}},
+        {"software centre that fails", true, true, false, "Fake is not installed.\r\nShow it in the software centre?",
+         {link, home}},
+        {"no software centre", false, true, true, "Fake is not installed.\r\nOpen its home page?", {home}},
+        {"declined", true, false, true, "Fake is not installed.\r\nShow it in the software centre?", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_.file("sys2"));
+        if (c.softwareCentre) {
+            writeEntry("sys2/applications/centre.desktop",
+                       "Type=Application\nExec=" + handler + " %U\nMimeType=x-scheme-handler/appstream;\n");
+        }
+        Host host;
+        host.answer = c.answer;
+        host.openSucceeds = c.openSucceeds;
+        EXPECT_EQ(LaunchCompanion(Fake, host), LaunchResult::NotInstalled);
+        EXPECT_EQ(host.questions, QStringList{c.question});
+        EXPECT_EQ(host.opened, c.opened);
     }
-    EXPECT_EQ(captions.size(), 6u);
-    EXPECT_EQ(programs.size(), 6u);
+    EXPECT_FALSE(fs::exists(dir_.file("opt/ran.done"))) << "the software centre is only opened through the desktop";
+}
+
+struct ExecCase {
+    const char* exec;
+    QStringList argv;  // empty: malformed
+};
+
+class ExecLine : public ::testing::TestWithParam<ExecCase> {};
+
+TEST_P(ExecLine, GivesTheProgramsArguments) {
+    DesktopEntry entry;
+    entry.file = QStringLiteral("/apps/x.desktop");
+    entry.name = QStringLiteral("X Editor");
+    entry.icon = QStringLiteral("x-icon");
+    entry.exec = QString::fromUtf8(GetParam().exec);
+    EXPECT_EQ(ExecArguments(entry), GetParam().argv) << GetParam().exec;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExecLine,
+    ::testing::Values(ExecCase{"x", {"x"}}, ExecCase{"x %U", {"x"}}, ExecCase{"x %f --new", {"x", "--new"}},
+                      ExecCase{"\"/opt/X App/x\" -a", {"/opt/X App/x", "-a"}},
+                      ExecCase{"x \"say \\\"hi\\\" \\\\ \\$HOME\"", {"x", "say \"hi\" \\ $HOME"}},
+                      ExecCase{"x %i --title=%c", {"x", "--icon", "x-icon", "--title=X Editor"}},
+                      ExecCase{"x %k", {"x", "/apps/x.desktop"}}, ExecCase{"x 100%%", {"x", "100%"}},
+                      ExecCase{"x   -a\t-b ", {"x", "-a", "-b"}}, ExecCase{"x \"open", {}}, ExecCase{"x %z", {}},
+                      ExecCase{"", {}}));
+
+TEST_F(CompanionTest, EntryValuesAreUnescapedAndOtherGroupsIgnored) {
+    writeEntry("e.desktop", "Name=A\\sB\nName[de]=Nicht\nExec=x\\sy\n\n[Desktop Action new]\nExec=other\n");
+    const auto entry = ReadDesktopEntry(QString::fromStdString(dir_.file("e.desktop")));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name, "A B");
+    EXPECT_EQ(ExecArguments(*entry), (QStringList{"x", "y"}));
+    WriteFileBytes(dir_.file("none.desktop"), "[Other]\nExec=x\n");
+    EXPECT_FALSE(ReadDesktopEntry(QString::fromStdString(dir_.file("none.desktop"))));
+}
+
+TEST(Companions, OtherProjectsProgramsFoundTheDesktopsWay) {
+    std::set<std::string> captions;
+    for (const Companion& c : Companions) {
+        SCOPED_TRACE(c.caption);
+        captions.insert(c.caption);
+        EXPECT_TRUE(QString::fromLatin1(c.caption).contains(QString::fromLatin1(c.name)));
+        for (const QString& id : QString::fromLatin1(c.desktopIds).split(u';'))
+            EXPECT_TRUE(id.endsWith(QLatin1String(".desktop")) && !id.contains(u'/')) << id.toStdString();
+        for (const QString& program : QString::fromLatin1(c.programs).split(u';'))
+            EXPECT_TRUE(!program.isEmpty() && !program.contains(u'/')) << program.toStdString();
+        EXPECT_FALSE(QString::fromLatin1(c.componentId).isEmpty());
+        EXPECT_EQ(QUrl(QString::fromLatin1(c.homePage)).scheme(), "https");
+    }
+    EXPECT_EQ(captions.size(), Companions.size());
 }
 
 }  // namespace

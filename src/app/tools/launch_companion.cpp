@@ -1,55 +1,62 @@
 #include "app/tools/launch_companion.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QStringList>
+
+#include "app/tools/companions.h"
+#include "app/tools/desktop_entry.h"
 
 namespace quavrel {
 
 namespace {
 
-bool IsProgram(const QString& path) {
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
+QStringList ListOf(const char* semicolonSeparated) {
+    return QString::fromLatin1(semicolonSeparated).split(u';', Qt::SkipEmptyParts);
+}
+
+QUrl SoftwareCentreLink(const Companion& companion) {
+    return QUrl(QStringLiteral("appstream://") + QString::fromLatin1(companion.componentId));
 }
 
 }  // namespace
 
-QString CompanionFolder(const QString& settingsKey) {
-    const QStringList parts = settingsKey.split(u'\\');
-    if (parts.size() != 4 || parts[0].compare(QLatin1String("Software"), Qt::CaseInsensitive) != 0) return {};
-    if (parts[1].isEmpty() || parts[2].isEmpty() || parts[3].isEmpty()) return {};
-    // Read only: a missing store is not created.
-    QSettings store(parts[1], parts[2]);
-    store.beginGroup(parts[3]);
-    for (const QString& key : store.childKeys())
-        if (key.compare(QLatin1String("path"), Qt::CaseInsensitive) == 0) return store.value(key).toString();
+QString NotInstalledText(const Companion& companion) {
+    return QString::fromLatin1(companion.name) + QStringLiteral(" is not installed.");
+}
+
+QUrl InstallPage(const Companion& companion) {
+    if (SchemeHandlerInstalled(QStringLiteral("appstream"))) return SoftwareCentreLink(companion);
+    return QUrl(QString::fromLatin1(companion.homePage));
+}
+
+QStringList CompanionCommand(const Companion& companion, QString* workingFolder) {
+    if (const auto entry = FindApplication(ListOf(companion.desktopIds))) {
+        if (workingFolder) *workingFolder = entry->workingFolder;
+        return ExecArguments(*entry);
+    }
+    for (const QString& program : ListOf(companion.programs)) {
+        const QString path = QStandardPaths::findExecutable(program);
+        if (!path.isEmpty()) return {path};
+    }
     return {};
 }
 
-QString FindCompanion(const QString& settingsKey, const QString& programFile) {
-    // A bare file name only: a stored or listed name never reaches outside its folder.
-    if (programFile.isEmpty() || programFile.contains(u'/')) return {};
-    const QString folder = CompanionFolder(settingsKey);
-    if (!folder.isEmpty()) {
-        const QString path = QDir(folder).filePath(programFile);
-        if (IsProgram(path)) return QFileInfo(path).absoluteFilePath();
-    }
-    return QStandardPaths::findExecutable(programFile);
-}
-
-LaunchResult LaunchCompanion(const QString& settingsKey, const QString& programFile, const QString& argument,
-                             const QUrl& page, CompanionHost& host) {
-    const QString program = FindCompanion(settingsKey, programFile);
-    if (program.isEmpty()) {
-        host.showMessage(QString::fromLatin1(ComponentNotInstalledText));
-        host.openPage(page);
+LaunchResult LaunchCompanion(const Companion& companion, CompanionHost& host) {
+    QString workingFolder;
+    QStringList command = CompanionCommand(companion, &workingFolder);
+    if (command.isEmpty()) {
+        const QUrl page = InstallPage(companion);
+        const QString where = page.scheme() == QLatin1String("appstream")
+                                  ? QStringLiteral("Show it in the software centre?")
+                                  : QStringLiteral("Open its home page?");
+        if (host.ask(NotInstalledText(companion) + QStringLiteral("\r\n") + where) && !host.openUrl(page) &&
+            page.scheme() == QLatin1String("appstream")) {
+            host.openUrl(QUrl(QString::fromLatin1(companion.homePage)));
+        }
         return LaunchResult::NotInstalled;
     }
-    return QProcess::startDetached(program, {argument}) ? LaunchResult::Started : LaunchResult::StartFailed;
+    const QString program = command.takeFirst();
+    return QProcess::startDetached(program, command, workingFolder) ? LaunchResult::Started : LaunchResult::StartFailed;
 }
 
 }  // namespace quavrel

@@ -1,39 +1,40 @@
 #pragma once
-// Starting a companion program from the Tools menu, or sending the user to its page when
-// it is not installed. Main thread.
+// Starting a companion program from the Tools menu, or helping the user install it when it
+// is not there. Main thread.
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace quavrel {
+
+struct Companion;
 
 // What LaunchCompanion needs from the window.
 class CompanionHost {
 public:
     virtual ~CompanionHost() = default;
-    // A plain message box: the application title as caption, button OK.
-    virtual void showMessage(const QString& text) = 0;
-    // Opens a page in the user's browser (failures are not reported).
-    virtual void openPage(const QUrl& page) = 0;
+    // A question with Yes and No; true for Yes.
+    virtual bool ask(const QString& text) = 0;
+    // Hands `url` to the desktop; false when that failed.
+    virtual bool openUrl(const QUrl& url) = 0;
 };
 
-inline constexpr const char* ComponentNotInstalledText =
-    "Component not installed.\r\nPlease download and install it from our site.";
+// "<Program> is not installed."
+QString NotInstalledText(const Companion& companion);
 
-// The folder stored as "path" (any letter case) under `settingsKey`, a key of the form
-// "Software\<organisation>\<product>\<group>" that maps onto QSettings(<organisation>,
-// <product>), group <group>, as our own settings do. Empty when there is none.
-QString CompanionFolder(const QString& settingsKey);
+// Where the user can install the companion: "appstream://<component id>" when a software
+// centre that opens such links is installed, else the project's home page.
+QUrl InstallPage(const Companion& companion);
 
-// The companion's executable: `programFile` in the stored folder when it is there and
-// executable, else `programFile` found on PATH; empty when neither.
-QString FindCompanion(const QString& settingsKey, const QString& programFile);
+// The command line that starts the companion: its desktop entry's Exec (the first installed
+// of its desktop ids), else the first of its programs on PATH. Empty when it is not installed.
+QStringList CompanionCommand(const Companion& companion, QString* workingFolder = nullptr);
 
 enum class LaunchResult { Started, StartFailed, NotInstalled };
 
-// Starts the companion when it is installed, with `argument` as its one argument (an empty
-// one when there is none): an argv entry, no shell, not waited for. Otherwise shows
-// "Component not installed..." and opens `page`. A start that fails is not reported.
-LaunchResult LaunchCompanion(const QString& settingsKey, const QString& programFile, const QString& argument,
-                             const QUrl& page, CompanionHost& host);
+// Starts the companion (no arguments, not waited for) when it is installed. Otherwise asks
+// "<Program> is not installed." and whether to open InstallPage; with Yes it is opened, and
+// when a software-centre link cannot be opened, the home page is.
+LaunchResult LaunchCompanion(const Companion& companion, CompanionHost& host);
 
 }  // namespace quavrel

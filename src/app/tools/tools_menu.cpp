@@ -12,14 +12,15 @@ namespace quavrel {
 
 namespace {
 
-// A plain box with the application title, and the desktop's browser.
+// A question box with the application title, and the desktop's URL handlers.
 class DialogCompanionHost : public CompanionHost {
 public:
     explicit DialogCompanionHost(QWidget* owner) : owner_(owner) {}
-    void showMessage(const QString& text) override {
-        Dialogs().message(owner_, MsgIcon::None, QApplication::applicationDisplayName(), text);
+    bool ask(const QString& text) override {
+        return Dialogs().message(owner_, MsgIcon::Information, QApplication::applicationDisplayName(), text,
+                                 MsgButtons::YesNo) == MsgResult::Yes;
     }
-    void openPage(const QUrl& page) override { Dialogs().openUrl(page); }
+    bool openUrl(const QUrl& url) override { return Dialogs().openUrl(url); }
 
 private:
     QWidget* owner_;
@@ -30,11 +31,10 @@ private:
 void FillToolsMenu(QMenu& menu, QWidget* owner) {
     for (const Companion& companion : Companions) {
         QAction* entry = menu.addAction(QString::fromLatin1(companion.caption));
-        entry->setObjectName(QStringLiteral("tools ") + QString::fromLatin1(companion.program));
+        entry->setObjectName(QStringLiteral("tools ") + QString::fromLatin1(companion.name));
         QObject::connect(entry, &QAction::triggered, owner, [&companion, owner] {
             DialogCompanionHost host(owner);
-            LaunchCompanion(QString::fromLatin1(companion.settingsKey), QString::fromLatin1(companion.program), QString(),
-                            CompanionPage(companion), host);
+            LaunchCompanion(companion, host);
         });
     }
 }

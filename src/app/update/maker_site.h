@@ -1,7 +1,7 @@
 #pragma once
 // The maker's web site, a build setting (CMake cache variable QUAVREL_MAKER_SITE, scheme
 // and host, compiled in): the update check asks it for the newest version, and the
-// product page and the companions' download pages are there.
+// product page is there.
 #include <QString>
 #include <QUrl>
 

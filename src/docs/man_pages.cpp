@@ -1,0 +1,128 @@
+#include "docs/man_pages.h"
+
+#include <sstream>
+
+#include "cli/cli_options.h"
+#include "shellext/handler/shell_usage.h"
+
+namespace quavrel::docs {
+
+namespace {
+
+// The page's head: title line and NAME section.
+std::string Head(const std::string& name, const std::string& version, const std::string& summary) {
+    std::string upper;
+    for (char c : name) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return ".TH " + upper + " 1 \"\" \"Quavrel " + version + "\" \"User Commands\"\n.SH NAME\n" + Escaped(name, true) +
+           " \\- " + Escaped(summary) + "\n";
+}
+
+const char* const SettingsFiles =
+    ".SH FILES\n"
+    ".TP\n"
+    ".I $XDG_CONFIG_HOME/Tarnwick/Quavrel.conf\n"
+    "The settings shared by quavrel and quavrel\\-convert (normally\n"
+    ".IR ~/.config/Tarnwick/Quavrel.conf ).\n";
+
+std::string SeeAlso(const std::string& self) {
+    std::string out = ".SH SEE ALSO\n";
+    bool first = true;
+    for (const char* page : {"quavrel", "quavrel-convert", "quavrel-shell"}) {
+        if (self == page) continue;
+        out += std::string(first ? "" : ",\n") + ".BR " + Escaped(page, true) + " (1)";
+        first = false;
+    }
+    return out + "\n";
+}
+
+// "--name VALUE" or "-x, --name VALUE" in bold and italics.
+std::string OptionTag(const cli::OptionHelp& option) {
+    std::string tag;
+    if (option.shortName) tag += "\\fB\\-" + std::string(1, option.shortName) + "\\fR, ";
+    tag += "\\fB\\-\\-" + Escaped(option.longName, true) + "\\fR";
+    if (!option.valueName.empty()) tag += " \\fI" + Escaped(option.valueName) + "\\fR";
+    return tag;
+}
+
+}  // namespace
+
+std::string Escaped(const std::string& text, bool minus) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') out += "\\e";
+        else if (c == '-' && minus) out += "\\-";
+        else if (c == '\n') out += "\n";
+        else out += c;
+        // A line may not begin with "." or "'": they start requests.
+        if ((c == '.' || c == '\'') && (out.size() == 1 || out[out.size() - 2] == '\n')) out.insert(out.size() - 1, "\\&");
+    }
+    return out;
+}
+
+std::string QuavrelPage(const std::string& version) {
+    std::ostringstream s;
+    s << Head("quavrel", version, "convert MIDI files to audio files");
+    s << ".SH SYNOPSIS\n.B quavrel\n[\\fI/AUTOMATE\\fR] [\\fIFILE\\fR|\\fIFOLDER\\fR]...\n";
+    s << ".SH DESCRIPTION\n"
+         ".B quavrel\n"
+         "is the desktop program: a list of MIDI files (.mid .midi .kar .rmi .rmid), the output format (MP3, WMA,\n"
+         "Ogg Vorbis, WAV, AMR, FLAC or APE) and folder, the settings of each encoder, and a progress window while\n"
+         "the files are rendered through a SoundFont and encoded.\n"
+         ".PP\n"
+         "MIDI files given as arguments are added to the list; folders are scanned for MIDI files (their\n"
+         "subfolders too when \"Recurse SubFolders\" is set).\n";
+    s << ".SH OPTIONS\n"
+         ".TP\n"
+         ".B /AUTOMATE\n"
+         "As the first argument (any letter case): convert the files given with the stored settings, showing\n"
+         "only the progress window, then exit.\n";
+    s << ".SH EXIT STATUS\n"
+         "0 when the window was closed or an unattended run ended; 1 when an unattended run had nothing to\n"
+         "convert or could not start.\n";
+    s << SettingsFiles;
+    s << ".TP\n.I /usr/share/quavrel/quavrel.html\nThe manual, shown by Help (F1).\n";
+    s << SeeAlso("quavrel");
+    return s.str();
+}
+
+std::string ConvertPage(const std::string& version) {
+    std::ostringstream s;
+    s << Head("quavrel-convert", version, "convert MIDI files to audio files from the command line");
+    s << ".SH SYNOPSIS\n.B quavrel\\-convert\n" << Escaped(cli::UsageArguments) << "\n";
+    s << ".SH DESCRIPTION\n" << Escaped(cli::ProgramDescription) << "\n";
+    s << ".SH OPTIONS\n";
+    std::string section;
+    for (const cli::OptionHelp& option : cli::OptionHelpTable()) {
+        if (option.section != section) {
+            section = option.section;
+            s << ".SS " << Escaped(section) << "\n";
+        }
+        s << ".TP\n" << OptionTag(option) << "\n" << Escaped(option.help) << "\n";
+    }
+    s << ".SH EXIT STATUS\n";
+    for (const cli::ExitCodeHelp& exit : cli::ExitCodes) s << ".TP\n.B " << exit.code << "\n" << Escaped(exit.meaning) << "\n";
+    s << SettingsFiles;
+    s << SeeAlso("quavrel-convert");
+    return s.str();
+}
+
+std::string ShellPage(const std::string& version, const std::string& installPrefix) {
+    std::ostringstream s;
+    s << Head("quavrel-shell", version, "add \"Convert MIDI Files To...\" to the file managers' menus");
+    s << ".SH SYNOPSIS\n.B quavrel\\-shell\n\\fICOMMAND\\fR [\\fIARGUMENTS\\fR]\n";
+    s << ".SH DESCRIPTION\n"
+         ".B quavrel\\-shell\n"
+         "adds \"Convert MIDI Files To...\" to the context menus of the Linux file managers (KDE Dolphin,\n"
+         "GNOME Files, Nemo, Thunar) and starts quavrel on the selection when the item is chosen. It adds menu\n"
+         "items only and never makes itself the default program for folders or MIDI files.\n";
+    s << ".SH COMMANDS\n";
+    for (const shell::ShellCommandHelp& command : shell::ShellCommands)
+        s << ".TP\n.B " << Escaped(command.synopsis, true) << "\n" << Escaped(command.help) << "\n";
+    s << ".PP\n" << Escaped(shell::ShellScopeText(installPrefix), true) << "\n";
+    s << ".SH EXIT STATUS\n0 on success, 1 when an entry could not be written or removed or quavrel could not be\n"
+         "started, 2 for a usage error.\n";
+    s << SeeAlso("quavrel-shell");
+    return s.str();
+}
+
+}  // namespace quavrel::docs

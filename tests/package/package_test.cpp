@@ -1,0 +1,190 @@
+// The Debian package of this build: its files, its control data, lintian's verdict, and the
+// manual pages and completion it carries set against the programs' own --help.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace quavrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+bool IsNameCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
+
+// Every "--name" (or "\-\-name" in man(7) markup) in `text`.
+std::set<std::string> LongOptions(std::string text) {
+    for (std::size_t at = 0; (at = text.find("\\-", at)) != std::string::npos; ++at) text.replace(at, 2, "-");
+    std::set<std::string> names;
+    for (std::size_t at = 0; (at = text.find("--", at)) != std::string::npos;) {
+        std::size_t end = at + 2;
+        while (end < text.size() && IsNameCharacter(text[end])) ++end;
+        if (end > at + 2 && text[at + 2] != '-') names.insert(text.substr(at + 2, end - at - 2));
+        at = end;
+    }
+    return names;
+}
+
+std::string Output(const std::vector<std::string>& argv, int* exitCode = nullptr, bool withStderr = true) {
+    std::string out;
+    const int code = RunProgram(argv, &out, withStderr);
+    if (exitCode) *exitCode = code;
+    return out;
+}
+
+// One package for the whole suite: cpack over this build folder, then unpacked.
+class Package : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = std::make_unique<TempDir>();
+        int code = 0;
+        buildLog_ = Output({"cpack", "--config", QUAVREL_BINARY_DIR "/CPackConfig.cmake", "-G", "DEB", "-B",
+                         dir_->file("out")},
+                        &code);
+        for (const auto& entry : fs::directory_iterator(dir_->file("out")))
+            if (entry.path().extension() == ".deb") deb_ = entry.path().string();
+        if (!deb_.empty()) Output({"dpkg-deb", "-x", deb_, dir_->file("root")});
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    void SetUp() override { ASSERT_FALSE(deb_.empty()) << "cpack made no .deb (cpack and dpkg-dev are needed):\n" << buildLog_; }
+
+    static std::string installed(const std::string& path) { return dir_->file("root") + path; }
+
+    static inline std::unique_ptr<TempDir> dir_;
+    static inline std::string deb_;
+    static inline std::string buildLog_;
+};
+
+TEST_F(Package, IsNamedForItsVersionAndArchitecture) {
+    const std::string arch = Output({"dpkg", "--print-architecture"}, nullptr, false);
+    EXPECT_EQ(fs::path(deb_).filename().string(),
+              std::string("quavrel_") + QUAVREL_VERSION_TEXT + "_" + arch.substr(0, arch.find('\n')) + ".deb");
+    const std::string fields = Output({"dpkg-deb", "-f", deb_, "Package", "Version", "Section", "Depends"}, nullptr, false);
+    EXPECT_THAT(fields, HasSubstr("Package: quavrel\n"));
+    EXPECT_THAT(fields, HasSubstr(std::string("Version: ") + QUAVREL_VERSION_TEXT + "\n"));
+    EXPECT_THAT(fields, HasSubstr("Section: sound\n"));
+    // dpkg-shlibdeps found the libraries the programs need.
+    EXPECT_THAT(fields, HasSubstr("libfluidsynth"));
+    EXPECT_THAT(fields, HasSubstr("libqt6widgets6"));
+}
+
+TEST_F(Package, HoldsTheProgramsAndTheirFilesUnderUsr) {
+    const std::string list = Output({"dpkg-deb", "-c", deb_}, nullptr, false);
+    for (const char* path : {"./usr/bin/quavrel", "./usr/bin/quavrel-convert", "./usr/bin/quavrel-shell",
+                             "./usr/share/applications/quavrel.desktop",
+                             "./usr/share/icons/hicolor/scalable/apps/quavrel.svg",
+                             "./usr/share/quavrel/quavrel.html",
+                             "./usr/share/metainfo/example.tarnwick.Quavrel.metainfo.xml",
+                             "./usr/share/man/man1/quavrel.1.gz", "./usr/share/man/man1/quavrel-convert.1.gz",
+                             "./usr/share/man/man1/quavrel-shell.1.gz",
+                             "./usr/share/bash-completion/completions/quavrel-convert",
+                             "./usr/share/doc/quavrel/copyright", "./usr/share/doc/quavrel/changelog.gz"}) {
+        EXPECT_THAT(list, HasSubstr(std::string(path) + "\n")) << path;
+    }
+    // Nothing outside /usr, and nothing of the build (tests, benchmarks, static libraries).
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string path = line.substr(line.find("./"));
+        EXPECT_TRUE(path == "./" || path.rfind("./usr/", 0) == 0) << path;
+        EXPECT_EQ(path.find("test"), std::string::npos) << path;
+        EXPECT_FALSE(path.ends_with(".a")) << path;
+    }
+}
+
+TEST_F(Package, LintianFindsNoErrors) {
+    int code = 0;
+    const std::string report = Output({"lintian", "--fail-on", "error", deb_}, &code);
+    EXPECT_EQ(code, 0) << "lintian (scripts/setup installs it):\n" << report;
+    EXPECT_THAT(report, ::testing::Not(HasSubstr("E: "))) << report;
+}
+
+TEST_F(Package, MetadataPassesTheDesktopsValidators) {
+    int code = 0;
+    std::string report = Output({"appstreamcli", "validate", "--no-net",
+                              installed("/usr/share/metainfo/example.tarnwick.Quavrel.metainfo.xml")},
+                             &code);
+    EXPECT_EQ(code, 0) << "appstreamcli:\n" << report;
+    EXPECT_THAT(report, ::testing::Not(HasSubstr("W: "))) << report;
+    report = Output({"desktop-file-validate", installed("/usr/share/applications/quavrel.desktop")}, &code);
+    EXPECT_EQ(code, 0) << "desktop-file-validate:\n" << report;
+    EXPECT_THAT(report, IsEmpty());
+}
+
+// The manual page lists exactly the options --help lists, and groff reads it without a warning.
+TEST_F(Package, ConverterManualPageMatchesItsHelp) {
+    const std::string page = Output({"gzip", "-dc", installed("/usr/share/man/man1/quavrel-convert.1.gz")}, nullptr, false);
+    const std::string help = Output({QUAVREL_CONVERT_BIN, "--help"}, nullptr, false);
+    ASSERT_THAT(help, HasSubstr("--output"));
+    EXPECT_EQ(LongOptions(page), LongOptions(help));
+    EXPECT_THAT(page, HasSubstr(".TH QUAVREL-CONVERT 1"));
+    for (const char* code : {".B 0\n", ".B 1\n", ".B 2\n", ".B 3\n", ".B 130\n"}) EXPECT_THAT(page, HasSubstr(code));
+}
+
+TEST_F(Package, ShellManualPageListsItsCommands) {
+    const std::string page = Output({"gzip", "-dc", installed("/usr/share/man/man1/quavrel-shell.1.gz")}, nullptr, false);
+    const std::string help = Output({QUAVREL_SHELL_BIN, "--help"}, nullptr, false);
+    for (const char* command : {"register", "unregister", "invoke", "menu"}) {
+        EXPECT_THAT(help, HasSubstr(std::string("  ") + command + " ")) << command;
+        EXPECT_THAT(page, HasSubstr(std::string(".B ") + command + " ")) << command;
+    }
+    EXPECT_EQ(LongOptions(page), LongOptions(help));
+}
+
+TEST_F(Package, ManualPagesRenderWithoutWarnings) {
+    for (const char* name : {"quavrel", "quavrel-convert", "quavrel-shell"}) {
+        SCOPED_TRACE(name);
+        const std::string source = dir_->file(std::string(name) + ".1");
+        WriteFileBytes(source, Output({"gzip", "-dc", installed(std::string("/usr/share/man/man1/") + name + ".1.gz")},
+                                   nullptr, false));
+        int code = 0;
+        // -ww: every warning; -z: no output, only the diagnostics.
+        const std::string warnings = Output({"groff", "-man", "-Tutf8", "-ww", "-z", source}, &code);
+        EXPECT_EQ(code, 0) << "groff (groff-base):\n" << warnings;
+        EXPECT_THAT(warnings, IsEmpty());
+        // man marks bold and underline by overstriking (a character, a backspace, another).
+        std::string shown = Output({"man", "-l", "-Tutf8", source}, &code, false);
+        for (std::size_t at = 0; (at = shown.find('\b', at)) != std::string::npos;) shown.erase(at - (at > 0), 1 + (at > 0));
+        EXPECT_THAT(shown, HasSubstr("SYNOPSIS"));
+    }
+}
+
+// bash itself runs the completion: options, listed values, and MIDI files for plain words.
+TEST_F(Package, CompletionOffersOptionsValuesAndMidiFiles) {
+    const std::string script = installed("/usr/share/bash-completion/completions/quavrel-convert");
+    fs::create_directories(dir_->file("songs/sub"));
+    WriteFileBytes(dir_->file("songs/a.mid"), "x");
+    WriteFileBytes(dir_->file("songs/notes.txt"), "x");
+    struct Case {
+        const char* words;  // the command line so far; the last word is completed
+        const char* offered;
+    };
+    const Case cases[] = {
+        {"quavrel-convert --for", "--format"},
+        {"quavrel-convert --format f", "flac"},
+        {"quavrel-convert --mp3-mode jo", "joint"},
+        {"quavrel-convert so", "songs"},
+        {"quavrel-convert songs/", "songs/a.mid songs/sub"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        const std::string program = "shopt -s extglob; source '" + script + "'; COMP_WORDS=(" + c.words +
+                                    "); COMP_CWORD=$((${#COMP_WORDS[@]}-1)); _quavrel_convert; "
+                                    "printf '%s\\n' \"${COMPREPLY[@]}\" | sort | tr '\\n' ' '";
+        int code = 0;
+        const std::string offered = Output({"bash", "-c", "cd '" + dir_->path().string() + "' && " + program}, &code);
+        EXPECT_EQ(code, 0) << offered;
+        EXPECT_EQ(offered, std::string(c.offered) + " ");
+    }
+}
+
+}  // namespace
+}  // namespace quavrel::test
