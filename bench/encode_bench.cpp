@@ -155,6 +155,10 @@ int main(int argc, char** argv) {
             {"FLAC level 8", [](TConfig& c) { c.codec = fmtFLAC; c.flaccompression = 8; }},
             {"AMR-NB 12.2 kbit/s, 8 kHz mono", [](TConfig& c) { c.codec = fmtAMR; }},
             {"AMR-WB 23.85 kbit/s, 16 kHz mono", [](TConfig& c) { c.codec = fmtAMR; c.amrsamplerate = 0; }},
+            {"Opus VBR 128 kbit/s (default), 48 kHz", [](TConfig& c) { c.codec = fmtOpus; }},
+            {"Opus CBR 256 kbit/s, 48 kHz", [](TConfig& c) { c.codec = fmtOpus; c.opusbitrate = 256; c.opusbitratemode = 2; }},
+            {"AAC (.m4a) 192 kbit/s (default)", [](TConfig& c) { c.codec = fmtM4A; }},
+            {"AAC (.m4a) 320 kbit/s", [](TConfig& c) { c.codec = fmtM4A; c.m4abitrate = 320; }},
         };
         std::printf("Input: %.1f s of 44.1 kHz stereo 16-bit PCM (%s); best of %d runs, CPU time.\n\n", audioSeconds,
                     wav.empty() ? "synthetic" : wav.c_str(), runs);

@@ -12,6 +12,7 @@ pkg_check_modules(FLAC REQUIRED IMPORTED_TARGET flac)
 pkg_check_modules(AMRNB REQUIRED IMPORTED_TARGET opencore-amrnb)
 pkg_check_modules(AMRWBENC REQUIRED IMPORTED_TARGET vo-amrwbenc)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil)
+pkg_check_modules(OPUSENC REQUIRED IMPORTED_TARGET libopusenc)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 # LAME ships no pkg-config file.

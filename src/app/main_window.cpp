@@ -48,11 +48,11 @@ namespace quavrel {
 
 namespace {
 
-// The seven entries of the format box, in the order of the output format index.
+// The entries of the format box, in the order of the output format index.
 const char* const FormatEntries[fmtCount] = {
     "MP3 - Lame MP3 Encoder",          "WMA - Microsoft Windows Media 9 Encoder", "OGG - Ogg Vorbis Encoder",
     "WAV - Microsoft WAV PCM Encoder", "AMR - Adaptive Multi-Rate Codec",         "FLAC - Free Lossless Audio Codec",
-    "APE - Monkey's Audio Encoder"};
+    "APE - Monkey's Audio Encoder",    "OPUS - Opus Interactive Audio Codec",     "M4A - Advanced Audio Coding (AAC)"};
 
 constexpr int DesignedWidth = 636;
 constexpr int DesignedHeight = 426;

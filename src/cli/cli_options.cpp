@@ -23,7 +23,7 @@ const Names Mp3Bitrates = {"320", "256", "224", "192", "160", "128", "112", "96"
                            "80",  "64",  "56",  "48",  "40",  "32",  "16"};
 const Names WavBits = {"same", "8", "16", "24", "32", "float"};
 const Names AmrRates = {"16000", "8000"};
-const Names Formats = {"mp3", "wma", "ogg", "wav", "amr", "flac", "ape"};
+const Names Formats = {"mp3", "wma", "ogg", "wav", "amr", "flac", "ape", "opus", "m4a"};
 const std::vector<double> AmrWbBitrates = {23.85, 23.05, 19.85, 18.25, 15.85, 14.25, 12.65, 8.85, 6.60};
 const std::vector<double> AmrNbBitrates = {12.20, 10.20, 7.95, 7.40, 6.70, 5.90, 5.15, 4.75};
 
@@ -91,6 +91,13 @@ Apply RangeSetting(int low, int high, int TConfig::*field) {
     };
 }
 
+Apply ValueSetting(int TConfig::*field, int value) {
+    return [field, value](CliOptions& o, const std::string&) -> std::string {
+        o.overrides.push_back([field, value](TConfig& c) { c.*field = value; });
+        return {};
+    };
+}
+
 Apply FlagSetting(bool TConfig::*field, bool value) {
     return [field, value](CliOptions& o, const std::string&) -> std::string {
         o.overrides.push_back([field, value](TConfig& c) { c.*field = value; });
@@ -122,6 +129,10 @@ const std::vector<OptionSpec>& Table() {
          "keep existing output files; their sources are reported \"Canceled\" (the stored default "
          "\"ask before overwriting\" means the same here)",
          FlagSetting(&TConfig::askoverwrite, true)},
+        {"Output", "update", 0, nullptr,
+         "convert a file only when its output is missing or older than the file or the SoundFont; the "
+         "others are reported \"Up to date\" (an older output is replaced)",
+         [](CliOptions& o, const std::string&) -> std::string { o.update = true; return {}; }},
         {"Input", "recurse", 'r', nullptr, "scan the subfolders of folders given", FlagSetting(&TConfig::recurse, true)},
         {"Input", "no-recurse", 0, nullptr, "scan only the folders given", FlagSetting(&TConfig::recurse, false)},
         {"Input", "shard", 0, "K/N",
@@ -172,6 +183,18 @@ const std::vector<OptionSpec>& Table() {
          RangeSetting(1, 5, &TConfig::apecompression)},
         {"APE", "ape-mode", 0, "MODE", Join(ChannelModes), ListSetting(ChannelModes, &TConfig::apemode)},
         {"APE", "ape-rate", 0, "HZ", Join(RatesB), ListSetting(RatesB, &TConfig::apesamplerate)},
+        {"Opus", "opus-bitrate", 0, "KBPS", "bitrate " + std::to_string(OpusMinKbps) + ".." + std::to_string(OpusMaxKbps),
+         RangeSetting(OpusMinKbps, OpusMaxKbps, &TConfig::opusbitrate)},
+        {"Opus", "opus-vbr", 0, nullptr, "variable bitrate around the bitrate above (the default)",
+         ValueSetting(&TConfig::opusbitratemode, 0)},
+        {"Opus", "opus-cvbr", 0, nullptr, "constrained variable bitrate", ValueSetting(&TConfig::opusbitratemode, 1)},
+        {"Opus", "opus-cbr", 0, nullptr, "constant bitrate", ValueSetting(&TConfig::opusbitratemode, 2)},
+        {"Opus", "opus-mode", 0, "MODE", Join(ChannelModes) + " (Opus files are always 48000 Hz)",
+         ListSetting(ChannelModes, &TConfig::opusmode)},
+        {"M4A (AAC)", "m4a-bitrate", 0, "KBPS", "bitrate " + std::to_string(M4AMinKbps) + ".." + std::to_string(M4AMaxKbps),
+         RangeSetting(M4AMinKbps, M4AMaxKbps, &TConfig::m4abitrate)},
+        {"M4A (AAC)", "m4a-mode", 0, "MODE", Join(ChannelModes), ListSetting(ChannelModes, &TConfig::m4amode)},
+        {"M4A (AAC)", "m4a-rate", 0, "HZ", Join(RatesB), ListSetting(RatesB, &TConfig::m4asrate)},
         {"WMA", "wma-codec", 0, "N", "codec index, as --list-wma-formats shows",
          RangeSetting(0, 1000000, &TConfig::wmacodec)},
         {"WMA", "wma-format", 0, "N", "format index of that codec, as --list-wma-formats shows",

@@ -21,6 +21,7 @@ struct CliOptions {
     bool help = false;
     bool version = false;
     bool listWmaFormats = false;
+    bool update = false;              // --update: convert only what is missing or outdated
     // Changes to the stored settings, in the order given; ApplyOverrides runs them.
     std::vector<std::function<void(TConfig&)>> overrides;
     std::optional<bool> sameFolder;
@@ -64,7 +65,7 @@ struct ExitCodeHelp {
     const char* meaning;
 };
 inline constexpr ExitCodeHelp ExitCodes[] = {
-    {0, "every file converted (or kept because its output existed)"},
+    {0, "every file converted (or kept because its output existed, or up to date)"},
     {1, "nothing to convert: no MIDI file among the inputs"},
     {2, "usage error: bad option, missing SoundFont or output folder, unreadable settings"},
     {3, "some files failed"},

@@ -66,6 +66,7 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - r.start).count();
     result.error = error;
     if (status == StatusDone) ++done_;
+    else if (status == StatusUpToDate) ++upToDate_;
     else if (status == StatusFailed) ++failed_;
     else ++canceled_;
     view_.finished(row, result);

@@ -37,6 +37,8 @@ public:
     void openFolder(const std::string&) override {}
 
     int done() const { return done_; }
+    // Files left alone by --update because their outputs were current.
+    int upToDate() const { return upToDate_; }
     int failed() const { return failed_; }
     int canceled() const { return canceled_; }
 
@@ -53,7 +55,7 @@ private:
     ProgressView& view_;
     JsonReport* report_;
     std::atomic<bool>& cancel_;
-    int done_ = 0, failed_ = 0, canceled_ = 0;
+    int done_ = 0, upToDate_ = 0, failed_ = 0, canceled_ = 0;
 };
 
 }  // namespace quavrel::cli

@@ -20,6 +20,7 @@
 #include "engine/command_line.h"
 #include "engine/convert_checks.h"
 #include "engine/folder_scan.h"
+#include "engine/up_to_date.h"
 #include "writers/wma_catalogue.h"
 
 namespace quavrel::cli {
@@ -145,11 +146,16 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         return ExitUsage;
     }
 
-    InitAudio(cfg.soundfont);
+    // An incremental run whose outputs are all current renders nothing: the SoundFont (which
+    // may take a second to load) stays on disk.
+    const bool renderNeeded = !options.update || std::any_of(inputs.begin(), inputs.end(), [&](const Input& in) {
+        return !OutputsAreCurrent(cfg, plan.keepFolderBase, in.absolute);
+    });
+    if (renderNeeded) InitAudio(cfg.soundfont);
     struct AudioGuard {
         ~AudioGuard() { FreeAudio(); }
     } audioGuard;
-    if (!SoundFontLoaded()) {
+    if (renderNeeded && !SoundFontLoaded()) {
         err << Program << ": cannot load the SoundFont " << cfg.soundfont << ": " << SoundFontError() << "\n";
         return ExitUsage;
     }
@@ -172,12 +178,14 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     deco batch(cfg, host, std::move(rows), count, plan.keepFolderBase, cancel);
     // -j, else the stored "jobs" setting, else one per core.
     batch.SetWorkers(options.jobs > 0 ? options.jobs : WorkersForJobs(cfg.jobs, terminal.cores));
+    batch.SetUpdateOnly(options.update);
     batch.Execute();
     view->close();
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!options.quiet) {
-        out << host.done() << " of " << count << " converted";
+        out << host.done() + host.upToDate() << " of " << count << " converted";
+        if (host.upToDate()) out << " (" << host.upToDate() << " up to date)";
         if (host.failed()) out << ", " << host.failed() << " failed";
         if (host.canceled()) out << ", " << host.canceled() << " canceled";
         out << " in " << static_cast<long long>(seconds * 10) / 10 << "." << static_cast<long long>(seconds * 10) % 10

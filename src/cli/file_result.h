@@ -7,7 +7,7 @@ namespace quavrel::cli {
 struct FileResult {
     std::string source;
     std::string output;
-    std::string status;  // "Done!", "Failed!" or "Canceled"
+    std::string status;  // "Done!", "Up to date", "Failed!" or "Canceled"
     double seconds = 0.0;
     std::string error;
 };

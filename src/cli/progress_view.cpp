@@ -22,6 +22,7 @@ std::string Seconds(double s) {
 std::string StatusColumn(const std::string& status) {
     std::string s = status;
     if (s.size() < 10) s.resize(10, ' ');
+    else s += ' ';
     return s;
 }
 
@@ -63,7 +64,7 @@ public:
     }
     void finished(int row, const FileResult& result) override {
         running_.erase(row);
-        if (result.status == StatusDone) ++done_;
+        if (result.status == StatusDone || result.status == StatusUpToDate) ++done_;
         else if (result.status == StatusFailed) ++failed_;
         else ++canceled_;
         erase();
@@ -176,6 +177,7 @@ private:
 std::string ResultLine(const FileResult& r) {
     std::string line = StatusColumn(r.status) + r.source;
     if (r.status == StatusDone) line += " -> " + r.output + " (" + Seconds(r.seconds) + ")";
+    if (r.status == StatusUpToDate) line += " -> " + r.output;
     if (!r.error.empty()) line += ": " + r.error;
     return line;
 }

@@ -12,6 +12,7 @@
 #include "engine/midi_reader.h"
 #include "engine/output_paths.h"
 #include "engine/pipeline/core_budget.h"
+#include "engine/up_to_date.h"
 #include "writers/writer.h"
 
 namespace quavrel {
@@ -173,8 +174,14 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
     if (!config_.samefolder && config_.keepfolder && !keepFolderBase_.empty()) CreateOutputFolder(target.folder);
     gate_->waitTurn(claim.key, row);
     std::string outputPath = target.path;
+    if (updateOnly_ && !cancel_.load() && OutputsAreCurrent(config_, keepFolderBase_, source)) {
+        host_.rowOutput(row, claim.key);
+        UpdateRowStatus(row, StatusUpToDate, "");
+        return;
+    }
     bool declined = false;
-    if (config_.askoverwrite && OutputFileExists(outputPath) && !host_.askOverwrite(outputPath)) {
+    // An incremental run replaces an outdated output: that is what it was asked to do.
+    if (config_.askoverwrite && !updateOnly_ && OutputFileExists(outputPath) && !host_.askOverwrite(outputPath)) {
         const auto chosen =
             host_.askSaveAs(OutputFilterOf(config_.codec), OutputExtensionOf(config_.codec), target.folder);
         if (chosen) {

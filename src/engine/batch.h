@@ -47,6 +47,10 @@ public:
 
     // How many files are converted at once (1 and up); set before Execute.
     void SetWorkers(int workers) { workers_ = workers < 1 ? 1 : workers; }
+    // An incremental run: a row whose output exists and is no older than its source and the
+    // SoundFont is not converted and ends "Up to date"; an older output is replaced without
+    // asking. Set before Execute.
+    void SetUpdateOnly(bool update) { updateOnly_ = update; }
     void Execute();
 
     int CheckedCount() const { return checkedCount_; }
@@ -91,6 +95,7 @@ private:
     std::string keepFolderBase_;
     std::atomic<bool>& cancel_;
     int workers_ = 1;
+    bool updateOnly_ = false;
     int activeWorkers_ = 1;
     double share_ = 100.0;
 

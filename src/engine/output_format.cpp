@@ -5,7 +5,8 @@
 namespace quavrel {
 
 namespace {
-// Channel modes "Same As Original" (0), "Stereo" (1) and "Mono" (2) of Ogg, WAV, FLAC, APE.
+// Channel modes "Same As Original" (0), "Stereo" (1) and "Mono" (2) of Ogg, WAV, FLAC, APE,
+// Opus and M4A.
 int ChannelsForMode(int mode, int source) { return mode == 0 ? source : 3 - mode; }
 }  // namespace
 
@@ -18,6 +19,8 @@ int OpeningRate(const TConfig& cfg) {
         case fmtAMR: return cfg.amrsamplerate == 0 ? 16000 : 8000;
         case fmtFLAC: return cfg.flacsamplerate == 0 ? 44100 : ListAt(SampleRateListB, cfg.flacsamplerate);
         case fmtAPE: return cfg.apesamplerate == 0 ? 44100 : ListAt(SampleRateListB, cfg.apesamplerate);
+        case fmtOpus: return OpusSampleRate;
+        case fmtM4A: return cfg.m4asrate == 0 ? 44100 : ListAt(SampleRateListB, cfg.m4asrate);
         default: return 44100;
     }
 }
@@ -74,6 +77,19 @@ WAVEFORMATEX ResolveOutputFormat(const TConfig& cfg, int tag, int rate, int chan
         case fmtAPE:
             if (cfg.apesamplerate != 0) rate = ListAt(SampleRateListB, cfg.apesamplerate);
             channels = ChannelsForMode(cfg.apemode, channels);
+            break;
+        case fmtOpus:
+            // Opus always codes at 48 kHz; the one converter resamples to it.
+            tag = WAVE_FORMAT_IEEE_FLOAT;
+            rate = OpusSampleRate;
+            channels = ChannelsForMode(cfg.opusmode, channels);
+            bits = 32;
+            break;
+        case fmtM4A:
+            tag = WAVE_FORMAT_IEEE_FLOAT;
+            if (cfg.m4asrate != 0) rate = ListAt(SampleRateListB, cfg.m4asrate);
+            channels = ChannelsForMode(cfg.m4amode, channels);
+            bits = 32;
             break;
         default:
             tag = 0;

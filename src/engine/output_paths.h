@@ -11,7 +11,7 @@
 namespace quavrel {
 
 // Indexed by `codec`; the same order as WriterClasses.
-inline const std::array<std::string, fmtCount> OutputExtensions = {"mp3", "wma", "ogg", "wav", "amr", "flac", "ape"};
+inline const std::array<std::string, fmtCount> OutputExtensions = {"mp3", "wma", "ogg", "wav", "amr", "flac", "ape", "opus", "m4a"};
 // File-dialog filters ("description|pattern"), indexed by `codec`.
 inline const std::array<std::string, fmtCount> OutputFilters = {
     "MP3 files (*.mp3)|*.mp3",
@@ -21,6 +21,8 @@ inline const std::array<std::string, fmtCount> OutputFilters = {
     "AMR files (*.amr)|*.amr",
     "FLAC files (*.flac)|*.flac",
     "Monkey Audio files (*.ape)|*.ape",
+    "Opus files (*.opus)|*.opus",
+    "MPEG-4 audio files (*.m4a)|*.m4a",
 };
 
 // The extension and filter of a format index, clamped so a hand-edited index never reads

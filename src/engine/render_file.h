@@ -17,6 +17,8 @@ inline const std::string StatusProcessing = "Processing...";
 inline const std::string StatusDone = "Done!";
 inline const std::string StatusCanceled = "Canceled";
 inline const std::string StatusFailed = "Failed!";
+// An incremental run left the file alone: its output is newer than the source and the SoundFont.
+inline const std::string StatusUpToDate = "Up to date";
 
 // Loudness of one output as written (after gain, limiter and ending), measured while
 // rendering; tags turn it into ReplayGain values. `measured` is false when nothing was.

@@ -52,7 +52,7 @@ struct WriterClass {
     WriterFactory Create;
 };
 
-// One row per output format, indexed by `codec` (0 MP3 .. 6 APE).
+// One row per output format, indexed by `codec` (0 MP3 .. 6 APE, 7 Opus, 8 M4A).
 extern const std::array<WriterClass, fmtCount> WriterClasses;
 
 // Looks up WriterClasses at env.config.codec (clamped) and creates the writer for `path`.

@@ -5,8 +5,10 @@
 #include "writers/amr_writer.h"
 #include "writers/ape_writer.h"
 #include "writers/flac_writer.h"
+#include "writers/m4a_writer.h"
 #include "writers/mp3_writer.h"
 #include "writers/ogg_writer.h"
+#include "writers/opus_writer.h"
 #include "writers/wav_writer.h"
 #include "writers/wma_writer.h"
 
@@ -20,6 +22,8 @@ const std::array<WriterClass, fmtCount> WriterClasses = {{
     {"AMRwriter", "amr", &AMRwriter::Create},
     {"FLACwriter", "flac", &FLACwriter::Create},
     {"APEwriter", "ape", &APEwriter::Create},
+    {"OPUSwriter", "opus", &OPUSwriter::Create},
+    {"M4Awriter", "m4a", &M4Awriter::Create},
 }};
 
 std::unique_ptr<Twriter> CreateWriter(const std::string& path, const WriterEnv& env) {

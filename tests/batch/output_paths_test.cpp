@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"NoExtension", false, false, "/e/Out", "", fmtAMR, "/d/MIDI/song", "/e/Out/song.amr", "/e/Out"},
         RuleCase{"DotInFolder", true, false, "/e/Out", "", fmtWMA, "/d/v1.2/song", "/d/v1.2/song.wma", "/d/v1.2/"},
         RuleCase{"LastDotOnly", false, false, "/e/Out", "", fmtWAV, "/d/a.b.mid", "/e/Out/a.b.wav", "/e/Out"},
-        RuleCase{"ClampedCodec", false, false, "/e/Out", "", 42, "/d/a.mid", "/e/Out/a.ape", "/e/Out"}),
+        RuleCase{"ClampedCodec", false, false, "/e/Out", "", 42, "/d/a.mid", "/e/Out/a.m4a", "/e/Out"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutputTables, FollowTheFormatIndex) {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -196,6 +197,88 @@ TEST_F(ConvertEndToEnd, SharesWriteTheWholeTreeOnce) {
     EXPECT_EQ(seen.size(), 4u);
     EXPECT_EQ(FilesIn(dir.file("out")),
               (std::vector<std::string>{"one.wav", "sub/four.wav", "sub/three.wav", "two.wav"}));
+}
+
+struct NewFormatCase {
+    std::vector<std::string> options;
+    const char* file;
+    const char* probed;  // codec, rate, channels as ffprobe shows them
+};
+
+void PrintTo(const NewFormatCase& c, std::ostream* os) { *os << c.file; }
+
+class NewFormats : public ConvertEndToEnd, public ::testing::WithParamInterface<NewFormatCase> {};
+
+// The pipeline gives each format the rate and channels it asks for: Opus always 48 kHz.
+TEST_P(NewFormats, RenderedAtTheRateAndChannelsAskedFor) {
+    const NewFormatCase& c = GetParam();
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"-o", dir.file("out"), dir.file("in/one.mid")});
+    std::string output;
+    ASSERT_EQ(convert(args, &output), ExitOk) << output;
+    EXPECT_EQ(Probe(dir.file("out/") + c.file), c.probed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, NewFormats,
+    ::testing::Values(NewFormatCase{{"-f", "opus"}, "one.opus", "opus,48000,2\n"},
+                      NewFormatCase{{"-f", "opus", "--opus-mode", "mono", "--opus-cbr"}, "one.opus", "opus,48000,1\n"},
+                      NewFormatCase{{"-f", "m4a"}, "one.m4a", "aac,44100,2\n"},
+                      NewFormatCase{{"-f", "m4a", "--m4a-rate", "22050", "--m4a-mode", "mono"}, "one.m4a",
+                                    "aac,22050,1\n"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// An incremental run converts what is missing or older than its source or the SoundFont.
+// Times are set on the files, so the test never waits for a clock to move.
+TEST_F(ConvertEndToEnd, UpdateConvertsOnlyWhatIsMissingOrOutdated) {
+    const std::vector<std::string> run = {"-f", "flac", "-r", "-k", "--update", "-o", dir.file("out"), "--report",
+                                          dir.file("r.jsonl"), dir.file("in")};
+    const std::vector<std::string> outputs = {"one.flac", "two.flac", "sub/three.flac", "sub/four.flac"};
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto future = fs::file_time_type::clock::now() + std::chrono::hours(1);
+    for (const char* f : {"in/one.mid", "in/two.kar", "in/sub/three.mid", "in/sub/four.rmi", "font.sf2"})
+        fs::last_write_time(dir.file(f), past);
+    std::string output;
+    ASSERT_EQ(convert(run, &output), ExitOk) << output;  // nothing there yet: all four
+    EXPECT_EQ(FilesIn(dir.file("out")), (std::vector<std::string>{"one.flac", "sub/four.flac", "sub/three.flac", "two.flac"}));
+    auto statuses = [&] {
+        const std::string report = test::ReadFileBytes(dir.file("r.jsonl"));
+        std::map<std::string, std::string> byOutput;
+        for (std::size_t at = report.find("\"output\":\""); at != std::string::npos;
+             at = report.find("\"output\":\"", at + 1)) {
+            const auto start = at + 10, end = report.find('"', start);
+            const auto status = report.find("\"status\":\"", end) + 10;
+            byOutput[fs::relative(report.substr(start, end - start), dir.file("out")).string()] =
+                report.substr(status, report.find('"', status) - status);
+        }
+        return byOutput;
+    };
+    for (const auto& o : outputs) EXPECT_EQ(statuses()[o], "Done!") << o;
+
+    // A second run renders nothing; the outputs keep their bytes and times.
+    std::map<std::string, fs::file_time_type> times;
+    for (const auto& o : outputs) times[o] = fs::last_write_time(dir.file("out/" + o));
+    ASSERT_EQ(convert(run, &output), ExitOk) << output;
+    EXPECT_NE(output.find("4 of 4 converted (4 up to date)"), std::string::npos) << output;
+    EXPECT_NE(output.find("Up to date " + dir.file("in/one.mid") + " -> " + dir.file("out/one.flac")), std::string::npos)
+        << output;
+    for (const auto& o : outputs) {
+        EXPECT_EQ(statuses()[o], "Up to date") << o;
+        EXPECT_EQ(fs::last_write_time(dir.file("out/" + o)), times[o]) << o;
+    }
+
+    // A changed source: only its output is made again, replacing the old one without asking
+    // (the stored default asks before overwriting).
+    fs::last_write_time(dir.file("in/two.kar"), future);
+    ASSERT_EQ(convert(run, &output), ExitOk) << output;
+    for (const auto& o : outputs) EXPECT_EQ(statuses()[o], o == "two.flac" ? "Done!" : "Up to date") << o;
+    EXPECT_EQ(test::RunProgram({"flac", "-s", "-t", dir.file("out/two.flac")}), 0);
+    fs::last_write_time(dir.file("in/two.kar"), past);
+
+    // A newer SoundFont: everything again.
+    fs::last_write_time(dir.file("font.sf2"), future);
+    ASSERT_EQ(convert(run, &output), ExitOk) << output;
+    for (const auto& o : outputs) EXPECT_EQ(statuses()[o], "Done!") << o;
 }
 
 TEST_F(ConvertEndToEnd, SavedOptionsBecomeTheDefaults) {

@@ -53,6 +53,19 @@ TEST(CliOptions, EachSettingOptionSetsItsStoredIndex) {
         {{"--ape-rate", "44100"}, &TConfig::apesamplerate, 3},
         {{"--wma-codec", "3"}, &TConfig::wmacodec, 3},
         {{"--wma-format", "0"}, &TConfig::wmaformat, 0},
+        {{"--format", "opus"}, &TConfig::codec, fmtOpus},
+        {{"-f", "M4A"}, &TConfig::codec, fmtM4A},
+        {{"--opus-bitrate", "32"}, &TConfig::opusbitrate, 32},
+        {{"--opus-bitrate", "256"}, &TConfig::opusbitrate, 256},
+        {{"--opus-cvbr"}, &TConfig::opusbitratemode, 1},
+        {{"--opus-cbr"}, &TConfig::opusbitratemode, 2},
+        {{"--opus-cbr", "--opus-vbr"}, &TConfig::opusbitratemode, 0},
+        {{"--opus-mode", "mono"}, &TConfig::opusmode, 2},
+        {{"--m4a-bitrate", "64"}, &TConfig::m4abitrate, 64},
+        {{"--m4a-bitrate", "320"}, &TConfig::m4abitrate, 320},
+        {{"--m4a-rate", "96000"}, &TConfig::m4asrate, 1},
+        {{"--m4a-rate", "8000"}, &TConfig::m4asrate, 8},
+        {{"--m4a-mode", "stereo"}, &TConfig::m4amode, 1},
     };
     for (const auto& c : cases) EXPECT_EQ(Applied(c.args).*c.field, c.expected) << ::testing::PrintToString(c.args);
 }
@@ -106,7 +119,9 @@ TEST(CliOptions, RunOptionsAndInputs) {
     EXPECT_TRUE(p.options.quiet);
     EXPECT_EQ(p.options.reportPath, "r.json");
     EXPECT_TRUE(p.options.save);
+    EXPECT_FALSE(p.options.update);
     EXPECT_TRUE(p.options.overrides.empty());  // nothing stored changes
+    EXPECT_TRUE(ParseOptions({"--update", "a.mid"}).options.update);
 }
 
 TEST(CliOptions, BadCommandLinesAreRefusedWithTheirReason) {
@@ -127,6 +142,12 @@ TEST(CliOptions, BadCommandLinesAreRefusedWithTheirReason) {
         {{"--shard", "4/3"}, "expected K/N with 1 <= K <= N"},
         {{"--quiet=yes"}, "option --quiet takes no value"},
         {{"--same-folder", "--keep-structure"}, "exclude each other"},
+        {{"--opus-bitrate", "31"}, "option --opus-bitrate '31': expected a whole number from 32 to 256"},
+        {{"--opus-bitrate", "257"}, "from 32 to 256"},
+        {{"--opus-mode", "joint"}, "expected one of same|stereo|mono"},
+        {{"--m4a-bitrate", "63"}, "option --m4a-bitrate '63': expected a whole number from 64 to 320"},
+        {{"--m4a-rate", "12000"}, "expected one of same|96000|48000"},
+        {{"--update=yes"}, "option --update takes no value"},
     };
     for (const auto& c : cases) {
         const ParsedOptions p = ParseOptions(c.args);

@@ -31,6 +31,10 @@ const FormatCase kCases[] = {
     {"amr_nb", [](TConfig& c) { c.codec = fmtAMR; c.amrsamplerate = 1; }, 8000, 1, 8000, 1, 16, 2},
     {"flac_keeps_16_bits", [](TConfig& c) { c.codec = fmtFLAC; c.flacbps = 2; c.flacsamplerate = 2; }, 48000, 1, 48000, 2, 16, 2},
     {"ape_mono", [](TConfig& c) { c.codec = fmtAPE; c.apemode = 2; c.apebps = 1; }, 44100, 1, 44100, 1, 16, 2},
+    {"opus_is_float_at_48000", [](TConfig& c) { c.codec = fmtOpus; }, 48000, 3, 48000, 2, 32, 16},
+    {"opus_mono", [](TConfig& c) { c.codec = fmtOpus; c.opusmode = 2; }, 48000, 3, 48000, 1, 32, 16},
+    {"m4a_is_float", [](TConfig& c) { c.codec = fmtM4A; }, 44100, 3, 44100, 2, 32, 16},
+    {"m4a_mono_96000", [](TConfig& c) { c.codec = fmtM4A; c.m4amode = 2; c.m4asrate = 1; }, 96000, 3, 96000, 1, 32, 16},
     // A hand-edited store with an index past its list is clamped to the last entry.
     {"wav_rate_index_past_list", [](TConfig& c) { c.codec = fmtWAV; c.wavsrate = 99; }, 8000, 1, 8000, 2, 16, 2},
 };

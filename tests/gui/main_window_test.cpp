@@ -51,7 +51,8 @@ TEST(MainWindow, FrameHasTitleFormatsToolbarAndMenus) {
     EXPECT_EQ(formats, QStringList({"MP3 - Lame MP3 Encoder", "WMA - Microsoft Windows Media 9 Encoder",
                                     "OGG - Ogg Vorbis Encoder", "WAV - Microsoft WAV PCM Encoder",
                                     "AMR - Adaptive Multi-Rate Codec", "FLAC - Free Lossless Audio Codec",
-                                    "APE - Monkey's Audio Encoder"}));
+                                    "APE - Monkey's Audio Encoder", "OPUS - Opus Interactive Audio Codec",
+                                    "M4A - Advanced Audio Coding (AAC)"}));
     EXPECT_EQ(ActionTexts(w.toolBar()->actions()),
               QStringList({"Add file(s)", "Add Folder", "Delete", "Clear", "|", "Convert", "|", "Settings", "Help"}));
     for (QAction* a : w.toolBar()->actions()) {
@@ -190,6 +191,9 @@ TEST(MainWindow, FormatBoxWritesCodecAndEncoderOptionsOpensItsPage) {
     EXPECT_TRUE(w.settingsForm()->isVisible());
     EXPECT_EQ(w.settingsForm()->currentNode(), 5);  // the "WAV" node
     EXPECT_EQ(w.settingsForm()->currentPage(), 5);
+    w.formatBox()->setCurrentIndex(fmtM4A);
+    w.Button3Click();
+    EXPECT_EQ(w.settingsForm()->currentNode(), Tsettingsform::NodeM4A);
     w.settingsbuttonClick();
     EXPECT_EQ(w.settingsForm()->currentNode(), 0);
 }

@@ -69,6 +69,7 @@ TEST_P(ControlWrites, ChangingTheControlWritesItsField) {
     ASSERT_NE(w, nullptr) << c.control << " is not on page " << c.page;
     if (auto* box = qobject_cast<QComboBox*>(w)) box->setCurrentIndex(c.value);
     if (auto* slider = qobject_cast<QSlider*>(w)) slider->setValue(c.value);
+    if (auto* spin = qobject_cast<QSpinBox*>(w)) spin->setValue(c.value);
     if (auto* check = qobject_cast<QCheckBox*>(w)) check->setChecked(c.value != 0);
     if (auto* spin = qobject_cast<QSpinBox*>(w)) spin->setValue(c.value);
     if (auto* f = std::get_if<IntField>(&c.field)) {
@@ -108,7 +109,13 @@ INSTANTIATE_TEST_SUITE_P(Settings, ControlWrites, ::testing::Values(
     ControlCase{"flac", "flacsubset", &TConfig::flacnonsubset, 1},
     ControlCase{"ape", "aperate", &TConfig::apesamplerate, 2},
     ControlCase{"ape", "apemode", &TConfig::apemode, 2},
-    ControlCase{"ape", "apelevel", &TConfig::apecompression, 5}),
+    ControlCase{"ape", "apelevel", &TConfig::apecompression, 5},
+    ControlCase{"opus", "opusmode", &TConfig::opusmode, 2},
+    ControlCase{"opus", "opusbitrate", &TConfig::opusbitrate, 96},
+    ControlCase{"opus", "opusbitratemode", &TConfig::opusbitratemode, 2},
+    ControlCase{"m4a", "m4arate", &TConfig::m4asrate, 8},
+    ControlCase{"m4a", "m4amode", &TConfig::m4amode, 1},
+    ControlCase{"m4a", "m4abitrate", &TConfig::m4abitrate, 320}),
     [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.control); });
 
 TEST_F(SettingsFixture, ListsHoldTheirEntriesInStoredOrder) {
@@ -131,6 +138,12 @@ TEST_F(SettingsFixture, ListsHoldTheirEntriesInStoredOrder) {
     EXPECT_EQ(control<QSlider>("oggquality")->maximum(), 10);
     EXPECT_EQ(control<QSlider>("flaclevel")->maximum(), 8);
     EXPECT_EQ(control<QSlider>("sflevel")->maximum(), 100);
+    EXPECT_EQ(entries("opusbitratemode"), QStringList({"VBR", "Constrained VBR", "CBR"}));
+    EXPECT_EQ(entries("m4arate"), entries("wavsrate"));
+    EXPECT_EQ(control<QSpinBox>("opusbitrate")->minimum(), 32);
+    EXPECT_EQ(control<QSpinBox>("opusbitrate")->maximum(), 256);
+    EXPECT_EQ(control<QSpinBox>("m4abitrate")->minimum(), 64);
+    EXPECT_EQ(control<QSpinBox>("m4abitrate")->maximum(), 320);
 }
 
 TEST_F(SettingsFixture, CreationShowsTheRecordAndStoresNothingNew) {
@@ -144,8 +157,16 @@ TEST_F(SettingsFixture, CreationShowsTheRecordAndStoresNothingNew) {
     config.amrsamplerate = 0;
     config.amrbitrate = 8;
     config.soundfont = "/fonts/x.sf2";
+    config.opusbitrate = 96;
+    config.opusbitratemode = 1;
+    config.m4abitrate = 256;
+    config.m4asrate = 2;
     const TConfig before = config;
     create();
+    EXPECT_EQ(control<QSpinBox>("opusbitrate")->value(), 96);
+    EXPECT_EQ(control<QComboBox>("opusbitratemode")->currentText(), "Constrained VBR");
+    EXPECT_EQ(control<QSpinBox>("m4abitrate")->value(), 256);
+    EXPECT_EQ(control<QComboBox>("m4arate")->currentText(), "48000");
     EXPECT_EQ(control<QComboBox>("mp3bitrate")->currentText(), "192");
     EXPECT_TRUE(control<QCheckBox>("mp3vbr")->isChecked());
     EXPECT_EQ(control<QSlider>("oggquality")->value(), 9);
@@ -194,10 +215,10 @@ TEST_F(SettingsFixture, NavigationShowsThePageOfTheNode) {
     create();
     auto* tree = control<QTreeWidget>("NavTreeView1");
     auto* pages = control<QStackedWidget>("Notebook1");
-    ASSERT_EQ(tree->topLevelItemCount(), 10);
-    const char* texts[] = {"General", "SoundFont", "MP3", "WMA", "OGG", "WAV", "AMR", "FLAC", "APE", "About"};
-    const char* names[] = {"general", "sf2", "mp3", "wma", "ogg", "wav", "amr", "flac", "ape", "about"};
-    for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(tree->topLevelItemCount(), 12);
+    const char* texts[] = {"General", "SoundFont", "MP3", "WMA", "OGG", "WAV", "AMR", "FLAC", "APE", "OPUS", "M4A", "About"};
+    const char* names[] = {"general", "sf2", "mp3", "wma", "ogg", "wav", "amr", "flac", "ape", "opus", "m4a", "about"};
+    for (int i = 0; i < 12; ++i) {
         tree->setCurrentItem(tree->topLevelItem(i));
         EXPECT_EQ(tree->topLevelItem(i)->text(0), texts[i]);
         EXPECT_EQ(pages->currentWidget()->objectName(), names[i]);

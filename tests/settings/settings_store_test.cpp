@@ -56,7 +56,7 @@ TEST_F(SettingsStore, FirstStartGivesDefaultsAndTheExitStoresEveryValue) {
     EXPECT_EQ(c.path.back(), '/');
 
     SaveConfig(c);
-    EXPECT_EQ(StoredLines().size(), 47u) << "one line per value";
+    EXPECT_EQ(StoredLines().size(), 54u) << "one line per value";
     EXPECT_EQ(StoredLines()["jobs"], "0") << "one file per core";
     EXPECT_EQ(StoredLines()["askoverwrite"], "1");
     EXPECT_EQ(StoredLines()["samefolder"], "0");
@@ -97,11 +97,35 @@ TEST_F(SettingsStore, EveryValueRoundTrips) {
     c.apemode = 1;
     c.apebps = -5;
     c.apecompression = 5;
+    c.opusbitrate = 256;
+    c.opusbitratemode = 2;
+    c.opusmode = 2;
+    c.m4abitrate = 64;
+    c.m4asrate = 8;
+    c.m4amode = 1;
+    c.alsowrite = (1 << fmtMP3) | (1 << fmtOpus);
     c.recurse = true;
     c.askoverwrite = c.postprocessing = c.checkupdates = false;
     c.soundfont = "/usr/share/sounds/sf2/Fluid R3.sf2";
     SaveConfig(c);
     EXPECT_EQ(Loaded(), c);
+}
+
+// A store written before the Opus and M4A formats existed: their settings take the
+// defaults, and the format indices stored before keep their meaning.
+TEST_F(SettingsStore, StoreWithoutTheNewerKeysGivesTheirDefaults) {
+    WriteStore("codec=6\nmp3bitrate=3\napecompression=4\n");
+    const TConfig c = Loaded();
+    const TConfig defaults;
+    EXPECT_EQ(c.codec, fmtAPE);
+    EXPECT_EQ(c.apecompression, 4);
+    EXPECT_EQ(c.opusbitrate, 128);
+    EXPECT_EQ(c.opusbitratemode, defaults.opusbitratemode);
+    EXPECT_EQ(c.opusmode, defaults.opusmode);
+    EXPECT_EQ(c.m4abitrate, 192);
+    EXPECT_EQ(c.m4asrate, defaults.m4asrate);
+    EXPECT_EQ(c.m4amode, defaults.m4amode);
+    EXPECT_EQ(c.alsowrite, 0);
 }
 
 TEST_F(SettingsStore, StoredEmptyOutputStaysEmpty) {
@@ -205,7 +229,7 @@ TEST_F(SettingsStore, LoadGoesOnPastWrongTypedValuesAndSaveLeavesThemAsStored) {
     EXPECT_EQ(lines["mp3vbr"], "1");
     EXPECT_EQ(lines["codec"], "5");
     EXPECT_EQ(lines["oggquality"], "7");
-    EXPECT_EQ(lines.size(), 47u) << "every other value written";
+    EXPECT_EQ(lines.size(), 54u) << "every other value written";
 }
 
 TEST_F(SettingsStore, MusicFolderComesFromTheUserDirs) {

@@ -26,6 +26,8 @@ const FormatCase Formats[] = {
     {"OGG", fmtOGG, FloatFormat(44100, 2), ".ogg", "vorbis"},
     {"FLAC", fmtFLAC, PcmFormat(44100, 2, 16), ".flac", "flac"},
     {"AMR", fmtAMR, PcmFormat(8000, 1, 16), ".amr", "amr_nb"},
+    {"Opus", fmtOpus, FloatFormat(48000, 2), ".opus", "opus"},
+    {"M4A", fmtM4A, FloatFormat(44100, 2), ".m4a", "aac"},
 };
 
 class EveryEncoder : public ::testing::TestWithParam<FormatCase> {};
@@ -79,8 +81,14 @@ TEST_P(EveryEncoder, FullDiskFailsTheFile) {
     TempDir dir;
     std::filesystem::create_symlink("/dev/full", std::string(dir.file("full")) + c.extension);
     RecordingSink sink;
-    const EncodeResult r = Encode(ConfigFor(c.codec), c.format, SinePcm(c.format, 2.0), dir.file("full.mid"),
-                                  8192, &sink);
+    EncodeResult r;
+    try {
+        r = Encode(ConfigFor(c.codec), c.format, SinePcm(c.format, 2.0), dir.file("full.mid"), 8192, &sink);
+    } catch (const WriterError& e) {
+        // A writer that writes its header at creation finds the full disk there.
+        EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+        r.written = false;
+    }
     EXPECT_FALSE(r.written && r.finished);
     if (c.codec == fmtMP3) {
         ASSERT_EQ(sink.shown.size(), 1u);

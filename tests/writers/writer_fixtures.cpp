@@ -88,6 +88,16 @@ ProbedStream Probe(const std::string& path) {
     return s;
 }
 
+std::string ProbeEntry(const std::string& path, const std::string& section, const std::string& key) {
+    std::string out;
+    const int rc = RunProgram({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", section + "=" + key,
+                               "-of", "default=noprint_wrappers=1:nokey=1", path},
+                              &out);
+    EXPECT_EQ(rc, 0) << "ffprobe failed on " << path;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
 std::string Decode(const std::string& path, const std::string& sampleFormat) {
     std::string out;
     const int rc = RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", path, "-f", sampleFormat, "-"}, &out);

@@ -41,6 +41,9 @@ struct ProbedStream {
     double duration = 0;  // seconds, from the container
 };
 ProbedStream Probe(const std::string& path);
+// One value ffprobe shows of the first audio stream or the container, e.g.
+// ProbeEntry(path, "stream", "profile") or ProbeEntry(path, "format", "bit_rate").
+std::string ProbeEntry(const std::string& path, const std::string& section, const std::string& key);
 
 // The whole file decoded by ffmpeg to interleaved little-endian PCM in its own rate and
 // channels; `sampleFormat` is ffmpeg's raw format name ("s16le", "s24le").

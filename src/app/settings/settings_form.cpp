@@ -114,6 +114,22 @@ QSlider* MakeSlider(QWidget* parent, const char* name, int min, int max) {
     return slider;
 }
 
+// A bit rate in kbit/s from `min` to `max`, stepping by `step`.
+QSpinBox* MakeBitrate(QWidget* parent, const char* name, int min, int max, int step) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(min, max);
+    box->setSingleStep(step);
+    box->setSuffix(QStringLiteral(" kbit/s"));
+    box->setMinimumWidth(150);
+    return box;
+}
+
+void ShowNumber(QSpinBox* box, int value) {
+    const QSignalBlocker quiet(box);
+    box->setValue(value);  // held inside the range
+}
+
 // A compression slider between its two end labels.
 QWidget* SliderWithEnds(QWidget* parent, QSlider* slider) {
     auto* box = new QWidget(parent);
@@ -160,7 +176,8 @@ Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QSt
     Notebook1 = new QStackedWidget(panel);
     Notebook1->setObjectName(QStringLiteral("Notebook1"));
     QWidget* built[NodeCount] = {buildGeneral(), buildSoundFont(), buildMp3(), buildWma(), buildOgg(),
-                                 buildWav(),     buildAmr(),       buildFlac(), buildApe(), buildAbout()};
+                                 buildWav(),     buildAmr(),       buildFlac(), buildApe(), buildOpus(),
+                                 buildM4a(),     buildAbout()};
     for (int i = 0; i < NodeCount; ++i) {
         built[i]->setObjectName(QString::fromLatin1(settings_lists::NavPageNames[static_cast<std::size_t>(i)]));
         Notebook1->addWidget(built[i]);
@@ -424,6 +441,35 @@ QWidget* Tsettingsform::buildApe() {
     return page;
 }
 
+QWidget* Tsettingsform::buildOpus() {
+    QVBoxLayout *left, *right;
+    QWidget* page = NewPage(this, left, right);
+    opusmode = addSettingList(left, QStringLiteral("Mode:"), {"opusmode", settings_lists::PlainModes, &TConfig::opusmode});
+    auto* note = new QLabel(QStringLiteral("Opus files are always 48000 Hz"), page);
+    note->setWordWrap(true);
+    left->addSpacing(12);
+    left->addWidget(note);
+    opusbitrate = MakeBitrate(page, "opusbitrate", OpusMinKbps, OpusMaxKbps, 8);
+    AddCaptioned(right, QStringLiteral("Bitrate:"), opusbitrate);
+    opusbitratemode = addSettingList(right, QStringLiteral("Bitrate Mode:"),
+                                     {"opusbitratemode", settings_lists::OpusRateControls, &TConfig::opusbitratemode});
+    CloseColumns(left, right);
+    connect(opusbitrate, &QSpinBox::valueChanged, this, [this](int v) { config_.opusbitrate = v; });
+    return page;
+}
+
+QWidget* Tsettingsform::buildM4a() {
+    QVBoxLayout *left, *right;
+    QWidget* page = NewPage(this, left, right);
+    addRateAndMode(left, {"m4arate", settings_lists::WideSampleRates, &TConfig::m4asrate}, m4arate,
+                   {"m4amode", settings_lists::PlainModes, &TConfig::m4amode}, m4amode);
+    m4abitrate = MakeBitrate(page, "m4abitrate", M4AMinKbps, M4AMaxKbps, 16);
+    AddCaptioned(right, QStringLiteral("Bitrate:"), m4abitrate);
+    CloseColumns(left, right);
+    connect(m4abitrate, &QSpinBox::valueChanged, this, [this](int v) { config_.m4abitrate = v; });
+    return page;
+}
+
 QWidget* Tsettingsform::buildAbout() {
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
@@ -519,6 +565,12 @@ void Tsettingsform::FormCreate() {
     ShowIndex(aperate, config_.apesamplerate);
     ShowIndex(apemode, config_.apemode);
     ShowSlider(apelevel, config_.apecompression);
+    ShowIndex(opusmode, config_.opusmode);
+    ShowNumber(opusbitrate, config_.opusbitrate);
+    ShowIndex(opusbitratemode, config_.opusbitratemode);
+    ShowIndex(m4arate, config_.m4asrate);
+    ShowIndex(m4amode, config_.m4amode);
+    ShowNumber(m4abitrate, config_.m4abitrate);
     Label11->setText(QStringLiteral("Version ") + versionText_);
 }
 

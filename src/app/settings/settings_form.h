@@ -27,7 +27,7 @@ class Tsettingsform : public QDialog {
 public:
     // The most files the General page lets the user convert at the same time.
     static constexpr int MaxJobs = 64;
-    enum Node { NodeGeneral = 0, NodeSoundFont, NodeMP3, NodeWMA, NodeOGG, NodeWAV, NodeAMR, NodeFLAC, NodeAPE, NodeAbout, NodeCount };
+    enum Node { NodeGeneral = 0, NodeSoundFont, NodeMP3, NodeWMA, NodeOGG, NodeWAV, NodeAMR, NodeFLAC, NodeAPE, NodeOpus, NodeM4A, NodeAbout, NodeCount };
 
     Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QString& versionText, QWidget* parent = nullptr);
 
@@ -71,6 +71,8 @@ private:
     QWidget* buildAmr();
     QWidget* buildFlac();
     QWidget* buildApe();
+    QWidget* buildOpus();
+    QWidget* buildM4a();
     QWidget* buildAbout();
     void FormCreate();
     void showSoundFontInfo();
@@ -122,6 +124,12 @@ private:
     QComboBox* aperate = nullptr;
     QComboBox* apemode = nullptr;
     QSlider* apelevel = nullptr;
+    QSpinBox* opusbitrate = nullptr;
+    QComboBox* opusbitratemode = nullptr;
+    QComboBox* opusmode = nullptr;
+    QSpinBox* m4abitrate = nullptr;
+    QComboBox* m4arate = nullptr;
+    QComboBox* m4amode = nullptr;
     QLabel* Label11 = nullptr;
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wma/ffmpeg_handles.h"
+#include "platform/ffmpeg/ffmpeg_handles.h"
 #include "platform/wma/wma_layer.h"
 
 namespace quavrel::wma {

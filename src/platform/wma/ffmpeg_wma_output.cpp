@@ -16,11 +16,7 @@ namespace quavrel::wma {
 
 namespace {
 
-std::string ErrorText(int err) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(err, text, sizeof text);
-    return text;
-}
+using ffmpeg::ErrorText;
 
 // Integer PCM sample (little-endian, 8-bit unsigned or 16/24/32-bit signed) as a float in [-1, 1).
 float SampleToFloat(const std::uint8_t* p, int bytes) {
@@ -263,7 +259,7 @@ bool FFmpegOutput::EndWriting(std::string& reason) {
         }
     }
     std::string closeWhy;
-    if (!CloseFile(closeWhy) && ok) {
+    if (!ffmpeg::CloseOutputFile(*muxer_, closeWhy) && ok) {
         ok = false;
         why = closeWhy;
     }
@@ -271,18 +267,6 @@ bool FFmpegOutput::EndWriting(std::string& reason) {
     endReason_ = why;
     reason = why;
     return ok;
-}
-
-bool FFmpegOutput::CloseFile(std::string& reason) {
-    if (!muxer_->pb) return true;
-    avio_flush(muxer_->pb);
-    const int pending = muxer_->pb->error;
-    const int err = avio_closep(&muxer_->pb);
-    if (pending < 0 || err < 0) {
-        reason = "writing the file failed: " + ErrorText(pending < 0 ? pending : err);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace quavrel::wma

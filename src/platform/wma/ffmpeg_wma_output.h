@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/wma/ffmpeg_handles.h"
+#include "platform/ffmpeg/ffmpeg_handles.h"
 #include "platform/wma/wma_layer.h"
 
 namespace quavrel::wma {
@@ -35,7 +35,6 @@ private:
     // Writes the packet held back; `trim` samples of padding are taken off its duration.
     bool WriteHeld(std::int64_t trim, std::string& reason);
     bool PrepareFrame(std::string& reason);
-    bool CloseFile(std::string& reason);
 
     FormatContextPtr muxer_;
     CodecContextPtr encoder_;

@@ -42,6 +42,13 @@ struct TConfig {
     int apemode = 0;
     int apebps = 0;            // reserved: kept as stored
     int apecompression = 2;
+    int opusbitrate = 128;     // kbit/s, 32..256
+    int opusbitratemode = 0;   // 0 VBR, 1 constrained VBR, 2 CBR
+    int opusmode = 0;          // channels: Same As Original, Stereo, Mono
+    int m4abitrate = 192;      // kbit/s, 64..320
+    int m4asrate = 0;          // index into SampleRateListB; 0 = Same As Original
+    int m4amode = 0;           // channels: Same As Original, Stereo, Mono
+    int alsowrite = 0;         // extra formats written from the same rendering: bit i = format i
     bool recurse = false;
     bool askoverwrite = true;
     std::string soundfont;
@@ -54,13 +61,20 @@ struct TConfig {
 };
 
 // Output format index (`codec`): the order of the format box, WriterClasses and OutputExtensions.
-enum OutputFormatIndex : int { fmtMP3 = 0, fmtWMA, fmtOGG, fmtWAV, fmtAMR, fmtFLAC, fmtAPE, fmtCount };
+// New formats only ever join at the end, so stored indices keep their meaning.
+enum OutputFormatIndex : int { fmtMP3 = 0, fmtWMA, fmtOGG, fmtWAV, fmtAMR, fmtFLAC, fmtAPE, fmtOpus, fmtM4A, fmtCount };
 
 // Sample-rate lists the settings index into; index 0 ("Same As Original") is not stored here.
 inline constexpr int SampleRateListA[] = {48000, 44100, 32000, 22050, 16000, 11025, 8000};
 inline constexpr int SampleRateListB[] = {96000, 48000, 44100, 32000, 22050, 16000, 11025, 8000};
 // WAV sample widths for `wavbps` 1..5; 5 is 32-bit IEEE float.
 inline constexpr int WavBitDepthList[] = {8, 16, 24, 32, 32};
+
+// Bit-rate ranges of the Opus and AAC writers, in kbit/s; stored values are clamped to them.
+inline constexpr int OpusMinKbps = 32, OpusMaxKbps = 256;
+inline constexpr int M4AMinKbps = 64, M4AMaxKbps = 320;
+// The one rate Opus codes at: the pipeline resamples every Opus output to it.
+inline constexpr int OpusSampleRate = 48000;
 
 // Reads `list[index - 1]` for a 1-based settings index, clamped to the list so that
 // a hand-edited store never reads past a table.

@@ -61,6 +61,13 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("apemode", c.apemode);
     visit("apebps", c.apebps);
     visit("apecompression", c.apecompression);
+    visit("opusbitrate", c.opusbitrate);
+    visit("opusbitratemode", c.opusbitratemode);
+    visit("opusmode", c.opusmode);
+    visit("m4abitrate", c.m4abitrate);
+    visit("m4asrate", c.m4asrate);
+    visit("m4amode", c.m4amode);
+    visit("alsowrite", c.alsowrite);
     visit("recurse", c.recurse);
     visit("askoverwrite", c.askoverwrite);
     visit("soundfont", c.soundfont);

@@ -1,14 +1,15 @@
 #pragma once
-// Owning handles for the FFmpeg objects the WMA layer uses, so that every exit path
-// releases them.
+// Owning handles for the FFmpeg objects the WMA and AAC layers use, so that every exit
+// path releases them, and FFmpeg's error codes as text.
 #include <memory>
+#include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
-namespace quavrel::wma {
+namespace quavrel::ffmpeg {
 
 struct CodecContextFree {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
@@ -32,4 +33,18 @@ using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextFree>;
 
+// FFmpeg's text for an AVERROR code.
+std::string ErrorText(int err);
+
+// Flushes and closes the muxer's file, if one is open. False, with the reason, when any
+// write since opening or the close failed (a full disk shows up here at the latest).
+bool CloseOutputFile(AVFormatContext& muxer, std::string& reason);
+
+}  // namespace quavrel::ffmpeg
+
+namespace quavrel::wma {
+using ffmpeg::CodecContextPtr;
+using ffmpeg::FormatContextPtr;
+using ffmpeg::FramePtr;
+using ffmpeg::PacketPtr;
 }  // namespace quavrel::wma

@@ -1,0 +1,36 @@
+#pragma once
+// M4Awriter: AAC-LC in an .m4a file from 32-bit float PCM, at the bit rate of the settings
+// and the rate and channels of the PCM it is given. Lives on the batch thread.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/aac/m4a_output.h"
+#include "writers/writer.h"
+
+namespace quavrel {
+
+// The stored bit rate in kbit/s, clamped to 64..320.
+int M4ABitrateKbps(const TConfig& config);
+
+class M4Awriter final : public Twriter {
+public:
+    static std::unique_ptr<Twriter> Create(const std::string& path, const WriterEnv& env);
+    M4Awriter(std::string fileName, std::unique_ptr<aac::M4AOutput> output, std::size_t frameBytes);
+    ~M4Awriter() override;
+
+    bool Write(const std::uint8_t* buffer, std::size_t count) override;
+    bool Finish() override;
+    std::string GetFileName() const override { return fileName_; }
+    std::string ErrorText() const override { return error_; }
+
+private:
+    std::string fileName_;
+    std::unique_ptr<aac::M4AOutput> output_;
+    std::size_t frameBytes_;
+    std::string error_;
+    bool finished_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace quavrel
