@@ -26,6 +26,8 @@ QStringList ThemeNames(AppIcon which) {
         case AppIcon::About: return {"help-about"};
         case AppIcon::Open: return {"document-open", "folder-open"};
         case AppIcon::Program: return {"quavrel"};
+        case AppIcon::Play: return {"media-playback-start"};
+        case AppIcon::Stop: return {"media-playback-stop"};
     }
     return {};
 }
@@ -132,6 +134,20 @@ void Paint(QPainter& p, AppIcon which) {
             p.drawRoundedRect(QRectF(3, 9, 26, 14), 2, 2);
             p.setBrush(paper);
             for (int i = 0; i < 6; ++i) p.drawRect(QRectF(5 + i * 4, 11, 3, 10));
+            break;
+        case AppIcon::Play: {
+            QPainterPath triangle;
+            triangle.moveTo(8, 4);
+            triangle.lineTo(28, 16);
+            triangle.lineTo(8, 28);
+            triangle.closeSubpath();
+            p.setBrush(green.darker(130));
+            p.drawPath(triangle);
+            break;
+        }
+        case AppIcon::Stop:
+            p.setBrush(ink);
+            p.drawRoundedRect(QRectF(6, 6, 20, 20), 2, 2);
             break;
         case AppIcon::AudioFormat:
         case AppIcon::Program:

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/app_state.h"
@@ -173,11 +174,13 @@ void Tmainform::Convert() {
     batchHost_ = std::make_unique<GuiBatchHost>(*this, *ProgressForm, std::move(ids));
     batch_ = std::make_unique<deco>(batchConfig_, *batchHost_, std::move(snapshot), CheckedCount, KeepFolderBase,
                                     CancelRequested);
+    const int workers = WorkersForJobs(config_.jobs, QThread::idealThreadCount());
+    batch_->SetWorkers(workers);
     batchThread_ = std::make_unique<BatchThread>(*batch_);
     connect(batchThread_.get(), &QThread::finished, this, &Tmainform::OnThread, Qt::QueuedConnection);
     batchThread_->start();
 
-    ProgressForm->BatchStarted(this);
+    ProgressForm->BatchStarted(this, std::min(workers, std::max(CheckedCount, 1)));
     ProgressForm->exec();
 }
 

@@ -242,7 +242,9 @@ QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
-    if (!index.isValid()) return Qt::NoItemFlags;  // no drop on empty space: nowhere moves nothing
+    // The list itself takes drops: the view asks the root about drops above and below a
+    // row (between rows). A drop beside every row moves nothing (TFileListView::dropEvent).
+    if (!index.isValid()) return Qt::ItemIsDropEnabled;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled |
                       Qt::ItemNeverHasChildren;
     if (index.column() == ColFile) f |= Qt::ItemIsUserCheckable;

@@ -66,6 +66,11 @@ TFileListView::~TFileListView() {
 
 int TFileListView::ClampColumnWidth(int width) { return std::clamp(width, MinColumnWidth, MaxColumnWidth); }
 
+void TFileListView::applyStoredWidth(int column, int width) {
+    if (width == 0) width = std::max(header()->sectionSizeHint(column), sizeHintForColumn(column));
+    header()->resizeSection(column, ClampColumnWidth(width));
+}
+
 void TFileListView::validatecheckbox() {
     const QSignalBlocker quiet(CheckBox1);
     CheckBox1->setChecked(model_->allChecked());

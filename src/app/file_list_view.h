@@ -42,6 +42,8 @@ public:
     static constexpr int MinColumnWidth = 10;
     static constexpr int MaxColumnWidth = 10000;
     static int ClampColumnWidth(int width);
+    // Sets a column to a stored width; 0 fits the column to its caption and its rows.
+    void applyStoredWidth(int column, int width);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "app/dialog_service.h"
+#include "app/file_list_model.h"
 #include "app/main_window.h"
 #include "app/progress_form.h"
 #include "engine/midi_reader.h"
@@ -57,7 +58,24 @@ std::unique_ptr<TMIDIReader> GuiBatchHost::openSource(const std::string& path, i
 void GuiBatchHost::updateRowStatus(int row, const std::string& status, const std::string& error) {
     if (row < 0 || row >= static_cast<int>(rowIds_.size())) return;
     const quint64 id = rowIds_[static_cast<std::size_t>(row)];
-    onMainThread([&] { main_.UpdateRowStatus(id, QString::fromStdString(status), QString::fromStdString(error)); });
+    onMainThread([&] {
+        const QString shown = QString::fromStdString(status);
+        main_.UpdateRowStatus(id, shown, QString::fromStdString(error));
+        // The progress window's worker rows follow the files that start and end.
+        if (shown == QLatin1String("Processing...")) {
+            const int listRow = main_.listModel()->rowOfId(id);
+            const QString path = listRow < 0 ? QString() : main_.listModel()->item(listRow).path;
+            progress_.fileStarted(row, QStringLiteral("Current File: ") + path);
+        } else {
+            progress_.fileEnded(row);
+        }
+    });
+}
+
+void GuiBatchHost::rowProgress(int row, int filePercent) {
+    TProgressForm* progress = &progress_;
+    QMetaObject::invokeMethod(progress, [progress, row, filePercent] { progress->fileProgress(row, filePercent); },
+                              Qt::QueuedConnection);
 }
 
 void GuiBatchHost::showCurrentFile(const std::string& label) {

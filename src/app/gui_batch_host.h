@@ -27,6 +27,7 @@ public:
     void updateRowStatus(int row, const std::string& status, const std::string& error) override;
     void showCurrentFile(const std::string& label) override;
     void addLog(const std::string& line) override;
+    void rowProgress(int row, int filePercent) override;
     bool askOverwrite(const std::string& path) override;
     std::optional<std::string> askSaveAs(const std::string& filter, const std::string& defaultExt,
                                          const std::string& folder) override;

@@ -3,15 +3,12 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "app/app_identity.h"
 #include "app/main_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quavrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quavrel"));
-    QApplication::setOrganizationName(QStringLiteral("Tarnwick"));
-    QApplication::setApplicationVersion(QStringLiteral(QUAVREL_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("quavrel"));
+    quavrel::SetApplicationIdentity();
     // The main window decides when the program ends: an unattended run shows only the
     // progress window, whose closing must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -56,6 +56,7 @@ const char* const FormatEntries[fmtCount] = {
 
 constexpr int DesignedWidth = 636;
 constexpr int DesignedHeight = 426;
+constexpr int MinimumListHeight = 46;
 
 }  // namespace
 
@@ -94,9 +95,10 @@ void Tmainform::FormCreate() {
     setWindowIcon(IconFor(AppIcon::Program));
 
     try {
-        LoadSettings(config_);
+        LoadSettings(config_, settingsLoad_);
     } catch (const std::exception& e) {
-        ShowStandardError(QString::fromStdString(e.what()));  // the values read so far stay
+        // Every other value is loaded; the bad one keeps its default and stays as stored.
+        ShowStandardError(QString::fromStdString(e.what()));
     }
     if (options_.afterLoadConfig) options_.afterLoadConfig(config_);
     // With a message sink the engine also starts the sound card for the preview, and says
@@ -116,7 +118,7 @@ void Tmainform::FormCreate() {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    for (int c = 0; c < 4; ++c) VST->header()->resizeSection(c, TFileListView::ClampColumnWidth(config_.col[c]));
+    for (int c = 0; c < 4; ++c) VST->applyStoredWidth(c, config_.col[c]);
 
     path->setText(QString::fromStdString(config_.output));
     formatbox->setCurrentIndex(std::clamp(config_.codec, 0, fmtCount - 1));
@@ -149,10 +151,13 @@ void Tmainform::buildControls() {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(6, 4, 6, 6);
-    layout->setSpacing(6);
+    layout->setSpacing(4);
 
     VST = new TFileListView(central);
     VST->setObjectName(QStringLiteral("VST"));
+    // The list gives way first when the window is small: at the minimum size it still shows
+    // its header and a row, and every control below it keeps its full height.
+    VST->setMinimumHeight(MinimumListHeight);
     layout->addWidget(VST, 1);
 
     previewRow_ = new QHBoxLayout;
@@ -170,10 +175,14 @@ void Tmainform::buildControls() {
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
+    grid->setVerticalSpacing(3);
     formatbox = new QComboBox(central);
     formatbox->setObjectName(QStringLiteral("formatbox"));
     for (const char* entry : FormatEntries) formatbox->addItem(QString::fromLatin1(entry));
+    // The box may be narrower than its longest entry at small window widths; it shows the
+    // start of the entry then, and the full entries when it opens.
+    formatbox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    formatbox->setMinimumContentsLength(12);
     Button3 = new QPushButton(QStringLiteral("Encoder options"), central);
     Button3->setObjectName(QStringLiteral("Button3"));
     path = new QLineEdit(QStringLiteral("..."), central);
@@ -199,12 +208,10 @@ void Tmainform::buildControls() {
     grid->addWidget(path, 1, 1);
     grid->addWidget(selectpath, 1, 2);
     grid->addWidget(openfolder, 1, 3);
-    auto* boxes = new QHBoxLayout;
-    boxes->addWidget(keepfolders);
-    boxes->addSpacing(12);
-    boxes->addWidget(samefolder);
-    boxes->addStretch(1);
-    grid->addLayout(boxes, 2, 1, 1, 3);
+    // One box a row, across the whole width: side by side, the second one's caption was cut
+    // at the designed width, and at the minimum width neither fits beside the labels.
+    grid->addWidget(keepfolders, 2, 0, 1, 4);
+    grid->addWidget(samefolder, 3, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
     setCentralWidget(central);
@@ -345,7 +352,7 @@ void Tmainform::FormClose() {
     config_.height = height();
     for (int c = 0; c < 4; ++c) config_.col[c] = VST->header()->sectionSize(c);
     if (settings_) settings_->hide();
-    SaveSettings(config_);
+    SaveSettings(config_, settingsLoad_);
     settings_.reset();
     preview_->FreeReader();  // silenced before the engine goes
     FreeAudio();

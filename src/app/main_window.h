@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings_access.h"
 #include "settings/store/config.h"
 #include "writers/wma_catalogue.h"
 
@@ -161,6 +162,7 @@ private:
 
     Options options_;
     TConfig config_;
+    SettingsLoad settingsLoad_;  // what the load could not take stays as stored
     WMACatalogue catalogue_;
     std::unique_ptr<TWin7TaskProgressBar> taskbar_;
     QString VersionText;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -46,6 +47,10 @@ TProgressForm::TProgressForm(TWin7TaskProgressBar* taskbar, QWidget* parent)
     CurrentProgress = MakeBar(this);
     OverallLabel = new QLabel(QStringLiteral("Overall Progress"), this);
     OverallProgress = MakeBar(this);
+    workersBox_ = new QWidget(this);
+    auto* workersColumn = new QVBoxLayout(workersBox_);
+    workersColumn->setContentsMargins(0, 0, 0, 0);
+    workersBox_->hide();
     LogLabel = new QLabel(QStringLiteral("Conversion Log"), this);
     LogMemo = new QPlainTextEdit(this);
     LogMemo->setReadOnly(true);
@@ -63,6 +68,7 @@ TProgressForm::TProgressForm(TWin7TaskProgressBar* taskbar, QWidget* parent)
     layout->setSpacing(4);
     layout->addWidget(FileLabel);
     layout->addWidget(CurrentProgress);
+    layout->addWidget(workersBox_);
     layout->addSpacing(2);
     layout->addWidget(OverallLabel);
     layout->addWidget(OverallProgress);
@@ -76,13 +82,42 @@ TProgressForm::TProgressForm(TWin7TaskProgressBar* taskbar, QWidget* parent)
     layout->addLayout(buttons);
 
     resize(435, 234);
+    singleWorkerSize_ = size();
     CancelButton->setFocus();
 
     connect(CancelButton, &QPushButton::clicked, this, &TProgressForm::CancelButtonClick);
     connect(MinButton, &QPushButton::clicked, this, &TProgressForm::MinButtonClick);
 }
 
-void TProgressForm::BatchStarted(const QWidget* mainWindow) {
+void TProgressForm::BatchStarted(const QWidget* mainWindow, int workers) {
+    slots_.clear();
+    workerRows_.reset();
+    const bool single = workers <= 1;
+    FileLabel->setVisible(single);
+    CurrentProgress->setVisible(single);
+    workersBox_->setVisible(!single);
+    if (!single) {
+        // One compact row per worker: the file's name, then its bar.
+        workerRows_ = std::make_unique<QWidget>(workersBox_);
+        auto* grid = new QGridLayout(workerRows_.get());
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(6);
+        grid->setVerticalSpacing(3);
+        grid->setColumnStretch(0, 3);
+        grid->setColumnStretch(1, 2);
+        for (int i = 0; i < workers; ++i) {
+            WorkerSlot slot{new TElidedLabel(workerRows_.get()), MakeBar(workerRows_.get())};
+            slot.name->setObjectName(QStringLiteral("worker%1").arg(i));
+            grid->addWidget(slot.name, i, 0);
+            grid->addWidget(slot.bar, i, 1);
+            slots_.push_back(slot);
+        }
+        workersBox_->layout()->addWidget(workerRows_.get());
+    }
+    // The window grows by what the worker rows need beyond one file's label and bar.
+    const int oneFile = FileLabel->sizeHint().height() + CurrentProgress->height();
+    const int grown = single ? 0 : std::max(0, workersBox_->sizeHint().height() - oneFile);
+    resize(singleWorkerSize_.width(), singleWorkerSize_.height() + grown);
     if (mainWindow) {
         const QRect main = mainWindow->frameGeometry();
         const QSize own = frameGeometry().size();
@@ -119,6 +154,36 @@ void TProgressForm::BatchFinished(int checkedCount, int failedCount) {
 }
 
 void TProgressForm::setFileLabel(const QString& text) { FileLabel->setFullText(text); }
+
+TProgressForm::WorkerSlot* TProgressForm::slotOf(int row) {
+    for (WorkerSlot& slot : slots_)
+        if (slot.row == row) return &slot;
+    return nullptr;
+}
+
+void TProgressForm::fileStarted(int row, const QString& label) {
+    WorkerSlot* slot = slotOf(row);
+    if (!slot) slot = slotOf(-1);
+    if (!slot) return;  // one worker (the file label shows it), or no free row
+    slot->row = row;
+    slot->name->setFullText(label.mid(label.lastIndexOf(u'/') + 1));
+    slot->name->setToolTip(label);
+    slot->bar->setValue(0);
+}
+
+void TProgressForm::fileProgress(int row, int percent) {
+    if (WorkerSlot* slot = slotOf(row)) slot->bar->setValue(std::clamp(percent - 1, 0, 100));
+}
+
+void TProgressForm::fileEnded(int row) {
+    WorkerSlot* slot = slotOf(row);
+    if (!slot) return;
+    slot->row = -1;
+    slot->bar->setValue(0);
+}
+
+QString TProgressForm::workerText(int slot) const { return slots_.at(static_cast<std::size_t>(slot)).name->fullText(); }
+int TProgressForm::workerValue(int slot) const { return slots_.at(static_cast<std::size_t>(slot)).bar->value(); }
 
 void TProgressForm::addLog(const QString& line) {
     LogMemo->appendPlainText(line);

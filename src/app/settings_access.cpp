@@ -4,11 +4,19 @@
 
 namespace quavrel {
 
-void LoadSettings(TConfig& cfg) { LoadConfig(cfg); }
-
-void SaveSettings(const TConfig& cfg) {
+void LoadSettings(TConfig& cfg, SettingsLoad& load) {
     try {
-        SaveConfig(cfg);
+        LoadConfig(cfg);
+        load = {cfg, {}};
+    } catch (const InvalidDataType& e) {
+        load = {cfg, e.names};
+        throw;
+    }
+}
+
+void SaveSettings(const TConfig& cfg, const SettingsLoad& load) {
+    try {
+        SaveConfig(cfg, UnloadedValues{load.asLoaded, load.unloaded});
     } catch (const std::exception&) {
     }
 }

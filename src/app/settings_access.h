@@ -2,15 +2,24 @@
 // The main window's way to the settings store, kept in its own file so that the window's
 // code does not see the store's and the audio engine's headers side by side.
 #include <string>
+#include <vector>
 
 #include "settings/store/config.h"
 
 namespace quavrel {
 
-// LoadConfig; throws what it throws.
-void LoadSettings(TConfig& cfg);
-// SaveConfig; a store that cannot be written loses the settings silently.
-void SaveSettings(const TConfig& cfg);
+// The values a load could not take (wrong type) and the record as the load left it.
+struct SettingsLoad {
+    TConfig asLoaded;
+    std::vector<std::string> unloaded;
+};
+
+// LoadConfig: loads every value it can and fills `load`; then throws, with the message
+// for the first value of the wrong type, when there was one.
+void LoadSettings(TConfig& cfg, SettingsLoad& load);
+// SaveConfig, leaving the values `load` could not take as stored unless they changed; a
+// store that cannot be written loses the settings silently.
+void SaveSettings(const TConfig& cfg, const SettingsLoad& load);
 // The running program's folder, with a trailing "/".
 std::string RunningProgramFolder();
 

@@ -216,7 +216,7 @@ const std::vector<OptionSpec>& Table() {
          RangeSetting(0, 1000000, &TConfig::wmaformat)},
         {"WMA", "list-wma-formats", 0, nullptr, "list the WMA codecs and their formats, then exit",
          [](CliOptions& o, const std::string&) -> std::string { o.listWmaFormats = true; return {}; }},
-        {"Run", "jobs", 'j', "N", "convert N files at once (default: one per available core)",
+        {"Run", "jobs", 'j', "N", "convert N files at once (default: the stored \"jobs\" setting, 0 = one per available core)",
          [](CliOptions& o, const std::string& v) -> std::string {
              const auto n = IntegerIn(v, 1, 4096);
              if (!n) return "expected a whole number of 1 or more";

@@ -180,7 +180,8 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
 
     const auto start = std::chrono::steady_clock::now();
     deco batch(cfg, host, std::move(rows), count, plan.keepFolderBase, cancel);
-    batch.SetWorkers(options.jobs > 0 ? options.jobs : std::max(1, terminal.cores));
+    // -j, else the stored "jobs" setting, else one per core.
+    batch.SetWorkers(options.jobs > 0 ? options.jobs : WorkersForJobs(cfg.jobs, terminal.cores));
     batch.SetUpdateOnly(options.update);
     batch.SetStrict(options.strict);
     batch.Execute();

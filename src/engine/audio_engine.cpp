@@ -62,16 +62,18 @@ void FreeAudio() {
 }
 
 bool LoadSoundFont(const std::string& path) {
-    // The current font goes first, even when the new one then fails to load.
-    ReleaseFont("The audio engine has been shut down");
+    // The new font is loaded before the current one goes: a file that fails to load leaves
+    // the current font bound, so preview and the next batch still have one.
     std::string error;
     AudioError code = AudioError::Ok;
-    auto font = LoadedSoundFont::Load(path, error, code);
+    std::shared_ptr<LoadedSoundFont> font = LoadedSoundFont::Load(path, error, code);
     SetLastAudioError(font ? AudioError::Ok : code);
     std::lock_guard lock(State().mutex);
-    State().font = std::move(font);
-    State().error = State().font ? std::string() : error;
-    return State().font != nullptr;
+    State().error = font ? std::string() : error;
+    if (!font) return false;
+    // The font before leaves with `font`, after the lock; readers still open keep their own.
+    font.swap(State().font);
+    return true;
 }
 
 bool SoundFontLoaded() { return CurrentSoundFont() != nullptr; }

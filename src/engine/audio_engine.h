@@ -28,10 +28,12 @@ std::string WithAudioErrorCode(const std::string& text, int code);
 void InitAudio(const std::string& soundFontPath, MessageSink* playbackMessages = nullptr);
 // Frees the default font, closes the output device and forgets the message sink.
 void FreeAudio();
-// Frees the current default font, then loads `path`; false (and no font) on failure.
+// Loads `path` and makes it the default font, freeing the one before. On failure the
+// font before stays the default (none at the first load) and false is returned.
 bool LoadSoundFont(const std::string& path);
 bool SoundFontLoaded();
-// Why the last font load failed (for the command line), empty after a success.
+// Why the last font load failed (for the command line and the SoundFont page), empty
+// after a success.
 std::string SoundFontError();
 // "Description: <INFO name>" or "SoundFont not found!".
 std::string GetSoundFontDescription();

@@ -13,6 +13,7 @@
 #include "engine/memory_budget.h"
 #include "engine/midi_reader.h"
 #include "engine/output_paths.h"
+#include "engine/pipeline/core_budget.h"
 #include "engine/up_to_date.h"
 #include "writers/writer.h"
 
@@ -150,6 +151,8 @@ bool deco::ClaimNext(Claim& claim) {
 }
 
 void deco::RunWorker(int index) {
+    // A worker keeps one core busy: an encoder pipeline only takes the cores left over.
+    const HeldCore core(CoreBudget::Machine());
     Worker worker(*this, index);
     Claim claim;
     while (ClaimNext(claim)) {

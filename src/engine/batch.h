@@ -33,6 +33,9 @@ struct BatchRow {
 };
 
 class MemoryBudget;
+// How many files a batch converts at once for the "jobs" setting: that many, or one per
+// core when it is 0 (or less).
+inline int WorkersForJobs(int jobs, int cores) { return jobs > 0 ? jobs : (cores > 1 ? cores : 1); }
 
 class deco {
 public:

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <map>
 
 #include "app/app_state.h"
 #include "app/file_list_model.h"
@@ -102,6 +103,70 @@ TEST_F(BatchFixture, CheckedRowsBecomeRealFilesInListOrder) {
     EXPECT_TRUE(log.contains("Failed to convert 0 file(s).")) << log.toStdString();
     EXPECT_EQ(w.progressForm()->cancelCaption(), "Ok");
     EXPECT_FALSE(ConversionRunning);
+}
+
+// The same rows with one worker and with two: every row ends "Done!", the progress window
+// showed a row per worker, and the files are byte for byte the same.
+TEST_F(BatchFixture, TwoWorkersWriteTheFilesOneWorkerWrites) {
+    const char* names[] = {"a", "b", "c", "d"};
+    const int seconds[] = {3, 1, 2, 1};
+    std::map<std::string, std::string> written[2];
+    for (int jobs : {1, 2}) {
+        SCOPED_TRACE(jobs);
+        open([jobs](TConfig& c) {
+            c.codec = fmtMP3;
+            c.jobs = jobs;
+        });
+        Tmainform& w = f->window();
+        for (int i = 0; i < 4; ++i) w.addfile(midi(std::string("in/") + names[i] + ".mid", seconds[i]));
+        convertAndWait();
+        EXPECT_EQ(w.progressForm()->workerRows(), jobs == 1 ? 0 : 2);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(f->rows().item(i).status, "Done!") << names[i];
+            EXPECT_FALSE(f->rows().isChecked(i));
+            const std::string file = out + "/" + names[i] + ".mp3";
+            EXPECT_EQ(Probe(file), "mp3,44100,2");
+            written[jobs - 1][names[i]] = ReadFileBytes(file);
+            std::filesystem::remove(file);
+        }
+        EXPECT_TRUE(w.progressForm()->logText().contains("Processed 4 file(s).")) << w.progressForm()->logText().toStdString();
+        f.reset();  // one window, and one audio engine, at a time
+    }
+    EXPECT_TRUE(written[0] == written[1]) << "two workers wrote other bytes than one";
+}
+
+// Cancel with two files in progress stops both; the row no worker reached stays ticked.
+TEST_F(BatchFixture, CancelStopsEveryWorker) {
+    open([](TConfig& c) {
+        c.codec = fmtOGG;
+        c.jobs = 2;
+    });
+    Tmainform& w = f->window();
+    w.addfile(midi("in/long1.mid", 600));
+    w.addfile(midi("in/long2.mid", 600));
+    w.addfile(midi("in/next.mid", 1));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if (f->rows().item(0).status == "Processing..." && f->rows().item(1).status == "Processing..." &&
+            w.progressForm()->isVisible()) {
+            poll.stop();
+            w.progressForm()->cancelButton()->click();
+        }
+    });
+    poll.start(5);
+    QSignalSpy finished(&w, &Tmainform::batchFinished);
+    w.Convert();
+    if (finished.isEmpty()) {
+        ASSERT_TRUE(finished.wait(240000));
+    }
+    for (int row : {0, 1}) EXPECT_EQ(f->rows().item(row).status, "Canceled") << row;
+    EXPECT_FALSE(std::filesystem::exists(out + "/long1.ogg"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/long2.ogg"));
+    EXPECT_EQ(f->rows().item(2).status, "Ready");
+    EXPECT_TRUE(f->rows().isChecked(2));
+    EXPECT_EQ(w.progressForm()->logText().count("Conversion canceled for: "), 2);
+    CancelRequested = false;
+    ScanCancelRequested = false;
 }
 
 TEST_F(BatchFixture, EncodersAndKeptFolderStructure) {

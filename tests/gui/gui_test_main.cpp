@@ -5,14 +5,14 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "app/app_identity.h"
+
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quavrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quavrel"));
-    QApplication::setOrganizationName(QStringLiteral("Tarnwick"));
+    quavrel::SetApplicationIdentity();  // as the program sets itself up
     QApplication::setQuitOnLastWindowClosed(false);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

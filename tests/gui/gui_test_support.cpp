@@ -83,8 +83,16 @@ void WriteMidiFile(const std::string& path, int seconds) {
 
 void WriteSoundFont(const std::string& path) { WriteFileBytes(path, MakeSoundFont()); }
 
-MainWindowFixture::MainWindowFixture(std::function<void(TConfig&)> adjust, bool realProbe, QUrl updateQuery) {
+MainWindowFixture::MainWindowFixture(std::function<void(TConfig&)> adjust, bool realProbe, QUrl updateQuery,
+                                     const QStringList& storedLines) {
     ClearStoredSettings();  // every window starts as on a first start
+    if (!storedLines.isEmpty()) {
+        QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Quavrel"));
+        store.beginGroup(QStringLiteral("Settings"));
+        for (const QString& line : storedLines) store.setValue(line.section(u'=', 0, 0), line.section(u'=', 1));
+        store.endGroup();
+        store.sync();
+    }
     ConversionRunning = false;
     CancelRequested = false;
     ScanCancelRequested = false;
@@ -98,6 +106,7 @@ MainWindowFixture::MainWindowFixture(std::function<void(TConfig&)> adjust, bool 
     options.afterLoadConfig = [adjust](TConfig& cfg) {
         cfg.soundfont = "/nonexistent/quavrel-test.sf2";  // nothing to load unless a test asks
         cfg.output = std::filesystem::temp_directory_path().string();
+        cfg.jobs = 1;  // one file at a time unless a test asks for more
         if (adjust) adjust(cfg);
     };
     window_ = std::make_unique<Tmainform>(std::move(options));

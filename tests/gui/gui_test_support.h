@@ -66,7 +66,9 @@ void WriteSoundFont(const std::string& path);
 class MainWindowFixture {
 public:
     // `updateQuery`: where the update check asks (default: a local port nobody listens on).
-    explicit MainWindowFixture(std::function<void(TConfig&)> adjust = {}, bool realProbe = false, QUrl updateQuery = {});
+    // `storedLines`: "key=value" lines written into the emptied store before the window loads it.
+    explicit MainWindowFixture(std::function<void(TConfig&)> adjust = {}, bool realProbe = false, QUrl updateQuery = {},
+                               const QStringList& storedLines = {});
     ~MainWindowFixture();
     Tmainform& window() { return *window_; }
     TFileListModel& rows() { return *window_->listModel(); }

@@ -2,14 +2,17 @@
 // the settings and help commands, closing, and the list commands while a batch runs.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QToolBar>
 #include <filesystem>
@@ -79,8 +82,10 @@ TEST(MainWindow, OpensAtDesignedSizeAndRestoresStoredSizes) {
     {
         MainWindowFixture f;
         EXPECT_EQ(f.window().width(), 636);
-        // A first start stores 0 for the "Duration" column: it opens at the 10-pixel minimum.
-        EXPECT_EQ(f.window().list()->header()->sectionSize(2), 10);
+        // A first start stores 0 for the "Duration" column: it fits its caption and a length.
+        QHeaderView* header = f.window().list()->header();
+        EXPECT_GE(header->sectionSize(2), header->sectionSizeHint(2));
+        EXPECT_GE(header->sectionSize(2), header->fontMetrics().horizontalAdvance(QStringLiteral("00:00")));
     }
     MainWindowFixture f([](TConfig& c) {
         c.width = 900;
@@ -91,6 +96,71 @@ TEST(MainWindow, OpensAtDesignedSizeAndRestoresStoredSizes) {
     EXPECT_EQ(f.window().size(), QSize(900, 600));
     EXPECT_EQ(f.window().list()->header()->sectionSize(0), 250);
     EXPECT_EQ(f.window().list()->header()->sectionSize(1), 10000);
+}
+
+// Every control under the list at a window size: inside the window, at least as tall as it
+// needs, and every caption as wide as its text (nothing cut, nothing clipped).
+struct WindowSize {
+    const char* name;
+    int width;   // 0: the size the window opens at on a first start
+    int height;
+};
+void PrintTo(const WindowSize& s, std::ostream* os) { *os << s.name; }
+
+class WindowSizes : public ::testing::TestWithParam<WindowSize> {};
+
+TEST_P(WindowSizes, EveryControlShowsWholeWithItsCaption) {
+    ScriptedDialogs dialogs;
+    MainWindowFixture f;
+    Tmainform& w = f.window();
+    if (GetParam().width > 0) w.resize(GetParam().width, GetParam().height);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    if (GetParam().width > 0) {
+        ASSERT_EQ(w.size(), w.minimumSize()) << "the test's size is the allowed minimum";
+    }
+    const QRect inside = w.centralWidget()->rect();
+    int checked = 0;
+    for (QWidget* c : w.centralWidget()->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c) ||
+                             qobject_cast<QComboBox*>(c) || qobject_cast<QLineEdit*>(c);
+        if (!control || !c->isVisibleTo(&w) || c->parentWidget() == w.list()->header()) continue;
+        const QString name = c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
+        const QRect at(c->mapTo(w.centralWidget(), QPoint(0, 0)), c->size());
+        EXPECT_TRUE(inside.contains(at)) << name.toStdString() << " lies outside the window";
+        EXPECT_GE(c->height(), c->minimumSizeHint().height()) << name.toStdString() << " is squeezed";
+        if (qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c)) {
+            EXPECT_GE(c->width(), c->sizeHint().width()) << name.toStdString() << "'s caption is cut";
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+    EXPECT_GE(w.list()->height(), w.list()->minimumHeight());
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, WindowSizes,
+                         ::testing::Values(WindowSize{"designed", 0, 0}, WindowSize{"minimum", 420, 290}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) { return std::string(info.param.name); });
+
+// A stored value of the wrong type: said once, every other value still loads, and closing
+// leaves that value as it was stored instead of writing the default over it.
+TEST(MainWindow, WrongTypedStoredValueIsReportedOthersLoadAndItStaysStored) {
+    ScriptedDialogs dialogs;
+    MainWindowFixture f({}, false, {}, {"codec=2", "mp3bitrate=loud", "oggquality=7"});
+    const QStringList shown = dialogs.texts();
+    ASSERT_EQ(shown.count(QStringLiteral("Invalid data type for 'mp3bitrate'")), 1) << shown.join(u'|').toStdString();
+    EXPECT_EQ(f.window().config().codec, 2);
+    EXPECT_EQ(f.window().config().mp3bitrate, TConfig{}.mp3bitrate);
+    EXPECT_EQ(f.window().config().oggquality, 7) << "a value after the bad one";
+    f.window().config().codec = 4;
+    f.window().show();
+    ASSERT_TRUE(f.window().close());
+    QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Quavrel"));
+    store.beginGroup(QStringLiteral("Settings"));
+    EXPECT_EQ(store.value("mp3bitrate").toString(), "loud") << "never replaced by the default it fell back to";
+    EXPECT_EQ(store.value("codec").toInt(), 4);
+    EXPECT_EQ(store.value("oggquality").toInt(), 7);
+    EXPECT_EQ(store.value("width").toInt(), f.window().config().width) << "the other values are saved";
 }
 
 TEST(MainWindow, StartUpFillsTheWmaListsOrSaysTheEncodersAreMissing) {

@@ -5,6 +5,9 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -115,6 +119,31 @@ TEST_F(PreviewWindow, StripSitsBetweenListAndFormatBoxAndStartsIdle) {
     EXPECT_FALSE(preview().timer()->isActive());
     EXPECT_EQ(preview().reader(), nullptr);
     EXPECT_TRUE(dialogs_.messages.empty()) << "the dummy sound device opened at start-up";
+}
+
+// The strongest difference in grey between the picture's opaque pixels and `background`.
+int StrongestContrast(const QIcon& icon, QIcon::Mode mode, const QColor& background) {
+    const QImage picture = icon.pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    int strongest = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (qAlpha(p) >= 192) strongest = std::max(strongest, std::abs(qGray(p) - qGray(background.rgb())));
+        }
+    return strongest;
+}
+
+TEST_F(PreviewWindow, PlayAndStopShowPicturesThatDoNotLookDisabled) {
+    open();
+    for (QToolButton* button : {preview().playButton(), preview().stopButton()}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_TRUE(button->isEnabled());
+        const QColor background = button->palette().color(QPalette::Window);
+        const int normal = StrongestContrast(button->icon(), QIcon::Normal, background);
+        EXPECT_GE(normal, 100) << "a pale picture";
+        EXPECT_GE(normal, StrongestContrast(button->icon(), QIcon::Disabled, background) + 40)
+            << "indistinguishable from its disabled look";
+    }
 }
 
 TEST_F(PreviewWindow, PlayWithoutASelectionAsksForOne) {

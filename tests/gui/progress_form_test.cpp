@@ -76,6 +76,41 @@ TEST_F(ProgressFixture, BatchStartAndEndWriteTheLabelsAndLog) {
     EXPECT_EQ(form.logText().split('\n').size(), 1);
 }
 
+TEST_F(ProgressFixture, SeveralWorkersShowARowPerFileInProgress) {
+    form.BatchStarted(nullptr);
+    const int oneWorkerHeight = form.height();
+    EXPECT_EQ(form.workerRows(), 0) << "one worker: the current file above its bar, as before";
+
+    form.BatchStarted(nullptr, 3);
+    ASSERT_EQ(form.workerRows(), 3);
+    EXPECT_GT(form.height(), oneWorkerHeight) << "the list grows with the workers";
+    form.fileStarted(4, "Current File: /music/four.mid");
+    form.fileStarted(7, "Current File: /music/seven.mid");
+    form.fileProgress(7, 51);
+    form.fileProgress(4, 20);
+    EXPECT_EQ(form.workerText(0), "four.mid");
+    EXPECT_EQ(form.workerText(1), "seven.mid");
+    EXPECT_EQ(form.workerValue(0), 19) << "one less than the percentage, as the file bar";
+    EXPECT_EQ(form.workerValue(1), 50);
+    EXPECT_EQ(form.workerValue(2), 0);
+
+    // A file that ends frees its row for the next file; the others keep theirs.
+    form.fileEnded(4);
+    form.fileProgress(4, 90);  // a late post for the ended file moves nothing
+    EXPECT_EQ(form.workerValue(0), 0);
+    form.fileStarted(8, "Current File: /music/eight.mid");
+    EXPECT_EQ(form.workerText(0), "eight.mid");
+    EXPECT_EQ(form.workerText(1), "seven.mid");
+    EXPECT_EQ(form.workerValue(1), 50);
+
+    form.BatchStarted(nullptr, 2);  // the next batch: fresh rows
+    ASSERT_EQ(form.workerRows(), 2);
+    EXPECT_EQ(form.workerText(0), "");
+    form.BatchStarted(nullptr, 1);
+    EXPECT_EQ(form.workerRows(), 0);
+    EXPECT_EQ(form.height(), oneWorkerHeight);
+}
+
 TEST_F(ProgressFixture, CancelSetsBothFlagsAndClosesAlsoAsOk) {
     for (const char* caption : {"Cancel", "Ok"}) {
         CancelRequested = false;

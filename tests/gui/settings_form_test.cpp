@@ -11,10 +11,12 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <fstream>
 #include <variant>
 
 #include "gui_test_support.h"
 #include "app/settings/settings_form.h"
+#include "support/temp_dir.h"
 #include "engine/audio_engine.h"
 #include "support/sf2_writer.h"
 #include "support/temp_dir.h"
@@ -69,6 +71,7 @@ TEST_P(ControlWrites, ChangingTheControlWritesItsField) {
     if (auto* slider = qobject_cast<QSlider*>(w)) slider->setValue(c.value);
     if (auto* spin = qobject_cast<QSpinBox*>(w)) spin->setValue(c.value);
     if (auto* check = qobject_cast<QCheckBox*>(w)) check->setChecked(c.value != 0);
+    if (auto* spin = qobject_cast<QSpinBox*>(w)) spin->setValue(c.value);
     if (auto* f = std::get_if<IntField>(&c.field)) {
         EXPECT_EQ(config.**f, c.value) << c.control;
     }
@@ -84,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, ControlWrites, ::testing::Values(
     ControlCase{"general", "postprocessing", &TConfig::postprocessing, 0},
     ControlCase{"general", "Checkupdates", &TConfig::checkupdates, 0},
     ControlCase{"general", "tags", &TConfig::tags, 0},
+    ControlCase{"general", "jobs", &TConfig::jobs, 3},
     ControlCase{"mp3", "mp3srate", &TConfig::mp3srate, 7},
     ControlCase{"mp3", "mp3mode", &TConfig::mp3mode, 4},
     ControlCase{"mp3", "mp3bitrate", &TConfig::mp3bitrate, 14},
@@ -242,6 +246,45 @@ TEST_F(SettingsFixture, SoundFontDialogCancelledOrFontFailingChangesNothing) {
     EXPECT_EQ(config.soundfont, "/fonts/old.sf2");
     EXPECT_EQ(control<QLineEdit>("sfname")->text(), "/fonts/old.sf2");
     EXPECT_EQ(control<QLabel>("sfdescr")->text(), description);
+}
+
+TEST_F(SettingsFixture, JobsBoxShowsOnePerCoreForZero) {
+    config.jobs = 0;
+    create();
+    auto* jobs = control<QSpinBox>("jobs");
+    EXPECT_EQ(jobs->text(), "One per core");
+    jobs->setValue(2);
+    EXPECT_EQ(jobs->text(), "2");
+}
+
+// A broken .sf2 on the SoundFont page: the error is shown, and the font before stays bound
+// and shown, so preview and the next batch still have it.
+TEST_F(SettingsFixture, BrokenSoundFontIsReportedAndTheFontBeforeStaysBound) {
+    TempDir dir;
+    const std::string good = dir.file("good.sf2");
+    WriteSoundFont(good);
+    ASSERT_TRUE(LoadSoundFont(good));
+    config.soundfont = good;
+    create();
+    const QString description = control<QLabel>("sfdescr")->text();
+    const QString presets = control<QLabel>("sfpresets")->text();
+    const std::string broken = dir.file("broken.sf2");
+    std::ofstream(broken) << "RIFF and garbage, not a SoundFont";
+    const std::string engineDescription = GetSoundFontDescription();
+    dialogs.fileAnswers.push_back({QString::fromStdString(broken)});
+    form->selsfClick();
+
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(dialogs.messages[0].caption, "Error");
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromStdString(broken))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromStdString(SoundFontError())));
+    EXPECT_EQ(config.soundfont, good);
+    EXPECT_EQ(control<QLineEdit>("sfname")->text(), QString::fromStdString(good));
+    EXPECT_EQ(control<QLabel>("sfdescr")->text(), description);
+    EXPECT_EQ(control<QLabel>("sfpresets")->text(), presets);
+    EXPECT_TRUE(SoundFontLoaded());
+    EXPECT_EQ(GetSoundFontDescription(), engineDescription);
 }
 
 TEST_F(SettingsFixture, SoundFontThatLoadsShowsItsDescription) {

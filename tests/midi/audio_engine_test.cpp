@@ -48,7 +48,7 @@ struct BadFont {
     AudioError code;
 };
 
-TEST_F(MidiSourceTest, ReplacingWithABadFileLeavesNoFont) {
+TEST_F(MidiSourceTest, ReplacingWithABadFileKeepsTheFontBefore) {
     const std::string good = MakeSoundFont();
     const BadFont cases[] = {
         {"missing", [](const std::string&) { return std::string(); }, AudioError::FileOpen},
@@ -59,20 +59,28 @@ TEST_F(MidiSourceTest, ReplacingWithABadFileLeavesNoFont) {
         {"no_presets", [](const std::string& g) { return g.substr(0, g.find("phdr")) + "xxxx" + g.substr(g.find("phdr") + 4); },
          AudioError::FileFormat},
     };
+    ASSERT_TRUE(LoadSoundFont(fontPath_));
+    const std::string description = GetSoundFontDescription();
+    const std::string presets = GetSoundFontPresets();
+    const std::string note = write("a.mid", Note());
+    const auto expected = RenderMidi(note);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(LoadSoundFont(fontPath_));
         const std::string bytes = c.make(good);
         const std::string path = dir_.file(std::string(c.name) + ".sf2");
         if (!bytes.empty()) WriteFileBytes(path, bytes);
         EXPECT_FALSE(LoadSoundFont(path));
         EXPECT_EQ(AudioErrorCode(), static_cast<int>(c.code));
-        EXPECT_FALSE(SoundFontLoaded()) << "the old font is gone, not restored";
         EXPECT_FALSE(SoundFontError().empty());
-        EXPECT_EQ(GetSoundFontDescription(), "SoundFont not found!");
-        EXPECT_EQ(GetSoundFontPresets(), "N/A");
-        EXPECT_EQ(GetSoundFontVolume(), 0.0f);
+        // The font before stays bound: same description, and new readers still sound.
+        EXPECT_TRUE(SoundFontLoaded());
+        EXPECT_EQ(GetSoundFontDescription(), description);
+        EXPECT_EQ(GetSoundFontPresets(), presets);
+        EXPECT_EQ(RenderMidi(note), expected);
     }
+    // The next good load clears the error.
+    ASSERT_TRUE(LoadSoundFont(fontPath_));
+    EXPECT_TRUE(SoundFontError().empty());
 }
 
 TEST_F(MidiSourceTest, CutSoundFontsAreRefusedCleanly) {
@@ -85,7 +93,7 @@ TEST_F(MidiSourceTest, CutSoundFontsAreRefusedCleanly) {
         for (std::size_t n = 0; n < good.size(); n += 97) {
             WriteFileBytes(path, good.substr(0, n));
             EXPECT_FALSE(LoadSoundFont(path)) << n;
-            EXPECT_EQ(GetSoundFontPresets(), "N/A");
+            EXPECT_TRUE(SoundFontLoaded()) << "the fixture's font stays bound";
         }
     }
 }

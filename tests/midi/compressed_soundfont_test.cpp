@@ -117,7 +117,7 @@ TEST_F(MidiSourceTest, DamagedCompressedFontsAreRefusedWithTheirReason) {
         EXPECT_FALSE(LoadSoundFont(write(std::string(c.name) + ".sf3", font)));
         EXPECT_EQ(AudioErrorCode(), static_cast<int>(AudioError::FileFormat));
         EXPECT_NE(SoundFontError().find(c.reason), std::string::npos) << SoundFontError();
-        EXPECT_EQ(GetSoundFontPresets(), "N/A");
+        EXPECT_TRUE(SoundFontLoaded()) << "the fixture's font stays bound";
     }
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -55,8 +56,9 @@ TEST_F(SettingsStore, FirstStartGivesDefaultsAndTheExitStoresEveryValue) {
     EXPECT_EQ(c.path.back(), '/');
 
     SaveConfig(c);
-    EXPECT_EQ(StoredLines().size(), 54u) << "one line per value";
+    EXPECT_EQ(StoredLines().size(), 55u) << "one line per value";
     EXPECT_EQ(StoredLines()["tags"], "1");
+    EXPECT_EQ(StoredLines()["jobs"], "0") << "one file per core";
     EXPECT_EQ(StoredLines()["askoverwrite"], "1");
     EXPECT_EQ(StoredLines()["samefolder"], "0");
     EXPECT_EQ(StoredLines()["col0"], "300");
@@ -199,6 +201,36 @@ TEST_F(SettingsStore, WrongTypedValueNamesTheValue) {
             EXPECT_STREQ(e.what(), row.error);
         }
     }
+}
+
+TEST_F(SettingsStore, LoadGoesOnPastWrongTypedValuesAndSaveLeavesThemAsStored) {
+    WriteStore("width=wide\ncodec=3\nmp3vbr=yes\noggquality=7\njobs=2\n");
+    TConfig c;
+    std::vector<std::string> unloaded;
+    try {
+        LoadConfig(c);
+        ADD_FAILURE() << "no error";
+    } catch (const InvalidDataType& e) {
+        EXPECT_STREQ(e.what(), "Invalid data type for 'width'") << "the first one, as before";
+        unloaded = e.names;
+    }
+    EXPECT_EQ(unloaded, (std::vector<std::string>{"width", "mp3vbr"}));
+    EXPECT_EQ(c.width, -1);
+    EXPECT_FALSE(c.mp3vbr);
+    EXPECT_EQ(c.codec, 3) << "values after a bad one still load";
+    EXPECT_EQ(c.oggquality, 7);
+    EXPECT_EQ(c.jobs, 2);
+
+    const TConfig asLoaded = c;
+    c.mp3vbr = true;  // the user sets one of them: that one is written
+    c.codec = 5;
+    SaveConfig(c, UnloadedValues{asLoaded, unloaded});
+    auto lines = StoredLines();
+    EXPECT_EQ(lines["width"], "wide") << "not replaced by the default it fell back to";
+    EXPECT_EQ(lines["mp3vbr"], "1");
+    EXPECT_EQ(lines["codec"], "5");
+    EXPECT_EQ(lines["oggquality"], "7");
+    EXPECT_EQ(lines.size(), 54u) << "every other value written";
 }
 
 TEST_F(SettingsStore, MusicFolderComesFromTheUserDirs) {

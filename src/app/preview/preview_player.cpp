@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/app_icons.h"
 #include "app/dialog_service.h"
 #include "app/preview/play_time.h"
 #include "engine/midi_reader.h"
@@ -15,16 +15,17 @@
 namespace quavrel {
 
 TPreviewPlayer::TPreviewPlayer(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std::move(hooks)) {
-    auto button = [this](const char* name, QStyle::StandardPixmap picture, const char* hint) {
+    // The style's own media pictures are pale enough to look disabled: the program's are used.
+    auto button = [this](const char* name, AppIcon picture, const char* hint) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(style()->standardIcon(picture));
+        b->setIcon(IconFor(picture));
         b->setToolTip(QString::fromLatin1(hint));
         b->setAutoRaise(true);
         return b;
     };
-    PlayBtn = button("PlayBtn", QStyle::SP_MediaPlay, "Play");
-    StopBtn = button("StopBtn", QStyle::SP_MediaStop, "Stop playback");
+    PlayBtn = button("PlayBtn", AppIcon::Play, "Play");
+    StopBtn = button("StopBtn", AppIcon::Stop, "Stop playback");
     PosBar = new QSlider(Qt::Horizontal, this);
     PosBar->setObjectName(QStringLiteral("PosBar"));
     PosBar->setRange(0, 100);

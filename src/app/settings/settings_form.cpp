@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -247,6 +248,17 @@ QWidget* Tsettingsform::buildGeneral() {
     column->addWidget(postprocessing);
     column->addWidget(Checkupdates);
     column->addWidget(tags);
+    auto* jobsRow = new QHBoxLayout;
+    jobs = new QSpinBox(page);
+    jobs->setObjectName(QStringLiteral("jobs"));
+    jobs->setRange(0, MaxJobs);
+    jobs->setSpecialValueText(QStringLiteral("One per core"));
+    auto* jobsText = new QLabel(QStringLiteral("Files converted at the same time:"), page);
+    jobsText->setBuddy(jobs);
+    jobsRow->addWidget(jobsText);
+    jobsRow->addWidget(jobs);
+    jobsRow->addStretch(1);
+    column->addLayout(jobsRow);
     column->addStretch(1);
     recurseText->installEventFilter(this);  // a click on the text ticks the box
     connect(openfolder, &QCheckBox::toggled, this, [this](bool on) { config_.openfolder = on; });
@@ -255,6 +267,7 @@ QWidget* Tsettingsform::buildGeneral() {
     connect(postprocessing, &QCheckBox::toggled, this, [this](bool on) { config_.postprocessing = on; });
     connect(Checkupdates, &QCheckBox::toggled, this, [this](bool on) { config_.checkupdates = on; });
     connect(tags, &QCheckBox::toggled, this, [this](bool on) { config_.tags = on; });
+    connect(jobs, &QSpinBox::valueChanged, this, [this](int n) { config_.jobs = n; });
     return page;
 }
 
@@ -546,6 +559,11 @@ void Tsettingsform::FormCreate() {
     ShowCheck(postprocessing, config_.postprocessing);
     ShowCheck(Checkupdates, config_.checkupdates);
     ShowCheck(tags, config_.tags);
+    {
+        // A stored count outside the box's range shows clamped and stays as stored until changed.
+        const QSignalBlocker quiet(jobs);
+        jobs->setValue(std::clamp(config_.jobs, 0, MaxJobs));
+    }
     ShowIndex(flacrate, config_.flacsamplerate);
     ShowIndex(flacmode, config_.flacmode);
     ShowSlider(flaclevel, config_.flaccompression);
@@ -575,7 +593,13 @@ void Tsettingsform::selsfClick() {
     const QString chosen = Dialogs().openFileName(this, QString::fromStdString(config_.soundfont),
                                                   QtFileFilter(QStringLiteral("SoundFont|*.sf2;*.sf3;*.sf2pack;")));
     if (chosen.isEmpty()) return;
-    if (!LoadSoundFont(chosen.toStdString())) return;  // labels and the setting stay as they were
+    if (!LoadSoundFont(chosen.toStdString())) {
+        // The font before stays bound: its labels and the setting stay as they were.
+        Dialogs().message(this, MsgIcon::Error, QStringLiteral("Error"),
+                          QStringLiteral("Can not load the SoundFont %1:\n%2")
+                              .arg(chosen, QString::fromStdString(SoundFontError())));
+        return;
+    }
     config_.soundfont = chosen.toStdString();
     showSoundFontInfo();
 }

@@ -25,6 +25,8 @@ class WMACatalogue;
 class Tsettingsform : public QDialog {
     Q_OBJECT
 public:
+    // The most files the General page lets the user convert at the same time.
+    static constexpr int MaxJobs = 64;
     enum Node { NodeGeneral = 0, NodeSoundFont, NodeMP3, NodeWMA, NodeOGG, NodeWAV, NodeAMR, NodeFLAC, NodeAPE, NodeOpus, NodeM4A, NodeAbout, NodeCount };
 
     Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QString& versionText, QWidget* parent = nullptr);
@@ -92,6 +94,7 @@ private:
     QCheckBox* postprocessing = nullptr;
     QCheckBox* Checkupdates = nullptr;
     QCheckBox* tags = nullptr;
+    QSpinBox* jobs = nullptr;  // files converted at the same time; 0 = one per core
     QLineEdit* sfname = nullptr;
     QToolButton* selsf = nullptr;
     QLabel* sfdescr = nullptr;

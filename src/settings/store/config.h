@@ -58,6 +58,7 @@ struct TConfig {
     bool postprocessing = true;  // reverb and chorus on
     bool checkupdates = true;
     bool tags = true;            // write title, lyrics, ReplayGain... into every output
+    int jobs = 0;              // files converted at the same time; 0 = one per core
 
     // Not stored: tag values for every file of one run (quavrel-convert --tag KEY=VALUE),
     // in the order given; "%n" in a value stands for the source's name without extension.

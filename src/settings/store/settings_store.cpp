@@ -7,6 +7,8 @@
 #include <QVariant>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <optional>
 
 namespace quavrel {
@@ -72,6 +74,7 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("postprocessing", c.postprocessing);
     visit("checkupdates", c.checkupdates);
     visit("tags", c.tags);
+    visit("jobs", c.jobs);
 }
 
 // The store's key for `name`. INI keys are case-sensitive, but an installer may have
@@ -86,13 +89,12 @@ std::optional<QString> FindKey(const QSettings& store, const std::string& name) 
     return std::nullopt;
 }
 
-[[noreturn]] void ThrowInvalid(const std::string& name) {
-    throw InvalidDataType("Invalid data type for '" + name + "'");
-}
+// Thrown inside one value's load; the loader notes the name and goes on with the next.
+struct WrongType {};
 
 // A stored number: decimal 32-bit signed. Anything else (text, a list) is the wrong type.
 // The file holds text; a value this process saved earlier is still cached as a number.
-int ReadNumber(const QVariant& value, const std::string& name) {
+int ReadNumber(const QVariant& value) {
     bool ok = false;
     int n = 0;
     switch (value.typeId()) {
@@ -100,38 +102,55 @@ int ReadNumber(const QVariant& value, const std::string& name) {
         case QMetaType::Int: n = value.toInt(&ok); break;
         default: break;
     }
-    if (!ok) ThrowInvalid(name);
+    if (!ok) throw WrongType{};
     return n;
 }
 
 struct Loader {
     const QSettings& store;
-    void operator()(const std::string& name, std::string& field) const {
+    std::vector<std::string>& invalid;  // names of the values of the wrong type, in load order
+    template <class Field>
+    void operator()(const std::string& name, Field& field) const {
+        try {
+            load(name, field);
+        } catch (const WrongType&) {
+            invalid.push_back(name);  // the field keeps its default
+        }
+    }
+    void load(const std::string& name, std::string& field) const {
         const auto key = FindKey(store, name);
         if (!key) return;
         const QVariant value = store.value(*key);
         // Unquoted commas make a list in INI syntax: not a text value.
-        if (value.typeId() != QMetaType::QString) ThrowInvalid(name);
+        if (value.typeId() != QMetaType::QString) throw WrongType{};
         field = value.toString().toStdString();
     }
-    void operator()(const std::string& name, int& field) const {
-        if (const auto key = FindKey(store, name)) field = ReadNumber(store.value(*key), name);
+    void load(const std::string& name, int& field) const {
+        if (const auto key = FindKey(store, name)) field = ReadNumber(store.value(*key));
     }
-    void operator()(const std::string& name, bool& field) const {
-        if (const auto key = FindKey(store, name)) field = ReadNumber(store.value(*key), name) != 0;
+    void load(const std::string& name, bool& field) const {
+        if (const auto key = FindKey(store, name)) field = ReadNumber(store.value(*key)) != 0;
     }
 };
 
+// A field as the store holds it.
+QVariant Stored(const std::string& field) { return QString::fromStdString(field); }
+QVariant Stored(int field) { return field; }
+QVariant Stored(bool field) { return field ? 1 : 0; }
+
+// Every value as it would be stored, by name.
+std::map<std::string, QVariant> StoredValues(const TConfig& cfg) {
+    std::map<std::string, QVariant> values;
+    VisitValues(cfg, [&](const std::string& name, const auto& field) { values[name] = Stored(field); });
+    return values;
+}
+
 struct Saver {
     QSettings& store;
-    void operator()(const std::string& name, const std::string& field) const {
-        store.setValue(QString::fromStdString(name), QString::fromStdString(field));
-    }
-    void operator()(const std::string& name, int field) const {
-        store.setValue(QString::fromStdString(name), field);
-    }
-    void operator()(const std::string& name, bool field) const {
-        store.setValue(QString::fromStdString(name), field ? 1 : 0);
+    std::set<std::string> keep;  // left as stored
+    template <class Field>
+    void operator()(const std::string& name, const Field& field) const {
+        if (!keep.count(name)) store.setValue(QString::fromStdString(name), Stored(field));
     }
 };
 
@@ -190,16 +209,28 @@ void LoadConfig(TConfig& cfg) {
     if (store.status() != QSettings::NoError) return;  // unreadable store: defaults stay
     store.beginGroup(Group);
     // Values are taken as stored; users of an index clamp it where they use it.
-    VisitValues(cfg, Loader{store});
+    std::vector<std::string> invalid;
+    VisitValues(cfg, Loader{store, invalid});
+    if (invalid.empty()) return;
+    const std::string message = "Invalid data type for '" + invalid.front() + "'";
+    throw InvalidDataType(message, std::move(invalid));
 }
 
-void SaveConfig(const TConfig& cfg) {
+void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded) {
+    // A value the load could not take is not replaced by the default it left behind.
+    std::set<std::string> keep;
+    if (!unloaded.names.empty()) {
+        const auto now = StoredValues(cfg);
+        const auto atLoad = StoredValues(unloaded.asLoaded);
+        for (const std::string& name : unloaded.names)
+            if (now.at(name) == atLoad.at(name)) keep.insert(name);
+    }
     QSettings store(Organisation, Application);
     store.beginGroup(Group);
     // One `path` value only: drop the other letter cases an installer may have written.
     for (const QString& key : store.childKeys())
         if (key.compare(PathKey, Qt::CaseInsensitive) == 0 && key != PathKey) store.remove(key);
-    VisitValues(cfg, Saver{store});
+    VisitValues(cfg, Saver{store, std::move(keep)});
     store.endGroup();
     store.sync();
 }

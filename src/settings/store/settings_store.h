@@ -3,22 +3,34 @@
 // INI file under the XDG config folder). Main thread only.
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "settings/store/config.h"
 
 namespace quavrel {
 
-// A stored value that does not parse as its field's type: "Invalid data type for '%s'".
+// A stored value that does not parse as its field's type: "Invalid data type for '%s'"
+// names the first; `names` lists every such value in load order.
 class InvalidDataType : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    InvalidDataType(const std::string& message, std::vector<std::string> names)
+        : std::runtime_error(message), names(std::move(names)) {}
+    std::vector<std::string> names;
 };
 
-// Fills `cfg` with the defaults, then with every value present in the store.
-// Throws InvalidDataType at the first value of the wrong type.
+// The values a load could not take, and the record as that load left it: a save leaves
+// such a value as it is stored unless the user has changed the field since.
+struct UnloadedValues {
+    TConfig asLoaded;
+    std::vector<std::string> names;
+};
+
+// Fills `cfg` with the defaults, then with every value present in the store. A value of
+// the wrong type keeps its default and the load goes on; at the end InvalidDataType names
+// the first such value.
 void LoadConfig(TConfig& cfg);
-// Writes every value in the fixed order.
-void SaveConfig(const TConfig& cfg);
+// Writes every value in the fixed order, except the unloaded values that are unchanged.
+void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded = {});
 // The user's Music folder; empty when there is none.
 std::string GetMyMusicFolder();
 // The stored `path` value, found whatever the letter case of its key ("Path", "path"...);

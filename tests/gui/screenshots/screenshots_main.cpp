@@ -8,6 +8,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "app/app_identity.h"
 #include "app/app_state.h"
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
@@ -37,9 +38,7 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());  // never the user's own settings
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quavrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quavrel"));
-    QApplication::setOrganizationName(QStringLiteral("Tarnwick"));
+    SetApplicationIdentity();
     QApplication::setQuitOnLastWindowClosed(false);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
@@ -99,10 +98,14 @@ int main(int argc, char** argv) {
     settings.hide();
 
     TProgressForm& progress = *window.progressForm();
-    progress.BatchStarted(&window);
-    progress.setFileLabel(QStringLiteral("Current File: ") + music.path() + QStringLiteral("/Classics/Canon in D.kar"));
+    // Two files at once, as on a two-core machine with the default "jobs" setting.
+    progress.BatchStarted(&window, 2);
+    progress.fileStarted(2, QStringLiteral("Current File: ") + music.path() + QStringLiteral("/Classics/Canon in D.kar"));
+    progress.fileStarted(3, QStringLiteral("Current File: ") + music.path() + QStringLiteral("/Classics/Gymnopedie No 1.mid"));
     progress.addLog(QStringLiteral("Conversion failed for: ") + music.path() + QStringLiteral("/Classics/Air on the G String.mid"));
     progress.convProgress(37, 12);
+    progress.fileProgress(2, 64);
+    progress.fileProgress(3, 21);
     ok &= Save(progress, out, QStringLiteral("progress-window"));
     progress.hide();
 

@@ -1,0 +1,30 @@
+# Shared by the benchmark scripts (sourced): tool checks, one timed run, the best of rounds,
+# and the ratios the tables print. Expects $work (results folder) and $music (seconds of
+# audio) to be set by the script.
+
+# need NAME TOOL...: stops with a message when a tool is missing.
+need() {
+  local name=$1
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$name: $tool is missing (bash scripts/setup)"; exit 1; }
+  done
+}
+
+# timed COMMAND...: runs it once; leaves "<seconds>" in $work/one.txt, stops on failure.
+timed() {
+  /usr/bin/time -f "%e" -o "$work/one.txt" "$@" >/dev/null 2>"$work/stderr.txt" ||
+    { echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
+}
+
+# keep_best RUN: keeps the fastest time of RUN in the associative array `best`.
+keep_best() {
+  local secs
+  read -r secs <"$work/one.txt"
+  if [ -z "${best[$1]:-}" ] || python3 -c "import sys; sys.exit(0 if $secs < ${best[$1]} else 1)"; then
+    best[$1]=$secs
+  fi
+}
+
+ratio() { python3 -c "print('%.2f' % ($1 / $2))"; }
+rt() { python3 -c "print('%.1f' % ($music / $1))"; }

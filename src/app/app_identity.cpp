@@ -1,0 +1,14 @@
+#include "app/app_identity.h"
+
+#include <QApplication>
+
+namespace quavrel {
+
+void SetApplicationIdentity() {
+    QApplication::setApplicationName(QStringLiteral("Quavrel"));
+    QApplication::setOrganizationName(QStringLiteral("Tarnwick"));
+    QApplication::setApplicationVersion(QStringLiteral(QUAVREL_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quavrel"));
+}
+
+}  // namespace quavrel
