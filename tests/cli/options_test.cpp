@@ -53,6 +53,12 @@ TEST(CliOptions, EachSettingOptionSetsItsStoredIndex) {
         {{"--ape-rate", "44100"}, &TConfig::apesamplerate, 3},
         {{"--wma-codec", "3"}, &TConfig::wmacodec, 3},
         {{"--wma-format", "0"}, &TConfig::wmaformat, 0},
+        {{"--ending", "natural"}, &TConfig::ending, 1},
+        {{"--ending", "Exact"}, &TConfig::ending, 0},
+        {{"--max-tail", "30"}, &TConfig::maxtail, 30},
+        {{"--max-tail=0"}, &TConfig::maxtail, 0},
+        {{"--normalize", "-14"}, &TConfig::normalizelufs, -14},
+        {{"--normalize=-23"}, &TConfig::normalizelufs, -23},
     };
     for (const auto& c : cases) EXPECT_EQ(Applied(c.args).*c.field, c.expected) << ::testing::PrintToString(c.args);
 }
@@ -70,6 +76,8 @@ TEST(CliOptions, FlagsAndFolders) {
     EXPECT_EQ(Applied({"-o", "out/../songs", "--soundfont", "f.sf2"}).output, cwd + "/songs");  // stored absolute
     EXPECT_EQ(Applied({"--soundfont", "f.sf2"}).soundfont, cwd + "/f.sf2");
     EXPECT_TRUE(Applied({"--overwrite", "--no-overwrite"}).askoverwrite);  // the last one wins
+    EXPECT_TRUE(Applied({"--normalize", "-16"}).normalize);
+    EXPECT_FALSE(Applied({"--normalize", "-16", "--no-normalize"}).normalize);
 
     TConfig stored;
     stored.samefolder = true;
@@ -127,6 +135,12 @@ TEST(CliOptions, BadCommandLinesAreRefusedWithTheirReason) {
         {{"--shard", "4/3"}, "expected K/N with 1 <= K <= N"},
         {{"--quiet=yes"}, "option --quiet takes no value"},
         {{"--same-folder", "--keep-structure"}, "exclude each other"},
+        {{"--ending", "long"}, "option --ending 'long': expected one of exact|natural"},
+        {{"--max-tail", "601"}, "from 0 to 600"},
+        {{"--max-tail", "-1"}, "from 0 to 600"},
+        {{"--normalize", "14"}, "option --normalize '14': expected a whole number from -70 to -5"},
+        {{"--normalize"}, "needs a value (LUFS)"},
+        {{"--no-normalize=1"}, "takes no value"},
     };
     for (const auto& c : cases) {
         const ParsedOptions p = ParseOptions(c.args);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <variant>
@@ -67,6 +68,7 @@ TEST_P(ControlWrites, ChangingTheControlWritesItsField) {
     if (auto* box = qobject_cast<QComboBox*>(w)) box->setCurrentIndex(c.value);
     if (auto* slider = qobject_cast<QSlider*>(w)) slider->setValue(c.value);
     if (auto* check = qobject_cast<QCheckBox*>(w)) check->setChecked(c.value != 0);
+    if (auto* spin = qobject_cast<QSpinBox*>(w)) spin->setValue(c.value);
     if (auto* f = std::get_if<IntField>(&c.field)) {
         EXPECT_EQ(config.**f, c.value) << c.control;
     }
@@ -81,6 +83,10 @@ INSTANTIATE_TEST_SUITE_P(Settings, ControlWrites, ::testing::Values(
     ControlCase{"general", "askoverwrite", &TConfig::askoverwrite, 0},
     ControlCase{"general", "postprocessing", &TConfig::postprocessing, 0},
     ControlCase{"general", "Checkupdates", &TConfig::checkupdates, 0},
+    ControlCase{"general", "ending", &TConfig::ending, 1},
+    ControlCase{"general", "maxtail", &TConfig::maxtail, 120},
+    ControlCase{"general", "normalize", &TConfig::normalize, 1},
+    ControlCase{"general", "normalizelufs", &TConfig::normalizelufs, -23},
     ControlCase{"mp3", "mp3srate", &TConfig::mp3srate, 7},
     ControlCase{"mp3", "mp3mode", &TConfig::mp3mode, 4},
     ControlCase{"mp3", "mp3bitrate", &TConfig::mp3bitrate, 14},

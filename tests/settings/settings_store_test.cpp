@@ -55,7 +55,7 @@ TEST_F(SettingsStore, FirstStartGivesDefaultsAndTheExitStoresEveryValue) {
     EXPECT_EQ(c.path.back(), '/');
 
     SaveConfig(c);
-    EXPECT_EQ(StoredLines().size(), 46u) << "one line per value";
+    EXPECT_EQ(StoredLines().size(), 50u) << "one line per value";
     EXPECT_EQ(StoredLines()["askoverwrite"], "1");
     EXPECT_EQ(StoredLines()["samefolder"], "0");
     EXPECT_EQ(StoredLines()["col0"], "300");
@@ -97,9 +97,22 @@ TEST_F(SettingsStore, EveryValueRoundTrips) {
     c.apecompression = 5;
     c.recurse = true;
     c.askoverwrite = c.postprocessing = c.checkupdates = false;
+    c.ending = 1;
+    c.maxtail = 45;
+    c.normalize = true;
+    c.normalizelufs = -23;
     c.soundfont = "/usr/share/sounds/sf2/Fluid R3.sf2";
     SaveConfig(c);
     EXPECT_EQ(Loaded(), c);
+}
+
+TEST_F(SettingsStore, OlderFileWithoutTheSoundKeysGetsTheirDefaults) {
+    WriteStore("codec=3\npostprocessing=0\n");
+    const TConfig c = Loaded();
+    EXPECT_EQ(c.ending, 0);
+    EXPECT_EQ(c.maxtail, 10);
+    EXPECT_FALSE(c.normalize);
+    EXPECT_EQ(c.normalizelufs, -16);
 }
 
 TEST_F(SettingsStore, StoredEmptyOutputStaysEmpty) {

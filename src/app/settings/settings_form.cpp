@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -21,6 +22,7 @@
 #include <span>
 
 #include "app/app_icons.h"
+#include "engine/sound_settings.h"
 #include "app/dialog_service.h"
 #include "app/maker_info.h"
 #include "app/update/maker_site.h"
@@ -64,6 +66,19 @@ void ShowIndex(QComboBox* box, int index) {
 void ShowCheck(QCheckBox* box, bool on) {
     const QSignalBlocker quiet(box);
     box->setChecked(on);
+}
+
+void ShowSpin(QSpinBox* box, int value) {
+    const QSignalBlocker quiet(box);
+    box->setValue(value);  // clamped to the box's range
+}
+
+QSpinBox* MakeSpin(QWidget* parent, const char* name, int low, int high, const QString& suffix) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(low, high);
+    box->setSuffix(suffix);
+    return box;
 }
 
 void ShowSlider(QSlider* slider, int value) {
@@ -225,6 +240,24 @@ QWidget* Tsettingsform::buildGeneral() {
     column->addWidget(askoverwrite);
     column->addWidget(postprocessing);
     column->addWidget(Checkupdates);
+    // How a piece ends and how loud it comes out.
+    ending = MakeList(page, "ending", std::array{"At the last MIDI event", "Let the sound ring out"});
+    maxtail = MakeSpin(page, "maxtail", 0, MaxTailLimitSeconds, QStringLiteral(" s"));
+    auto* endingRow = new QHBoxLayout;
+    endingRow->addWidget(Caption(QStringLiteral("Ending:"), page));
+    endingRow->addWidget(ending);
+    endingRow->addWidget(Caption(QStringLiteral("at most"), page));
+    endingRow->addWidget(maxtail);
+    endingRow->addStretch(1);
+    column->addLayout(endingRow);
+    normalize = new QCheckBox(QStringLiteral("Normalise loudness to"), page);
+    normalize->setObjectName(QStringLiteral("normalize"));
+    normalizelufs = MakeSpin(page, "normalizelufs", QuietestTargetLufs, LoudestTargetLufs, QStringLiteral(" LUFS"));
+    auto* normalizeRow = new QHBoxLayout;
+    normalizeRow->addWidget(normalize);
+    normalizeRow->addWidget(normalizelufs);
+    normalizeRow->addStretch(1);
+    column->addLayout(normalizeRow);
     column->addStretch(1);
     recurseText->installEventFilter(this);  // a click on the text ticks the box
     connect(openfolder, &QCheckBox::toggled, this, [this](bool on) { config_.openfolder = on; });
@@ -232,6 +265,16 @@ QWidget* Tsettingsform::buildGeneral() {
     connect(askoverwrite, &QCheckBox::toggled, this, [this](bool on) { config_.askoverwrite = on; });
     connect(postprocessing, &QCheckBox::toggled, this, [this](bool on) { config_.postprocessing = on; });
     connect(Checkupdates, &QCheckBox::toggled, this, [this](bool on) { config_.checkupdates = on; });
+    connect(ending, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) config_.ending = i;
+        maxtail->setEnabled(i == 1);
+    });
+    connect(maxtail, &QSpinBox::valueChanged, this, [this](int v) { config_.maxtail = v; });
+    connect(normalize, &QCheckBox::toggled, this, [this](bool on) {
+        config_.normalize = on;
+        normalizelufs->setEnabled(on);
+    });
+    connect(normalizelufs, &QSpinBox::valueChanged, this, [this](int v) { config_.normalizelufs = v; });
     return page;
 }
 
@@ -493,6 +536,12 @@ void Tsettingsform::FormCreate() {
     ShowIndex(amrbitrate, config_.amrbitrate);
     ShowCheck(postprocessing, config_.postprocessing);
     ShowCheck(Checkupdates, config_.checkupdates);
+    ShowIndex(ending, config_.ending);
+    ShowSpin(maxtail, config_.maxtail);
+    maxtail->setEnabled(ending->currentIndex() == 1);
+    ShowCheck(normalize, config_.normalize);
+    ShowSpin(normalizelufs, config_.normalizelufs);
+    normalizelufs->setEnabled(config_.normalize);
     ShowIndex(flacrate, config_.flacsamplerate);
     ShowIndex(flacmode, config_.flacmode);
     ShowSlider(flaclevel, config_.flaccompression);

@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSlider;
+class QSpinBox;
 class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
@@ -88,6 +89,10 @@ private:
     QCheckBox* askoverwrite = nullptr;
     QCheckBox* postprocessing = nullptr;
     QCheckBox* Checkupdates = nullptr;
+    QComboBox* ending = nullptr;
+    QSpinBox* maxtail = nullptr;
+    QCheckBox* normalize = nullptr;
+    QSpinBox* normalizelufs = nullptr;
     QLineEdit* sfname = nullptr;
     QToolButton* selsf = nullptr;
     QLabel* sfdescr = nullptr;

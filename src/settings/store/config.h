@@ -47,6 +47,10 @@ struct TConfig {
     std::string soundfont;
     bool keepfolder = false;
     bool postprocessing = true;  // reverb and chorus on
+    int ending = 0;              // 0: at the last MIDI event (faded); 1: natural ring-out
+    int maxtail = 10;            // longest ring-out in seconds (0..600)
+    bool normalize = false;      // bring every output to `normalizelufs`
+    int normalizelufs = -16;     // target integrated loudness, LUFS (-70..-5)
     bool checkupdates = true;
 
     bool operator==(const TConfig&) const = default;
