@@ -50,6 +50,6 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("workers=%d files=%zu font_load_s=%.2f mean_reader_open_ms=%.1f total_s=%.2f audio_s=%.1f peak_rss_mb=%.1f\n",
                 workers, files.size(), loadSeconds, opens ? openMicros / 1000.0 / opens : 0.0, total,
-                bytes / 4.0 / 44100.0, usage.ru_maxrss / 1024.0);
+                bytes / 8.0 / 44100.0, usage.ru_maxrss / 1024.0);
     return 0;
 }

@@ -18,11 +18,7 @@ fi
 cmake --build "$build" --target quavrel-convert > /dev/null
 convert="$build/src/cli/quavrel-convert"
 
-files=(examples/*.mid examples/*.kar)
-edge="$here/../shared/testdata/midi-edge"
-for f in midly__Clementi.mid jazzsoft__test-all-gm-sounds.mid jazzsoft__test-multichannel-chords-1.mid; do
-  [ -r "$edge/$f" ] && files+=("$edge/$f")
-done
+source bench/benchmark_set.sh
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -42,6 +42,7 @@
 #include "engine/audio_engine.h"
 #include "engine/batch.h"
 #include "app/settings/settings_form.h"
+#include "engine/sound_settings.h"
 #include "app/settings_access.h"
 
 namespace quavrel {
@@ -169,6 +170,7 @@ void Tmainform::buildControls() {
         return listModel()->item(*std::min_element(rows.begin(), rows.end())).path;  // first in list order
     };
     hooks.effects = [this] { return config_.postprocessing; };
+    hooks.ending = [this] { return EndingFor(config_); };
     preview_ = new TPreviewPlayer(std::move(hooks), central);
     preview_->setObjectName(QStringLiteral("preview"));
     previewRow_->addWidget(preview_);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "engine/sound_settings.h"
+
 namespace quavrel::cli {
 
 namespace {
@@ -25,6 +27,7 @@ const Names WavBits = {"same", "8", "16", "24", "32", "float"};
 const Names AmrRates = {"16000", "8000"};
 const Names TagKeys = {"title", "artist", "album", "date", "genre", "comment", "track"};
 const Names Formats = {"mp3", "wma", "ogg", "wav", "amr", "flac", "ape", "opus", "m4a"};
+const Names Endings = {"exact", "natural"};
 const std::vector<double> AmrWbBitrates = {23.85, 23.05, 19.85, 18.25, 15.85, 14.25, 12.65, 8.85, 6.60};
 const std::vector<double> AmrNbBitrates = {12.20, 10.20, 7.95, 7.40, 6.70, 5.90, 5.15, 4.75};
 
@@ -164,6 +167,27 @@ const std::vector<OptionSpec>& Table() {
              o.overrides.push_back([key, value = v.substr(eq + 1)](TConfig& c) { c.tagvalues.emplace_back(key, value); });
              return {};
          }},
+         "exact: end at the last MIDI event (a few milliseconds faded); natural: let the notes, reverb and "
+         "chorus ring out until the sound stays below -80 dBFS for 100 ms (setting `ending`)",
+         ListSetting(Endings, &TConfig::ending)},
+        {"Rendering", "max-tail", 0, "SECONDS",
+         "longest natural ring-out, 0.." + std::to_string(MaxTailLimitSeconds) + " (setting `maxtail`, default 10)",
+         RangeSetting(0, MaxTailLimitSeconds, &TConfig::maxtail)},
+        {"Rendering", "normalize", 0, "LUFS",
+         "bring each output's integrated loudness (EBU R128) to LUFS, for example -14, -16 or -23, with true "
+         "peaks at or below -1 dBTP (settings `normalize`, `normalizelufs`)",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             const auto lufs = IntegerIn(v, QuietestTargetLufs, LoudestTargetLufs);
+             if (!lufs)
+                 return "expected a whole number from " + std::to_string(QuietestTargetLufs) + " to " +
+                        std::to_string(LoudestTargetLufs);
+             o.overrides.push_back([lufs = *lufs](TConfig& c) {
+                 c.normalize = true;
+                 c.normalizelufs = lufs;
+             });
+             return {};
+         }},
+        {"Rendering", "no-normalize", 0, nullptr, "keep the rendered loudness", FlagSetting(&TConfig::normalize, false)},
         {"Format", "format", 'f', "FMT", "output format: " + Join(Formats), ListSetting(Formats, &TConfig::codec)},
         {"MP3", "mp3-bitrate", 0, "KBPS", "bitrate: " + Join(Mp3Bitrates, ", "),
          ListSetting(Mp3Bitrates, &TConfig::mp3bitrate)},

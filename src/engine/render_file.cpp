@@ -3,12 +3,18 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 #include "engine/batch_host.h"
 #include "engine/midi_reader.h"
+#include "engine/normalised_render.h"
 #include "engine/output_format.h"
 #include "engine/output_tagging.h"
+#include "engine/sound_settings.h"
+#include "platform/dsp/loudness_meter.h"
 #include "platform/dsp/sample_converter.h"
 #include "writers/atomic_output.h"
 #include "writers/writer.h"
@@ -24,6 +30,36 @@ std::string WriterFailure(const Twriter& writer, const char* fallback) {
     return reason.empty() ? fallback : reason;
 }
 
+// Where the finished float blocks come from: the reader's own chain, or, when the loudness
+// is normalised, the measuring pass over the reader.
+class FinishedBlocks {
+public:
+    FinishedBlocks(TMIDIReader& reader, const TConfig& config, const std::atomic<bool>& cancel,
+                   std::function<void(int)> progress)
+        : reader_(reader) {
+        const std::optional<double> target = NormaliseTargetFor(config);
+        reader.SetEnding(EndingFor(config), !target);
+        if (target) normalised_ = std::make_unique<NormalisedRender>(reader, *target, cancel, std::move(progress));
+    }
+    bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
+        return normalised_ ? normalised_->ReadBlock(data, bytes) : reader_.ReadBlock(data, bytes);
+    }
+    int GetProgress() const { return normalised_ ? normalised_->GetProgress() : reader_.GetProgress(); }
+
+private:
+    TMIDIReader& reader_;
+    std::unique_ptr<NormalisedRender> normalised_;
+};
+
+LoudnessFigures FiguresOf(const LoudnessMeter& meter) {
+    LoudnessFigures figures;
+    figures.measured = true;
+    figures.integratedLufs = meter.integratedLufs();
+    figures.truePeak = meter.truePeak();
+    figures.samplePeak = meter.samplePeak();
+    return figures;
+}
+
 }  // namespace
 
 void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePath, int ordinal) {
@@ -32,6 +68,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
     job.error.clear();
     job.outputFile.clear();
     job.warning.clear();
+    job.loudness = LoudnessFigures{};
     if (ctx.renderBuffer.size() < RenderBufferBytes) ctx.renderBuffer.resize(RenderBufferBytes);
 
     // The writer writes a temporary that becomes the output only when it is "Done!".
@@ -64,6 +101,9 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
                     SampleConverter converter(reader->GetSampleRate(), static_cast<int>(format.nSamplesPerSec),
                                               reader->GetChannels(), format.nChannels,
                                               reader->GetSampleFormatCode(), FormatCodeOf(format));
+                    // The output as written is measured for the tags' ReplayGain values.
+                    LoudnessMeter meter(static_cast<int>(format.nSamplesPerSec), format.nChannels);
+                    converter.measureWith(&meter);
                     output = std::make_unique<AtomicOutput>(outputName);
                     writer = CreateWriter(output->TempPath(), WriterEnv{ctx.config, format, &ctx.host});
                     job.outputFile = output->FinalPath();
@@ -77,20 +117,30 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
                             job.error = WriterFailure(*writer, "Writing the output file failed");
                         }
                     };
+                    auto post = [&](int percent) {
+                        if (percent <= lastPosted) return;
+                        job.overall = ((ordinal - 1) + percent / 100.0) * job.share;
+                        ctx.host.postProgress(percent, RoundHalfEven(job.overall));
+                        lastPosted = percent;
+                    };
+                    FinishedBlocks blocks(*reader, ctx.config, ctx.cancel, post);
                     for (;;) {
                         const std::uint8_t* data = nullptr;
                         std::size_t bytes = 0;
-                        const bool ended = reader->ReadBlock(data, bytes);
+                        bool ended = true;
+                        try {
+                            ended = blocks.ReadBlock(data, bytes);
+                        } catch (const std::runtime_error& e) {
+                            // The normalising pass's temporary storage failed (a full disk).
+                            failed = true;
+                            job.error = e.what();
+                        }
                         if (ended || ctx.cancel.load() || failed) break;
                         write(converter.process(data, bytes, out));
-                        const int percent = reader->GetProgress();
-                        if (percent > lastPosted) {
-                            job.overall = ((ordinal - 1) + percent / 100.0) * job.share;
-                            ctx.host.postProgress(percent, RoundHalfEven(job.overall));
-                            lastPosted = percent;
-                        }
+                        post(blocks.GetProgress());
                     }
                     if (!failed) write(converter.flush(out));
+                    if (!failed && !ctx.cancel.load()) job.loudness = FiguresOf(meter);
                 }
             }
         } else {

@@ -103,7 +103,7 @@ std::size_t SoundChain::endOfSilence(const float* frames, std::size_t count) {
         const std::int64_t at = sourceAt_ + static_cast<std::int64_t>(f);
         if (voicesDone && at >= midiLength_ && quietRun_ >= silenceFrames_) {
             sourceEnded_ = true;
-            return f;
+            return f + 1;  // the stream ends with the whole silent stretch
         }
     }
     return count;

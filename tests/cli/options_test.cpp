@@ -66,6 +66,12 @@ TEST(CliOptions, EachSettingOptionSetsItsStoredIndex) {
         {{"--m4a-rate", "96000"}, &TConfig::m4asrate, 1},
         {{"--m4a-rate", "8000"}, &TConfig::m4asrate, 8},
         {{"--m4a-mode", "stereo"}, &TConfig::m4amode, 1},
+        {{"--ending", "natural"}, &TConfig::ending, 1},
+        {{"--ending", "Exact"}, &TConfig::ending, 0},
+        {{"--max-tail", "30"}, &TConfig::maxtail, 30},
+        {{"--max-tail=0"}, &TConfig::maxtail, 0},
+        {{"--normalize", "-14"}, &TConfig::normalizelufs, -14},
+        {{"--normalize=-23"}, &TConfig::normalizelufs, -23},
     };
     for (const auto& c : cases) EXPECT_EQ(Applied(c.args).*c.field, c.expected) << ::testing::PrintToString(c.args);
 }
@@ -83,6 +89,8 @@ TEST(CliOptions, FlagsAndFolders) {
     EXPECT_EQ(Applied({"-o", "out/../songs", "--soundfont", "f.sf2"}).output, cwd + "/songs");  // stored absolute
     EXPECT_EQ(Applied({"--soundfont", "f.sf2"}).soundfont, cwd + "/f.sf2");
     EXPECT_TRUE(Applied({"--overwrite", "--no-overwrite"}).askoverwrite);  // the last one wins
+    EXPECT_TRUE(Applied({"--normalize", "-16"}).normalize);
+    EXPECT_FALSE(Applied({"--normalize", "-16", "--no-normalize"}).normalize);
 
     TConfig stored;
     stored.samefolder = true;
@@ -159,6 +167,12 @@ TEST(CliOptions, BadCommandLinesAreRefusedWithTheirReason) {
         {{"--m4a-bitrate", "63"}, "option --m4a-bitrate '63': expected a whole number from 64 to 320"},
         {{"--m4a-rate", "12000"}, "expected one of same|96000|48000"},
         {{"--update=yes"}, "option --update takes no value"},
+        {{"--ending", "long"}, "option --ending 'long': expected one of exact|natural"},
+        {{"--max-tail", "601"}, "from 0 to 600"},
+        {{"--max-tail", "-1"}, "from 0 to 600"},
+        {{"--normalize", "14"}, "option --normalize '14': expected a whole number from -70 to -5"},
+        {{"--normalize"}, "needs a value (LUFS)"},
+        {{"--no-normalize=1"}, "takes no value"},
     };
     for (const auto& c : cases) {
         const ParsedOptions p = ParseOptions(c.args);

@@ -4,75 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <filesystem>
 
-#include "engine/audio_engine.h"
-#include "engine/batch_host.h"
 #include "engine/midi_reader.h"
-#include "engine/render_file.h"
-#include "engine/sound_pieces.h"
+#include "engine/sound_fixture.h"
 #include "platform/dsp/end_fade.h"
-#include "support/sf2_writer.h"
-#include "support/temp_dir.h"
 
 namespace quavrel {
 namespace {
 
-using test::TempDir;
-
-class SilentHost : public BatchHost {
-public:
-    void postProgress(int, int) override {}
-    void showMessage(const std::string&, const std::string&) override {}
-};
-
-// The samples FFmpeg decodes from `path`, as 16-bit integers or floats.
-template <typename T>
-std::vector<T> Decode(const std::string& path) {
-    const std::string format = std::is_same_v<T, float> ? "f32le" : "s16le";
-    std::string bytes;
-    EXPECT_EQ(test::RunProgram({"ffmpeg", "-v", "error", "-i", path, "-f", format, "-"}, &bytes), 0) << path;
-    std::vector<T> samples(bytes.size() / sizeof(T));
-    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(T));
-    return samples;
-}
+using test::Decode;
 
 const double CeilingLinear = std::pow(10.0, -1.0 / 20.0);
 
-class RenderQualityTest : public ::testing::Test {
+class RenderQualityTest : public test::SoundTest {
 public:
-    void SetUp() override {
-        test::WriteFileBytes(dir.file("test.sf2"), test::MakeSoundFont());
-        InitAudio(dir.file("test.sf2"));
-        ASSERT_TRUE(SoundFontLoaded());
-        test::WriteFileBytes(dir.file("quiet.mid"), test::QuietPiece());
-        test::WriteFileBytes(dir.file("loud.mid"), test::LoudPiece());
-        cfg.codec = fmtWAV;
-    }
-    void TearDown() override { FreeAudio(); }
-
-    std::string Render(const std::string& source, const std::string& output) {
-        RenderJob job;
-        job.outputPath = dir.file(output);
-        RenderContext ctx{cfg, host, cancel, buffer};
-        RenderFile(job, ctx, dir.file(source), 1);
+    std::string RenderDone(const std::string& source, const std::string& output) {
+        const RenderJob job = Render(source, output);
         EXPECT_EQ(job.status, StatusDone) << job.error;
         return job.outputFile;
     }
-
-    TempDir dir;
-    TConfig cfg;
-    SilentHost host;
-    std::atomic<bool> cancel{false};
-    std::vector<std::uint8_t> buffer;
 };
 
 // The 16-bit file of a quiet piece is what the renderer produced before the float pipeline
 // (tests/engine/fixtures, same font, gain and rounding), sample for sample, except the end
 // fade over the last frames.
 TEST_F(RenderQualityTest, QuietPieceKeepsItsSixteenBitResult) {
-    const auto ours = Decode<std::int16_t>(Render("quiet.mid", "quiet.wav"));
+    const auto ours = Decode<std::int16_t>(RenderDone("quiet.mid", "quiet.wav"));
     const auto reference =
         Decode<std::int16_t>(std::string(QUAVREL_SOURCE_DIR) + "/tests/engine/fixtures/quiet_piece_16bit.flac");
     ASSERT_EQ(ours.size(), reference.size());
@@ -111,7 +68,7 @@ TEST_F(RenderQualityTest, LoudPieceHasNoClippedSample) {
     for (const Case c : {Case{"16-bit", 2}, Case{"float", 5}}) {
         SCOPED_TRACE(c.name);
         cfg.wavbps = c.wavbps;
-        const std::string out = Render("loud.mid", std::string("loud-") + c.name + ".wav");
+        const std::string out = RenderDone("loud.mid", std::string("loud-") + c.name + ".wav");
         const auto samples = Decode<float>(out);
         ASSERT_EQ(samples.size(), 2u * 88200);
         float peak = 0.0f;
@@ -119,14 +76,7 @@ TEST_F(RenderQualityTest, LoudPieceHasNoClippedSample) {
         EXPECT_LE(peak, CeilingLinear + 1e-4);
         EXPECT_GT(peak, 0.8);  // limited, not muted
         // FFmpeg's own meter agrees: the true peak stays at or below -1 dBTP.
-        std::string meter;
-        ASSERT_EQ(test::RunProgram({"ffmpeg", "-hide_banner", "-nostats", "-i", out, "-af", "ebur128=peak=true", "-f",
-                                    "null", "-"},
-                                   &meter, true),
-                  0);
-        const auto at = meter.rfind("Peak:");
-        ASSERT_NE(at, std::string::npos) << meter;
-        EXPECT_LE(std::stod(meter.substr(at + 5)), -1.0) << meter.substr(at);
+        EXPECT_LE(test::Measure(out).truePeak, -1.0);
     }
 }
 

@@ -56,7 +56,7 @@ TEST_F(SettingsStore, FirstStartGivesDefaultsAndTheExitStoresEveryValue) {
     EXPECT_EQ(c.path.back(), '/');
 
     SaveConfig(c);
-    EXPECT_EQ(StoredLines().size(), 55u) << "one line per value";
+    EXPECT_EQ(StoredLines().size(), 59u) << "one line per value";
     EXPECT_EQ(StoredLines()["tags"], "1");
     EXPECT_EQ(StoredLines()["jobs"], "0") << "one file per core";
     EXPECT_EQ(StoredLines()["askoverwrite"], "1");
@@ -107,6 +107,10 @@ TEST_F(SettingsStore, EveryValueRoundTrips) {
     c.alsowrite = (1 << fmtMP3) | (1 << fmtOpus);
     c.recurse = true;
     c.askoverwrite = c.postprocessing = c.checkupdates = c.tags = false;
+    c.ending = 1;
+    c.maxtail = 45;
+    c.normalize = true;
+    c.normalizelufs = -23;
     c.soundfont = "/usr/share/sounds/sf2/Fluid R3.sf2";
     SaveConfig(c);
     EXPECT_EQ(Loaded(), c);
@@ -127,6 +131,15 @@ TEST_F(SettingsStore, StoreWithoutTheNewerKeysGivesTheirDefaults) {
     EXPECT_EQ(c.m4asrate, defaults.m4asrate);
     EXPECT_EQ(c.m4amode, defaults.m4amode);
     EXPECT_EQ(c.alsowrite, 0);
+}
+
+TEST_F(SettingsStore, OlderFileWithoutTheSoundKeysGetsTheirDefaults) {
+    WriteStore("codec=3\npostprocessing=0\n");
+    const TConfig c = Loaded();
+    EXPECT_EQ(c.ending, 0);
+    EXPECT_EQ(c.maxtail, 10);
+    EXPECT_FALSE(c.normalize);
+    EXPECT_EQ(c.normalizelufs, -16);
 }
 
 TEST_F(SettingsStore, StoredEmptyOutputStaysEmpty) {

@@ -68,6 +68,7 @@ void TPreviewPlayer::PlayBtnClick() {
         PlayTimer->stop();
         return;
     }
+    if (hooks_.ending) reader_->SetEnding(hooks_.ending());
     timeLabel->setText(PlayTimeText(0, reader_->GetDuration()));
     reader_->Play();
     PosBar->setValue(0);

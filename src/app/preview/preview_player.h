@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "engine/sound_chain.h"
+
 class QLabel;
 class QSlider;
 class QTimer;
@@ -27,6 +29,8 @@ public:
         std::function<std::optional<QString>()> selectedPath;
         // The `postprocessing` setting: reverb and chorus in the preview too.
         std::function<bool()> effects;
+        // The `ending` and `maxtail` settings: the preview ends as the file will.
+        std::function<EndingOptions()> ending;
     };
 
     explicit TPreviewPlayer(Hooks hooks, QWidget* parent = nullptr);

@@ -23,6 +23,7 @@
 #include <span>
 
 #include "app/app_icons.h"
+#include "engine/sound_settings.h"
 #include "app/dialog_service.h"
 #include "app/maker_info.h"
 #include "app/update/maker_site.h"
@@ -66,6 +67,19 @@ void ShowIndex(QComboBox* box, int index) {
 void ShowCheck(QCheckBox* box, bool on) {
     const QSignalBlocker quiet(box);
     box->setChecked(on);
+}
+
+void ShowSpin(QSpinBox* box, int value) {
+    const QSignalBlocker quiet(box);
+    box->setValue(value);  // clamped to the box's range
+}
+
+QSpinBox* MakeSpin(QWidget* parent, const char* name, int low, int high, const QString& suffix) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(low, high);
+    box->setSuffix(suffix);
+    return box;
 }
 
 void ShowSlider(QSlider* slider, int value) {
@@ -259,6 +273,24 @@ QWidget* Tsettingsform::buildGeneral() {
     jobsRow->addWidget(jobs);
     jobsRow->addStretch(1);
     column->addLayout(jobsRow);
+    // How a piece ends and how loud it comes out.
+    ending = MakeList(page, "ending", std::array{"At the last MIDI event", "Let the sound ring out"});
+    maxtail = MakeSpin(page, "maxtail", 0, MaxTailLimitSeconds, QStringLiteral(" s"));
+    auto* endingRow = new QHBoxLayout;
+    endingRow->addWidget(Caption(QStringLiteral("Ending:"), page));
+    endingRow->addWidget(ending);
+    endingRow->addWidget(Caption(QStringLiteral("at most"), page));
+    endingRow->addWidget(maxtail);
+    endingRow->addStretch(1);
+    column->addLayout(endingRow);
+    normalize = new QCheckBox(QStringLiteral("Normalise loudness to"), page);
+    normalize->setObjectName(QStringLiteral("normalize"));
+    normalizelufs = MakeSpin(page, "normalizelufs", QuietestTargetLufs, LoudestTargetLufs, QStringLiteral(" LUFS"));
+    auto* normalizeRow = new QHBoxLayout;
+    normalizeRow->addWidget(normalize);
+    normalizeRow->addWidget(normalizelufs);
+    normalizeRow->addStretch(1);
+    column->addLayout(normalizeRow);
     column->addStretch(1);
     recurseText->installEventFilter(this);  // a click on the text ticks the box
     connect(openfolder, &QCheckBox::toggled, this, [this](bool on) { config_.openfolder = on; });
@@ -268,6 +300,16 @@ QWidget* Tsettingsform::buildGeneral() {
     connect(Checkupdates, &QCheckBox::toggled, this, [this](bool on) { config_.checkupdates = on; });
     connect(tags, &QCheckBox::toggled, this, [this](bool on) { config_.tags = on; });
     connect(jobs, &QSpinBox::valueChanged, this, [this](int n) { config_.jobs = n; });
+    connect(ending, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) config_.ending = i;
+        maxtail->setEnabled(i == 1);
+    });
+    connect(maxtail, &QSpinBox::valueChanged, this, [this](int v) { config_.maxtail = v; });
+    connect(normalize, &QCheckBox::toggled, this, [this](bool on) {
+        config_.normalize = on;
+        normalizelufs->setEnabled(on);
+    });
+    connect(normalizelufs, &QSpinBox::valueChanged, this, [this](int v) { config_.normalizelufs = v; });
     return page;
 }
 
@@ -564,6 +606,12 @@ void Tsettingsform::FormCreate() {
         const QSignalBlocker quiet(jobs);
         jobs->setValue(std::clamp(config_.jobs, 0, MaxJobs));
     }
+    ShowIndex(ending, config_.ending);
+    ShowSpin(maxtail, config_.maxtail);
+    maxtail->setEnabled(ending->currentIndex() == 1);
+    ShowCheck(normalize, config_.normalize);
+    ShowSpin(normalizelufs, config_.normalizelufs);
+    normalizelufs->setEnabled(config_.normalize);
     ShowIndex(flacrate, config_.flacsamplerate);
     ShowIndex(flacmode, config_.flacmode);
     ShowSlider(flaclevel, config_.flaccompression);

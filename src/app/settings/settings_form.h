@@ -95,6 +95,10 @@ private:
     QCheckBox* Checkupdates = nullptr;
     QCheckBox* tags = nullptr;
     QSpinBox* jobs = nullptr;  // files converted at the same time; 0 = one per core
+    QComboBox* ending = nullptr;
+    QSpinBox* maxtail = nullptr;
+    QCheckBox* normalize = nullptr;
+    QSpinBox* normalizelufs = nullptr;
     QLineEdit* sfname = nullptr;
     QToolButton* selsf = nullptr;
     QLabel* sfdescr = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/dsp/sample_converter.h"
 
+#include "platform/dsp/loudness_meter.h"
+
 #include <soxr.h>
 
 #include <algorithm>
@@ -122,6 +124,7 @@ std::size_t SampleConverter::flush(std::uint8_t* out) {
 }
 
 std::size_t SampleConverter::emit(const float* frames, std::size_t count, std::uint8_t* out) {
+    if (meter_) meter_->add(frames, count);
     const std::size_t samples = count * static_cast<std::size_t>(dstChannels_);
     for (std::size_t i = 0; i < samples; ++i) {
         const double v = frames[i];

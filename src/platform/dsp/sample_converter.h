@@ -14,6 +14,8 @@ struct soxr;
 
 namespace quavrel {
 
+class LoudnessMeter;
+
 // Sample layout codes shared with the MIDI source and the render pipeline.
 enum SampleFormatCode : int {
     sfInvalidSource = 0,
@@ -48,6 +50,9 @@ public:
     std::size_t process(const std::uint8_t* in, std::size_t inBytes, std::uint8_t* out);
     // Hands out what the rate converter still holds. Call once, at the end.
     std::size_t flush(std::uint8_t* out);
+    // Hands every output frame, as float just before it becomes the writer's format, to
+    // `meter` as well (null: none). The meter must outlive the conversions.
+    void measureWith(LoudnessMeter* meter) { meter_ = meter; }
     // An upper bound of one process() or flush() call's output.
     std::size_t MaxOutputBytes() const { return maxOutFrames_ * dstFrameBytes_; }
 
@@ -60,6 +65,7 @@ private:
     soxr* resampler_ = nullptr;          // null when the rates are equal
     std::vector<float> mixed_;           // source frames as float, in output channels
     std::vector<float> resampled_;
+    LoudnessMeter* meter_ = nullptr;
     std::uint32_t ditherState_ = 0x9E3779B9u;  // fixed seed: identical input gives identical output
 };
 

@@ -56,6 +56,10 @@ struct TConfig {
     std::string soundfont;
     bool keepfolder = false;
     bool postprocessing = true;  // reverb and chorus on
+    int ending = 0;              // 0: at the last MIDI event (faded); 1: natural ring-out
+    int maxtail = 10;            // longest ring-out in seconds (0..600)
+    bool normalize = false;      // bring every output to `normalizelufs`
+    int normalizelufs = -16;     // target integrated loudness, LUFS (-70..-5)
     bool checkupdates = true;
     bool tags = true;            // write title, lyrics, ReplayGain... into every output
     int jobs = 0;              // files converted at the same time; 0 = one per core

@@ -72,6 +72,10 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("askoverwrite", c.askoverwrite);
     visit("soundfont", c.soundfont);
     visit("postprocessing", c.postprocessing);
+    visit("ending", c.ending);
+    visit("maxtail", c.maxtail);
+    visit("normalize", c.normalize);
+    visit("normalizelufs", c.normalizelufs);
     visit("checkupdates", c.checkupdates);
     visit("tags", c.tags);
     visit("jobs", c.jobs);

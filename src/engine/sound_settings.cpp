@@ -1,0 +1,19 @@
+#include "engine/sound_settings.h"
+
+#include <algorithm>
+
+namespace quavrel {
+
+EndingOptions EndingFor(const TConfig& cfg) {
+    EndingOptions ending;
+    ending.ending = cfg.ending == 1 ? Ending::Natural : Ending::Exact;
+    ending.maxTailSeconds = std::clamp(cfg.maxtail, 0, MaxTailLimitSeconds);
+    return ending;
+}
+
+std::optional<double> NormaliseTargetFor(const TConfig& cfg) {
+    if (!cfg.normalize) return std::nullopt;
+    return std::clamp(cfg.normalizelufs, QuietestTargetLufs, LoudestTargetLufs);
+}
+
+}  // namespace quavrel

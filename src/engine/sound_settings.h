@@ -1,0 +1,19 @@
+#pragma once
+// How the stored settings choose a render's ending and loudness (keys `ending`, `maxtail`,
+// `normalize`, `normalizelufs`). Out-of-range stored values are clamped, never trusted.
+#include <optional>
+
+#include "engine/sound_chain.h"
+#include "settings/store/config.h"
+
+namespace quavrel {
+
+inline constexpr int MaxTailLimitSeconds = static_cast<int>(EndingOptions::MaxMaxTailSeconds);
+inline constexpr int LoudestTargetLufs = -5;
+inline constexpr int QuietestTargetLufs = -70;
+
+EndingOptions EndingFor(const TConfig& cfg);
+// The target loudness in LUFS, or nothing when normalisation is off.
+std::optional<double> NormaliseTargetFor(const TConfig& cfg);
+
+}  // namespace quavrel

@@ -1,0 +1,38 @@
+#pragma once
+// Loudness of a float stream by ITU-R BS.1770 / EBU R128 (libebur128): integrated loudness,
+// and optionally sample and true peak. Fed block by block; read at the end.
+#include <cstddef>
+#include <memory>
+
+#include <ebur128.h>  // ebur128_state is a typedef of an unnamed struct: no forward declaration
+
+namespace quavrel {
+
+class LoudnessMeter {
+public:
+    enum Peaks : bool { LoudnessOnly = false, WithPeaks = true };
+
+    // Throws std::runtime_error when libebur128 cannot measure this layout.
+    LoudnessMeter(int sampleRate, int channels, Peaks peaks = WithPeaks);
+    ~LoudnessMeter();
+    LoudnessMeter(const LoudnessMeter&) = delete;
+    LoudnessMeter& operator=(const LoudnessMeter&) = delete;
+
+    void add(const float* interleaved, std::size_t frames);
+    // LUFS; -HUGE_VAL for silence (nothing above the absolute gate).
+    double integratedLufs() const;
+    // Linear, 1.0 = full scale; 0 without peaks.
+    double samplePeak() const;
+    double truePeak() const;
+
+private:
+    double largest(int (*read)(ebur128_state*, unsigned, double*)) const;
+    struct Free {
+        void operator()(ebur128_state* s) const;
+    };
+    std::unique_ptr<ebur128_state, Free> state_;
+    int channels_;
+    bool peaks_;
+};
+
+}  // namespace quavrel
