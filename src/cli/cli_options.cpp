@@ -153,20 +153,7 @@ const std::vector<OptionSpec>& Table() {
          }},
         {"Rendering", "effects", 0, nullptr, "reverb and chorus on", FlagSetting(&TConfig::postprocessing, true)},
         {"Rendering", "no-effects", 0, nullptr, "reverb and chorus off", FlagSetting(&TConfig::postprocessing, false)},
-        {"Tags", "tags", 0, nullptr, "write title, copyright, lyrics, ReplayGain and encoder into every output "
-         "(setting `tags`)", FlagSetting(&TConfig::tags, true)},
-        {"Tags", "no-tags", 0, nullptr, "write no tags", FlagSetting(&TConfig::tags, false)},
-        {"Tags", "tag", 0, "KEY=VALUE",
-         "set a tag of every output of this run (repeatable; KEY: " + Join(TagKeys, ", ") +
-             "); %n in VALUE stands for the source's file name without extension",
-         [](CliOptions& o, const std::string& v) -> std::string {
-             const auto eq = v.find('=');
-             const std::string key = Lower(v.substr(0, eq));
-             if (eq == std::string::npos || std::find(TagKeys.begin(), TagKeys.end(), key) == TagKeys.end())
-                 return "expected KEY=VALUE with KEY one of " + Join(TagKeys, ", ");
-             o.overrides.push_back([key, value = v.substr(eq + 1)](TConfig& c) { c.tagvalues.emplace_back(key, value); });
-             return {};
-         }},
+        {"Rendering", "ending", 0, "HOW",
          "exact: end at the last MIDI event (a few milliseconds faded); natural: let the notes, reverb and "
          "chorus ring out until the sound stays below -80 dBFS for 100 ms (setting `ending`)",
          ListSetting(Endings, &TConfig::ending)},
@@ -188,6 +175,20 @@ const std::vector<OptionSpec>& Table() {
              return {};
          }},
         {"Rendering", "no-normalize", 0, nullptr, "keep the rendered loudness", FlagSetting(&TConfig::normalize, false)},
+        {"Tags", "tags", 0, nullptr, "write title, copyright, lyrics, ReplayGain and encoder into every output "
+         "(setting `tags`)", FlagSetting(&TConfig::tags, true)},
+        {"Tags", "no-tags", 0, nullptr, "write no tags", FlagSetting(&TConfig::tags, false)},
+        {"Tags", "tag", 0, "KEY=VALUE",
+         "set a tag of every output of this run (repeatable; KEY: " + Join(TagKeys, ", ") +
+             "); %n in VALUE stands for the source's file name without extension",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             const auto eq = v.find('=');
+             const std::string key = Lower(v.substr(0, eq));
+             if (eq == std::string::npos || std::find(TagKeys.begin(), TagKeys.end(), key) == TagKeys.end())
+                 return "expected KEY=VALUE with KEY one of " + Join(TagKeys, ", ");
+             o.overrides.push_back([key, value = v.substr(eq + 1)](TConfig& c) { c.tagvalues.emplace_back(key, value); });
+             return {};
+         }},
         {"Format", "format", 'f', "FMT", "output format: " + Join(Formats), ListSetting(Formats, &TConfig::codec)},
         {"MP3", "mp3-bitrate", 0, "KBPS", "bitrate: " + Join(Mp3Bitrates, ", "),
          ListSetting(Mp3Bitrates, &TConfig::mp3bitrate)},
