@@ -29,7 +29,9 @@ std::string Probe(const std::string& file) {
                                  "stream=codec_name,sample_rate,channels", "-of", "csv=p=0", file},
                                 &out);
     if (code != 0) return "ffprobe failed";
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    // The stream's line only: side data (ReplayGain from the tags) adds empty fields and lines.
+    out = out.substr(0, out.find('\n'));
+    while (!out.empty() && (out.back() == ',' || out.back() == '\r')) out.pop_back();
     return out;
 }
 

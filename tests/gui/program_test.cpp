@@ -69,7 +69,8 @@ TEST(Program, UnattendedRunConvertsWithTheStoredSettingsAndExitsWithZero) {
                              &probe),
                   0)
             << name;
-        EXPECT_EQ(probe, "flac\n") << name;
+        // The stream's line only: side data (ReplayGain from the tags) adds empty fields and lines.
+        EXPECT_EQ(probe.substr(0, probe.find_first_of(",\n")), "flac") << name;
     }
     // The closing steps ran: the window size is stored now.
     QSettings ini(QString::fromStdString(home.storeFile().string()), QSettings::IniFormat);

@@ -243,7 +243,7 @@ TEST_F(SettingsStore, LoadGoesOnPastWrongTypedValuesAndSaveLeavesThemAsStored) {
     EXPECT_EQ(lines["mp3vbr"], "1");
     EXPECT_EQ(lines["codec"], "5");
     EXPECT_EQ(lines["oggquality"], "7");
-    EXPECT_EQ(lines.size(), 54u) << "every other value written";
+    EXPECT_EQ(lines.size(), 59u) << "every other value written";
 }
 
 TEST_F(SettingsStore, MusicFolderComesFromTheUserDirs) {

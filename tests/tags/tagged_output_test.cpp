@@ -132,7 +132,7 @@ TEST_F(TaggedOutput, Mp3CarriesId3v24WithPlainAndSynchronisedLyrics) {
         EXPECT_EQ(entry.at(0).toString().toStdString(), expected[i].second) << i;
         EXPECT_EQ(entry.at(1).toInteger(), expected[i].first) << i;
     }
-    EXPECT_FALSE(id3.contains("TXXX:REPLAYGAIN_TRACK_GAIN")) << "no loudness was measured";
+    EXPECT_TRUE(id3.contains("TXXX:REPLAYGAIN_TRACK_GAIN")) << "every conversion measures its loudness";
 }
 
 TEST_F(TaggedOutput, OggAndFlacCarryLyricsAndEncoderAsVorbisComments) {
