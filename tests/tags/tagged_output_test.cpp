@@ -135,6 +135,22 @@ TEST_F(TaggedOutput, Mp3CarriesId3v24WithPlainAndSynchronisedLyrics) {
     EXPECT_TRUE(id3.contains("TXXX:REPLAYGAIN_TRACK_GAIN")) << "every conversion measures its loudness";
 }
 
+// ReplayGain 2.0: the track gain takes the output to -18 LUFS as an independent meter
+// (FFmpeg's ebur128 filter) measures the file.
+TEST_F(TaggedOutput, ReplayGainAgreesWithFfmpegsLoudnessMeter) {
+    const std::string file = Convert(fmtFLAC);
+    std::string text;
+    ASSERT_EQ(test::RunProgram({"ffmpeg", "-hide_banner", "-nostats", "-i", file, "-af", "ebur128", "-f", "null", "-"},
+                               &text, true),
+              0);
+    const auto summary = text.rfind("Summary:");
+    ASSERT_NE(summary, std::string::npos) << text;
+    const double integrated = std::stod(text.substr(text.find("I:", summary) + 2));
+    const std::string gain = Text(ProbeTags(file), "replaygain_track_gain");
+    ASSERT_FALSE(gain.empty());
+    EXPECT_NEAR(std::stod(gain), -18.0 - integrated, 0.5) << gain << " for " << integrated << " LUFS";
+}
+
 TEST_F(TaggedOutput, OggAndFlacCarryLyricsAndEncoderAsVorbisComments) {
     for (const int codec : {fmtOGG, fmtFLAC}) {
         const QJsonObject vc = Json(test::MutagenTags(Convert(codec)));
