@@ -102,15 +102,19 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
                     SampleConverter converter(reader->GetSampleRate(), static_cast<int>(format.nSamplesPerSec),
                                               reader->GetChannels(), format.nChannels,
                                               reader->GetSampleFormatCode(), FormatCodeOf(format));
-                    // The output as written is measured for the tags' ReplayGain values.
-                    LoudnessMeter meter(static_cast<int>(format.nSamplesPerSec), format.nChannels);
-                    converter.measureWith(&meter);
+                    tags = CollectOutputTags(*reader, ctx.config, sourcePath);
+                    // The output as written is measured for the tags' ReplayGain values (only
+                    // when tags are written: the measurement is most of the finishing cost).
+                    std::optional<LoudnessMeter> meter;
+                    if (tags) {
+                        meter.emplace(static_cast<int>(format.nSamplesPerSec), format.nChannels);
+                        converter.measureWith(&*meter);
+                    }
                     output = std::make_unique<AtomicOutput>(outputName);
                     // A costly encoder runs on its own thread when a core is free.
                     writer = PipelineCostlyWriter(
                         CreateWriter(output->TempPath(), WriterEnv{ctx.config, format, &ctx.host}), ctx.config);
                     job.outputFile = output->FinalPath();
-                    tags = CollectOutputTags(*reader, ctx.config, sourcePath);
 
                     std::uint8_t* out = ctx.renderBuffer.data();
                     auto write = [&](std::size_t bytes) {
@@ -143,7 +147,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
                         post(blocks.GetProgress());
                     }
                     if (!failed) write(converter.flush(out));
-                    if (!failed && !ctx.cancel.load()) job.loudness = FiguresOf(meter);
+                    if (meter && !failed && !ctx.cancel.load()) job.loudness = FiguresOf(*meter);
                 }
             }
         } else {
