@@ -12,6 +12,13 @@ namespace {
 constexpr float EstimateMargin = 0.98f;
 // Once the released envelope is this close to 1 it is 1, so that the limiter turns idle.
 constexpr double UnitySnap = 1e-5;
+
+float Loudest(const float* from, const float* to) {
+    float loudest = 0.0f;
+    for (const float* p = from; p < to; ++p) loudest = std::max(loudest, std::abs(*p));
+    return loudest;
+}
+
 }  // namespace
 
 PeakLimiter::PeakLimiter(int sampleRate, int channels, double ceilingDb, double lookaheadMs, double releaseMs)
@@ -70,15 +77,26 @@ void PeakLimiter::processChunk(const float* in, float* out, std::size_t frames) 
         counter_ += frames;
         lastBetween_ = 0.0f;
     } else {
-        for (std::size_t k = 0; k < frames; ++k) {
-            const float gain = nextGain(requiredGain(line + (k + window_ - 1) * stride));
-            const float* src = line + k * stride;
-            float* dst = out + k * stride;
-            if (gain == 1.0f) {
-                for (std::size_t c = 0; c < stride; ++c) dst[c] = src[c];
-            } else {
-                for (std::size_t c = 0; c < stride; ++c) dst[c] = std::clamp(src[c] * gain, -ceiling_, ceiling_);
+        for (std::size_t run = 0; run < frames; run += QuietRunFrames) {
+            const std::size_t end = std::min(frames, run + QuietRunFrames);
+            // A run whose frames and estimates (all taps around them, and around the frame
+            // before the run, whose estimate the run's first frame also weighs) stay below
+            // the ceiling needs no reduction of its own: the same gains without estimating.
+            const float* from = line + (run + window_ - 2 - InterSamplePeaks::Before) * stride;
+            const float* to = line + (end + window_ - 1 + InterSamplePeaks::After) * stride;
+            const bool quiet = Loudest(from, to) <= idleBelow_;
+            for (std::size_t k = run; k < end; ++k) {
+                const float gain = nextGain(quiet ? 1.0f : requiredGain(line + (k + window_ - 1) * stride));
+                const float* src = line + k * stride;
+                float* dst = out + k * stride;
+                if (gain == 1.0f) {
+                    for (std::size_t c = 0; c < stride; ++c) dst[c] = src[c];
+                } else {
+                    for (std::size_t c = 0; c < stride; ++c) dst[c] = std::clamp(src[c] * gain, -ceiling_, ceiling_);
+                }
             }
+            // The last estimate was below the ceiling, which is all the next frame asks of it.
+            if (quiet) lastBetween_ = 0.0f;
         }
     }
     std::memmove(line, line + frames * stride, latency_ * stride * sizeof(float));
@@ -91,9 +109,7 @@ bool PeakLimiter::idleFor(std::size_t frames) const {
     const std::size_t stride = static_cast<std::size_t>(channels_);
     const float* from = line_.data() + (window_ - 1 - InterSamplePeaks::Before) * stride;
     const float* to = line_.data() + (latency_ + frames) * stride;
-    float loudest = 0.0f;
-    for (const float* p = from; p < to; ++p) loudest = std::max(loudest, std::abs(*p));
-    return loudest <= idleBelow_;
+    return Loudest(from, to) <= idleBelow_;
 }
 
 float PeakLimiter::requiredGain(const float* frame) {

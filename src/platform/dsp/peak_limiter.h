@@ -37,6 +37,7 @@ public:
 
 private:
     static constexpr std::size_t ChunkFrames = 1024;
+    static constexpr std::size_t QuietRunFrames = 64;  // frames checked for quiet at once
     // Frames the estimate between q and q+1 reads past q.
     static constexpr std::size_t EstimateAhead = InterSamplePeaks::After;
 
