@@ -107,7 +107,7 @@ std::string AtomicOutput::Publish() {
     if (::fsync(fd_) != 0) return Cause("Cannot flush", tempPath_);
     if (!NameIsOurs())
         return "The temporary file " + tempPath_ + " was replaced by another file or a link while it was written: " +
-               FinalPath() + " was not written";
+               "the output " + finalPath_ + " is left as it was";
     if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) return Cause("Cannot give the output its name", finalPath_);
     published_ = true;
     SyncFolder(SplitPath(finalPath_).folder);

@@ -480,7 +480,8 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
         // A file rewritten between the passes could hold more than was counted and allocated.
         if (song->events.size() == eventCount) return fail(changed);
         MidiEvent e;
-        // Every event lies at or before the end, so its time is within the limit too.
+        // Every event lies at or before the end, so its time is within the limit too (held
+        // there should the file have changed since the first pass).
         e.time = std::min(tempoMap.timeAt(tick).value_or(song->endTime), song->endTime);
         e.status = t.status;
         e.data1 = t.data1;
