@@ -13,6 +13,7 @@
 #include "engine/normalised_render.h"
 #include "engine/output_format.h"
 #include "engine/output_tagging.h"
+#include "engine/pipeline/pipelined_writer.h"
 #include "engine/sound_settings.h"
 #include "platform/dsp/loudness_meter.h"
 #include "platform/dsp/sample_converter.h"
@@ -105,7 +106,9 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
                     LoudnessMeter meter(static_cast<int>(format.nSamplesPerSec), format.nChannels);
                     converter.measureWith(&meter);
                     output = std::make_unique<AtomicOutput>(outputName);
-                    writer = CreateWriter(output->TempPath(), WriterEnv{ctx.config, format, &ctx.host});
+                    // A costly encoder runs on its own thread when a core is free.
+                    writer = PipelineCostlyWriter(
+                        CreateWriter(output->TempPath(), WriterEnv{ctx.config, format, &ctx.host}), ctx.config);
                     job.outputFile = output->FinalPath();
                     tags = CollectOutputTags(*reader, ctx.config, sourcePath);
 

@@ -4,7 +4,8 @@
 #include <vorbis/vorbisenc.h>
 
 #include <cstring>
-#include <random>
+
+#include "platform/ogg/stream_serial.h"
 
 namespace quavrel {
 
@@ -49,9 +50,8 @@ VorbisEncoder::VorbisEncoder(int channels, int sampleRate, float quality)
         return;
     }
     s.dspReady = true;
-    // A random serial keeps streams distinct should anyone chain the files.
-    std::random_device random;
-    if (ogg_stream_init(&s.stream, static_cast<int>(random() & 0x7fffffff)) != 0) return;
+    // The serial is set again from the first block, before the headers go out.
+    if (ogg_stream_init(&s.stream, 0) != 0) return;
     s.streamReady = true;
     opened_ = true;
 }
@@ -74,7 +74,11 @@ bool VorbisEncoder::WriteHeaders(std::vector<std::uint8_t>& out) {
 
 bool VorbisEncoder::Write(const void* interleaved, std::size_t frames, std::vector<std::uint8_t>& out) {
     if (!opened_ || closed_) return false;
-    if (!headersWritten_ && !WriteHeaders(out)) return false;
+    if (!headersWritten_) {
+        ogg_stream_reset_serialno(&state_->stream,
+                                  OggStreamSerial(interleaved, frames * static_cast<std::size_t>(channels_) * sizeof(float)));
+        if (!WriteHeaders(out)) return false;
+    }
     if (frames == 0) return true;
     State& s = *state_;
     float** channels = vorbis_analysis_buffer(&s.dsp, static_cast<int>(frames));
