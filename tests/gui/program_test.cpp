@@ -81,11 +81,14 @@ TEST(Program, UnattendedRunConvertsWithTheStoredSettingsAndExitsWithZero) {
     EXPECT_TRUE(ini.contains("Settings/width"));
 }
 
-// SIGTERM during a slow conversion of an unattended run cancels the batch as the Cancel
-// button does: the program ends with the interrupt's status long before the piece could
-// be done (3 hours of music; the guard is a hang guard, not a timing), the file converted
-// before it and the earlier output of the slow one stay as they were, no temporary is left.
-TEST(Program, UnattendedRunEndsOnSigtermKeepingEarlierOutputs) {
+// SIGINT or SIGTERM during a slow conversion of an unattended run cancels the batch as the
+// Cancel button does: the program ends with the interrupt's status long before the piece
+// could be done (3 hours of music; the guard is a hang guard, not a timing), the file
+// converted before it and the earlier output of the slow one stay as they were, and no
+// temporary is left.
+class ProgramInterrupt : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramInterrupt, UnattendedRunEndsKeepingEarlierOutputs) {
     ProgramHome home;
     const std::string font = home.dir().file("sine.sf2");
     const std::string out = home.dir().file("out");
@@ -113,9 +116,9 @@ TEST(Program, UnattendedRunEndsOnSigtermKeepingEarlierOutputs) {
         return names.size() == 1 && names[0].find("-slow.wav") != std::string::npos;
     })) << "the slow file never started";
     const auto sent = std::chrono::steady_clock::now();
-    run.signal(SIGTERM);
+    run.signal(GetParam());
     EXPECT_EQ(run.exitCode(std::chrono::seconds(20)), InterruptedExitCode) << ReadFileBytes(home.dir().file("log.txt"));
-    std::printf("ended %.0f ms after SIGTERM\n",
+    std::printf("ended %.0f ms after the signal\n",
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
 
     EXPECT_EQ(ReadFileBytes(out + "/slow.wav"), "the earlier output");
@@ -128,6 +131,9 @@ TEST(Program, UnattendedRunEndsOnSigtermKeepingEarlierOutputs) {
     EXPECT_EQ(probe.substr(0, probe.find_first_of(",\n")), "pcm_s16le");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramInterrupt, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) { return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM"); });
 
 }  // namespace
 }  // namespace quavrel::test
