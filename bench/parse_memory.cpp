@@ -5,9 +5,10 @@
 //   parse_memory FILE...            measure the files given
 //   parse_memory --make SIZE KIND F  write a dense file of about SIZE bytes:
 //                                    KIND "program" (2 bytes per event, the densest),
-//                                    "notes" (3 bytes per event), "empty" (no length) or
+//                                    "notes" (3 bytes per event), "empty" (no length),
 //                                    "tracks" (as "program" in 65535 tracks, the most a
-//                                    file can declare)
+//                                    file can declare), "lyrics" (empty lyric events, 4
+//                                    bytes each) or "tempo" (tempo events, 7 bytes each)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,7 +57,10 @@ int Make(std::size_t size, const std::string& kind, const std::string& path) {
         body += '\x00';
         body += static_cast<char>((notes ? 0x90 : 0xC0) | (t & 0x0F));
         body += notes ? std::string("\x3C\x40", 2) : std::string("\x01", 1);
-        while (body.size() + 8 < perTrack) body += notes ? std::string("\x00\x3C\x40", 3) : std::string("\x00\x01", 2);
+        std::string unit = notes ? std::string("\x00\x3C\x40", 3) : std::string("\x00\x01", 2);
+        if (kind == "lyrics") unit = std::string("\x00\xFF\x05\x00", 4);  // empty lyric events
+        if (kind == "tempo") unit = std::string("\x00\xFF\x51\x03\x07\xA1\x20", 7);
+        while (body.size() + 8 < perTrack) body += unit;
         body += std::string(kind == "empty" ? "\x00" : "\x83\x60", kind == "empty" ? 1 : 2);  // delta before the end
         body += std::string("\xFF\x2F\x00", 3);
         file += "MTrk";

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Peak memory of reading dense MIDI files of 8 MB and 62 MB (inside the 64 MB cap): the
 # densest events (2 bytes each), note events (3 bytes each), a dense file without length,
-# which is refused before its events are stored, and the densest events in the most
-# tracks a file can declare (65535). Figures in bench/README.md.
+# which is refused before its events are stored, the densest events in the most tracks a
+# file can declare (65535), and files of nothing but empty lyric events or tempo events.
+# Figures in bench/README.md.
 #
 #   bash bench/parse_memory.sh
 set -euo pipefail
@@ -18,7 +19,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 files=()
 for size in 8000000 62000000; do
-  for kind in program notes empty tracks; do
+  for kind in program notes empty tracks lyrics tempo; do
     f="$work/dense-$((size / 1000000))MB-$kind.mid"
     "$probe" --make "$size" "$kind" "$f"
     files+=("$f")

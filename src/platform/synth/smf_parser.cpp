@@ -38,6 +38,8 @@ struct TrackResult {
     std::size_t eventCount = 0;    // channel and SysEx events
     std::size_t sysexCount = 0;
     std::size_t sysexBytes = 0;
+    // Lyric and text events the file may still keep (shared by all tracks).
+    std::size_t* textsLeft = nullptr;
 };
 
 int ChannelDataBytes(std::uint8_t status) {
@@ -198,9 +200,11 @@ private:
     // port applies to this track's events in both passes, the rest is kept by the first.
     // False when the read failed.
     bool Meta(std::uint8_t type, std::uint32_t len) {
+        const bool text = type == 0x05 || type == 0x01;
         const bool kept = type == 0x21 || (meta_ && (type == 0x51 || type == 0x03 || type == 0x02 ||
-                                                     type == 0x05 || type == 0x01));
+                                                     (text && *meta_->textsLeft > 0)));
         if (!kept) return c_.skip(len);
+        if (text) --*meta_->textsLeft;
         std::string body;
         if (!c_.append(len, body)) return false;
         const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(body[i]); };
@@ -386,6 +390,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
     };
     std::vector<TrackChunk> chunks;
     std::vector<TrackResult> tracks;
+    std::size_t textsLeft = MaxKeptTexts;
     std::uint64_t pos = 8 + std::uint64_t{headerLen};
     while (pos + 8 <= smf.size && static_cast<int>(tracks.size()) < declaredTracks) {
         unsigned char chunk[8];
@@ -394,6 +399,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
         const std::size_t avail = static_cast<std::size_t>(std::min<std::uint64_t>(len, smf.size - pos - 8));
         if (std::string_view(reinterpret_cast<const char*>(chunk), 4) == "MTrk") {
             TrackResult track;
+            track.textsLeft = &textsLeft;
             const std::size_t window = windowBytes ? windowBytes : LargestWindowBytes;
             TrackParser parser(ChunkCursor(source, smf.start + pos + 8, avail, window),
                                static_cast<int>(tracks.size()), &track);

@@ -28,6 +28,12 @@ inline constexpr std::int64_t MaxSongSeconds = 6 * 3600;
 // Largest file read; MIDI files are small, this only stops a huge file named .mid.
 inline constexpr std::uintmax_t MaxMidiFileBytes = 64u << 20;
 
+// Lyric and text events kept of one file. A karaoke file holds a few thousand; each kept
+// event costs about 40 bytes against at least 4 of the file, so without a limit a file of
+// nothing but tiny texts would take 20 times its size. Later ones are not kept (the music
+// is not affected; the lyrics in the tags end there).
+inline constexpr std::size_t MaxKeptTexts = 1u << 16;
+
 inline constexpr const char* NothingToPlayText = "The MIDI file has nothing to play (its length is 0)";
 
 // The memory that parsing a file of `fileBytes` may take at most: the events (16 bytes
