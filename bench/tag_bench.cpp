@@ -1,7 +1,7 @@
-// What the tagging step adds to a conversion: every MIDI file given is converted to each
-// format with tags off (the CPU time of the whole conversion), then the tags it would get
-// are written into a copy of that output (the CPU time of the tagging step alone). Prints
-// one line per format with both times and their ratio.
+// What tags add to a conversion: every MIDI file given is converted to each format with
+// tags off and with tags on (the loudness measured for ReplayGain, the tags written), in CPU
+// time of whole conversions; then the tags alone are written into a copy of the untagged
+// output (the CPU time of the TagLib step). Prints one line per format.
 //
 // usage: quavrel_tag_bench SOUNDFONT FOLDER FILE.mid...   (outputs go into FOLDER)
 #include <atomic>
@@ -49,8 +49,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::filesystem::path folder = argv[2];
-    std::printf("| Format | conversion (CPU s) | tagging (CPU s) | tagging / conversion |\n|---|---|---|---|\n");
-    for (const int codec : {fmtMP3, fmtOGG, fmtFLAC, fmtWAV, fmtAPE, fmtWMA}) {
+    std::printf("| Format | conversion, tags off (CPU s) | with tags (CPU s) | tags / conversion | of it the TagLib step |\n"
+                "|---|---|---|---|---|\n");
+    for (const int codec : {fmtMP3, fmtOGG, fmtFLAC, fmtWAV, fmtAPE, fmtWMA, fmtOpus, fmtM4A}) {
         TConfig cfg;
         cfg.codec = codec;
         cfg.askoverwrite = false;
@@ -59,40 +60,44 @@ int main(int argc, char** argv) {
             WMACatalogue catalogue(wma::DefaultLayer());
             if (!catalogue.StartUp(cfg, nullptr)) continue;
         }
-        double convert = 0.0, tag = 0.0;
+        double plain = 0.0, tagged = 0.0, step = 0.0;
         for (int i = 3; i < argc; ++i) {
             const std::string source = argv[i];
-            RenderJob job;
-            job.outputPath = (folder / std::filesystem::path(source).stem()).string() + ".out";
-            QuietHost host;
-            std::atomic<bool> cancel{false};
-            std::vector<std::uint8_t> buffer;
-            cfg.tags = false;
-            RenderContext ctx{cfg, host, cancel, buffer};
-            double start = CpuSeconds();
-            RenderFile(job, ctx, source, 1);
-            convert += CpuSeconds() - start;
-            if (job.status != StatusDone) {
-                std::fprintf(stderr, "%s: %s\n", source.c_str(), job.error.c_str());
-                return 1;
+            // A whole conversion with tags off, then one with tags on (the loudness measured
+            // for ReplayGain, the tags written), each into its own output.
+            RenderJob jobs[2];
+            for (int on = 0; on < 2; ++on) {
+                RenderJob& job = jobs[on];
+                job.outputPath = (folder / std::filesystem::path(source).stem()).string() + (on ? ".tagged" : ".plain");
+                QuietHost host;
+                std::atomic<bool> cancel{false};
+                std::vector<std::uint8_t> buffer;
+                cfg.tags = on == 1;
+                RenderContext ctx{cfg, host, cancel, buffer};
+                const double start = CpuSeconds();
+                RenderFile(job, ctx, source, 1);
+                (on ? tagged : plain) += CpuSeconds() - start;
+                if (job.status != StatusDone) {
+                    std::fprintf(stderr, "%s: %s\n", source.c_str(), job.error.c_str());
+                    return 1;
+                }
             }
-            // The tags as a conversion collects them (reader open for information only),
-            // then written into a copy of the untagged output.
-            cfg.tags = true;
+            // The TagLib step alone: the tags as a conversion collects them (reader open for
+            // information only), written into a copy of the untagged output.
             const TMIDIReader reader(source, TMIDIReader::ForInfo{});
-            const std::string copy = job.outputFile + ".tagged";
-            std::filesystem::copy_file(job.outputFile, copy, std::filesystem::copy_options::overwrite_existing);
-            start = CpuSeconds();
+            const std::string copy = jobs[0].outputFile + ".copy";
+            std::filesystem::copy_file(jobs[0].outputFile, copy, std::filesystem::copy_options::overwrite_existing);
+            const double start = CpuSeconds();
             const auto tags = CollectOutputTags(reader, cfg, source);
-            const std::string error = TagFinishedOutput(copy, cfg, *tags, job.loudness);
-            tag += CpuSeconds() - start;
+            const std::string error = TagFinishedOutput(copy, cfg, *tags, jobs[1].loudness);
+            step += CpuSeconds() - start;
             if (!error.empty()) {
                 std::fprintf(stderr, "%s: %s\n", copy.c_str(), error.c_str());
                 return 1;
             }
         }
-        std::printf("| %s | %.2f | %.4f | %.3f%% |\n", WriterClasses[codec].extension, convert, tag,
-                    100.0 * tag / convert);
+        std::printf("| %s | %.2f | %.2f | %+.1f%% | %.4f s (%.2f%%) |\n", WriterClasses[codec].extension, plain, tagged,
+                    100.0 * (tagged - plain) / plain, step, 100.0 * step / plain);
     }
     FreeAudio();
     return 0;
