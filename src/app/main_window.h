@@ -24,6 +24,7 @@ class QMenu;
 class QPushButton;
 class QThread;
 class QToolBar;
+class QToolButton;
 
 namespace quavrel {
 
@@ -86,6 +87,8 @@ public:
     void keepfoldersClick();
     // Window commands
     void formatboxChange(int index);
+    // Shows the "Also write" formats beside the format box and on the settings page.
+    void refreshAlsoWrite();
     void Button3Click();
     void settingsbuttonClick();
     void Contents1Click();
@@ -106,6 +109,7 @@ public:
     TWin7TaskProgressBar* taskbar() const { return taskbar_.get(); }
     WMACatalogue& catalogue() { return catalogue_; }
     QComboBox* formatBox() const { return formatbox; }
+    QToolButton* alsoWriteButton() const { return alsowrite; }
     QLineEdit* pathBox() const { return path; }
     QCheckBox* keepFoldersBox() const { return keepfolders; }
     QCheckBox* sameFolderBox() const { return samefolder; }
@@ -184,6 +188,7 @@ private:
     UpdateCheck* updateCheck_ = nullptr;
     QComboBox* formatbox = nullptr;
     QPushButton* Button3 = nullptr;
+    QToolButton* alsowrite = nullptr;  // "Also write: ...", a menu of checkable formats
     QLineEdit* path = nullptr;
     QPushButton* selectpath = nullptr;
     QPushButton* openfolder = nullptr;

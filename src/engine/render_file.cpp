@@ -56,7 +56,9 @@ public:
     }
 
     void run() {
-        for (pass_ = 0; pass_ < rates_.size() && !ctx_.cancel.load(); ++pass_) {
+        // A cancel ends the file after the pass it falls in (the first pass opens its outputs
+        // whatever happens, as a file alone always did).
+        for (pass_ = 0; pass_ < rates_.size() && (pass_ == 0 || !ctx_.cancel.load()); ++pass_) {
             std::vector<OutputStage*> group;
             for (const auto& stage : stages_)
                 if (stage->openingRate() == rates_[pass_]) group.push_back(stage.get());
