@@ -112,7 +112,12 @@ TEST_F(RenderFileTest, OverallPercentageCountsEarlierFiles) {
 // Opus opens at 48000 Hz, WAV and FLAC at 44100 Hz: two renderings of one file, whose
 // progress runs once from 0 to 100 over both.
 TEST_F(RenderFileTest, SeveralFormatsCountTheFileOnceOverTheirRenderings) {
-    job.extras = {ExtraOutput{fmtOpus, dir.file("song.opus")}, ExtraOutput{fmtFLAC, dir.file("song.flac")}};
+    for (const auto& [codec, name] : {std::pair{fmtOpus, "song.opus"}, std::pair{fmtFLAC, "song.flac"}}) {
+        ExtraOutput extra;
+        extra.codec = codec;
+        extra.outputPath = dir.file(name);
+        job.extras.push_back(extra);
+    }
     Render(dir.file("song.mid"));
     EXPECT_EQ(job.status, StatusDone) << job.error;
     EXPECT_EQ(job.failedCount, 0);

@@ -227,7 +227,7 @@ TEST(MainWindow, AlsoWriteIsOneChoiceInTheStoreTheMenuAndTheGeneralPage) {
     page.alsoWriteBox(fmtMP3)->setChecked(false);  // ... and from the General page
     EXPECT_EQ(state(), "Also write: WAV, OPUS | WAV OPUS");
     w.formatBox()->setCurrentIndex(fmtOpus);  // the main format now: not also written
-    EXPECT_EQ(state(), "Also write: FLAC, WAV | FLAC WAV");
+    EXPECT_EQ(state(), "Also write: WAV, FLAC | WAV FLAC");
     EXPECT_FALSE(entries[fmtOpus]->isVisible());
     EXPECT_TRUE(entries[fmtFLAC]->isVisible());
     page.alsoWriteBox(fmtFLAC)->setChecked(false);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <algorithm>
 
+#include "platform/ogg/stream_serial.h"
+
 namespace quavrel {
 
 void OpusStreamEncoder::EncoderFree::operator()(OggOpusEnc* e) const { ope_encoder_destroy(e); }
@@ -57,13 +59,10 @@ bool OpusStreamEncoder::Fail(const char* step, int code) {
 bool OpusStreamEncoder::Write(const void* interleaved, std::size_t frames) {
     if (!encoder_ || closed_) return Fail("the stream is not open", OPE_BAD_ARG);
     const auto* bytes = static_cast<const std::uint8_t*>(interleaved);
-    // The stream starts with the first block: its serial number is a hash of that audio
-    // (FNV-1a), never a random one, so that a run can be repeated byte for byte.
+    // The stream starts with the first block: its serial number is a hash of that audio.
     if (framesWritten_ == 0 && frames > 0) {
-        std::uint32_t hash = 2166136261u;
-        const std::size_t count = std::min<std::size_t>(frames * static_cast<std::size_t>(channels_) * sizeof(float), 65536);
-        for (std::size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 16777619u;
-        const int err = ope_encoder_ctl(encoder_.get(), OPE_SET_SERIALNO(static_cast<int>(hash & 0x7fffffff)));
+        const int serial = OggSerialOf(bytes, frames * static_cast<std::size_t>(channels_) * sizeof(float));
+        const int err = ope_encoder_ctl(encoder_.get(), OPE_SET_SERIALNO(serial));
         if (err != OPE_OK) return Fail("the encoder refused the stream's serial number", err);
     }
     while (frames > 0) {

@@ -4,7 +4,8 @@
 #include <vorbis/vorbisenc.h>
 
 #include <cstring>
-#include <random>
+
+#include "platform/ogg/stream_serial.h"
 
 namespace quavrel {
 
@@ -49,17 +50,16 @@ VorbisEncoder::VorbisEncoder(int channels, int sampleRate, float quality)
         return;
     }
     s.dspReady = true;
-    // A random serial keeps streams distinct should anyone chain the files.
-    std::random_device random;
-    if (ogg_stream_init(&s.stream, static_cast<int>(random() & 0x7fffffff)) != 0) return;
-    s.streamReady = true;
     opened_ = true;
 }
 
 VorbisEncoder::~VorbisEncoder() = default;
 
-bool VorbisEncoder::WriteHeaders(std::vector<std::uint8_t>& out) {
+bool VorbisEncoder::WriteHeaders(const void* firstBlock, std::size_t bytes, std::vector<std::uint8_t>& out) {
     State& s = *state_;
+    // The stream starts with the first block: its serial number is a hash of that audio.
+    if (ogg_stream_init(&s.stream, OggSerialOf(firstBlock, bytes)) != 0) return false;
+    s.streamReady = true;
     // The three header packets open the stream, flushed onto pages of their own.
     ogg_packet id, comments, codebooks;
     if (vorbis_analysis_headerout(&s.dsp, &s.comment, &id, &comments, &codebooks) != 0) return false;
@@ -74,7 +74,7 @@ bool VorbisEncoder::WriteHeaders(std::vector<std::uint8_t>& out) {
 
 bool VorbisEncoder::Write(const void* interleaved, std::size_t frames, std::vector<std::uint8_t>& out) {
     if (!opened_ || closed_) return false;
-    if (!headersWritten_ && !WriteHeaders(out)) return false;
+    if (!headersWritten_ && !WriteHeaders(interleaved, frames * static_cast<std::size_t>(channels_) * sizeof(float), out)) return false;
     if (frames == 0) return true;
     State& s = *state_;
     float** channels = vorbis_analysis_buffer(&s.dsp, static_cast<int>(frames));
@@ -89,7 +89,7 @@ bool VorbisEncoder::Write(const void* interleaved, std::size_t frames, std::vect
 bool VorbisEncoder::Close(std::vector<std::uint8_t>& out) {
     if (!opened_ || closed_) return false;
     // Even a stream that received no block gets its headers and stays valid.
-    if (!headersWritten_ && !WriteHeaders(out)) return false;
+    if (!headersWritten_ && !WriteHeaders(nullptr, 0, out)) return false;
     closed_ = true;
     if (vorbis_analysis_wrote(&state_->dsp, 0) != 0) return false;
     return Drain(out);

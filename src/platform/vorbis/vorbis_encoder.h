@@ -1,7 +1,8 @@
 #pragma once
 // Quality-driven Vorbis encoding over libvorbisenc, packed into Ogg pages with libogg.
 // Takes interleaved 32-bit float PCM and hands back finished Ogg bytes; the caller owns
-// the file they go to. One encoder per output stream.
+// the file they go to. One encoder per output stream. The same PCM and settings always give
+// the same bytes (the Ogg serial number comes from the first block, see OggSerialOf).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,8 @@ public:
     bool Close(std::vector<std::uint8_t>& out);
 
 private:
-    bool WriteHeaders(std::vector<std::uint8_t>& out);
+    // Starts the Ogg stream (its serial from `firstBlock`) with the three header packets.
+    bool WriteHeaders(const void* firstBlock, std::size_t bytes, std::vector<std::uint8_t>& out);
     bool Drain(std::vector<std::uint8_t>& out);
 
     struct State;  // the libvorbis and libogg structures, released together
