@@ -26,8 +26,10 @@ QStringList ThemeNames(AppIcon which) {
         case AppIcon::About: return {"help-about"};
         case AppIcon::Open: return {"document-open", "folder-open"};
         case AppIcon::Program: return {"quavrel"};
-        case AppIcon::Play: return {"media-playback-start"};
-        case AppIcon::Stop: return {"media-playback-stop"};
+        // Play and Stop are always our own pictures: several themes draw them in pale grey,
+        // which looks like a disabled button in the preview strip.
+        case AppIcon::Play:
+        case AppIcon::Stop: return {};
     }
     return {};
 }
@@ -141,7 +143,7 @@ void Paint(QPainter& p, AppIcon which) {
             triangle.lineTo(28, 16);
             triangle.lineTo(8, 28);
             triangle.closeSubpath();
-            p.setBrush(green.darker(130));
+            p.setBrush(QColor(0x1a, 0x7f, 0x3c));  // a dark green that stands out at 16 px
             p.drawPath(triangle);
             break;
         }

@@ -2,6 +2,7 @@
 // decoders, -j 2 against -j 1, a clean stop on SIGINT/SIGTERM, overwrite, shards, --save.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,36 @@ TEST_P(ParallelOutputs, TwoWorkersWriteTheBytesOfOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ParallelOutputs, ::testing::Values("wav", "flac"));
+
+// A costly encoder runs on a thread of its own when a core is free; confined to one core the
+// same conversion encodes on the rendering thread. Both write the same bytes.
+class PipelinedEncoding : public ConvertEndToEnd, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PipelinedEncoding, WritesTheBytesOfTheSingleThreadedPath) {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2)
+        GTEST_SKIP() << "needs two cores for the encoder thread";
+    fs::create_directories(dir.file("piped"));
+    fs::create_directories(dir.file("one"));
+    std::string output;
+    ASSERT_EQ(convert({"-f", GetParam(), "-r", "-j", "1", "-o", dir.file("piped"), dir.file("in")}, &output), ExitOk)
+        << output;
+    ASSERT_EQ(test::RunProgram({"taskset", "-c", "0", QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-f",
+                                GetParam(), "-r", "-j", "1", "-o", dir.file("one"), dir.file("in")},
+                               &output, true),
+              ExitOk)
+        << output;
+    const auto files = FilesIn(dir.file("one"));
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(FilesIn(dir.file("piped")), files);
+    for (const auto& f : files) {
+        EXPECT_FALSE(Probe(dir.file("piped/" + f)).empty()) << f;
+        EXPECT_TRUE(test::ReadFileBytes(dir.file("piped/" + f)) == test::ReadFileBytes(dir.file("one/" + f))) << f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CostlyEncoders, PipelinedEncoding, ::testing::Values("mp3", "ogg", "wma"));
 
 class Interrupt : public ConvertEndToEnd, public ::testing::WithParamInterface<int> {};
 

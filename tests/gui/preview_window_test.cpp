@@ -140,7 +140,7 @@ TEST_F(PreviewWindow, PlayAndStopShowPicturesThatDoNotLookDisabled) {
         ASSERT_TRUE(button->isEnabled());
         const QColor background = button->palette().color(QPalette::Window);
         const int normal = StrongestContrast(button->icon(), QIcon::Normal, background);
-        EXPECT_GE(normal, 100) << "a pale picture";
+        EXPECT_GE(normal, 140) << "a pale picture";
         EXPECT_GE(normal, StrongestContrast(button->icon(), QIcon::Disabled, background) + 40)
             << "indistinguishable from its disabled look";
     }

@@ -59,9 +59,9 @@ bool OpusStreamEncoder::Fail(const char* step, int code) {
 bool OpusStreamEncoder::Write(const void* interleaved, std::size_t frames) {
     if (!encoder_ || closed_) return Fail("the stream is not open", OPE_BAD_ARG);
     const auto* bytes = static_cast<const std::uint8_t*>(interleaved);
-    // The stream starts with the first block: its serial number is a hash of that audio.
+    // The stream's serial number comes from its first block (see OggStreamSerial).
     if (framesWritten_ == 0 && frames > 0) {
-        const int serial = OggSerialOf(bytes, frames * static_cast<std::size_t>(channels_) * sizeof(float));
+        const int serial = OggStreamSerial(bytes, frames * static_cast<std::size_t>(channels_) * sizeof(float));
         const int err = ope_encoder_ctl(encoder_.get(), OPE_SET_SERIALNO(serial));
         if (err != OPE_OK) return Fail("the encoder refused the stream's serial number", err);
     }

@@ -50,16 +50,16 @@ VorbisEncoder::VorbisEncoder(int channels, int sampleRate, float quality)
         return;
     }
     s.dspReady = true;
+    // The serial is set again from the first block, before the headers go out.
+    if (ogg_stream_init(&s.stream, 0) != 0) return;
+    s.streamReady = true;
     opened_ = true;
 }
 
 VorbisEncoder::~VorbisEncoder() = default;
 
-bool VorbisEncoder::WriteHeaders(const void* firstBlock, std::size_t bytes, std::vector<std::uint8_t>& out) {
+bool VorbisEncoder::WriteHeaders(std::vector<std::uint8_t>& out) {
     State& s = *state_;
-    // The stream starts with the first block: its serial number is a hash of that audio.
-    if (ogg_stream_init(&s.stream, OggSerialOf(firstBlock, bytes)) != 0) return false;
-    s.streamReady = true;
     // The three header packets open the stream, flushed onto pages of their own.
     ogg_packet id, comments, codebooks;
     if (vorbis_analysis_headerout(&s.dsp, &s.comment, &id, &comments, &codebooks) != 0) return false;
@@ -74,7 +74,11 @@ bool VorbisEncoder::WriteHeaders(const void* firstBlock, std::size_t bytes, std:
 
 bool VorbisEncoder::Write(const void* interleaved, std::size_t frames, std::vector<std::uint8_t>& out) {
     if (!opened_ || closed_) return false;
-    if (!headersWritten_ && !WriteHeaders(interleaved, frames * static_cast<std::size_t>(channels_) * sizeof(float), out)) return false;
+    if (!headersWritten_) {
+        ogg_stream_reset_serialno(&state_->stream,
+                                  OggStreamSerial(interleaved, frames * static_cast<std::size_t>(channels_) * sizeof(float)));
+        if (!WriteHeaders(out)) return false;
+    }
     if (frames == 0) return true;
     State& s = *state_;
     float** channels = vorbis_analysis_buffer(&s.dsp, static_cast<int>(frames));
@@ -89,7 +93,7 @@ bool VorbisEncoder::Write(const void* interleaved, std::size_t frames, std::vect
 bool VorbisEncoder::Close(std::vector<std::uint8_t>& out) {
     if (!opened_ || closed_) return false;
     // Even a stream that received no block gets its headers and stays valid.
-    if (!headersWritten_ && !WriteHeaders(nullptr, 0, out)) return false;
+    if (!headersWritten_ && !WriteHeaders(out)) return false;
     closed_ = true;
     if (vorbis_analysis_wrote(&state_->dsp, 0) != 0) return false;
     return Drain(out);

@@ -1,8 +1,7 @@
 #pragma once
 // Quality-driven Vorbis encoding over libvorbisenc, packed into Ogg pages with libogg.
 // Takes interleaved 32-bit float PCM and hands back finished Ogg bytes; the caller owns
-// the file they go to. One encoder per output stream. The same PCM and settings always give
-// the same bytes (the Ogg serial number comes from the first block, see OggSerialOf).
+// the file they go to. One encoder per output stream.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,8 +29,7 @@ public:
     bool Close(std::vector<std::uint8_t>& out);
 
 private:
-    // Starts the Ogg stream (its serial from `firstBlock`) with the three header packets.
-    bool WriteHeaders(const void* firstBlock, std::size_t bytes, std::vector<std::uint8_t>& out);
+    bool WriteHeaders(std::vector<std::uint8_t>& out);
     bool Drain(std::vector<std::uint8_t>& out);
 
     struct State;  // the libvorbis and libogg structures, released together
