@@ -190,12 +190,11 @@ void Tmainform::buildControls() {
     // The box may be narrower than its longest entry at small window widths; it shows the
     // start of the entry then, and the full entries when it opens.
     formatbox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    formatbox->setMinimumContentsLength(12);
+    formatbox->setMinimumContentsLength(8);  // "FLAC - F": the format stays readable
     alsowrite = new QToolButton(central);
     alsowrite->setObjectName(QStringLiteral("alsowrite"));
     alsowrite->setPopupMode(QToolButton::InstantPopup);
     alsowrite->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    alsowrite->setToolTip(QStringLiteral("Other formats written from the same rendering of each file"));
     auto* alsoMenu = new QMenu(alsowrite);
     for (int f = 0; f < fmtCount; ++f) {
         QAction* entry = alsoMenu->addAction(QString::fromStdString(OutputExtensionOf(f)).toUpper());
@@ -225,11 +224,10 @@ void Tmainform::buildControls() {
     auto* pathLabel = new QLabel(QStringLiteral("Output Folder:"), central);
     pathLabel->setBuddy(path);
     grid->addWidget(formatLabel, 0, 0);
-    auto* formats = new QHBoxLayout;
-    formats->addWidget(formatbox, 1);
-    formats->addWidget(alsowrite);
-    grid->addLayout(formats, 0, 1);
-    grid->addWidget(Button3, 0, 2, 1, 2);
+    // "Also: ..." beside the format box, above Browse; "Encoder options" above Open Folder.
+    grid->addWidget(formatbox, 0, 1);
+    grid->addWidget(alsowrite, 0, 2);
+    grid->addWidget(Button3, 0, 3);
     grid->addWidget(pathLabel, 1, 0);
     grid->addWidget(path, 1, 1);
     grid->addWidget(selectpath, 1, 2);
@@ -351,8 +349,10 @@ void Tmainform::refreshAlsoWrite() {
     QStringList names;
     for (std::size_t i = 1; i < formats.size(); ++i)
         names.append(QString::fromStdString(OutputExtensionOf(formats[i])).toUpper());
-    alsowrite->setText(QStringLiteral("Also write: ") +
-                       (names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "))));
+    // Short enough to stay whole at the window's smallest width; the tool tip says more.
+    const QString chosen = names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+    alsowrite->setText(QStringLiteral("Also: ") + chosen);
+    alsowrite->setToolTip(QStringLiteral("Also write, from the same rendering of each file: ") + chosen);
     // The main format is never offered as an extra: it is written anyway.
     const QList<QAction*> entries = alsowrite->menu()->actions();
     for (int f = 0; f < static_cast<int>(entries.size()); ++f) {

@@ -188,7 +188,7 @@ private:
     UpdateCheck* updateCheck_ = nullptr;
     QComboBox* formatbox = nullptr;
     QPushButton* Button3 = nullptr;
-    QToolButton* alsowrite = nullptr;  // "Also write: ...", a menu of checkable formats
+    QToolButton* alsowrite = nullptr;  // "Also: ...", the "Also write" formats as a menu of check entries
     QLineEdit* path = nullptr;
     QPushButton* selectpath = nullptr;
     QPushButton* openfolder = nullptr;

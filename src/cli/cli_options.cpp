@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "engine/formats_written.h"
 #include "engine/sound_settings.h"
 
 namespace quavrel::cli {
@@ -128,7 +129,7 @@ Apply FormatList() {
         o.overrides.push_back([picked](TConfig& c) {
             c.codec = picked.front();
             c.alsowrite = 0;
-            for (std::size_t i = 1; i < picked.size(); ++i) c.alsowrite |= 1 << picked[i];
+            for (std::size_t i = 1; i < picked.size(); ++i) c.alsowrite = WithAlsoWrite(c.alsowrite, picked[i], true);
         });
         return {};
     };

@@ -193,8 +193,7 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
     if (const std::string& assigned = outputs_[static_cast<std::size_t>(row)].front();
         assigned != OutputKey(target.path, config_.codec)) {
         outputPath = assigned;
-        Warn(row, "another file of this batch has the output name " + OutputKey(target.path, config_.codec) +
-                      ": written as " + outputPath);
+        WarnNumbered(row, OutputKey(target.path, config_.codec), outputPath);
     }
     bool declined = false;
     // An incremental run replaces an outdated output: that is what it was asked to do.
@@ -262,8 +261,7 @@ std::vector<ExtraOutput> deco::ExtraOutputsOf(int row, const std::string& source
         extra.outputPath = assigned[i];
         const std::string natural =
             OutputKey(OutputPathFor(ConfigForFormat(config_, extra.codec), keepFolderBase_, source).path, extra.codec);
-        if (extra.outputPath != natural)
-            Warn(row, "another file of this batch has the output name " + natural + ": written as " + extra.outputPath);
+        if (extra.outputPath != natural) WarnNumbered(row, natural, extra.outputPath);
         if (config_.askoverwrite && !updateOnly_ && OutputFileExists(extra.outputPath) &&
             !host_.askOverwrite(extra.outputPath)) {
             extra.status = StatusCanceled;
@@ -346,6 +344,10 @@ void deco::AssignOutputs() {
             outputs_[row][f] = name;
         }
     }
+}
+
+void deco::WarnNumbered(int row, const std::string& natural, const std::string& numbered) {
+    Warn(row, "another file of this batch has the output name " + natural + ": written as " + numbered);
 }
 
 void deco::Warn(int row, const std::string& text) {

@@ -98,6 +98,8 @@ private:
     void ReportOutputs(int row, const RenderJob& job, const std::string& mainPath, const std::vector<ExtraOutput>& kept,
                        std::string& status, std::string& error);
     void Warn(int row, const std::string& text);
+    // An output of `row` got a numbered name because an earlier row has `natural`.
+    void WarnNumbered(int row, const std::string& natural, const std::string& numbered);
 
     TConfig& config_;
     BatchHost& host_;

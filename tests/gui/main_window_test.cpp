@@ -219,20 +219,20 @@ TEST(MainWindow, AlsoWriteIsOneChoiceInTheStoreTheMenuAndTheGeneralPage) {
         return s.toStdString();
     };
     // The stored FLAC bit is the main format's: shown nowhere.
-    EXPECT_EQ(state(), "Also write: MP3, OPUS | MP3 OPUS");
+    EXPECT_EQ(state(), "Also: MP3, OPUS | MP3 OPUS");
     EXPECT_FALSE(entries[fmtFLAC]->isVisible());
     EXPECT_FALSE(page.alsoWriteBox(fmtFLAC)->isEnabled());
     entries[fmtWAV]->setChecked(true);  // from the menu ...
-    EXPECT_EQ(state(), "Also write: MP3, WAV, OPUS | MP3 WAV OPUS");
+    EXPECT_EQ(state(), "Also: MP3, WAV, OPUS | MP3 WAV OPUS");
     page.alsoWriteBox(fmtMP3)->setChecked(false);  // ... and from the General page
-    EXPECT_EQ(state(), "Also write: WAV, OPUS | WAV OPUS");
+    EXPECT_EQ(state(), "Also: WAV, OPUS | WAV OPUS");
     w.formatBox()->setCurrentIndex(fmtOpus);  // the main format now: not also written
-    EXPECT_EQ(state(), "Also write: WAV, FLAC | WAV FLAC");
+    EXPECT_EQ(state(), "Also: WAV, FLAC | WAV FLAC");
     EXPECT_FALSE(entries[fmtOpus]->isVisible());
     EXPECT_TRUE(entries[fmtFLAC]->isVisible());
     page.alsoWriteBox(fmtFLAC)->setChecked(false);
     page.alsoWriteBox(fmtWAV)->setChecked(false);
-    EXPECT_EQ(state(), "Also write: none |");
+    EXPECT_EQ(state(), "Also: none |");
     entries[fmtM4A]->setChecked(true);
     w.show();
     ASSERT_TRUE(w.close());
