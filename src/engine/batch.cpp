@@ -22,6 +22,9 @@ namespace quavrel {
 
 namespace {
 
+// Why an existing output was left alone.
+const std::string KeptReason = "The output file exists and was not replaced";
+
 bool OutputFileExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
@@ -212,9 +215,17 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
         }
     }
 
-    if (declined || cancel_.load()) {
+    // The other formats are asked about too; a kept main output leaves them to be written.
+    std::vector<ExtraOutput> kept;
+    std::vector<ExtraOutput> extras;
+    if (!cancel_.load()) extras = ExtraOutputsOf(row, source, kept);
+    if ((declined && extras.empty()) || cancel_.load()) {
+        if (declined && formats_.size() > 1) {
+            host_.outputResult(row, outputPath, StatusCanceled, KeptReason);
+            for (const ExtraOutput& extra : kept) host_.outputResult(row, extra.outputPath, extra.status, extra.error);
+        }
         host_.rowOutput(row, outputPath);
-        UpdateRowStatus(row, StatusCanceled, declined ? "The output file exists and was not replaced" : "");
+        UpdateRowStatus(row, StatusCanceled, declined ? KeptReason : "");
         return;
     }
 
@@ -234,8 +245,14 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
     } reservation{memory_.get(), reserved};
 
     worker.job.outputPath = outputPath;
-    std::vector<ExtraOutput> kept;
-    worker.job.extras = ExtraOutputsOf(row, source, kept);
+    worker.job.extras = std::move(extras);
+    worker.job.writeMain = !declined;
+    if (declined) {
+        worker.job.status = StatusCanceled;
+        worker.job.error = KeptReason;
+        worker.job.outputFile.clear();
+        worker.job.loudness = LoudnessFigures{};
+    }
     const int failedBefore = worker.job.failedCount;
     try {
         Render(worker.job, worker.ctx, source, claim.ordinal);
@@ -265,7 +282,7 @@ std::vector<ExtraOutput> deco::ExtraOutputsOf(int row, const std::string& source
         if (config_.askoverwrite && !updateOnly_ && OutputFileExists(extra.outputPath) &&
             !host_.askOverwrite(extra.outputPath)) {
             extra.status = StatusCanceled;
-            extra.error = "The output file exists and was not replaced";
+            extra.error = KeptReason;
             kept.push_back(std::move(extra));
         } else {
             extras.push_back(std::move(extra));
@@ -276,19 +293,24 @@ std::vector<ExtraOutput> deco::ExtraOutputsOf(int row, const std::string& source
 
 void deco::ReportOutputs(int row, const RenderJob& job, const std::string& mainPath,
                          const std::vector<ExtraOutput>& kept, std::string& status, std::string& error) {
-    host_.outputResult(row, job.outputFile.empty() ? mainPath : job.outputFile, job.status, job.error);
-    if (status == StatusFailed) error = (job.outputFile.empty() ? mainPath : job.outputFile) + ": " + error;
-    for (const auto* list : {&job.extras, &kept}) {
-        for (const ExtraOutput& extra : *list) {
-            const std::string& file = extra.outputFile.empty() ? extra.outputPath : extra.outputFile;
-            host_.outputResult(row, file, extra.status, extra.error);
-            // The row fails when any of its outputs did, naming the first that did.
-            if (extra.status == StatusFailed && status != StatusFailed) {
-                status = StatusFailed;
-                error = file + ": " + extra.error;
-            }
+    // The row fails when any of its outputs did, naming the first that did; otherwise it is
+    // done when any output was written (the others kept), and canceled when none was.
+    bool anyDone = false;
+    status = StatusCanceled;
+    error.clear();
+    auto report = [&](const std::string& file, const std::string& outputStatus, const std::string& outputError) {
+        host_.outputResult(row, file, outputStatus, outputError);
+        anyDone = anyDone || outputStatus == StatusDone;
+        if (outputStatus == StatusFailed && status != StatusFailed) {
+            status = StatusFailed;
+            error = file + ": " + outputError;
         }
-    }
+    };
+    report(job.outputFile.empty() ? mainPath : job.outputFile, job.status, job.error);
+    for (const auto* list : {&job.extras, &kept})
+        for (const ExtraOutput& extra : *list)
+            report(extra.outputFile.empty() ? extra.outputPath : extra.outputFile, extra.status, extra.error);
+    if (status != StatusFailed && anyDone) status = StatusDone;
 }
 
 void deco::HandleException(int row, const std::exception_ptr& error) {

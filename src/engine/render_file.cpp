@@ -145,37 +145,43 @@ private:
 }  // namespace
 
 void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePath, int ordinal) {
-    job.error.clear();
-    job.outputFile.clear();
     job.warning.clear();
-    job.loudness = LoudnessFigures{};
     if (ctx.renderBuffer.size() < RenderBufferBytes) ctx.renderBuffer.resize(RenderBufferBytes);
 
-    // The main output first, then the other formats in their order.
+    // Where each output's result goes.
+    struct Result {
+        std::string& status;
+        std::string& error;
+        std::string& file;
+        LoudnessFigures& loudness;
+    };
+    // The main output first (unless it is kept), then the other formats in their order.
     std::vector<std::unique_ptr<OutputStage>> stages;
-    stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, ctx.config.codec), job.outputPath));
-    for (const ExtraOutput& extra : job.extras)
+    std::vector<Result> results;
+    if (job.writeMain || job.extras.empty()) {
+        job.error.clear();
+        job.outputFile.clear();
+        job.loudness = LoudnessFigures{};
+        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, ctx.config.codec), job.outputPath));
+        results.push_back({job.status, job.error, job.outputFile, job.loudness});
+    }
+    for (ExtraOutput& extra : job.extras) {
         stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, extra.codec), extra.outputPath));
+        results.push_back({extra.status, extra.error, extra.outputFile, extra.loudness});
+    }
 
     FileRender(job, ctx, sourcePath, ordinal, stages).run();
 
     const bool canceled = ctx.cancel.load();
     bool anyFailed = false;
-    for (const auto& stage : stages) {
-        stage->conclude(canceled);
-        anyFailed = anyFailed || stage->status() == StatusFailed;
-    }
-    auto results = [](const OutputStage& stage, std::string& status, std::string& error, std::string& file,
-                      LoudnessFigures& loudness) {
-        status = stage.status();
-        error = stage.error();
-        file = stage.outputFile();
-        loudness = stage.loudness();
-    };
-    results(*stages.front(), job.status, job.error, job.outputFile, job.loudness);
-    for (std::size_t i = 0; i < job.extras.size(); ++i) {
-        ExtraOutput& extra = job.extras[i];
-        results(*stages[i + 1], extra.status, extra.error, extra.outputFile, extra.loudness);
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        OutputStage& stage = *stages[i];
+        stage.conclude(canceled);
+        anyFailed = anyFailed || stage.status() == StatusFailed;
+        results[i].status = stage.status();
+        results[i].error = stage.error();
+        results[i].file = stage.outputFile();
+        results[i].loudness = stage.loudness();
     }
     if (anyFailed) ++job.failedCount;  // the file counts once, whichever of its outputs failed
 }

@@ -54,6 +54,9 @@ struct RenderJob {
     // of its format alone writes, and a failure of one fails that one only. The fields
     // above are the main output's; `failedCount` counts the file once when any failed.
     std::vector<ExtraOutput> extras;
+    // in: false when the main format's output is kept (it exists and is not to be replaced):
+    // only the extras are written, and the main fields above are left as the caller set them.
+    bool writeMain = true;
 };
 
 // What RenderFile needs from its caller for a whole batch.

@@ -150,6 +150,45 @@ INSTANTIATE_TEST_SUITE_P(
                                   "File name too long"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --no-overwrite keeps each existing output and still writes the missing ones, whichever
+// format (the main one or another) already has its file.
+TEST_F(ConvertEndToEnd, SeveralFormatsKeepWhatExistsAndWriteTheRest) {
+    struct Case {
+        std::vector<std::string> existing;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {{"one.flac"}, "1 of 1 converted"},
+        {{"one.mp3"}, "1 of 1 converted"},
+        {{"one.flac", "one.mp3"}, "0 of 1 converted"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir.file("out"));
+        fs::create_directories(dir.file("out"));
+        for (const std::string& name : c.existing) test::WriteFileBytes(dir.file("out/" + name), "earlier output");
+        std::string output;
+        ASSERT_EQ(convert({"-f", "flac,mp3", "--no-overwrite", "-o", dir.file("out"), "--report", dir.file("r.jsonl"),
+                           dir.file("in/one.mid")},
+                          &output),
+                  ExitOk)
+            << output;
+        EXPECT_NE(output.find(c.summary), std::string::npos) << output;
+        const std::string report = test::ReadFileBytes(dir.file("r.jsonl"));
+        EXPECT_EQ(Lines(report), 2) << report;
+        for (const char* name : {"one.flac", "one.mp3"}) {
+            const bool kept = std::find(c.existing.begin(), c.existing.end(), name) != c.existing.end();
+            const std::string file = dir.file(std::string("out/") + name);
+            EXPECT_NE(report.find("\"output\":\"" + file + "\",\"status\":\"" + (kept ? "Canceled" : "Done!") + "\""),
+                      std::string::npos)
+                << name << "\n" << report;
+            if (kept)
+                EXPECT_EQ(test::ReadFileBytes(file), "earlier output") << name;
+            else
+                EXPECT_NE(Probe(file), "") << name;
+        }
+    }
+}
+
 // Two sources with one name: every output of the later one is numbered.
 TEST_F(ConvertEndToEnd, SeveralFormatsNumberEveryOutputOfACollision) {
     test::WriteFileBytes(dir.file("in/sub/one.mid"), Song(1, 3));
