@@ -3,7 +3,8 @@
 // in all three and left out, so the shares shown are upper bounds of the real ones):
 //   raw:        the synthesiser's float, converted to 16-bit (what the render did before
 //               the headroom guard, the end fade and the loudness measurement existed);
-//   plain:      the same through the finishing stages, measured for the tags;
+//   plain:      the same through the finishing stages (a conversion without tags);
+//   measured:   plain, measured for the tags' ReplayGain values (a conversion with tags);
 //   normalised: measured raw into the spill buffer, then the stages at the gain, measured.
 // Rounds alternate between the three; each keeps its fastest. Built and run by
 // bench/sound_bench.sh.
@@ -57,13 +58,13 @@ double Raw(const std::string& file) {
     return CpuSeconds() - t;
 }
 
-double Plain(const std::string& file) {
+double Plain(const std::string& file, bool measured) {
     TMIDIReader reader(file, 44100, true);
     Sink sink;
-    sink.converter.measureWith(&sink.meter);
+    if (measured) sink.converter.measureWith(&sink.meter);
     const double t = CpuSeconds();
     Drain(reader, sink);
-    sink.meter.integratedLufs();
+    if (measured) sink.meter.integratedLufs();
     return CpuSeconds() - t;
 }
 
@@ -94,28 +95,32 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int rounds = std::stoi(argv[2]);
-    double sumRaw = 0, sumPlain = 0, sumNorm = 0;
-    std::printf("| file | audio s | raw CPU s | plain CPU s | plain/raw | normalised CPU s | normalised/plain |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    double sumRaw = 0, sumPlain = 0, sumMeasured = 0, sumNorm = 0;
+    std::printf("| file | audio s | raw CPU s | plain CPU s | plain/raw | measured CPU s | measured/raw | normalised CPU s | "
+                "normalised/measured |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (int i = 3; i < argc; ++i) {
         const std::string file = argv[i];
-        double raw = std::numeric_limits<double>::max(), plain = raw, norm = raw;
+        double raw = std::numeric_limits<double>::max(), plain = raw, measured = raw, norm = raw;
         bool spilled = false;
         for (int r = 0; r < rounds; ++r) {
             raw = std::min(raw, Raw(file));
-            plain = std::min(plain, Plain(file));
+            plain = std::min(plain, Plain(file, false));
+            measured = std::min(measured, Plain(file, true));
             norm = std::min(norm, Normalised(file, -16.0, spilled));
         }
         TMIDIReader info(file, TMIDIReader::ForInfo{});
         const double audio = static_cast<double>(info.GetLength()) / 8.0 / 44100.0;
-        std::printf("| %s | %.1f | %.3f | %.3f | %.3f | %.3f%s | %.2f |\n", file.substr(file.rfind('/') + 1).c_str(), audio,
-                    raw, plain, plain / raw, norm, spilled ? " (spilled)" : "", norm / plain);
+        std::printf("| %s | %.1f | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f%s | %.2f |\n",
+                    file.substr(file.rfind('/') + 1).c_str(), audio, raw, plain, plain / raw, measured, measured / raw, norm,
+                    spilled ? " (spilled)" : "", norm / measured);
         sumRaw += raw;
         sumPlain += plain;
+        sumMeasured += measured;
         sumNorm += norm;
     }
-    std::printf("| total | | %.3f | %.3f | %.3f | %.3f | %.2f |\n", sumRaw, sumPlain, sumPlain / sumRaw, sumNorm,
-                sumNorm / sumPlain);
+    std::printf("| total | | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f | %.2f |\n", sumRaw, sumPlain, sumPlain / sumRaw,
+                sumMeasured, sumMeasured / sumRaw, sumNorm, sumNorm / sumMeasured);
     FreeAudio();
     return 0;
 }

@@ -320,7 +320,8 @@ std::string Wrap(const std::string& text, std::size_t indent, std::size_t width)
     bool first = true;
     while (words >> word) {
         if (!first && column + 1 + word.size() > width) {
-            out += "\n" + std::string(indent, ' ');
+            out += '\n';
+            out.append(indent, ' ');
             column = indent;
             first = true;
         }

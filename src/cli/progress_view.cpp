@@ -106,8 +106,10 @@ private:
         erase();
         const int barWidth = std::clamp(width_ - 40, 10, 40);
         const int filled = overall_ * barWidth / 100;
-        std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                           std::string(static_cast<std::size_t>(barWidth - filled), '.') + "] ";
+        std::string line = "[";
+        line.append(static_cast<std::size_t>(filled), '#');
+        line.append(static_cast<std::size_t>(barWidth - filled), '.');
+        line += "] ";
         char pct[8];
         std::snprintf(pct, sizeof pct, "%3d%%", overall_);
         line += pct;

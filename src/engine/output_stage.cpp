@@ -45,12 +45,15 @@ void OutputStage::open(TMIDIReader& reader, std::optional<OutputTags> tags, Batc
     // Like a file the writer cannot create: a folder, FIFO or device there.
     if (std::string problem = OutputNameProblem(outputName); !problem.empty()) throw WriterError(problem);
 
-    meter_ = std::make_unique<LoudnessMeter>(static_cast<int>(format.nSamplesPerSec), format.nChannels);
     converter_ = std::make_unique<SampleConverter>(reader.GetSampleRate(), static_cast<int>(format.nSamplesPerSec),
                                                    reader.GetChannels(), format.nChannels,
                                                    reader.GetSampleFormatCode(), FormatCodeOf(format));
-    // The output as written is measured for the tags' ReplayGain values.
-    converter_->measureWith(meter_.get());
+    // The output as written is measured for the tags' ReplayGain values (only when tags are
+    // written: the measurement is most of the finishing cost).
+    if (tags) {
+        meter_ = std::make_unique<LoudnessMeter>(static_cast<int>(format.nSamplesPerSec), format.nChannels);
+        converter_->measureWith(meter_.get());
+    }
     // The writer writes a temporary that becomes the output only when it is "Done!".
     output_ = std::make_unique<AtomicOutput>(outputName);
     // A costly encoder gets its own thread when a core is free (each output on its own).
@@ -74,7 +77,7 @@ void OutputStage::write(const std::uint8_t* data, std::size_t bytes, std::uint8_
 void OutputStage::flush(std::uint8_t* scratch, bool canceled) {
     if (!live()) return;
     writeConverted(converter_->flush(scratch), scratch);
-    if (!failed_ && !canceled) loudness_ = FiguresOf(*meter_);
+    if (meter_ && !failed_ && !canceled) loudness_ = FiguresOf(*meter_);
 }
 
 void OutputStage::finishWriter() {

@@ -68,7 +68,7 @@ private:
 
     TConfig config_;
     std::string proposedPath_;
-    std::unique_ptr<LoudnessMeter> meter_;  // fed by the converter, so declared before it
+    std::unique_ptr<LoudnessMeter> meter_;  // with tags only; fed by the converter, so declared before it
     std::unique_ptr<SampleConverter> converter_;
     // Declared before the writer: the writer closes its file before the temporary goes.
     std::unique_ptr<AtomicOutput> output_;

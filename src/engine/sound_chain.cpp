@@ -92,10 +92,11 @@ std::size_t SoundChain::pullSource() {
 }
 
 // How many of `count` frames (starting at sourceAt_) to keep: all of them unless, past the
-// piece's length with no voice left, the output has been silent long enough, in which
+// piece's length with no voice held by a key or a pedal, the output has been silent long
+// enough (a released voice fading far below hearing does not hold the end back), in which
 // case the stream ends there and the renderer is not asked again.
 std::size_t SoundChain::endOfSilence(const float* frames, std::size_t count) {
-    const bool voicesDone = renderer_->activeVoices() == 0;
+    const bool voicesDone = renderer_->heldVoices() == 0;
     for (std::size_t f = 0; f < count; ++f) {
         const float* frame = frames + f * Channels;
         const bool quiet = std::abs(frame[0]) < SilenceLevel && std::abs(frame[1]) < SilenceLevel;

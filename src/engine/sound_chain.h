@@ -3,8 +3,8 @@
 // frames (MidiRenderer) through the finishing stages (gain, headroom guard, end fade) and
 // decides where the stream ends:
 //  - exact: at the time of the piece's last MIDI event, the last few milliseconds faded;
-//  - natural: after the last event, rendering goes on until no voice sounds and the output
-//    has stayed below -80 dBFS for 100 ms, at most `maxTailSeconds` longer (a note that
+//  - natural: after the last event, rendering goes on until no voice is held (by a key or
+//    a pedal) and the output has stayed below -80 dBFS for 100 ms, at most `maxTailSeconds` longer (a note that
 //    never ends is faded out there).
 // With `finishing` off the frames come out as the synthesiser made them (for the loudness
 // pass, which applies the stages itself once the gain is known).

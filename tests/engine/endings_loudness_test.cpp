@@ -57,6 +57,10 @@ TEST_F(EndingsLoudnessTest, NaturalEndingKeepsTheTailAndEndsInSilence) {
     EXPECT_LT(frames, 44100u * 4) << "and it ends once the tail has died away";
     EXPECT_GT(PeakOf(s, 2 * 44100, 2 * (44100 + 2205)), 1e-3f) << "sound right after the last event";
     EXPECT_LT(PeakOf(s, s.size() - 2 * 4410, s.size()), 1e-4f) << "the last 100 ms are below -80 dBFS";
+    std::size_t lastHeard = 0;  // the frame after the last one at -80 dBFS or above
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (std::abs(s[i]) >= 1e-4f) lastHeard = i / 2 + 1;
+    EXPECT_LT(frames - lastHeard, 44100u / 2) << "it ends within half a second of where the tail falls below -80 dBFS";
     // The bar reaches 100 only with the last block.
     ASSERT_GE(host.percents.size(), 2u);
     EXPECT_EQ(host.percents[host.percents.size() - 2], 100);

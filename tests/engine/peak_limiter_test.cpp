@@ -1,5 +1,6 @@
 // The headroom guard on synthetic signals: nothing beyond the ceiling, between samples
 // included, and nothing changed where nothing comes near it.
+#include <ebur128.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "platform/dsp/finishing_stages.h"
 #include "platform/dsp/peak_limiter.h"
+#include "platform/dsp/true_peak_meter.h"
 
 namespace quavrel {
 namespace {
@@ -92,9 +94,8 @@ TEST_P(LimiterOnLoudSignals, NothingBeyondTheCeiling) {
     EXPECT_GT(SamplePeak(out), 0.5f * std::min(SamplePeak(in), Ceiling));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, LimiterOnLoudSignals,
-    ::testing::Values(
+std::vector<LoudCase> LoudSignals() {
+    return {
         // A full-scale square burst between silences.
         LoudCase{"square_burst", Stereo(6000, [](std::size_t f) {
                      if (f < 1000 || f >= 3000) return 0.0f;
@@ -111,8 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                                           3000, [](std::size_t) { return 0.0f; },
                                           [](std::size_t f) { return static_cast<float>(4.0 * std::sin(0.05 * f)); })},
         // One lone full-scale sample in silence.
-        LoudCase{"single_spike", Stereo(2000, [](std::size_t f) { return f == 700 ? 1.0f : 0.0f; })}),
-    [](const auto& info) { return std::string(info.param.name); });
+        LoudCase{"single_spike", Stereo(2000, [](std::size_t f) { return f == 700 ? 1.0f : 0.0f; })},
+    };
+}
+
+auto CaseName = [](const auto& info) { return std::string(info.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(Signals, LimiterOnLoudSignals, ::testing::ValuesIn(LoudSignals()), CaseName);
 
 TEST(PeakLimiter, QuietSignalsPassBitForBit) {
     std::mt19937 random(7);
@@ -168,6 +174,53 @@ TEST(FinishingStages, AlignedOutputWithFadeAndGain) {
     EXPECT_EQ(out[frames * 2 - 2], 0.0f);
     for (std::size_t i = (frames - fade) * 2; i < frames * 2; ++i)
         EXPECT_LE(std::abs(out[i]), std::abs(original[i] * 2.0f)) << i;
+}
+
+// The true-peak meter reads what libebur128's true-peak mode (the BS.1770 meter it stands in
+// for) reads, between samples included, in whatever blocks the stream comes, up to its very
+// last sample.
+class TruePeakOfLoudSignals : public ::testing::TestWithParam<LoudCase> {};
+
+double LibraryTruePeak(const std::vector<float>& s) {
+    ebur128_state* state = ebur128_init(2, Rate, EBUR128_MODE_TRUE_PEAK);
+    ebur128_add_frames_float(state, s.data(), s.size() / 2);
+    double peak = 0.0;
+    for (unsigned c = 0; c < 2; ++c) {
+        double v = 0.0;
+        ebur128_true_peak(state, c, &v);
+        peak = std::max(peak, v);
+    }
+    ebur128_destroy(&state);
+    return peak;
+}
+
+float MeterTruePeak(const std::vector<float>& s, std::size_t block) {
+    TruePeakMeter meter(2);
+    for (std::size_t at = 0; at < s.size(); at += block * 2) meter.add(s.data() + at, std::min(block * 2, s.size() - at) / 2);
+    return meter.truePeak();
+}
+
+TEST_P(TruePeakOfLoudSignals, AgreesWithTheFineReference) {
+    const std::vector<float>& in = GetParam().signal;
+    const float whole = MeterTruePeak(in, in.size() / 2);
+    EXPECT_NEAR(20 * std::log10(whole), 20 * std::log10(LibraryTruePeak(in)), 0.1);
+    EXPECT_GE(whole, SamplePeak(in));
+    for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{1000}}) EXPECT_EQ(MeterTruePeak(in, block), whole) << block;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TruePeakOfLoudSignals, ::testing::ValuesIn(LoudSignals()), CaseName);
+
+TEST(TruePeakMeter, SilenceAndTheLastSample) {
+    TruePeakMeter meter(2);
+    EXPECT_EQ(meter.truePeak(), 0.0f);
+    const auto silence = Stereo(3000, [](std::size_t) { return 0.0f; });
+    meter.add(silence.data(), 3000);
+    EXPECT_EQ(meter.truePeak(), 0.0f);
+    // A spike as the stream's last sample, after a quiet stretch the meter skipped.
+    const auto end = Stereo(3, [](std::size_t f) { return f == 2 ? 0.8f : 0.0f; });
+    meter.add(end.data(), 3);
+    EXPECT_EQ(meter.samplePeak(), 0.8f);
+    EXPECT_GE(meter.truePeak(), 0.8f);
 }
 
 }  // namespace

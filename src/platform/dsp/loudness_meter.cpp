@@ -1,6 +1,5 @@
 #include "platform/dsp/loudness_meter.h"
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -8,19 +7,21 @@ namespace quavrel {
 
 void LoudnessMeter::Free::operator()(ebur128_state* s) const { ebur128_destroy(&s); }
 
-LoudnessMeter::LoudnessMeter(int sampleRate, int channels, Peaks peaks) : channels_(channels), peaks_(peaks) {
-    const int mode = EBUR128_MODE_I | (peaks ? EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_TRUE_PEAK : 0);
-    state_.reset(ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(sampleRate), mode));
+LoudnessMeter::LoudnessMeter(int sampleRate, int channels, Peaks peaks) {
+    state_.reset(ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(sampleRate), EBUR128_MODE_I));
     if (!state_) throw std::runtime_error("Cannot start the loudness measurement");
     // A mono output is heard on both speakers: measured as such, it reads as loud as the
     // stereo it was mixed from.
     if (channels == 1) ebur128_set_channel(state_.get(), 0, EBUR128_DUAL_MONO);
+    if (peaks) peaks_.emplace(channels);
 }
 
 LoudnessMeter::~LoudnessMeter() = default;
 
 void LoudnessMeter::add(const float* interleaved, std::size_t frames) {
-    if (frames > 0) ebur128_add_frames_float(state_.get(), interleaved, frames);
+    if (frames == 0) return;
+    ebur128_add_frames_float(state_.get(), interleaved, frames);
+    if (peaks_) peaks_->add(interleaved, frames);
 }
 
 double LoudnessMeter::integratedLufs() const {
@@ -29,19 +30,8 @@ double LoudnessMeter::integratedLufs() const {
     return lufs;
 }
 
-// The larger of the channels' peaks, by libebur128's per-channel `read`.
-double LoudnessMeter::largest(int (*read)(ebur128_state*, unsigned, double*)) const {
-    if (!peaks_) return 0.0;
-    double peak = 0.0;
-    for (int c = 0; c < channels_; ++c) {
-        double v = 0.0;
-        if (read(state_.get(), static_cast<unsigned>(c), &v) == EBUR128_SUCCESS) peak = std::max(peak, v);
-    }
-    return peak;
-}
+double LoudnessMeter::samplePeak() const { return peaks_ ? peaks_->samplePeak() : 0.0; }
 
-double LoudnessMeter::samplePeak() const { return largest(ebur128_sample_peak); }
-
-double LoudnessMeter::truePeak() const { return largest(ebur128_true_peak); }
+double LoudnessMeter::truePeak() const { return peaks_ ? peaks_->truePeak() : 0.0; }
 
 }  // namespace quavrel

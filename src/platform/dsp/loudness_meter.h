@@ -1,10 +1,15 @@
 #pragma once
 // Loudness of a float stream by ITU-R BS.1770 / EBU R128 (libebur128): integrated loudness,
-// and optionally sample and true peak. Fed block by block; read at the end.
+// and optionally sample and true peak (our TruePeakMeter: libebur128's own true-peak mode
+// oversamples every sample and costs several times the loudness measurement itself).
+// Fed block by block; read at the end.
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 #include <ebur128.h>  // ebur128_state is a typedef of an unnamed struct: no forward declaration
+
+#include "platform/dsp/true_peak_meter.h"
 
 namespace quavrel {
 
@@ -26,13 +31,11 @@ public:
     double truePeak() const;
 
 private:
-    double largest(int (*read)(ebur128_state*, unsigned, double*)) const;
     struct Free {
         void operator()(ebur128_state* s) const;
     };
     std::unique_ptr<ebur128_state, Free> state_;
-    int channels_;
-    bool peaks_;
+    std::optional<TruePeakMeter> peaks_;
 };
 
 }  // namespace quavrel

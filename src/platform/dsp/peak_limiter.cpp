@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 namespace quavrel {
 
@@ -13,15 +12,11 @@ namespace {
 constexpr float EstimateMargin = 0.98f;
 // Once the released envelope is this close to 1 it is 1, so that the limiter turns idle.
 constexpr double UnitySnap = 1e-5;
-// Frames between interpolation point and tap at the centre of the taps.
-constexpr int TapCentre = 5;
 
-float HannSinc(double distance, double halfWidth) {
-    if (std::abs(distance) >= halfWidth) return 0.0f;
-    const double x = std::numbers::pi * distance;
-    const double sinc = distance == 0.0 ? 1.0 : std::sin(x) / x;
-    const double window = 0.5 * (1.0 + std::cos(std::numbers::pi * distance / halfWidth));
-    return static_cast<float>(sinc * window);
+float Loudest(const float* from, const float* to) {
+    float loudest = 0.0f;
+    for (const float* p = from; p < to; ++p) loudest = std::max(loudest, std::abs(*p));
+    return loudest;
 }
 
 }  // namespace
@@ -35,26 +30,8 @@ PeakLimiter::PeakLimiter(int sampleRate, int channels, double ceilingDb, double 
     target_ = ceiling_ * EstimateMargin;
     release_ = 1.0 - std::exp(-1.0 / std::max(1.0, sampleRate * releaseMs / 1000.0));
 
-    // Windowed-sinc taps for the points a quarter, a half and three quarters of the way
-    // to the next frame, each phase normalised to unity gain at DC.
-    phases_.resize((Oversampling - 1) * TapsPerPhase);
-    float widest = 1.0f;
-    for (int phase = 1; phase < Oversampling; ++phase) {
-        float* taps = &phases_[(phase - 1) * TapsPerPhase];
-        double sum = 0.0;
-        for (int t = 0; t < TapsPerPhase; ++t) {
-            taps[t] = HannSinc(TapCentre + double(phase) / Oversampling - t, TapsPerPhase / 2.0);
-            sum += taps[t];
-        }
-        float absolute = 0.0f;
-        for (int t = 0; t < TapsPerPhase; ++t) {
-            taps[t] = static_cast<float>(taps[t] / sum);
-            absolute += std::abs(taps[t]);
-        }
-        widest = std::max(widest, absolute);
-    }
     // No estimate can exceed the largest nearby sample times the largest tap sum.
-    idleBelow_ = target_ / widest;
+    idleBelow_ = target_ / between_.bound();
 
     line_.resize((latency_ + ChunkFrames) * channels_);
     minValue_.resize(window_ + 1);
@@ -100,15 +77,26 @@ void PeakLimiter::processChunk(const float* in, float* out, std::size_t frames) 
         counter_ += frames;
         lastBetween_ = 0.0f;
     } else {
-        for (std::size_t k = 0; k < frames; ++k) {
-            const float gain = nextGain(requiredGain(line + (k + window_ - 1) * stride));
-            const float* src = line + k * stride;
-            float* dst = out + k * stride;
-            if (gain == 1.0f) {
-                for (std::size_t c = 0; c < stride; ++c) dst[c] = src[c];
-            } else {
-                for (std::size_t c = 0; c < stride; ++c) dst[c] = std::clamp(src[c] * gain, -ceiling_, ceiling_);
+        for (std::size_t run = 0; run < frames; run += QuietRunFrames) {
+            const std::size_t end = std::min(frames, run + QuietRunFrames);
+            // A run whose frames and estimates (all taps around them, and around the frame
+            // before the run, whose estimate the run's first frame also weighs) stay below
+            // the ceiling needs no reduction of its own: the same gains without estimating.
+            const float* from = line + (run + window_ - 2 - InterSamplePeaks::Before) * stride;
+            const float* to = line + (end + window_ - 1 + InterSamplePeaks::After) * stride;
+            const bool quiet = Loudest(from, to) <= idleBelow_;
+            for (std::size_t k = run; k < end; ++k) {
+                const float gain = nextGain(quiet ? 1.0f : requiredGain(line + (k + window_ - 1) * stride));
+                const float* src = line + k * stride;
+                float* dst = out + k * stride;
+                if (gain == 1.0f) {
+                    for (std::size_t c = 0; c < stride; ++c) dst[c] = src[c];
+                } else {
+                    for (std::size_t c = 0; c < stride; ++c) dst[c] = std::clamp(src[c] * gain, -ceiling_, ceiling_);
+                }
             }
+            // The last estimate was below the ceiling, which is all the next frame asks of it.
+            if (quiet) lastBetween_ = 0.0f;
         }
     }
     std::memmove(line, line + frames * stride, latency_ * stride * sizeof(float));
@@ -119,32 +107,15 @@ void PeakLimiter::processChunk(const float* in, float* out, std::size_t frames) 
 bool PeakLimiter::idleFor(std::size_t frames) const {
     if (unityRun_ < window_) return false;
     const std::size_t stride = static_cast<std::size_t>(channels_);
-    const float* from = line_.data() + (window_ - 1 - TapCentre) * stride;
+    const float* from = line_.data() + (window_ - 1 - InterSamplePeaks::Before) * stride;
     const float* to = line_.data() + (latency_ + frames) * stride;
-    float loudest = 0.0f;
-    for (const float* p = from; p < to; ++p) loudest = std::max(loudest, std::abs(*p));
-    return loudest <= idleBelow_;
-}
-
-float PeakLimiter::peakBetween(const float* frame) const {
-    const std::size_t stride = static_cast<std::size_t>(channels_);
-    const float* first = frame - TapCentre * static_cast<std::ptrdiff_t>(stride);
-    float peak = 0.0f;
-    for (int phase = 0; phase < Oversampling - 1; ++phase) {
-        const float* taps = &phases_[static_cast<std::size_t>(phase) * TapsPerPhase];
-        for (std::size_t c = 0; c < stride; ++c) {
-            float v = 0.0f;
-            for (int t = 0; t < TapsPerPhase; ++t) v += taps[t] * first[static_cast<std::size_t>(t) * stride + c];
-            peak = std::max(peak, std::abs(v));
-        }
-    }
-    return peak;
+    return Loudest(from, to) <= idleBelow_;
 }
 
 float PeakLimiter::requiredGain(const float* frame) {
     float peak = lastBetween_;
     for (int c = 0; c < channels_; ++c) peak = std::max(peak, std::abs(frame[c]));
-    lastBetween_ = peakBetween(frame);
+    lastBetween_ = between_.between(frame, static_cast<std::size_t>(channels_));
     peak = std::max(peak, lastBetween_);
     return peak > target_ ? target_ / peak : 1.0f;
 }

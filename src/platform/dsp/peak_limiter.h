@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/dsp/inter_sample_peaks.h"
+
 namespace quavrel {
 
 class PeakLimiter {
@@ -34,15 +36,13 @@ public:
     void reset();
 
 private:
-    static constexpr int Oversampling = 4;
-    static constexpr int TapsPerPhase = 12;
     static constexpr std::size_t ChunkFrames = 1024;
-    // Frames the estimate between q and q+1 reads past q (taps q-5 .. q+6).
-    static constexpr std::size_t EstimateAhead = TapsPerPhase / 2;
+    static constexpr std::size_t QuietRunFrames = 64;  // frames checked for quiet at once
+    // Frames the estimate between q and q+1 reads past q.
+    static constexpr std::size_t EstimateAhead = InterSamplePeaks::After;
 
     void processChunk(const float* in, float* out, std::size_t frames);
     bool idleFor(std::size_t frames) const;
-    float peakBetween(const float* frame) const;  // largest estimate between frame and the next
     float requiredGain(const float* frame);
     float nextGain(float required);
 
@@ -53,7 +53,7 @@ private:
     float target_;         // ceiling with a margin for the estimate's error
     float idleBelow_;      // a frame this quiet cannot need gain reduction
     double release_;       // per-frame release coefficient
-    std::vector<float> phases_;   // (Oversampling - 1) x TapsPerPhase interpolation taps
+    InterSamplePeaks between_;
     std::vector<float> line_;     // latency_ frames of history, then the chunk's new frames
 
     // Gain path state.

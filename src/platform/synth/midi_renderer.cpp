@@ -51,7 +51,17 @@ std::size_t MidiRenderer::render(float* out, std::size_t frames) {
     return done;
 }
 
-int MidiRenderer::activeVoices() const { return fluid_synth_get_active_voice_count(synth_); }
+int MidiRenderer::heldVoices() {
+    if (fluid_synth_get_active_voice_count(synth_) == 0) return 0;
+    voices_.resize(static_cast<std::size_t>(std::max(1, fluid_synth_get_polyphony(synth_))));
+    fluid_synth_get_voicelist(synth_, voices_.data(), static_cast<int>(voices_.size()), -1);
+    int held = 0;
+    for (fluid_voice_t* v : voices_) {
+        if (v == nullptr) break;
+        if (fluid_voice_is_on(v) || fluid_voice_is_sustained(v) || fluid_voice_is_sostenuto(v)) ++held;
+    }
+    return held;
+}
 
 void MidiRenderer::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, length_);

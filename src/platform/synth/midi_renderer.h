@@ -42,8 +42,9 @@ public:
     bool ended() const { return position_ >= length_ + tail_; }
     // Lets the stream go on for `frames` frames after the last event (ring-out).
     void setTailFrames(std::int64_t frames) { tail_ = std::max<std::int64_t>(0, frames); }
-    // Voices still sounding (releases included).
-    int activeVoices() const;
+    // Voices held by a key or a pedal. Released voices only fade from here on (however
+    // long the SoundFont's release keeps them alive below hearing), so they do not count.
+    int heldVoices();
     const MidiSong& song() const { return *song_; }
 
     // Renders up to `frames` frames into `out` (2 x frames samples); returns the frames
@@ -78,6 +79,7 @@ private:
     float masterVolume_ = 1.0f;
     std::array<bool, SynthMidiChannels> drum_{};
     std::vector<float> scratch_;  // for the frames dropped after a seek
+    std::vector<fluid_voice_t*> voices_;  // heldVoices()'s list, sized to the polyphony once
     std::vector<char> sysexScratch_;
 };
 

@@ -106,7 +106,8 @@ std::string CheckSampleHeaders(std::FILE* f, const Span& shdr, const Span& smpl,
         if (!ReadAt(f, shdr.pos + std::uint64_t{i} * SampleHeaderBytes, h, sizeof h)) return "Cannot read the SoundFont file";
         const std::uint16_t type = LE16(h + 44);
         if (!(type & CompressedSampleFlag) || (type & RomSampleFlag)) continue;
-        const std::string name = "\"" + NameField(h, 20) + "\"";
+        std::string name = NameField(h, 20);
+        name.insert(0, 1, '"').push_back('"');
         if (version < 3) return "The SoundFont has a compressed sample (" + name + ") but is not a version 3 file";
         const std::uint32_t start = LE32(h + 20), end = LE32(h + 24);
         if (!smpl.found || start >= end || end > smpl.size)

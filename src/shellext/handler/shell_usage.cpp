@@ -19,7 +19,11 @@ std::string ShellUsageText(const std::string& installPrefix) {
     // Broken as before: after "installation" and before the prefix.
     const std::string scope = ShellScopeText(installPrefix);
     const std::size_t cut = scope.find(" prefix (");
-    text += "\n" + scope.substr(0, cut) + "\n" + scope.substr(cut + 1) + "\n";
+    text += '\n';
+    text.append(scope, 0, cut);
+    text += '\n';
+    text.append(scope, cut + 1);
+    text += '\n';
     return text;
 }
 

@@ -88,7 +88,9 @@ void ReplaceEntryFile(const std::string& requestedPath, const std::string& conte
     if (stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
 
     // Hidden and without the entry's extension, so that no file manager picks it up meanwhile.
-    TemporaryFile temp((target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string());
+    std::string hidden = target.filename().string();
+    hidden.insert(0, 1, '.').append(".XXXXXX");
+    TemporaryFile temp((target.parent_path() / hidden).string());
     if (!temp.ok()) Fail(requestedPath, std::strerror(errno));
     std::size_t done = 0;
     while (done < content.size()) {

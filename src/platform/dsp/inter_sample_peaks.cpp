@@ -1,0 +1,53 @@
+#include "platform/dsp/inter_sample_peaks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace quavrel {
+
+namespace {
+
+float HannSinc(double distance, double halfWidth) {
+    if (std::abs(distance) >= halfWidth) return 0.0f;
+    const double x = std::numbers::pi * distance;
+    const double sinc = distance == 0.0 ? 1.0 : std::sin(x) / x;
+    const double window = 0.5 * (1.0 + std::cos(std::numbers::pi * distance / halfWidth));
+    return static_cast<float>(sinc * window);
+}
+
+}  // namespace
+
+InterSamplePeaks::InterSamplePeaks() {
+    // Each phase normalised to unity gain at DC, so that a constant stays constant.
+    for (int phase = 1; phase < Oversampling; ++phase) {
+        float* taps = &phases_[static_cast<std::size_t>(phase - 1) * TapsPerPhase];
+        double sum = 0.0;
+        for (int t = 0; t < TapsPerPhase; ++t) {
+            taps[t] = HannSinc(Before + double(phase) / Oversampling - t, TapsPerPhase / 2.0);
+            sum += taps[t];
+        }
+        float absolute = 0.0f;
+        for (int t = 0; t < TapsPerPhase; ++t) {
+            taps[t] = static_cast<float>(taps[t] / sum);
+            absolute += std::abs(taps[t]);
+        }
+        bound_ = std::max(bound_, absolute);
+    }
+}
+
+float InterSamplePeaks::between(const float* frame, std::size_t channels) const {
+    const float* first = frame - Before * static_cast<std::ptrdiff_t>(channels);
+    float peak = 0.0f;
+    for (int phase = 0; phase < Oversampling - 1; ++phase) {
+        const float* taps = &phases_[static_cast<std::size_t>(phase) * TapsPerPhase];
+        for (std::size_t c = 0; c < channels; ++c) {
+            float v = 0.0f;
+            for (int t = 0; t < TapsPerPhase; ++t) v += taps[t] * first[static_cast<std::size_t>(t) * channels + c];
+            peak = std::max(peak, std::abs(v));
+        }
+    }
+    return peak;
+}
+
+}  // namespace quavrel

@@ -1,0 +1,32 @@
+#pragma once
+// Estimates of the signal between two samples, as a reconstruction (a DAC, a resampler,
+// a decoder) would see it: the points a quarter, a half and three quarters of the way to
+// the next frame by 4x oversampling with short windowed-sinc filters. Shared by the
+// limiter (which keeps these points under its ceiling) and the true-peak meter.
+#include <array>
+#include <cstddef>
+
+namespace quavrel {
+
+class InterSamplePeaks {
+public:
+    static constexpr int Oversampling = 4;
+    static constexpr int TapsPerPhase = 12;
+    // The estimate between frame q and q+1 reads frames q - Before .. q + After.
+    static constexpr int Before = 5;
+    static constexpr int After = TapsPerPhase - 1 - Before;
+
+    InterSamplePeaks();
+
+    // The largest estimate, over all channels, between `frame` and the frame after it
+    // (`frame` points into interleaved frames with Before frames before it and After after).
+    float between(const float* frame, std::size_t channels) const;
+    // No estimate exceeds the loudest sample among its taps times this.
+    float bound() const { return bound_; }
+
+private:
+    std::array<float, (Oversampling - 1) * TapsPerPhase> phases_{};
+    float bound_ = 1.0f;
+};
+
+}  // namespace quavrel
