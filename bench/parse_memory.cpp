@@ -5,7 +5,10 @@
 //   parse_memory FILE...            measure the files given
 //   parse_memory --make SIZE KIND F  write a dense file of about SIZE bytes:
 //                                    KIND "program" (2 bytes per event, the densest),
-//                                    "notes" (3 bytes per event) or "empty" (no length)
+//                                    "notes" (3 bytes per event), "empty" (no length),
+//                                    "tracks" (as "program" in 65535 tracks, the most a
+//                                    file can declare), "lyrics" (empty lyric events, 4
+//                                    bytes each) or "tempo" (tempo events, 7 bytes each)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,21 +39,28 @@ void Be32(std::string& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
 }
 
-// A format 1 file of 16 tracks. Every event has delta 0 and uses running status, except
-// one delta per track at the end so that the song has a length (unless "empty").
+// A format 1 file of 16 tracks (65535 for "tracks"). Every event has delta 0 and uses
+// running status, except one delta per track at the end so that the song has a length
+// (unless "empty").
 int Make(std::size_t size, const std::string& kind, const std::string& path) {
-    const int tracks = 16;
+    const int tracks = kind == "tracks" ? 65535 : 16;
     const std::size_t perTrack = size / tracks;
     std::string file = "MThd";
     Be32(file, 6);
-    file += std::string("\x00\x01\x00\x10\x01\xE0", 6);  // format 1, 16 tracks, 480 ppqn
+    file += std::string("\x00\x01", 2);  // format 1
+    file += static_cast<char>(tracks >> 8);
+    file += static_cast<char>(tracks & 0xFF);
+    file += std::string("\x01\xE0", 2);  // 480 ppqn
     for (int t = 0; t < tracks; ++t) {
         std::string body;
         const bool notes = kind == "notes";
         body += '\x00';
         body += static_cast<char>((notes ? 0x90 : 0xC0) | (t & 0x0F));
         body += notes ? std::string("\x3C\x40", 2) : std::string("\x01", 1);
-        while (body.size() + 8 < perTrack) body += notes ? std::string("\x00\x3C\x40", 3) : std::string("\x00\x01", 2);
+        std::string unit = notes ? std::string("\x00\x3C\x40", 3) : std::string("\x00\x01", 2);
+        if (kind == "lyrics") unit = std::string("\x00\xFF\x05\x00", 4);  // empty lyric events
+        if (kind == "tempo") unit = std::string("\x00\xFF\x51\x03\x07\xA1\x20", 7);
+        while (body.size() + 8 < perTrack) body += unit;
         body += std::string(kind == "empty" ? "\x00" : "\x83\x60", kind == "empty" ? 1 : 2);  // delta before the end
         body += std::string("\xFF\x2F\x00", 3);
         file += "MTrk";

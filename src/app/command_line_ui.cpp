@@ -7,8 +7,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/app_state.h"
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
+#include "app/interrupt_notifier.h"
 #include "app/main_window.h"
 #include "app/update/update_check.h"
 #include "engine/command_line.h"
@@ -35,7 +37,13 @@ QStringList LocalPaths(const QMimeData* mime) {
 }  // namespace
 
 void Tmainform::Run(const QStringList& arguments) {
-    if (!ParseCommandLine(Native(arguments)).automated) show();
+    if (ParseCommandLine(Native(arguments)).automated) {
+        // Unattended: nobody can press Cancel, so an interrupt does (before anything starts).
+        interrupts_ = std::make_unique<InterruptNotifier>();
+        connect(interrupts_.get(), &InterruptNotifier::interrupted, this, &Tmainform::interruptAutomated);
+    } else {
+        show();
+    }
     QTimer::singleShot(0, this, [this, arguments] { FormShow(arguments); });
 }
 
@@ -50,11 +58,21 @@ void Tmainform::FormShow(const QStringList& arguments) {
 }
 
 void Tmainform::automatedNext() {
-    if (listModel()->count() > 0) {
+    if (interrupted_) {
+        terminateAutomated(InterruptedExitCode);
+    } else if (listModel()->count() > 0) {
         Convert();
     } else {
         terminateAutomated(1);
     }
+}
+
+void Tmainform::interruptAutomated() {
+    interrupted_ = true;
+    RequestCancel();
+    PendingFolders.clear();
+    // A running batch or scan ends the program when it has stopped (OnThread, onterminate).
+    if (!ConversionRunning) terminateAutomated(InterruptedExitCode);
 }
 
 void Tmainform::terminateAutomated(int exitCode) {

@@ -17,6 +17,7 @@
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
 #include "app/gui_batch_host.h"
+#include "app/interrupt_notifier.h"
 #include "app/main_window.h"
 #include "app/progress_form.h"
 #include "engine/batch.h"
@@ -198,6 +199,8 @@ void Tmainform::OnThread() {
     emit batchFinished();
     if (Automated) {
         ProgressForm->done(QDialog::Accepted);
+        // Interrupted: the program ends without its closing steps, as a run that could not start.
+        if (interrupted_) return terminateAutomated(InterruptedExitCode);
         close();
         exitWith(0);
     }

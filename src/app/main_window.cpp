@@ -31,6 +31,7 @@
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
 #include "app/gui_batch_host.h"
+#include "app/interrupt_notifier.h"
 #include "app/maker_info.h"
 #include "app/preview/engine_messages.h"
 #include "app/preview/preview_player.h"

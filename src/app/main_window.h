@@ -32,6 +32,7 @@ class CThread;
 class DialogUpdatePrompts;
 class EngineMessages;
 class GuiBatchHost;
+class InterruptNotifier;
 class TPreviewPlayer;
 class UpdateCheck;
 class TFileListModel;
@@ -158,6 +159,9 @@ private:
     void OpenHelpFile(const QString& fileName);
     void automatedNext();
     void terminateAutomated(int exitCode);
+    // SIGINT/SIGTERM in an unattended run: cancels as the Cancel button does, and the
+    // program ends with InterruptedExitCode once the batch or scan has stopped.
+    void interruptAutomated();
     void exitWith(int code);
     bool refuseWhileRunning();
     void applySameFolderState();
@@ -171,6 +175,8 @@ private:
     std::unique_ptr<TWin7TaskProgressBar> taskbar_;
     QString VersionText;
     bool Automated = false;
+    std::unique_ptr<InterruptNotifier> interrupts_;  // an unattended run's SIGINT/SIGTERM
+    bool interrupted_ = false;
     bool closed_ = false;
     bool audioStarted_ = false;
     std::unique_ptr<EngineMessages> engineMessages_;  // the MIDI source's own message boxes

@@ -46,7 +46,7 @@ std::uint64_t ReaderMemoryEstimate(const std::string& path) {
     std::uint64_t size = MaxMidiFileBytes;
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         size = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), MaxMidiFileBytes);
-    return 9 * size + SynthBytes;
+    return ParseMemoryBound(size) + SynthBytes;
 }
 
 std::uint64_t BatchMemoryBudget() {
@@ -58,7 +58,7 @@ std::uint64_t BatchMemoryBudget() {
         if (key == "MemAvailable:") available = kib * 1024;
         meminfo.ignore(64, '\n');
     }
-    return std::max<std::uint64_t>(available / 2, 9 * MaxMidiFileBytes + SynthBytes);
+    return std::max<std::uint64_t>(available / 2, ParseMemoryBound(MaxMidiFileBytes) + SynthBytes);
 }
 
 }  // namespace quavrel

@@ -29,8 +29,8 @@ private:
     std::uint64_t held_ = 0;
 };
 
-// What reading the MIDI file `path` may take at most: the parser's bound (the file and
-// 8 times its size) and a synthesiser. A file that cannot be measured counts as the
+// What reading the MIDI file `path` may take at most: the parser's bound (8 times the
+// file's size and a constant, ParseMemoryBound) and a synthesiser. A file that cannot be measured counts as the
 // largest MIDI file accepted.
 std::uint64_t ReaderMemoryEstimate(const std::string& path);
 

@@ -64,6 +64,13 @@ std::string Cause(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
 }
 
+// The name `path` is the open file `fd` itself (a regular file, not a link to it).
+bool NameIsFile(const std::string& path, int fd) {
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 // Makes a finished rename survive a power cut: the folder's entry is on disk too.
 void SyncFolder(const std::string& folder) {
     FdCloser dir{::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
@@ -82,20 +89,25 @@ AtomicOutput::AtomicOutput(std::string finalPath) : finalPath_(std::move(finalPa
     }
     if (fd_ < 0) throw WriterError(Cause("Cannot create a file in the folder of", finalPath_));
     ::flock(fd_, LOCK_EX | LOCK_NB);
+    held_ = std::make_unique<HeldFile>(tempPath_, fd_);
 }
 
 AtomicOutput::~AtomicOutput() {
-    if (!published_) ::unlink(tempPath_.c_str());
+    held_.reset();
+    // A name swapped for someone else's file or link is theirs: it stays.
+    if (!published_ && NameIsOurs()) ::unlink(tempPath_.c_str());
     if (fd_ >= 0) ::close(fd_);
 }
+
+bool AtomicOutput::NameIsOurs() const { return fd_ >= 0 && NameIsFile(tempPath_, fd_); }
 
 std::string AtomicOutput::Publish() {
     if (published_) return {};
     if (std::string problem = OutputNameProblem(finalPath_); !problem.empty()) return problem;
-    {
-        FdCloser file{::open(tempPath_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
-        if (file.fd < 0 || ::fsync(file.fd) != 0) return Cause("Cannot flush", tempPath_);
-    }
+    if (::fsync(fd_) != 0) return Cause("Cannot flush", tempPath_);
+    if (!NameIsOurs())
+        return "The temporary file " + tempPath_ + " was replaced by another file or a link while it was written: " +
+               "the output " + finalPath_ + " is left as it was";
     if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) return Cause("Cannot give the output its name", finalPath_);
     published_ = true;
     SyncFolder(SplitPath(finalPath_).folder);
@@ -115,8 +127,9 @@ void AtomicOutput::RemoveStale(const std::string& finalPath) {
         FdCloser file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
         struct stat st {};
         if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        // A temporary whose lock is held belongs to a run that is still writing it.
-        if (::flock(file.fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+        // A temporary whose lock is held belongs to a run that is still writing it; the
+        // name is removed only while it still is the file just checked.
+        if (::flock(file.fd, LOCK_EX | LOCK_NB) == 0 && NameIsFile(path, file.fd)) ::unlink(path.c_str());
     }
 }
 

@@ -8,7 +8,15 @@
 // created exclusively (O_EXCL, no link followed) and locked for as long as this object
 // lives. Temporaries of the same output left by a killed run (unlocked) are removed when
 // the next run creates its own.
+//
+// The temporary stays open here (a HeldFile): writers and the tagging step that open it
+// by its name write the very file created (PathToWrite), even when someone who can write
+// the folder swaps the name for a link or another file meanwhile. Publish gives the final
+// name only to that file, and the temporary's name is removed only while it is ours.
+#include <memory>
 #include <string>
+
+#include "platform/files/held_files.h"
 
 namespace quavrel {
 
@@ -28,7 +36,8 @@ public:
 
     // Flushes the temporary to disk and renames it over the final name (a link there is
     // replaced, not followed). Call after the writer has closed the file. Empty on
-    // success, otherwise why it failed; the temporary is then removed by the destructor.
+    // success, otherwise why it failed (also when the temporary's name no longer is the
+    // file created); the temporary is then removed by the destructor.
     std::string Publish();
 
     // True when `name` (a file name without folder) is one of our temporaries.
@@ -37,9 +46,13 @@ public:
     static void RemoveStale(const std::string& finalPath);
 
 private:
+    // The temporary's name still is the file created (not a link or another file).
+    bool NameIsOurs() const;
+
     std::string finalPath_;
     std::string tempPath_;
-    int fd_ = -1;  // holds the lock that tells a later run this temporary is in use
+    int fd_ = -1;  // the file created; holds the lock that tells a later run it is in use
+    std::unique_ptr<HeldFile> held_;
     bool published_ = false;
 };
 

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/held_files.h"
 #include "writers/writer.h"
 
 namespace quavrel {
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
-    file_ = std::fopen(path.c_str(), "wb");
+    // A temporary output is written through the descriptor held since it was created.
+    file_ = std::fopen(PathToWrite(path).c_str(), "wb");
     if (!file_) throw WriterError("Cannot create file " + path + ". " + std::strerror(errno));
 }
 

@@ -20,6 +20,8 @@
 #include <charconv>
 #include <memory>
 
+#include "platform/files/held_files.h"
+
 namespace quavrel {
 
 namespace {
@@ -178,7 +180,8 @@ bool HasTagContainer(const std::string& extension) { return FindRow(extension) !
 std::string WriteTags(const std::string& path, const std::string& extension, const OutputTags& tags) {
     const TagRow* row = FindRow(extension);
     if (!row) return {};
-    if (!row->write(path.c_str(), tags)) return "Writing the tags into the output file failed";
+    // A temporary output is tagged through the descriptor held since it was created.
+    if (!row->write(PathToWrite(path).c_str(), tags)) return "Writing the tags into the output file failed";
     return {};
 }
 

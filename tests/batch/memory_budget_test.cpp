@@ -38,9 +38,9 @@ TEST(MemoryBudget, EstimateFollowsTheFileSize) {
     test::WriteFileBytes(dir.file("large.mid"), std::string(1000000, 'x'));
     const auto small = ReaderMemoryEstimate(dir.file("small.mid"));
     const auto large = ReaderMemoryEstimate(dir.file("large.mid"));
-    EXPECT_EQ(large - small, 9u * (1000000 - 1000));
-    EXPECT_GE(ReaderMemoryEstimate(dir.file("missing.mid")), 9u * MaxMidiFileBytes);
-    EXPECT_GE(BatchMemoryBudget(), 9u * MaxMidiFileBytes);
+    EXPECT_EQ(large - small, ParseBytesPerFileByte * (1000000 - 1000));
+    EXPECT_GE(ReaderMemoryEstimate(dir.file("missing.mid")), ParseMemoryBound(MaxMidiFileBytes));
+    EXPECT_GE(BatchMemoryBudget(), ParseMemoryBound(MaxMidiFileBytes));
 }
 
 }  // namespace

@@ -5,74 +5,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
-#include <functional>
-#include <thread>
 
 #include "cli/exit_codes.h"
 #include "convert_fixture.h"
+#include "support/background_program.h"
 
 namespace quavrel::cli {
 namespace {
 
-// The converter started in the background, its stdout and stderr into a file. The waits
-// are guards against a hang (the test fails instead of blocking the suite), not timings.
-class Background {
-public:
-    Background(std::vector<std::string> args, const std::string& log) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, STDOUT_FILENO);
-            dup2(fd, STDERR_FILENO);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Background() {
-        if (pid_ > 0 && !ended_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    static bool WaitFor(const std::function<bool()>& condition) {
-        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > guard) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
-    void signal(int sig) { kill(pid_, sig); }
-    // Asleep inside an open (openat on this machine), as a process waiting for the other
-    // end of a FIFO is.
-    bool blockedInOpen() const {
-        const std::string proc = "/proc/" + std::to_string(pid_);
-        const std::string stat = test::ReadFileBytes(proc + "/stat");
-        const auto state = stat.find(") ");
-        return state != std::string::npos && stat[state + 2] == 'S' &&
-               test::ReadFileBytes(proc + "/syscall").rfind(std::to_string(SYS_openat) + " ", 0) == 0;
-    }
-    // The exit code; -1 when killed by a signal or still running after the guard.
-    int exitCode() {
-        int status = 0;
-        WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }) ? ended_ = true : false;
-        if (!ended_ || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool ended_ = false;
-};
+// The converter started in the background.
+using Background = test::BackgroundProgram;
 
 // Hidden temporaries of ours in `folder`.
 std::vector<std::string> Temporaries(const std::string& folder) {

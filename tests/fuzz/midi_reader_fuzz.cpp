@@ -1,5 +1,5 @@
 // libFuzzer target for the MIDI reader: any bytes either parse into a song that keeps the
-// reader's promises or fail with a reason. Built and run by scripts/fuzz.
+// reader's promises or fail with a reason, the same whatever window the reader reads through. Built and run by scripts/fuzz.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +40,21 @@ void CheckSong(const quavrel::MidiSong& song) {
     (void)quavrel::DamageText(song);
 }
 
+bool SameEvent(const quavrel::MidiEvent& a, const quavrel::MidiEvent& b) {
+    return a.time == b.time && a.status == b.status && a.data1 == b.data1 && a.data2 == b.data2 &&
+           a.port == b.port && a.sysex == b.sysex;
+}
+
+// The song does not depend on the reader's window: one of 3 bytes splits every piece.
+void CheckSameSong(const quavrel::MidiParseResult& a, const quavrel::MidiParseResult& b) {
+    Check(a.error == b.error && a.code == b.code && !a.song == !b.song);
+    if (!a.song) return;
+    Check(a.song->events.size() == b.song->events.size());
+    for (std::size_t i = 0; i < a.song->events.size(); ++i) Check(SameEvent(a.song->events[i], b.song->events[i]));
+    Check(a.song->sysexData == b.song->sysexData && a.song->endTime == b.song->endTime);
+    Check(a.song->trackNames == b.song->trackNames && a.song->lyrics.size() == b.song->lyrics.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -52,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(!r.error.empty());  // every failure says why
             Check(r.code != quavrel::AudioError::Ok);
         }
+        CheckSameSong(r, quavrel::ParseMidi(bytes, shortestRate, 3));
     }
     return 0;
 }

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/interrupt_notifier.h"
 #include "gui_test_support.h"
+#include "support/background_program.h"
 #include "support/temp_dir.h"
 
 namespace quavrel::test {
@@ -76,6 +80,60 @@ TEST(Program, UnattendedRunConvertsWithTheStoredSettingsAndExitsWithZero) {
     QSettings ini(QString::fromStdString(home.storeFile().string()), QSettings::IniFormat);
     EXPECT_TRUE(ini.contains("Settings/width"));
 }
+
+// SIGINT or SIGTERM during a slow conversion of an unattended run cancels the batch as the
+// Cancel button does: the program ends with the interrupt's status long before the piece
+// could be done (3 hours of music; the guard is a hang guard, not a timing), the file
+// converted before it and the earlier output of the slow one stay as they were, and no
+// temporary is left.
+class ProgramInterrupt : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramInterrupt, UnattendedRunEndsKeepingEarlierOutputs) {
+    ProgramHome home;
+    const std::string font = home.dir().file("sine.sf2");
+    const std::string out = home.dir().file("out");
+    WriteSoundFont(font);
+    std::filesystem::create_directories(out);
+    WriteMidiFile(home.dir().file("first.mid"), 1);
+    WriteMidiFile(home.dir().file("slow.mid"), 3 * 3600);
+    WriteFileBytes(out + "/slow.wav", "the earlier output");
+    home.store({{"soundfont", QString::fromStdString(font)},
+                {"output", QString::fromStdString(out)},
+                {"codec", 3},  // WAV
+                {"askoverwrite", 0},
+                {"jobs", 1},
+                {"openfolder", 0}});
+    const auto temporaries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(out))
+            if (e.path().filename().string().rfind(".quavrel-", 0) == 0) names.push_back(e.path().filename().string());
+        return names;
+    };
+    BackgroundProgram run({QUAVREL_APP_BINARY, "/AUTOMATE", home.dir().file("first.mid"), home.dir().file("slow.mid")},
+                          home.dir().file("log.txt"));
+    ASSERT_TRUE(BackgroundProgram::WaitFor([&] {
+        const auto names = temporaries();
+        return names.size() == 1 && names[0].find("-slow.wav") != std::string::npos;
+    })) << "the slow file never started";
+    const auto sent = std::chrono::steady_clock::now();
+    run.signal(GetParam());
+    EXPECT_EQ(run.exitCode(std::chrono::seconds(20)), InterruptedExitCode) << ReadFileBytes(home.dir().file("log.txt"));
+    std::printf("ended %.0f ms after the signal\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+
+    EXPECT_EQ(ReadFileBytes(out + "/slow.wav"), "the earlier output");
+    EXPECT_TRUE(temporaries().empty());
+    std::string probe;
+    EXPECT_EQ(RunProgram({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name", "-of", "csv=p=0",
+                          out + "/first.wav"},
+                         &probe),
+              0);
+    EXPECT_EQ(probe.substr(0, probe.find_first_of(",\n")), "pcm_s16le");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramInterrupt, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) { return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM"); });
 
 }  // namespace
 }  // namespace quavrel::test

@@ -66,6 +66,20 @@ TEST(ParseMidi, SongWithoutLengthIsRefusedBeforeItsEventsAreStored) {
     EXPECT_EQ(kept.song->events.size(), 1000u);
 }
 
+// A file of countless tiny lyric and text events would take many times its size as
+// strings: only the first MaxKeptTexts of them are kept, the music is read whole.
+TEST(ParseMidi, LyricsBeyondTheLimitAreNotKeptAndTheMusicIs) {
+    MidiTrack words, notes;
+    for (std::size_t i = 0; i < MaxKeptTexts; ++i) words.lyric(0, "la");
+    words.text(0, "one too many").lyric(0, "and more");
+    notes.noteOn(0, 0, 60).noteOff(480, 0, 60);
+    const MidiParseResult r = ParseMidi(MakeMidiFile(1, 480, {words, notes}));
+    ASSERT_TRUE(r.song) << r.error;
+    EXPECT_EQ(r.song->lyrics.size(), MaxKeptTexts);
+    EXPECT_EQ(r.song->lyrics.back().text, "la");
+    EXPECT_EQ(r.song->events.size(), 2u);
+}
+
 TEST(ParseMidi, TracksMergeInTickOrderThenTrackOrder) {
     MidiTrack a, b;
     a.program(0, 0, 1).program(10, 0, 2);

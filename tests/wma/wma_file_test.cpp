@@ -10,6 +10,7 @@
 
 #include "engine/output_format.h"
 #include "support/temp_dir.h"
+#include "writers/atomic_output.h"
 #include "writers/wma_catalogue.h"
 #include "writers/wma_formats.h"
 #include "writers/wma_writer.h"
@@ -214,6 +215,29 @@ TEST_F(WMAFileTest, FullDiskIsReportedNeverDone) {
     }
     EXPECT_TRUE(reported);
     EXPECT_EQ(sink.lines(), (std::vector<std::string>{"Error!|Can not write sample"}));
+}
+
+// A link swapped in at the temporary's name before the muxer opens it: the muxer writes the
+// file the output created (moved aside here), the linked file keeps its bytes, and the
+// output is not published. (The other writers: tests/writers/atomic_output_test.cpp.)
+TEST_F(WMAFileTest, LinkSwappedInAtTheTemporaryIsNeverWritten) {
+    ASSERT_TRUE(Choose(1, "128 kbps, 44 kHz, stereo CBR"));
+    std::filesystem::create_directories(dir.file("out"));
+    test::WriteFileBytes(dir.file("elsewhere"), "not yours");
+    {
+        AtomicOutput output(dir.file("out/x.wma"));
+        std::filesystem::rename(output.TempPath(), dir.file("created.wma"));
+        std::filesystem::create_symlink(dir.file("elsewhere"), output.TempPath());
+        auto writer = WMAwriter::Create(output.TempPath(), WriterEnv{cfg, pcm, &sink});
+        const std::vector<std::uint8_t> data = Sine(pcm, 1.0);
+        EXPECT_TRUE(writer->Write(data.data(), data.size()));
+        EXPECT_TRUE(writer->Finish());
+        writer.reset();
+        EXPECT_NE(output.Publish().find("was replaced by another file or a link"), std::string::npos);
+    }
+    EXPECT_EQ(test::ReadFileBytes(dir.file("elsewhere")), "not yours");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out/x.wma")));
+    EXPECT_EQ(Probe(dir.file("created.wma"))["codec_name"], "wmav2");
 }
 
 TEST_F(WMAFileTest, BlocksOutOfPresentationOrderAreRefused) {

@@ -10,7 +10,9 @@
 #include <filesystem>
 
 #include "support/temp_dir.h"
+#include "writer_fixtures.h"
 #include "writers/atomic_output.h"
+#include "writers/tag_writer.h"
 #include "writers/writer.h"
 
 namespace quavrel::test {
@@ -105,6 +107,89 @@ TEST(AtomicOutput, SpecialFilesAtTheOutputNameAreNamed) {
     WriteFileBytes(dir.file("file.wav"), "x");
     EXPECT_EQ(OutputNameProblem(dir.file("file.wav")), "");
 }
+
+// Someone who can write the output folder swaps the temporary's name (for a link to a
+// file elsewhere, or for a file of theirs) before the writer opens it or while it writes.
+// The writer and the tagging step still write the file created (moved aside here so that
+// it can be checked), the other file keeps its bytes, the output is not published and
+// the swapped-in name stays.
+struct SwapFormat {
+    const char* name;
+    int codec;
+    WAVEFORMATEX format;
+    const char* extension;  // without the dot
+    const char* ffprobeCodec;
+};
+enum class Swap { LinkBeforeOpen, LinkWhileWriting, FileWhileWriting };
+
+class SwappedTemporary : public ::testing::TestWithParam<std::tuple<SwapFormat, Swap>> {};
+
+TEST_P(SwappedTemporary, OnlyTheFileCreatedIsWritten) {
+    const auto& [f, swap] = GetParam();
+    TempDir dir;
+    fs::create_directory(dir.file("out"));
+    WriteFileBytes(dir.file("elsewhere"), "not yours");
+    const std::string finalPath = dir.file("out/x.") + f.extension;
+    const auto swapName = [&, swap = swap](const std::string& temp) {
+        fs::rename(temp, dir.file("created"));
+        if (swap == Swap::FileWhileWriting) {
+            WriteFileBytes(temp, "theirs");
+        } else {
+            fs::create_symlink(dir.file("elsewhere"), temp);
+        }
+    };
+    {
+        AtomicOutput output(finalPath);
+        if (swap == Swap::LinkBeforeOpen) swapName(output.TempPath());
+        std::unique_ptr<Twriter> writer = CreateWriter(output.TempPath(), WriterEnv{ConfigFor(f.codec), f.format, nullptr});
+        const std::vector<std::uint8_t> pcm = SinePcm(f.format, 0.5);
+        const std::size_t half = pcm.size() / 2 / f.format.nBlockAlign * f.format.nBlockAlign;
+        EXPECT_TRUE(writer->Write(pcm.data(), half));
+        if (swap != Swap::LinkBeforeOpen) swapName(output.TempPath());
+        EXPECT_TRUE(writer->Write(pcm.data() + half, pcm.size() - half));
+        EXPECT_TRUE(writer->Finish());
+        writer.reset();
+        OutputTags tags;
+        tags.title = "Swapped";
+        EXPECT_EQ(WriteTags(output.TempPath(), f.extension, tags), "");
+
+        const std::string error = output.Publish();
+        EXPECT_NE(error.find("was replaced by another file or a link"), std::string::npos) << error;
+    }
+    EXPECT_EQ(ReadFileBytes(dir.file("elsewhere")), "not yours");
+    EXPECT_FALSE(fs::exists(finalPath));
+    const std::vector<std::string> left = Names(dir.file("out"));
+    ASSERT_EQ(left.size(), 1u);  // the name swapped in is not ours to remove
+    const std::string swapped = dir.file("out/") + left[0];
+    if (swap == Swap::FileWhileWriting) {
+        EXPECT_EQ(ReadFileBytes(swapped), "theirs");
+    } else {
+        EXPECT_TRUE(fs::is_symlink(swapped));
+    }
+    EXPECT_EQ(Probe(dir.file("created")).codec, f.ffprobeCodec);
+}
+
+const SwapFormat SwapFormats[] = {
+    {"WAV", fmtWAV, PcmFormat(44100, 2, 16), "wav", "pcm_s16le"},
+    {"MP3", fmtMP3, PcmFormat(44100, 2, 16), "mp3", "mp3"},
+    {"OGG", fmtOGG, FloatFormat(44100, 2), "ogg", "vorbis"},
+    {"FLAC", fmtFLAC, PcmFormat(44100, 2, 16), "flac", "flac"},
+    {"APE", fmtAPE, PcmFormat(44100, 2, 16), "ape", "ape"},
+    {"AMR", fmtAMR, PcmFormat(8000, 1, 16), "amr", "amr_nb"},
+    {"Opus", fmtOpus, FloatFormat(48000, 2), "opus", "opus"},
+    {"M4A", fmtM4A, FloatFormat(44100, 2), "m4a", "aac"},
+};
+
+std::string SwapCaseName(const ::testing::TestParamInfo<std::tuple<SwapFormat, Swap>>& info) {
+    static const char* const swaps[] = {"LinkBeforeOpen", "LinkWhileWriting", "FileWhileWriting"};
+    return std::string(std::get<0>(info.param).name) + "_" + swaps[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SwappedTemporary,
+                         ::testing::Combine(::testing::ValuesIn(SwapFormats),
+                                            ::testing::Values(Swap::LinkBeforeOpen, Swap::LinkWhileWriting,
+                                                              Swap::FileWhileWriting)),
+                         SwapCaseName);
 
 }  // namespace
 }  // namespace quavrel::test

@@ -11,6 +11,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "platform/files/held_files.h"
+
 namespace quavrel::aac {
 
 using ffmpeg::ErrorText;
@@ -52,7 +54,8 @@ bool M4AOutput::Open(const std::string& path, const M4ASettings& settings, std::
     }
     // "file:" keeps every name a plain path: no other protocol is ever chosen by what the
     // name contains. The muxer reopens the file by this name to move its index to the front.
-    const std::string url = "file:" + path;
+    // A temporary output is written through the descriptor held since it was created.
+    const std::string url = "file:" + PathToWrite(path);
     AVFormatContext* raw = nullptr;
     // The MP4 muxer in its .m4a flavour (brand "M4A ").
     if (avformat_alloc_output_context2(&raw, nullptr, "ipod", url.c_str()) < 0 || !raw) {

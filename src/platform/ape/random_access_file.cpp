@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/held_files.h"
+
 namespace quavrel::ape {
 
 RandomAccessFile::~RandomAccessFile() { Close(); }
@@ -19,7 +21,8 @@ bool RandomAccessFile::Create(const std::string& path) {
     Close();
     path_ = path;
     error_.clear();
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A temporary output is written through the descriptor held since it was created.
+    fd_ = ::open(PathToWrite(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return fd_ >= 0 || Fail("Cannot create file");
 }
 

@@ -56,11 +56,11 @@ RegularFile::~RegularFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool RegularFile::readAll(std::string& bytes) {
-    bytes.resize(static_cast<std::size_t>(size_));
+bool RegularFile::readAt(std::uint64_t offset, void* out, std::size_t count) {
+    auto* into = static_cast<char*>(out);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    while (done < count) {
+        const ssize_t n = ::pread(fd_, into + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error_ = n < 0 ? std::strerror(errno) : "the file became shorter while it was read";

@@ -8,21 +8,25 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/files/byte_source.h"
+
 namespace quavrel {
 
-class RegularFile {
+class RegularFile final : public ByteSource {
 public:
     explicit RegularFile(const std::string& path);
-    ~RegularFile();
+    ~RegularFile() override;
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
 
     bool ok() const { return fd_ >= 0; }
     // Why it could not be opened: "Permission denied", "it is a FIFO, not a regular file"...
-    const std::string& error() const { return error_; }
-    std::uint64_t size() const { return size_; }
-    // Reads the whole file into `bytes` (resized to size()); false with error() set.
-    bool readAll(std::string& bytes);
+    const std::string& error() const override { return error_; }
+    // The size when the file was opened.
+    std::uint64_t size() const override { return size_; }
+    // Reads `count` bytes at `offset` (pread); false with error() set, also when the file
+    // has become shorter since it was opened.
+    bool readAt(std::uint64_t offset, void* out, std::size_t count) override;
     // Hands the descriptor to a stdio stream that closes it; null with error() set.
     std::FILE* releaseToStream();
 

@@ -42,27 +42,18 @@ void NoteKaraokeHeader(MidiMetadata& meta, std::string_view line) {
     if (line[1] == 'I') meta.karaokeInfo.emplace_back(line.substr(2));
 }
 
-RiffInfo ReadRiffInfo(std::string_view bytes) {
-    RiffInfo info;
-    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "RMID") return info;
-    const auto declared = std::size_t{LE32(reinterpret_cast<const unsigned char*>(bytes.data()) + 4)};
-    const std::size_t end = std::min(bytes.size(), declared + 8);
-    if (end <= 12) return info;
-    const std::string_view form = bytes.substr(12, end - 12);
-    ForEachChunk(form, [&](std::string_view id, std::string_view body) {
-        if (id != "LIST" || body.substr(0, 4) != "INFO") return;
-        ForEachChunk(body.substr(4), [&](std::string_view key, std::string_view value) {
-            std::string* field = key == "INAM" ? &info.title
-                               : key == "IART" ? &info.artist
-                               : key == "ICOP" ? &info.copyright
-                               : key == "ICMT" ? &info.comment
-                               : key == "ICRD" ? &info.date
-                               : key == "IGNR" ? &info.genre
-                                               : nullptr;
-            if (field && field->empty()) *field = InfoString(value);
-        });
+void ReadRiffInfoList(std::string_view listBody, RiffInfo& info) {
+    if (listBody.substr(0, 4) != "INFO") return;
+    ForEachChunk(listBody.substr(4), [&](std::string_view key, std::string_view value) {
+        std::string* field = key == "INAM" ? &info.title
+                           : key == "IART" ? &info.artist
+                           : key == "ICOP" ? &info.copyright
+                           : key == "ICMT" ? &info.comment
+                           : key == "ICRD" ? &info.date
+                           : key == "IGNR" ? &info.genre
+                                           : nullptr;
+        if (field && field->empty()) *field = InfoString(value);
     });
-    return info;
 }
 
 }  // namespace quavrel

@@ -31,8 +31,8 @@ void NoteCopyright(std::string& slot, std::string_view text);
 // Sorts a karaoke file's "@" header line into `meta` (other "@" lines are ignored).
 void NoteKaraokeHeader(MidiMetadata& meta, std::string_view line);
 
-// The INFO list of `bytes` when it is a RIFF RMID file; all empty otherwise. Reads only
-// within the buffer, however the chunk sizes lie.
-RiffInfo ReadRiffInfo(std::string_view bytes);
+// Fills the empty fields of `info` from the body of one chunk "LIST" of a RIFF RMID file
+// when it is the INFO list. Reads only within `listBody`, however the chunk sizes lie.
+void ReadRiffInfoList(std::string_view listBody, RiffInfo& info);
 
 }  // namespace quavrel

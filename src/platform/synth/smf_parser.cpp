@@ -6,6 +6,7 @@
 #include <queue>
 
 #include "platform/files/regular_file.h"
+#include "platform/synth/chunk_cursor.h"
 #include "platform/synth/tempo_map.h"
 
 namespace quavrel {
@@ -25,47 +26,6 @@ struct ParseError {
     AudioError code = AudioError::FileFormat;
 };
 
-// A bounded cursor over one chunk's bytes.
-class Cursor {
-public:
-    Cursor(const unsigned char* p, std::size_t n) : p_(p), n_(n) {}
-    bool atEnd() const { return pos_ >= n_; }
-    std::size_t remaining() const { return n_ - pos_; }
-    std::size_t offset() const { return pos_; }
-    std::optional<std::uint8_t> byte() {
-        if (pos_ >= n_) return std::nullopt;
-        return p_[pos_++];
-    }
-    std::optional<std::uint8_t> peek() const {
-        if (pos_ >= n_) return std::nullopt;
-        return p_[pos_];
-    }
-    const unsigned char* take(std::size_t count) {
-        if (count > n_ - pos_) return nullptr;
-        const unsigned char* at = p_ + pos_;
-        pos_ += count;
-        return at;
-    }
-    // Variable-length quantity of at most four bytes. nullopt when the data ends inside
-    // it; `invalid` set when a fifth byte would be needed.
-    std::optional<std::uint32_t> vlq(bool& invalid) {
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            auto b = byte();
-            if (!b) return std::nullopt;
-            value = (value << 7) | (*b & 0x7F);
-            if (!(*b & 0x80)) return value;
-        }
-        invalid = true;
-        return std::nullopt;
-    }
-
-private:
-    const unsigned char* p_;
-    std::size_t n_;
-    std::size_t pos_ = 0;
-};
-
 // What the first pass learns about one track besides its events.
 struct TrackResult {
     std::vector<TempoChange> tempos;
@@ -78,6 +38,8 @@ struct TrackResult {
     std::size_t eventCount = 0;    // channel and SysEx events
     std::size_t sysexCount = 0;
     std::size_t sysexBytes = 0;
+    // Lyric and text events the file may still keep (shared by all tracks).
+    std::size_t* textsLeft = nullptr;
 };
 
 int ChannelDataBytes(std::uint8_t status) {
@@ -111,8 +73,8 @@ struct TrackEvent {
 // corrupt data is an error.
 class TrackParser {
 public:
-    TrackParser(const unsigned char* data, std::size_t size, int trackIndex, TrackResult* meta)
-        : c_(data, size), trackIndex_(trackIndex), meta_(meta) {}
+    TrackParser(ChunkCursor cursor, int trackIndex, TrackResult* meta)
+        : c_(std::move(cursor)), trackIndex_(trackIndex), meta_(meta) {}
 
     // Advances to the next channel or SysEx event; false at the end of the track or on an
     // error (error() set).
@@ -133,49 +95,43 @@ public:
                 if (!type) break;
                 auto len = c_.vlq(invalid);
                 if (invalid) return corrupt("Invalid meta event length");
-                if (!len) break;
-                const unsigned char* body = c_.take(*len);
-                if (!body) break;  // cut off by the end of the data
+                if (!len || *len > c_.remaining()) break;  // cut off by the end of the data
                 lastTick_ = tick_;
                 if (*type == 0x2F) {  // end of track
                     if (meta_) meta_->ended = true;
                     return finish(tick_);
                 }
-                if (*type == 0x21 && *len >= 1) port_ = body[0] & 0x03;  // MIDI port of this track's events
-                if (meta_) Meta(*type, body, *len);
+                if (!Meta(*type, *len)) break;
                 continue;
             }
             if (status == 0xF0 || status == 0xF7) {
                 auto len = c_.vlq(invalid);
                 if (invalid) return corrupt("Invalid SysEx length");
-                if (!len) break;
-                const unsigned char* body = c_.take(*len);
-                if (!body) break;
+                if (!len || *len > c_.remaining()) break;
                 lastTick_ = tick_;
-                const bool complete = *len > 0 && body[*len - 1] == 0xF7;
-                const std::size_t bodyLen = complete ? *len - 1 : *len;
+                if (status == 0xF0 || !inSysEx_) sysex_.clear();  // a new message drops one that never ended
+                if (!c_.append(*len, sysex_)) break;
+                const bool complete = *len > 0 && sysex_.back() == 0xF7;
+                if (complete) sysex_.pop_back();
                 if (status == 0xF0) {
-                    // A new message; a previous one that never ended is dropped.
-                    sysex_.assign(body, body + bodyLen);
                     inSysEx_ = !complete;
                     if (complete && emitSysEx()) return true;
                 } else if (inSysEx_) {
                     // Continuation packet of a divided SysEx message.
-                    sysex_.insert(sysex_.end(), body, body + bodyLen);
                     if (complete) {
                         inSysEx_ = false;
                         if (emitSysEx()) return true;
                     }
-                } else if (bodyLen > 0 && body[0] == 0xF0) {
+                } else if (!sysex_.empty() && sysex_.front() == 0xF0) {
                     // "Escaped" bytes holding a whole SysEx message.
-                    sysex_.assign(body + 1, body + bodyLen);
+                    sysex_.erase(sysex_.begin());
                     if (emitSysEx()) return true;
                 }
                 continue;
             }
             if (status > 0xF0) {
                 // Stray system common or real-time byte: skip it and its data bytes.
-                if (!c_.take(SystemDataBytes(status))) break;
+                if (!c_.skip(SystemDataBytes(status))) break;
                 lastTick_ = tick_;
                 continue;
             }
@@ -205,6 +161,12 @@ public:
             isSysEx_ = false;
             return true;
         }
+        if (c_.failed()) {
+            error_ = ParseError{"Cannot read the file: " + c_.failure(), AudioError::FileOpen};
+            done_ = true;
+            c_.release();
+            return false;
+        }
         // No end-of-track: the track ends with its last complete event.
         return finish(lastTick_);
     }
@@ -224,41 +186,57 @@ private:
     bool finish(std::uint64_t endTick) {
         if (meta_) meta_->endTick = endTick;
         done_ = true;
+        c_.release();
         return false;
     }
     bool corrupt(const std::string& what) {
         error_ = ParseError{what + " in track " + std::to_string(trackIndex_ + 1) + " at byte " +
                             std::to_string(c_.offset())};
         done_ = true;
+        c_.release();
         return false;
     }
-    void Meta(std::uint8_t type, const unsigned char* body, std::uint32_t len) {
-        const auto text = [&] { return std::string(reinterpret_cast<const char*>(body), len); };
+    // Reads or skips a meta event's body of `len` bytes (all of it is in the chunk); the
+    // port applies to this track's events in both passes, the rest is kept by the first.
+    // False when the read failed.
+    bool Meta(std::uint8_t type, std::uint32_t len) {
+        const bool text = type == 0x05 || type == 0x01;
+        const bool kept = type == 0x21 || (meta_ && (type == 0x51 || type == 0x03 || type == 0x02 ||
+                                                     (text && *meta_->textsLeft > 0)));
+        if (!kept) return c_.skip(len);
+        if (text) --*meta_->textsLeft;
+        std::string body;
+        if (!c_.append(len, body)) return false;
+        const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(body[i]); };
         switch (type) {
+            case 0x21:
+                if (len >= 1) port_ = at(0) & 0x03;  // MIDI port of this track's events
+                break;
             case 0x51:
                 if (len >= 3) {
-                    const std::uint32_t tempo = (std::uint32_t{body[0]} << 16) | (body[1] << 8) | body[2];
+                    const std::uint32_t tempo = (std::uint32_t{at(0)} << 16) | (at(1) << 8) | at(2);
                     if (tempo > 0) meta_->tempos.push_back({tick_, tempo});
                 }
                 break;
             case 0x03:
-                if (meta_->name.empty()) meta_->name = text();
+                if (meta_->name.empty()) meta_->name = std::move(body);
                 break;
             case 0x02:
-                NoteCopyright(meta_->copyright, std::string_view(reinterpret_cast<const char*>(body), len));
+                NoteCopyright(meta_->copyright, body);
                 break;
             case 0x05:
-                meta_->lyrics.emplace_back(tick_, text());
+                meta_->lyrics.emplace_back(tick_, std::move(body));
                 break;
             case 0x01:
-                meta_->texts.emplace_back(tick_, text());
+                meta_->texts.emplace_back(tick_, std::move(body));
                 break;
             default:
                 break;
         }
+        return true;
     }
 
-    Cursor c_;
+    ChunkCursor c_;
     int trackIndex_;
     TrackResult* meta_;
     std::uint64_t tick_ = 0;
@@ -273,37 +251,95 @@ private:
     std::optional<ParseError> error_;
 };
 
+// Where the Standard MIDI File lies in the source.
+struct SmfRange {
+    std::uint64_t start = 0;
+    std::uint64_t size = 0;
+};
+
+ParseError ReadFailure(const ByteSource& source) {
+    return ParseError{"Cannot read the file: " + source.error(), AudioError::FileOpen};
+}
+
+// Reads `count` bytes at `offset` when the source has them all; false otherwise (`failed`
+// set when the source could not read what it has).
+bool ReadIfThere(ByteSource& source, std::uint64_t offset, void* out, std::size_t count, bool& failed) {
+    if (offset > source.size() || count > source.size() - offset) return false;
+    failed = !source.readAt(offset, out, count);
+    return !failed;
+}
+
+// The top-level chunks of a RIFF RMID file: where its "data" chunk holds the Standard MIDI
+// File, and the INFO list into `info`. Reads only within the file, however the sizes lie.
+std::optional<ParseError> WalkRiff(ByteSource& source, std::optional<SmfRange>& smf, RiffInfo& info) {
+    unsigned char head[12];
+    if (!source.readAt(0, head, sizeof head)) return ReadFailure(source);
+    if (std::string_view(reinterpret_cast<const char*>(head) + 8, 4) != "RMID")
+        return ParseError{"RIFF file that is not an RMID MIDI file"};
+    const std::uint64_t end = std::min<std::uint64_t>(source.size(), std::uint64_t{LE32(head + 4)} + 8);
+    std::uint64_t pos = 12;
+    while (pos + 8 <= end) {
+        unsigned char chunk[8];
+        if (!source.readAt(pos, chunk, sizeof chunk)) return ReadFailure(source);
+        const std::uint32_t len = LE32(chunk + 4);
+        const std::uint64_t avail = std::min<std::uint64_t>(len, end - pos - 8);
+        const std::string_view id(reinterpret_cast<const char*>(chunk), 4);
+        if (id == "data" && !smf) {
+            unsigned char magic[4];
+            if (avail >= 4 && !source.readAt(pos + 8, magic, sizeof magic)) return ReadFailure(source);
+            if (avail < 4 || std::string_view(reinterpret_cast<const char*>(magic), 4) != "MThd")
+                return ParseError{"The RMID file's data chunk holds no Standard MIDI File"};
+            smf = SmfRange{pos + 8, avail};
+        } else if (id == "LIST" && avail >= 4) {
+            // Only an INFO list is read, and only for as long as it is parsed.
+            std::string body(4, '\0');
+            if (!source.readAt(pos + 8, body.data(), 4)) return ReadFailure(source);
+            if (body == "INFO") {
+                body.resize(static_cast<std::size_t>(avail));
+                if (!source.readAt(pos + 12, body.data() + 4, body.size() - 4)) return ReadFailure(source);
+                ReadRiffInfoList(body, info);
+            }
+        }
+        if (len > end - pos - 8) break;
+        pos += 8 + std::uint64_t{len} + (len & 1);  // RIFF chunks are padded to even sizes
+    }
+    if (!smf) return ParseError{"The RMID file has no MIDI data chunk"};
+    return std::nullopt;
+}
+
 // Where the Standard MIDI File starts: at 0, or inside the "data" chunk of a RIFF RMID.
-std::optional<ParseError> LocateSmf(std::string_view bytes, std::string_view& smf) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() >= 4 && bytes.substr(0, 4) == "MThd") {
-        smf = bytes;
+std::optional<ParseError> LocateSmf(ByteSource& source, SmfRange& smf, RiffInfo& info) {
+    char magic[4] = {};
+    bool failed = false;
+    const bool four = ReadIfThere(source, 0, magic, sizeof magic, failed);
+    if (failed) return ReadFailure(source);
+    const std::string_view head(magic, four ? 4 : 0);
+    if (head == "MThd") {
+        smf = SmfRange{0, source.size()};
         return std::nullopt;
     }
-    if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF") {
-        if (bytes.substr(8, 4) != "RMID") return ParseError{"RIFF file that is not an RMID MIDI file"};
-        const std::size_t end = std::min<std::size_t>(bytes.size(), std::size_t{LE32(p + 4)} + 8);
-        std::size_t pos = 12;
-        while (pos + 8 <= end) {
-            const std::uint32_t len = LE32(p + pos + 4);
-            const std::size_t avail = std::min<std::size_t>(len, end - pos - 8);
-            if (bytes.substr(pos, 4) == "data") {
-                smf = bytes.substr(pos + 8, avail);
-                if (smf.size() < 4 || smf.substr(0, 4) != "MThd")
-                    return ParseError{"The RMID file's data chunk holds no Standard MIDI File"};
-                return std::nullopt;
-            }
-            if (len > end - pos - 8) break;
-            pos += 8 + std::size_t{len} + (len & 1);  // RIFF chunks are padded to even sizes
-        }
-        return ParseError{"The RMID file has no MIDI data chunk"};
+    if (head == "RIFF" && source.size() >= 12) {
+        std::optional<SmfRange> found;
+        if (auto e = WalkRiff(source, found, info)) return e;
+        smf = *found;
+        return std::nullopt;
     }
     return ParseError{"Not a MIDI file (no MThd header)"};
 }
 
+// The window of each track's cursor: all tracks are read side by side while they are
+// merged, so together their windows stay within a fixed budget.
+constexpr std::size_t WindowBudgetBytes = 1u << 20;
+constexpr std::size_t LargestWindowBytes = 64u << 10;
+constexpr std::size_t SmallestWindowBytes = 64;
+
+std::size_t WindowBytesFor(std::size_t tracks) {
+    return std::clamp(WindowBudgetBytes / std::max<std::size_t>(tracks, 1), SmallestWindowBytes, LargestWindowBytes);
+}
+
 }  // namespace
 
-MidiParseResult ParseMidi(std::string_view bytes, int shortestRate) {
+MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t windowBytes) {
     MidiParseResult result;
     auto fail = [&](ParseError e) {
         result.song.reset();
@@ -311,12 +347,18 @@ MidiParseResult ParseMidi(std::string_view bytes, int shortestRate) {
         result.code = e.code;
         return result;
     };
-    if (bytes.empty()) return fail({"The file is empty"});
+    if (source.size() == 0) return fail({"The file is empty"});
 
-    std::string_view smf;
-    if (auto e = LocateSmf(bytes, smf)) return fail(*e);
-    const auto* p = reinterpret_cast<const unsigned char*>(smf.data());
-    if (smf.size() < 14) return fail({"The MIDI header is truncated"});
+    auto song = std::make_shared<MidiSong>();
+    SmfRange smf;
+    if (auto e = LocateSmf(source, smf, song->metadata.riff)) return fail(*e);
+    unsigned char header[14];
+    bool failed = false;
+    if (smf.size < 14 || !ReadIfThere(source, smf.start, header, sizeof header, failed)) {
+        if (failed) return fail(ReadFailure(source));
+        return fail({"The MIDI header is truncated"});
+    }
+    const unsigned char* p = header;
     const std::uint32_t headerLen = BE32(p + 4);
     if (headerLen < 6) return fail({"Invalid MIDI header length " + std::to_string(headerLen)});
     const int format = BE16(p + 8);
@@ -325,7 +367,6 @@ MidiParseResult ParseMidi(std::string_view bytes, int shortestRate) {
     if (format > 2) return fail({"Unsupported MIDI file format " + std::to_string(format)});
     if (declaredTracks == 0) return fail({"The MIDI header declares no tracks"});
 
-    auto song = std::make_shared<MidiSong>();
     song->format = format;
     int smpteFps = 0, ticksPerFrame = 0;
     if (division & 0x8000) {
@@ -344,18 +385,24 @@ MidiParseResult ParseMidi(std::string_view bytes, int shortestRate) {
     // read as far as it goes. This first pass keeps no events: it counts them, checks
     // them and gathers the meta events, so that the events are stored once, exactly.
     struct TrackChunk {
-        const unsigned char* data;
+        std::uint64_t start;
         std::size_t size;
     };
     std::vector<TrackChunk> chunks;
     std::vector<TrackResult> tracks;
-    std::size_t pos = 8 + std::size_t{headerLen};
-    while (pos + 8 <= smf.size() && static_cast<int>(tracks.size()) < declaredTracks) {
-        const std::uint32_t len = BE32(p + pos + 4);
-        const std::size_t avail = std::min<std::size_t>(len, smf.size() - pos - 8);
-        if (smf.substr(pos, 4) == "MTrk") {
+    std::size_t textsLeft = MaxKeptTexts;
+    std::uint64_t pos = 8 + std::uint64_t{headerLen};
+    while (pos + 8 <= smf.size && static_cast<int>(tracks.size()) < declaredTracks) {
+        unsigned char chunk[8];
+        if (!source.readAt(smf.start + pos, chunk, sizeof chunk)) return fail(ReadFailure(source));
+        const std::uint32_t len = BE32(chunk + 4);
+        const std::size_t avail = static_cast<std::size_t>(std::min<std::uint64_t>(len, smf.size - pos - 8));
+        if (std::string_view(reinterpret_cast<const char*>(chunk), 4) == "MTrk") {
             TrackResult track;
-            TrackParser parser(p + pos + 8, avail, static_cast<int>(tracks.size()), &track);
+            track.textsLeft = &textsLeft;
+            const std::size_t window = windowBytes ? windowBytes : LargestWindowBytes;
+            TrackParser parser(ChunkCursor(source, smf.start + pos + 8, avail, window),
+                               static_cast<int>(tracks.size()), &track);
             while (parser.next()) {
                 ++track.eventCount;
                 if (const auto* body = parser.sysex()) {
@@ -368,7 +415,7 @@ MidiParseResult ParseMidi(std::string_view bytes, int shortestRate) {
                 song->truncated = true;
                 if (!track.ended) song->cutTracks.push_back({static_cast<int>(tracks.size()) + 1, len, avail});
             }
-            chunks.push_back({p + pos + 8, avail});
+            chunks.push_back({smf.start + pos + 8, avail});
             tracks.push_back(std::move(track));
         } else if (avail < len) {
             break;  // an unknown chunk running past the end: nothing more to find
@@ -399,6 +446,7 @@ MidiParseResult ParseMidi(std::string_view bytes, int shortestRate) {
         sysexBytes += t.sysexBytes;
         if (format == 2) offset += t.endTick;
     }
+    tracks = {};
     auto byTick = [](const auto& a, const auto& b) { return a.tick < b.tick; };
     std::stable_sort(tempos.begin(), tempos.end(), byTick);
 
@@ -419,27 +467,35 @@ MidiParseResult ParseMidi(std::string_view bytes, int shortestRate) {
     song->events.reserve(eventCount);
     song->sysex.reserve(sysexCount);
     song->sysexData.reserve(sysexBytes);
+    const ParseError changed{"The file changed while it was read", AudioError::FileOpen};
     std::vector<TrackParser> parsers;
     parsers.reserve(chunks.size());
+    const std::size_t window = windowBytes ? windowBytes : WindowBytesFor(chunks.size());
     using Next = std::pair<std::uint64_t, std::size_t>;  // merged tick, track
     std::priority_queue<Next, std::vector<Next>, std::greater<>> queue;
     for (std::size_t i = 0; i < chunks.size(); ++i) {
-        parsers.emplace_back(chunks[i].data, chunks[i].size, static_cast<int>(i), nullptr);
+        parsers.emplace_back(ChunkCursor(source, chunks[i].start, chunks[i].size, window), static_cast<int>(i), nullptr);
         if (parsers[i].next()) queue.emplace(parsers[i].event().tick + offsets[i], i);
+        if (parsers[i].error()) return fail(*parsers[i].error());
     }
     while (!queue.empty()) {
         const auto [tick, i] = queue.top();
         queue.pop();
         TrackParser& parser = parsers[i];
         const TrackEvent& t = parser.event();
+        // A file rewritten between the passes could hold more than was counted and allocated.
+        if (song->events.size() == eventCount) return fail(changed);
         MidiEvent e;
-        // Every event lies at or before the end, so its time is within the limit too.
-        e.time = tempoMap.timeAt(tick).value_or(song->endTime);
+        // Every event lies at or before the end, so its time is within the limit too (held
+        // there should the file have changed since the first pass).
+        e.time = std::min(tempoMap.timeAt(tick).value_or(song->endTime), song->endTime);
         e.status = t.status;
         e.data1 = t.data1;
         e.data2 = t.data2;
         e.port = t.port;
         if (const auto* body = parser.sysex()) {
+            if (song->sysex.size() == sysexCount || body->size() > sysexBytes - song->sysexData.size())
+                return fail(changed);
             e.sysex = static_cast<std::uint32_t>(song->sysex.size());
             song->sysex.push_back({static_cast<std::uint32_t>(song->sysexData.size()),
                                    static_cast<std::uint32_t>(body->size())});
@@ -447,7 +503,9 @@ MidiParseResult ParseMidi(std::string_view bytes, int shortestRate) {
         }
         song->events.push_back(e);
         if (parser.next()) queue.emplace(parser.event().tick + offsets[i], i);
+        if (parser.error()) return fail(*parser.error());
     }
+    if (song->events.size() != eventCount) return fail(changed);
 
     // Lyrics: lyric events, or for karaoke files (@K/@T/@L tags) their text events.
     song->karaoke = std::any_of(texts.begin(), texts.end(), [](const auto& t) {
@@ -456,15 +514,20 @@ MidiParseResult ParseMidi(std::string_view bytes, int shortestRate) {
     });
     if (song->karaoke)
         for (const auto& t : texts) NoteKaraokeHeader(song->metadata, t.second);
-    song->metadata.riff = ReadRiffInfo(bytes);
-    auto& source = (song->karaoke && lyrics.empty()) ? texts : lyrics;
-    std::stable_sort(source.begin(), source.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& l : source) {
+    auto& lyricSource = (song->karaoke && lyrics.empty()) ? texts : lyrics;
+    std::stable_sort(lyricSource.begin(), lyricSource.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& l : lyricSource) {
         if (song->karaoke && !l.second.empty() && l.second[0] == '@') continue;
         song->lyrics.push_back({tempoMap.timeAt(l.first).value_or(song->endTime), std::move(l.second)});
     }
     result.song = std::move(song);
     return result;
+}
+
+MidiParseResult ParseMidi(std::string_view bytes, int shortestRate, std::size_t windowBytes) {
+    MemoryBytes source(bytes);
+    return ParseMidiFrom(source, shortestRate, windowBytes);
 }
 
 std::string DamageText(const MidiSong& song) {
@@ -495,13 +558,8 @@ MidiParseResult ReadMidiFile(const std::string& path, int shortestRate) {
         result.code = AudioError::FileFormat;
         return result;
     }
-    std::string bytes;
-    if (!file.readAll(bytes)) {
-        result.error = "Cannot read the file: " + file.error();
-        result.code = AudioError::FileOpen;
-        return result;
-    }
-    return ParseMidi(bytes, shortestRate);
+    // The file is read through the tracks' small windows, never held whole.
+    return ParseMidiFrom(file, shortestRate);
 }
 
 }  // namespace quavrel

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/byte_source.h"
 #include "platform/synth/audio_error.h"
 #include "platform/synth/midi_song.h"
 
@@ -27,13 +28,33 @@ inline constexpr std::int64_t MaxSongSeconds = 6 * 3600;
 // Largest file read; MIDI files are small, this only stops a huge file named .mid.
 inline constexpr std::uintmax_t MaxMidiFileBytes = 64u << 20;
 
+// Lyric and text events kept of one file. A karaoke file holds a few thousand; each kept
+// event costs about 40 bytes against at least 4 of the file, so without a limit a file of
+// nothing but tiny texts would take 20 times its size. Later ones are not kept (the music
+// is not affected; the lyrics in the tags end there).
+inline constexpr std::size_t MaxKeptTexts = 1u << 16;
+
 inline constexpr const char* NothingToPlayText = "The MIDI file has nothing to play (its length is 0)";
 
-// Parses a whole file. Memory: the events (16 bytes each, at least two bytes of the file
-// each) and the SysEx bodies are stored once, exactly counted by a first pass, so that
-// they take at most 8 times the file's size. With `shortestRate` > 0, a song shorter
-// than one frame at that rate is refused (NothingToPlayText) before any event is stored.
-MidiParseResult ParseMidi(std::string_view bytes, int shortestRate = 0);
+// The memory that parsing a file of `fileBytes` may take at most: the events (16 bytes
+// each, at least two bytes of the file each) and the SysEx bodies are stored once,
+// exactly counted by a first pass, so they take at most 8 times the file's size; the file
+// itself is read through a small window per track (ReadMidiFile never holds it whole);
+// the constant covers the windows and what is kept per track (at most 65535 tracks).
+inline constexpr std::uint64_t ParseBytesPerFileByte = 8;
+inline constexpr std::uint64_t ParseFixedBytes = 48u << 20;
+constexpr std::uint64_t ParseMemoryBound(std::uint64_t fileBytes) {
+    return ParseBytesPerFileByte * fileBytes + ParseFixedBytes;
+}
+
+// Parses a whole file held in memory. With `shortestRate` > 0, a song shorter than one
+// frame at that rate is refused (NothingToPlayText) before any event is stored.
+// `windowBytes` > 0 reads every track through windows of that size instead of the
+// reader's own (for tests: the result never depends on it).
+MidiParseResult ParseMidi(std::string_view bytes, int shortestRate = 0, std::size_t windowBytes = 0);
+// The same from any source of bytes (a source that fails or changes while it is read
+// gives an error naming that, never a song that breaks the promises above).
+MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate = 0, std::size_t windowBytes = 0);
 // What was lost from a damaged file that still plays (tracks cut off by the end of the
 // file, declared tracks missing); empty for a whole file.
 std::string DamageText(const MidiSong& song);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/files/held_files.h"
 #include "platform/wma/ffmpeg_wma_codecs.h"
 
 extern "C" {
@@ -122,8 +123,9 @@ bool FFmpegOutput::SetOutputFileName(const std::string& path, std::string& reaso
         return false;
     }
     // "file:" keeps every name a plain path: no other protocol is ever chosen by what
-    // the name contains. The name is passed whole; there is no length limit here.
-    const std::string url = "file:" + path;
+    // the name contains. The name is passed whole; there is no length limit here. A
+    // temporary output is written through the descriptor held since it was created.
+    const std::string url = "file:" + PathToWrite(path);
     const int err = avio_open2(&muxer_->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, nullptr);
     if (err < 0) {
         reason = ErrorText(err);
