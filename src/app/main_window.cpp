@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QSignalBlocker>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -42,6 +44,8 @@
 #include "app/wait_form.h"
 #include "engine/audio_engine.h"
 #include "engine/batch.h"
+#include "engine/formats_written.h"
+#include "engine/output_paths.h"
 #include "app/settings/settings_form.h"
 #include "engine/sound_settings.h"
 #include "app/settings_access.h"
@@ -127,6 +131,8 @@ void Tmainform::FormCreate() {
     config_.codec = formatbox->currentIndex();
 
     settings_ = std::make_unique<Tsettingsform>(config_, catalogue_, VersionText, this);
+    connect(settings_.get(), &Tsettingsform::alsoWriteChanged, this, &Tmainform::refreshAlsoWrite);
+    refreshAlsoWrite();
 
     // As clicks do: a box whose state changes runs its handler.
     setBoxAsClick(keepfolders, config_.keepfolder);
@@ -185,7 +191,21 @@ void Tmainform::buildControls() {
     // The box may be narrower than its longest entry at small window widths; it shows the
     // start of the entry then, and the full entries when it opens.
     formatbox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    formatbox->setMinimumContentsLength(12);
+    formatbox->setMinimumContentsLength(8);  // "FLAC - F": the format stays readable
+    alsowrite = new QToolButton(central);
+    alsowrite->setObjectName(QStringLiteral("alsowrite"));
+    alsowrite->setPopupMode(QToolButton::InstantPopup);
+    alsowrite->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* alsoMenu = new QMenu(alsowrite);
+    for (int f = 0; f < fmtCount; ++f) {
+        QAction* entry = alsoMenu->addAction(QString::fromStdString(OutputExtensionOf(f)).toUpper());
+        entry->setCheckable(true);
+        connect(entry, &QAction::toggled, this, [this, f](bool on) {
+            config_.alsowrite = WithAlsoWrite(config_.alsowrite, f, on);
+            refreshAlsoWrite();
+        });
+    }
+    alsowrite->setMenu(alsoMenu);
     Button3 = new QPushButton(QStringLiteral("Encoder options"), central);
     Button3->setObjectName(QStringLiteral("Button3"));
     path = new QLineEdit(QStringLiteral("..."), central);
@@ -205,8 +225,10 @@ void Tmainform::buildControls() {
     auto* pathLabel = new QLabel(QStringLiteral("Output Folder:"), central);
     pathLabel->setBuddy(path);
     grid->addWidget(formatLabel, 0, 0);
+    // "Also: ..." beside the format box, above Browse; "Encoder options" above Open Folder.
     grid->addWidget(formatbox, 0, 1);
-    grid->addWidget(Button3, 0, 2, 1, 2);
+    grid->addWidget(alsowrite, 0, 2);
+    grid->addWidget(Button3, 0, 3);
     grid->addWidget(pathLabel, 1, 0);
     grid->addWidget(path, 1, 1);
     grid->addWidget(selectpath, 1, 2);
@@ -319,6 +341,28 @@ bool Tmainform::batchRunning() const { return batchThread_ && batchThread_->isRu
 
 void Tmainform::formatboxChange(int index) {
     if (index >= 0) config_.codec = index;
+    refreshAlsoWrite();
+}
+
+void Tmainform::refreshAlsoWrite() {
+    if (!alsowrite) return;
+    const std::vector<int> formats = FormatsWritten(config_);
+    QStringList names;
+    for (std::size_t i = 1; i < formats.size(); ++i)
+        names.append(QString::fromStdString(OutputExtensionOf(formats[i])).toUpper());
+    // Short enough to stay whole at the window's smallest width; the tool tip says more.
+    const QString chosen = names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+    alsowrite->setText(QStringLiteral("Also: ") + chosen);
+    alsowrite->setToolTip(QStringLiteral("Also write, from the same rendering of each file: ") + chosen);
+    // The main format is never offered as an extra: it is written anyway.
+    const QList<QAction*> entries = alsowrite->menu()->actions();
+    for (int f = 0; f < static_cast<int>(entries.size()); ++f) {
+        const QSignalBlocker quiet(entries[f]);
+        const bool main = f == config_.codec;
+        entries[f]->setChecked(!main && (config_.alsowrite >> f & 1));
+        entries[f]->setVisible(!main);
+    }
+    if (settings_) settings_->showAlsoWrite();
 }
 
 void Tmainform::settingsbuttonClick() { settings_->showNode(Tsettingsform::NodeGeneral); }

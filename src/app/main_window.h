@@ -24,6 +24,7 @@ class QMenu;
 class QPushButton;
 class QThread;
 class QToolBar;
+class QToolButton;
 
 namespace quavrel {
 
@@ -87,6 +88,8 @@ public:
     void keepfoldersClick();
     // Window commands
     void formatboxChange(int index);
+    // Shows the "Also write" formats beside the format box and on the settings page.
+    void refreshAlsoWrite();
     void Button3Click();
     void settingsbuttonClick();
     void Contents1Click();
@@ -107,6 +110,7 @@ public:
     TWin7TaskProgressBar* taskbar() const { return taskbar_.get(); }
     WMACatalogue& catalogue() { return catalogue_; }
     QComboBox* formatBox() const { return formatbox; }
+    QToolButton* alsoWriteButton() const { return alsowrite; }
     QLineEdit* pathBox() const { return path; }
     QCheckBox* keepFoldersBox() const { return keepfolders; }
     QCheckBox* sameFolderBox() const { return samefolder; }
@@ -190,6 +194,7 @@ private:
     UpdateCheck* updateCheck_ = nullptr;
     QComboBox* formatbox = nullptr;
     QPushButton* Button3 = nullptr;
+    QToolButton* alsowrite = nullptr;  // "Also: ...", the "Also write" formats as a menu of check entries
     QLineEdit* path = nullptr;
     QPushButton* selectpath = nullptr;
     QPushButton* openfolder = nullptr;

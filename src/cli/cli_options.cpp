@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "engine/formats_written.h"
 #include "engine/sound_settings.h"
 
 namespace quavrel::cli {
@@ -109,6 +110,31 @@ Apply FlagSetting(bool TConfig::*field, bool value) {
     };
 }
 
+// `--format flac,mp3,opus`: the first is the main format, the others are written from
+// the same rendering. The formats named are this run's formats: the stored "also write"
+// ones are not added.
+Apply FormatList() {
+    return [](CliOptions& o, const std::string& v) -> std::string {
+        std::vector<int> picked;
+        for (std::size_t start = 0; start <= v.size();) {
+            const std::size_t comma = std::min(v.find(',', start), v.size());
+            const std::string name = v.substr(start, comma - start);
+            const auto index = IndexIn(Formats, name);
+            if (!index) return "expected one of " + Join(Formats) + ", or several separated by commas";
+            if (std::find(picked.begin(), picked.end(), *index) != picked.end())
+                return "the format " + Lower(name) + " is named twice";
+            picked.push_back(*index);
+            start = comma + 1;
+        }
+        o.overrides.push_back([picked](TConfig& c) {
+            c.codec = picked.front();
+            c.alsowrite = 0;
+            for (std::size_t i = 1; i < picked.size(); ++i) c.alsowrite = WithAlsoWrite(c.alsowrite, picked[i], true);
+        });
+        return {};
+    };
+}
+
 const std::vector<OptionSpec>& Table() {
     static const std::vector<OptionSpec> table = {
         {"Output", "output", 'o', "DIR", "folder for the output files (setting `output`)",
@@ -189,7 +215,10 @@ const std::vector<OptionSpec>& Table() {
              o.overrides.push_back([key, value = v.substr(eq + 1)](TConfig& c) { c.tagvalues.emplace_back(key, value); });
              return {};
          }},
-        {"Format", "format", 'f', "FMT", "output format: " + Join(Formats), ListSetting(Formats, &TConfig::codec)},
+        {"Format", "format", 'f', "FMT[,FMT]...",
+         "output format: " + Join(Formats) +
+             "; several, separated by commas, are all written from one rendering of each file",
+         FormatList()},
         {"MP3", "mp3-bitrate", 0, "KBPS", "bitrate: " + Join(Mp3Bitrates, ", "),
          ListSetting(Mp3Bitrates, &TConfig::mp3bitrate)},
         {"MP3", "mp3-vbr", 0, nullptr, "variable bitrate, the bitrate above as its minimum",

@@ -64,6 +64,16 @@ void ConsoleHost::rowWarning(int row, const std::string& text) {
     warning += (warning.empty() ? "" : "; ") + text;
 }
 
+void ConsoleHost::outputResult(int row, const std::string& outputPath, const std::string& status,
+                               const std::string& error) {
+    std::lock_guard lock(mutex_);
+    FileResult result;
+    result.output = outputPath;
+    result.status = status;
+    result.error = error;
+    rows_.at(static_cast<std::size_t>(row)).outputs.push_back(std::move(result));
+}
+
 void ConsoleHost::cancelUnstarted(const std::vector<bool>& reached) {
     std::lock_guard lock(mutex_);
     for (std::size_t row = 0; row < rows_.size() && row < reached.size(); ++row)
@@ -71,7 +81,7 @@ void ConsoleHost::cancelUnstarted(const std::vector<bool>& reached) {
 }
 
 void ConsoleHost::finish(int row, const std::string& status, const std::string& error) {
-    const Row& r = rows_.at(static_cast<std::size_t>(row));
+    Row& r = rows_.at(static_cast<std::size_t>(row));
     FileResult result;
     result.source = sources_.at(static_cast<std::size_t>(row));
     result.output = r.output;
@@ -79,12 +89,29 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
     if (r.started) result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - r.start).count();
     result.error = error;
     result.warning = r.warning;
+    result.countedAs = status;
     if (status == StatusDone) ++done_;
     else if (status == StatusUpToDate) ++upToDate_;
     else if (status == StatusFailed) ++failed_;
     else ++canceled_;
-    view_.finished(row, result);
-    if (report_) report_->write(result);
+    if (r.outputs.empty()) {
+        view_.finished(row, result);
+        if (report_) report_->write(result);
+        return;
+    }
+    // The file counts once; each output it made (or failed to make) has its own line.
+    r.outputs.back().countedAs = status;
+    for (FileResult& output : r.outputs) {
+        output.source = result.source;
+        output.seconds = result.seconds;
+        output.warning = result.warning;
+        if (report_) report_->write(output);
+        // The report has the output in its own field; the line names it with the reason.
+        if (output.status != StatusDone && output.status != StatusUpToDate)
+            output.error = output.output + (output.error.empty() ? "" : ": " + output.error);
+        view_.finished(row, output);
+    }
+    r.outputs.clear();
 }
 
 }  // namespace quavrel::cli

@@ -34,6 +34,9 @@ public:
     void rowProgress(int row, int filePercent) override;
     void rowOutput(int row, const std::string& outputPath) override;
     void rowWarning(int row, const std::string& text) override;
+    // Several formats at once: each output gets its own line and report entry.
+    void outputResult(int row, const std::string& outputPath, const std::string& status,
+                      const std::string& error) override;
     // Every row the batch never reached (ended before it by an interrupt) gets a
     // "Canceled" line, so that the report names every input.
     void cancelUnstarted(const std::vector<bool>& reached);
@@ -52,6 +55,7 @@ private:
         bool started = false;
         std::string output;
         std::string warning;
+        std::vector<FileResult> outputs;  // one per format when several are written
     };
     void finish(int row, const std::string& status, const std::string& error);
 

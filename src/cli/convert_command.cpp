@@ -21,6 +21,7 @@
 #include "engine/command_line.h"
 #include "engine/convert_checks.h"
 #include "engine/folder_scan.h"
+#include "engine/formats_written.h"
 #include "engine/up_to_date.h"
 #include "writers/wma_catalogue.h"
 
@@ -132,7 +133,7 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         }
     }
 
-    if (cfg.codec == fmtWMA) {
+    if (const auto formats = FormatsWritten(cfg); std::find(formats.begin(), formats.end(), fmtWMA) != formats.end()) {
         if (!WMACatalogue::Bind()) {
             err << Program << ": WMA output is not available in this build\n";
             return ExitUsage;

@@ -64,10 +64,13 @@ public:
         redraw(false);
     }
     void finished(int row, const FileResult& result) override {
-        running_.erase(row);
-        if (result.status == StatusDone || result.status == StatusUpToDate) ++done_;
-        else if (result.status == StatusFailed) ++failed_;
-        else ++canceled_;
+        // A file with several outputs has a line per output and is counted on its last.
+        if (!result.countedAs.empty()) {
+            running_.erase(row);
+            if (result.countedAs == StatusDone || result.countedAs == StatusUpToDate) ++done_;
+            else if (result.countedAs == StatusFailed) ++failed_;
+            else ++canceled_;
+        }
         erase();
         out_ << ResultLine(result) << "\n";
         redraw(true);

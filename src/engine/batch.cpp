@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/formats_written.h"
 #include "engine/memory_budget.h"
 #include "engine/midi_reader.h"
 #include "engine/output_paths.h"
@@ -20,6 +21,9 @@
 namespace quavrel {
 
 namespace {
+
+// Why an existing output was left alone.
+const std::string KeptReason = "The output file exists and was not replaced";
 
 bool OutputFileExists(const std::string& path) {
     std::error_code ec;
@@ -117,6 +121,7 @@ void deco::Execute() {
     // The keep-structure rule wants `output` to end in "/"; the setting keeps the change.
     if (!config_.samefolder && config_.keepfolder && !config_.output.empty() && config_.output.back() != '/')
         config_.output += '/';
+    formats_ = FormatsWritten(config_);
     AssignOutputs();
 
     const auto checked = std::count_if(rows_.begin(), rows_.end(), [](const BatchRow& r) { return r.checked; });
@@ -143,7 +148,7 @@ bool deco::ClaimNext(Claim& claim) {
         claim.row = static_cast<int>(row);
         claim.ordinal = ++ordinal_;
         // Queued at claim time, in list order, so equal outputs keep that order.
-        claim.key = outputs_[row];
+        claim.key = outputs_[row].front();
         gate_->enqueue(claim.key, claim.row);
         return true;
     }
@@ -181,14 +186,17 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
     // The rule's spelling of the path unless another row took its name.
     std::string outputPath = target.path;
     if (updateOnly_ && !cancel_.load() && OutputsAreCurrent(config_, keepFolderBase_, source)) {
+        if (formats_.size() > 1)
+            for (const std::string& output : outputs_[static_cast<std::size_t>(row)])
+                host_.outputResult(row, output, StatusUpToDate, "");
         host_.rowOutput(row, claim.key);
         UpdateRowStatus(row, StatusUpToDate, "");
         return;
     }
-    if (const std::string& assigned = outputs_[static_cast<std::size_t>(row)]; assigned != OutputKey(target.path)) {
+    if (const std::string& assigned = outputs_[static_cast<std::size_t>(row)].front();
+        assigned != OutputKey(target.path, config_.codec)) {
         outputPath = assigned;
-        Warn(row, "another file of this batch has the output name " + OutputKey(target.path) + ": written as " +
-                      outputPath);
+        WarnNumbered(row, OutputKey(target.path, config_.codec), outputPath);
     }
     bool declined = false;
     // An incremental run replaces an outdated output: that is what it was asked to do.
@@ -199,7 +207,7 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
             outputPath = *chosen;
             // Give up the old place in the queue before waiting for the new one.
             gate_->leave(claim.key, row);
-            claim.key = OutputKey(outputPath);
+            claim.key = OutputKey(outputPath, config_.codec);
             gate_->enqueue(claim.key, row);
             gate_->waitTurn(claim.key, row);
         } else {
@@ -207,9 +215,17 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
         }
     }
 
-    if (declined || cancel_.load()) {
+    // The other formats are asked about too; a kept main output leaves them to be written.
+    std::vector<ExtraOutput> kept;
+    std::vector<ExtraOutput> extras;
+    if (!cancel_.load()) extras = ExtraOutputsOf(row, source, kept);
+    if ((declined && extras.empty()) || cancel_.load()) {
+        if (declined && formats_.size() > 1) {
+            host_.outputResult(row, outputPath, StatusCanceled, KeptReason);
+            for (const ExtraOutput& extra : kept) host_.outputResult(row, extra.outputPath, extra.status, extra.error);
+        }
         host_.rowOutput(row, outputPath);
-        UpdateRowStatus(row, StatusCanceled, declined ? "The output file exists and was not replaced" : "");
+        UpdateRowStatus(row, StatusCanceled, declined ? KeptReason : "");
         return;
     }
 
@@ -229,6 +245,14 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
     } reservation{memory_.get(), reserved};
 
     worker.job.outputPath = outputPath;
+    worker.job.extras = std::move(extras);
+    worker.job.writeMain = !declined;
+    if (declined) {
+        worker.job.status = StatusCanceled;
+        worker.job.error = KeptReason;
+        worker.job.outputFile.clear();
+        worker.job.loudness = LoudnessFigures{};
+    }
     const int failedBefore = worker.job.failedCount;
     try {
         Render(worker.job, worker.ctx, source, claim.ordinal);
@@ -239,8 +263,54 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
     }
     failedCount_ += worker.job.failedCount - failedBefore;
     if (!worker.job.warning.empty()) Warn(row, worker.job.warning);
+    std::string status = worker.job.status, error = worker.job.error;
+    if (formats_.size() > 1) ReportOutputs(row, worker.job, outputPath, kept, status, error);
     host_.rowOutput(row, worker.job.outputFile.empty() ? outputPath : worker.job.outputFile);
-    UpdateRowStatus(row, worker.job.status, worker.job.error);
+    UpdateRowStatus(row, status, error);
+}
+
+std::vector<ExtraOutput> deco::ExtraOutputsOf(int row, const std::string& source, std::vector<ExtraOutput>& kept) {
+    std::vector<ExtraOutput> extras;
+    const std::vector<std::string>& assigned = outputs_[static_cast<std::size_t>(row)];
+    for (std::size_t i = 1; i < formats_.size(); ++i) {
+        ExtraOutput extra;
+        extra.codec = formats_[i];
+        extra.outputPath = assigned[i];
+        const std::string natural =
+            OutputKey(OutputPathFor(ConfigForFormat(config_, extra.codec), keepFolderBase_, source).path, extra.codec);
+        if (extra.outputPath != natural) WarnNumbered(row, natural, extra.outputPath);
+        if (config_.askoverwrite && !updateOnly_ && OutputFileExists(extra.outputPath) &&
+            !host_.askOverwrite(extra.outputPath)) {
+            extra.status = StatusCanceled;
+            extra.error = KeptReason;
+            kept.push_back(std::move(extra));
+        } else {
+            extras.push_back(std::move(extra));
+        }
+    }
+    return extras;
+}
+
+void deco::ReportOutputs(int row, const RenderJob& job, const std::string& mainPath,
+                         const std::vector<ExtraOutput>& kept, std::string& status, std::string& error) {
+    // The row fails when any of its outputs did, naming the first that did; otherwise it is
+    // done when any output was written (the others kept), and canceled when none was.
+    bool anyDone = false;
+    status = StatusCanceled;
+    error.clear();
+    auto report = [&](const std::string& file, const std::string& outputStatus, const std::string& outputError) {
+        host_.outputResult(row, file, outputStatus, outputError);
+        anyDone = anyDone || outputStatus == StatusDone;
+        if (outputStatus == StatusFailed && status != StatusFailed) {
+            status = StatusFailed;
+            error = file + ": " + outputError;
+        }
+    };
+    report(job.outputFile.empty() ? mainPath : job.outputFile, job.status, job.error);
+    for (const auto* list : {&job.extras, &kept})
+        for (const ExtraOutput& extra : *list)
+            report(extra.outputFile.empty() ? extra.outputPath : extra.outputFile, extra.status, extra.error);
+    if (status != StatusFailed && anyDone) status = StatusDone;
 }
 
 void deco::HandleException(int row, const std::exception_ptr& error) {
@@ -272,25 +342,34 @@ void deco::UpdateRowStatus(int row, const std::string& status, const std::string
 void deco::AssignOutputs() {
     // Names compared byte for byte, as the file system compares them; the first row in
     // list order keeps its name, later ones get the lowest free number.
-    outputs_.assign(rows_.size(), {});
-    std::set<std::string> wanted, taken;
-    for (std::size_t row = 0; row < rows_.size(); ++row) {
-        if (!rows_[row].checked) continue;
-        outputs_[row] = OutputKey(OutputPathFor(config_, keepFolderBase_, rows_[row].path).path);
-        wanted.insert(outputs_[row]);
+    // Every output of a row is numbered this way, each format among its own files.
+    outputs_.assign(rows_.size(), std::vector<std::string>(formats_.size()));
+    for (std::size_t f = 0; f < formats_.size(); ++f) {
+        const int codec = formats_[f];
+        const TConfig single = ConfigForFormat(config_, codec);
+        std::set<std::string> wanted, taken;
+        for (std::size_t row = 0; row < rows_.size(); ++row) {
+            if (!rows_[row].checked) continue;
+            outputs_[row][f] = OutputKey(OutputPathFor(single, keepFolderBase_, rows_[row].path).path, codec);
+            wanted.insert(outputs_[row][f]);
+        }
+        const std::string& ext = OutputExtensionOf(codec);
+        for (std::size_t row = 0; row < rows_.size(); ++row) {
+            if (!rows_[row].checked) continue;
+            const std::string natural = outputs_[row][f];
+            const std::string stem = natural.substr(0, natural.size() - ext.size() - 1);
+            std::string name = natural;
+            // A number never takes a name that another row has by the rule.
+            for (int n = 2; taken.count(name) || (name != natural && wanted.count(name)); ++n)
+                name = stem + " (" + std::to_string(n) + ")." + ext;
+            taken.insert(name);
+            outputs_[row][f] = name;
+        }
     }
-    const std::string& ext = OutputExtensionOf(config_.codec);
-    for (std::size_t row = 0; row < rows_.size(); ++row) {
-        if (!rows_[row].checked) continue;
-        const std::string natural = outputs_[row];
-        const std::string stem = natural.substr(0, natural.size() - ext.size() - 1);
-        std::string name = natural;
-        // A number never takes a name that another row has by the rule.
-        for (int n = 2; taken.count(name) || (name != natural && wanted.count(name)); ++n)
-            name = stem + " (" + std::to_string(n) + ")." + ext;
-        taken.insert(name);
-        outputs_[row] = name;
-    }
+}
+
+void deco::WarnNumbered(int row, const std::string& natural, const std::string& numbered) {
+    Warn(row, "another file of this batch has the output name " + natural + ": written as " + numbered);
 }
 
 void deco::Warn(int row, const std::string& text) {
@@ -298,9 +377,9 @@ void deco::Warn(int row, const std::string& text) {
     host_.rowWarning(row, text);
 }
 
-std::string deco::OutputKey(const std::string& path) const {
+std::string deco::OutputKey(const std::string& path, int codec) {
     // The writer forces its own extension, so that is the file a row really writes.
-    return ReplaceExtension(std::filesystem::path(path).lexically_normal().string(), OutputExtensionOf(config_.codec));
+    return ReplaceExtension(std::filesystem::path(path).lexically_normal().string(), OutputExtensionOf(codec));
 }
 
 void deco::PostOverall(int worker, int filePercent) {

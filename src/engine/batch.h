@@ -86,10 +86,20 @@ private:
     void ProcessRow(Worker& worker, Claim& claim);
     // Status into the row and the host, with the file label and the log lines it implies.
     void UpdateRowStatus(int row, const std::string& status, const std::string& error);
-    std::string OutputKey(const std::string& path) const;
-    // Fixes every checked row's output before the first file starts (outputs_).
+    // The file a row writes for `path` in format `codec` (the writer forces its extension).
+    static std::string OutputKey(const std::string& path, int codec);
+    // Fixes every checked row's outputs before the first file starts (outputs_).
     void AssignOutputs();
+    // The other formats of the row, asked about like the main output; a No keeps that
+    // one file (reported "Canceled" in `kept`) and renders the others.
+    std::vector<ExtraOutput> ExtraOutputsOf(int row, const std::string& source, std::vector<ExtraOutput>& kept);
+    // Several formats: one result per output to the host; the row's status and error
+    // (the row fails when any output failed, naming that output).
+    void ReportOutputs(int row, const RenderJob& job, const std::string& mainPath, const std::vector<ExtraOutput>& kept,
+                       std::string& status, std::string& error);
     void Warn(int row, const std::string& text);
+    // An output of `row` got a numbered name because an earlier row has `natural`.
+    void WarnNumbered(int row, const std::string& natural, const std::string& numbered);
 
     TConfig& config_;
     BatchHost& host_;
@@ -103,9 +113,11 @@ private:
     int workers_ = 1;
     bool updateOnly_ = false;
     bool strict_ = false;
-    // Each checked row's output file: the rule's path, or a numbered one ("x (2).wav") when
-    // an earlier row of this batch takes that name.
-    std::vector<std::string> outputs_;
+    // The formats every row writes (FormatsWritten: the main one first).
+    std::vector<int> formats_;
+    // Each checked row's output file per format (in formats_ order): the rule's path, or a
+    // numbered one ("x (2).wav") when an earlier row of this batch takes that name.
+    std::vector<std::vector<std::string>> outputs_;
     int activeWorkers_ = 1;
     double share_ = 100.0;
 

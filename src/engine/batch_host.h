@@ -59,6 +59,13 @@ public:
     virtual void rowWarning(int row, const std::string& text) { (void)row; (void)text; }
     // Where the file of `row` went (or would have gone); told before its final status.
     virtual void rowOutput(int row, const std::string& outputPath) { (void)row; (void)outputPath; }
+    // Several formats from one rendering: how each output of `row` ended ("Done!",
+    // "Canceled", "Failed!", "Up to date"), one call per output, the main format first,
+    // before the row's own status.
+    virtual void outputResult(int row, const std::string& outputPath, const std::string& status,
+                              const std::string& error) {
+        (void)row; (void)outputPath; (void)status; (void)error;
+    }
     // An exception ended the conversion of `row`; the row keeps "Processing...".
     virtual void showRowException(int row, const std::string& message) {
         (void)row;

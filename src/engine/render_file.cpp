@@ -1,35 +1,26 @@
 #include "engine/render_file.h"
 
-#include <cfenv>
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "engine/batch_host.h"
+#include "engine/formats_written.h"
 #include "engine/midi_reader.h"
 #include "engine/normalised_render.h"
-#include "engine/output_format.h"
+#include "engine/output_stage.h"
 #include "engine/output_tagging.h"
-#include "engine/pipeline/pipelined_writer.h"
 #include "engine/sound_settings.h"
-#include "platform/dsp/loudness_meter.h"
-#include "platform/dsp/sample_converter.h"
-#include "writers/atomic_output.h"
-#include "writers/writer.h"
 
 namespace quavrel {
 
 namespace {
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
-
-std::string WriterFailure(const Twriter& writer, const char* fallback) {
-    const std::string reason = writer.ErrorText();
-    return reason.empty() ? fallback : reason;
-}
 
 // Where the finished float blocks come from: the reader's own chain, or, when the loudness
 // is normalised, the measuring pass over the reader.
@@ -52,138 +43,147 @@ private:
     std::unique_ptr<NormalisedRender> normalised_;
 };
 
-LoudnessFigures FiguresOf(const LoudnessMeter& meter) {
-    LoudnessFigures figures;
-    figures.measured = true;
-    figures.integratedLufs = meter.integratedLufs();
-    figures.truePeak = meter.truePeak();
-    figures.samplePeak = meter.samplePeak();
-    return figures;
-}
+// One file into its outputs: the passes over the source (one per distinct opening rate)
+// and what they share (the progress of the file, its tags, its warning).
+class FileRender {
+public:
+    FileRender(RenderJob& job, RenderContext& ctx, const std::string& sourcePath, int ordinal,
+               std::vector<std::unique_ptr<OutputStage>>& stages)
+        : job_(job), ctx_(ctx), source_(sourcePath), ordinal_(ordinal), stages_(stages) {
+        for (const auto& stage : stages_)
+            if (std::find(rates_.begin(), rates_.end(), stage->openingRate()) == rates_.end())
+                rates_.push_back(stage->openingRate());
+    }
+
+    void run() {
+        // A cancel ends the file after the pass it falls in (the first pass opens its outputs
+        // whatever happens, as a file alone always did).
+        for (pass_ = 0; pass_ < rates_.size() && (pass_ == 0 || !ctx_.cancel.load()); ++pass_) {
+            std::vector<OutputStage*> group;
+            for (const auto& stage : stages_)
+                if (stage->openingRate() == rates_[pass_]) group.push_back(stage.get());
+            renderPass(group);
+            for (OutputStage* stage : group) guarded(*stage, [&] { stage->finishWriter(); });
+        }
+        ctx_.host.postProgress(0, RoundHalfEven(job_.overall));
+    }
+
+private:
+    // One output's step. Alone, an exception goes to the caller as it always did; beside
+    // other outputs it fails this output only.
+    void guarded(OutputStage& stage, const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            if (stages_.size() == 1) throw;
+            stage.fail(e.what());
+        }
+    }
+
+    static void failAll(const std::vector<OutputStage*>& group, const std::string& why) {
+        for (OutputStage* stage : group) stage->fail(why);
+    }
+
+    // The file counts once: its passes share its part of the progress bar.
+    void post(int passPercent) {
+        const int percent = static_cast<int>((pass_ * 100 + static_cast<std::size_t>(passPercent)) / rates_.size());
+        if (percent <= lastPosted_) return;
+        job_.overall = ((ordinal_ - 1) + percent / 100.0) * job_.share;
+        ctx_.host.postProgress(percent, RoundHalfEven(job_.overall));
+        lastPosted_ = percent;
+    }
+
+    // Renders the source once at the group's rate and feeds every output of the group.
+    void renderPass(const std::vector<OutputStage*>& group) {
+        std::unique_ptr<TMIDIReader> reader =
+            ctx_.host.openSource(source_, rates_[pass_], ctx_.config.postprocessing);
+        if (!reader) return failAll(group, "Cannot open the MIDI file");
+        if (!reader->Opened())
+            return failAll(group, reader->ErrorText().empty() ? "Cannot open the MIDI file" : reader->ErrorText());
+        if (std::string warning = reader->Warning(); ctx_.strict && !warning.empty()) {
+            return failAll(group, warning);
+        } else if (!sourceSeen_) {
+            sourceSeen_ = true;
+            job_.warning = std::move(warning);
+            tags_ = CollectOutputTags(*reader, ctx_.config, source_);
+        }
+        for (OutputStage* stage : group) guarded(*stage, [&] { stage->open(*reader, tags_, ctx_.host); });
+
+        std::uint8_t* out = ctx_.renderBuffer.data();
+        auto live = [&] { return std::any_of(group.begin(), group.end(), [](OutputStage* s) { return s->live(); }); };
+        if (!live()) return;
+        FinishedBlocks blocks(*reader, ctx_.config, ctx_.cancel, [this](int percent) { post(percent); });
+        for (;;) {
+            const std::uint8_t* data = nullptr;
+            std::size_t bytes = 0;
+            bool ended = true;
+            try {
+                ended = blocks.ReadBlock(data, bytes);
+            } catch (const std::runtime_error& e) {
+                // The normalising pass's temporary storage failed (a full disk).
+                return failAll(group, e.what());
+            }
+            if (ended || ctx_.cancel.load() || !live()) break;
+            for (OutputStage* stage : group) guarded(*stage, [&] { stage->write(data, bytes, out); });
+            post(blocks.GetProgress());
+        }
+        for (OutputStage* stage : group) guarded(*stage, [&] { stage->flush(out, ctx_.cancel.load()); });
+    }  // the reader is released here
+
+    RenderJob& job_;
+    RenderContext& ctx_;
+    const std::string& source_;
+    int ordinal_;
+    std::vector<std::unique_ptr<OutputStage>>& stages_;
+    std::vector<int> rates_;  // one pass per distinct opening rate, in the outputs' order
+    std::size_t pass_ = 0;
+    int lastPosted_ = 0;
+    bool sourceSeen_ = false;  // the warning and the tags are taken from the first opening
+    std::optional<OutputTags> tags_;
+};
 
 }  // namespace
 
 void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePath, int ordinal) {
-    bool failed = false;
-    int lastPosted = 0;
-    job.error.clear();
-    job.outputFile.clear();
     job.warning.clear();
-    job.loudness = LoudnessFigures{};
     if (ctx.renderBuffer.size() < RenderBufferBytes) ctx.renderBuffer.resize(RenderBufferBytes);
 
-    // The writer writes a temporary that becomes the output only when it is "Done!".
-    std::unique_ptr<AtomicOutput> output;
-    std::unique_ptr<Twriter> writer;
-    std::optional<OutputTags> tags;
-    {
-        std::unique_ptr<TMIDIReader> reader =
-            ctx.host.openSource(sourcePath, OpeningRate(ctx.config), ctx.config.postprocessing);
-        if (reader) {
-            if (!reader->Opened()) {
-                failed = true;
-                job.error = reader->ErrorText().empty() ? "Cannot open the MIDI file" : reader->ErrorText();
-            } else if (job.warning = reader->Warning(); ctx.strict && !job.warning.empty()) {
-                failed = true;
-                job.error = std::move(job.warning);
-                job.warning.clear();
-            } else {
-                const WAVEFORMATEX format =
-                    ResolveOutputFormat(ctx.config, reader->GetFormatTag(), reader->GetSampleRate(),
-                                        reader->GetChannels(), reader->GetBitsPerSample());
-                const std::string outputName = WriterFileName(job.outputPath, ctx.config);
-                if (!IsValidOutputFormat(format)) {
-                    failed = true;
-                    job.error = "The output format is not valid for this file";
-                } else if (std::string problem = OutputNameProblem(outputName); !problem.empty()) {
-                    // Like a file the writer cannot create: a folder, FIFO or device there.
-                    throw WriterError(problem);
-                } else {
-                    SampleConverter converter(reader->GetSampleRate(), static_cast<int>(format.nSamplesPerSec),
-                                              reader->GetChannels(), format.nChannels,
-                                              reader->GetSampleFormatCode(), FormatCodeOf(format));
-                    tags = CollectOutputTags(*reader, ctx.config, sourcePath);
-                    // The output as written is measured for the tags' ReplayGain values (only
-                    // when tags are written: the measurement is most of the finishing cost).
-                    std::optional<LoudnessMeter> meter;
-                    if (tags) {
-                        meter.emplace(static_cast<int>(format.nSamplesPerSec), format.nChannels);
-                        converter.measureWith(&*meter);
-                    }
-                    output = std::make_unique<AtomicOutput>(outputName);
-                    // A costly encoder runs on its own thread when a core is free.
-                    writer = PipelineCostlyWriter(
-                        CreateWriter(output->TempPath(), WriterEnv{ctx.config, format, &ctx.host}), ctx.config);
-                    job.outputFile = output->FinalPath();
-
-                    std::uint8_t* out = ctx.renderBuffer.data();
-                    auto write = [&](std::size_t bytes) {
-                        // Division by zero stays masked around the encoders (the C++ default).
-                        if (bytes > 0 && !writer->Write(out, bytes) && !failed) {
-                            failed = true;
-                            job.error = WriterFailure(*writer, "Writing the output file failed");
-                        }
-                    };
-                    auto post = [&](int percent) {
-                        if (percent <= lastPosted) return;
-                        job.overall = ((ordinal - 1) + percent / 100.0) * job.share;
-                        ctx.host.postProgress(percent, RoundHalfEven(job.overall));
-                        lastPosted = percent;
-                    };
-                    FinishedBlocks blocks(*reader, ctx.config, ctx.cancel, post);
-                    for (;;) {
-                        const std::uint8_t* data = nullptr;
-                        std::size_t bytes = 0;
-                        bool ended = true;
-                        try {
-                            ended = blocks.ReadBlock(data, bytes);
-                        } catch (const std::runtime_error& e) {
-                            // The normalising pass's temporary storage failed (a full disk).
-                            failed = true;
-                            job.error = e.what();
-                        }
-                        if (ended || ctx.cancel.load() || failed) break;
-                        write(converter.process(data, bytes, out));
-                        post(blocks.GetProgress());
-                    }
-                    if (!failed) write(converter.flush(out));
-                    if (meter && !failed && !ctx.cancel.load()) job.loudness = FiguresOf(*meter);
-                }
-            }
-        } else {
-            failed = true;
-            job.error = "Cannot open the MIDI file";
-        }
-    }  // the reader and the converter are released here
-
-    ctx.host.postProgress(0, RoundHalfEven(job.overall));
-    if (writer) {
-        if (!writer->Finish() && !failed) {
-            failed = true;
-            job.error = WriterFailure(*writer, "Finishing the output file failed");
-        }
-        writer.reset();
-    }
-    if (tags && !failed && !ctx.cancel.load()) {
-        job.error = TagFinishedOutput(output->TempPath(), ctx.config, std::move(*tags), job.loudness);
-        failed = !job.error.empty();
-    }
-
-    job.status = StatusDone;
-    if (ctx.cancel.load()) {
-        job.status = StatusCanceled;
+    // Where each output's result goes.
+    struct Result {
+        std::string& status;
+        std::string& error;
+        std::string& file;
+        LoudnessFigures& loudness;
+    };
+    // The main output first (unless it is kept), then the other formats in their order.
+    std::vector<std::unique_ptr<OutputStage>> stages;
+    std::vector<Result> results;
+    if (job.writeMain || job.extras.empty()) {
         job.error.clear();
-    } else if (failed) {
-        job.status = StatusFailed;
-        ++job.failedCount;
+        job.outputFile.clear();
+        job.loudness = LoudnessFigures{};
+        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, ctx.config.codec), job.outputPath));
+        results.push_back({job.status, job.error, job.outputFile, job.loudness});
     }
-    if (job.status == StatusDone && output) {
-        if (std::string error = output->Publish(); !error.empty()) {
-            job.status = StatusFailed;
-            job.error = std::move(error);
-            ++job.failedCount;
-        }
+    for (ExtraOutput& extra : job.extras) {
+        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, extra.codec), extra.outputPath));
+        results.push_back({extra.status, extra.error, extra.outputFile, extra.loudness});
     }
+
+    FileRender(job, ctx, sourcePath, ordinal, stages).run();
+
+    const bool canceled = ctx.cancel.load();
+    bool anyFailed = false;
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        OutputStage& stage = *stages[i];
+        stage.conclude(canceled);
+        anyFailed = anyFailed || stage.status() == StatusFailed;
+        results[i].status = stage.status();
+        results[i].error = stage.error();
+        results[i].file = stage.outputFile();
+        results[i].loudness = stage.loudness();
+    }
+    if (anyFailed) ++job.failedCount;  // the file counts once, whichever of its outputs failed
 }
 
 }  // namespace quavrel

@@ -29,6 +29,16 @@ struct LoudnessFigures {
     double samplePeak = 0.0;      // linear, largest absolute sample
 };
 
+// One more output of the same rendering, in another format (several formats at once).
+struct ExtraOutput {
+    int codec = 0;             // in: its format
+    std::string outputPath;    // in: proposed path (the writer forces its extension)
+    std::string status;        // out: "Done!", "Canceled" or "Failed!"
+    std::string error;         // out: why it failed, empty otherwise
+    std::string outputFile;    // out: the file it was published as (empty when none was made)
+    LoudnessFigures loudness;  // out: as RenderJob::loudness, for this output
+};
+
 // The fields of a conversion job that RenderFile reads and writes. Owned by the batch.
 struct RenderJob {
     std::string outputPath;    // in: proposed output path (the writer forces its extension)
@@ -40,6 +50,13 @@ struct RenderJob {
     double overall = 0.0;      // in/out: overall percentage of the batch
     int failedCount = 0;       // in/out
     LoudnessFigures loudness;  // out: filled by the render pipeline when it measures
+    // in/out: the other formats written from the same rendering. Each gets the bytes a run
+    // of its format alone writes, and a failure of one fails that one only. The fields
+    // above are the main output's; `failedCount` counts the file once when any failed.
+    std::vector<ExtraOutput> extras;
+    // in: false when the main format's output is kept (it exists and is not to be replaced):
+    // only the extras are written, and the main fields above are left as the caller set them.
+    bool writeMain = true;
 };
 
 // What RenderFile needs from its caller for a whole batch.
@@ -53,11 +70,15 @@ struct RenderContext {
 
 inline constexpr std::size_t RenderBufferBytes = 1 << 20;
 
-// Renders `sourcePath` into job.outputPath; `ordinal` is the 1-based position among the
-// checked rows. Leaves the status in job.status. The writer writes a hidden temporary
+// Renders `sourcePath` into job.outputPath and the extra outputs; `ordinal` is the 1-based
+// position among the checked rows. Outputs whose formats open at the same rate share one
+// rendering; a format that opens at another rate gets a rendering of its own (Opus at
+// 48000 Hz beside 44100 Hz formats), so every output is what a run of its format alone
+// writes. Leaves the status in job.status. The writer writes a hidden temporary
 // beside the output, which replaces the output only when the status is "Done!"; otherwise
 // (and on an exception from the writer, converter or source, which is rethrown with the
 // status left as it was) the temporary is removed and an earlier output stays untouched.
+// Beside other outputs, such an exception fails its own output only.
 void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePath, int ordinal);
 
 }  // namespace quavrel

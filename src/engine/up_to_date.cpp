@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/formats_written.h"
 #include "engine/output_paths.h"
 
 namespace quavrel {
@@ -29,7 +30,11 @@ bool OutputIsCurrent(const std::string& output, const std::string& source, const
 }
 
 bool OutputsAreCurrent(const TConfig& cfg, const std::string& keepFolderBase, const std::string& source) {
-    return OutputIsCurrent(OutputPathFor(cfg, keepFolderBase, source).path, source, cfg.soundfont);
+    for (const int format : FormatsWritten(cfg))
+        if (!OutputIsCurrent(OutputPathFor(ConfigForFormat(cfg, format), keepFolderBase, source).path, source,
+                             cfg.soundfont))
+            return false;
+    return true;
 }
 
 }  // namespace quavrel

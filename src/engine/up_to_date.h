@@ -11,8 +11,8 @@ namespace quavrel {
 // newer (the file is converted again and reports its own error).
 bool OutputIsCurrent(const std::string& output, const std::string& source, const std::string& soundfont);
 
-// Whether the output `source` gets under `cfg` (the output path rule, see OutputPathFor) is
-// current against the source and `cfg.soundfont`.
+// Whether every output `source` gets under `cfg` (each format it writes, see FormatsWritten,
+// by the output path rule, see OutputPathFor) is current against the source and `cfg.soundfont`.
 bool OutputsAreCurrent(const TConfig& cfg, const std::string& keepFolderBase, const std::string& source);
 
 }  // namespace quavrel

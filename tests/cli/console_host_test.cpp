@@ -81,6 +81,35 @@ TEST_F(ConsoleHostTest, LiveDisplayShowsBarCountsAndFilesInProgressThenClearsIts
     EXPECT_TRUE(s.ends_with("\x1b[1F\x1b[J")) << s;  // the block is gone at the end
 }
 
+// A file written in several formats: a line and a report entry per output, counted once.
+TEST_F(ConsoleHostTest, SeveralOutputsOfAFileHaveALineEachAndCountOnce) {
+    auto view = MakeLiveView(out, err, 1, 80);
+    test::TempDir dir;
+    JsonReport report;
+    ASSERT_TRUE(report.open(dir.file("r.jsonl")));
+    ConsoleHost host({"/m/a.mid"}, *view, &report, cancel);
+    host.updateRowStatus(0, StatusProcessing, "");
+    host.outputResult(0, "/o/a.flac", StatusDone, "");
+    host.outputResult(0, "/o/a.mp3", StatusFailed, "No space left on device");
+    host.outputResult(0, "/o/a.opus", StatusDone, "");
+    host.rowOutput(0, "/o/a.flac");
+    host.updateRowStatus(0, StatusFailed, "/o/a.mp3: No space left on device");
+    view->close();
+    const std::string s = out.str();
+    EXPECT_NE(s.find("Done!     /m/a.mid -> /o/a.flac"), std::string::npos) << s;
+    EXPECT_NE(s.find("Failed!   /m/a.mid: /o/a.mp3: No space left on device\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("Done!     /m/a.mid -> /o/a.opus"), std::string::npos) << s;
+    EXPECT_NE(s.find("1/1 done, 1 failed"), std::string::npos) << s;
+    EXPECT_EQ(s.find("2/1 done"), std::string::npos) << s;
+    EXPECT_EQ(s.find("0/1 done, 1 failed"), std::string::npos) << s;
+    EXPECT_EQ(host.done(), 0);
+    EXPECT_EQ(host.failed(), 1);
+    const std::string lines = test::ReadFileBytes(dir.file("r.jsonl"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3) << lines;
+    EXPECT_NE(lines.find(R"("output":"/o/a.mp3","status":"Failed!","seconds":)"), std::string::npos) << lines;
+    EXPECT_NE(lines.find(R"("error":"No space left on device")"), std::string::npos) << lines;
+}
+
 TEST_F(ConsoleHostTest, LiveDisplayCutsLongPathsToTheTerminalWidthKeepingTheName) {
     auto view = MakeLiveView(out, err, 1, 40);
     const std::string longPath = "/music/" + std::string(60, 'x') + "/Überlied.mid";

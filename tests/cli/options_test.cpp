@@ -76,6 +76,28 @@ TEST(CliOptions, EachSettingOptionSetsItsStoredIndex) {
     for (const auto& c : cases) EXPECT_EQ(Applied(c.args).*c.field, c.expected) << ::testing::PrintToString(c.args);
 }
 
+TEST(CliOptions, SeveralFormatsAreTheMainOneAndTheOthersOfThisRun) {
+    struct Case {
+        const char* value;
+        int codec;
+        int alsowrite;
+    };
+    const Case cases[] = {
+        {"flac,mp3,OPUS", fmtFLAC, (1 << fmtMP3) | (1 << fmtOpus)},
+        {"opus,flac", fmtOpus, 1 << fmtFLAC},
+        {"m4a", fmtM4A, 0},  // one format: the stored "also write" ones are not added
+    };
+    for (const Case& c : cases) {
+        TConfig stored;
+        stored.alsowrite = 1 << fmtWAV;
+        const ParsedOptions p = ParseOptions({"--format", c.value});
+        ASSERT_EQ(p.error, "") << c.value;
+        ApplyOverrides(p.options, stored);
+        EXPECT_EQ(stored.codec, c.codec) << c.value;
+        EXPECT_EQ(stored.alsowrite, c.alsowrite) << c.value;
+    }
+}
+
 TEST(CliOptions, FlagsAndFolders) {
     TConfig cfg = Applied({"--mp3-vbr", "--flac-non-subset", "--no-effects", "-r", "--overwrite", "--soundfont",
                            "/f.sf2"});
@@ -149,8 +171,12 @@ TEST(CliOptions, BadCommandLinesAreRefusedWithTheirReason) {
     const Case cases[] = {
         {{"--bogus"}, "unknown option --bogus"},
         {{"-z"}, "unknown option -z"},
-        {{"--format"}, "option --format needs a value (FMT)"},
+        {{"--format"}, "option --format needs a value (FMT[,FMT]...)"},
         {{"--format", "aiff"}, "option --format 'aiff': expected one of mp3|wma|ogg|wav|amr|flac|ape"},
+        {{"--format", "flac,aiff"}, "option --format 'flac,aiff': expected one of mp3|wma|"},
+        {{"--format", "flac,"}, "option --format 'flac,': expected one of"},
+        {{"--format", ",mp3"}, "expected one of"},
+        {{"--format", "flac,mp3,FLAC"}, "option --format 'flac,mp3,FLAC': the format flac is named twice"},
         {{"--mp3-bitrate", "100"}, "option --mp3-bitrate '100': expected one of"},
         {{"--ogg-quality", "11"}, "option --ogg-quality '11': expected a whole number from 0 to 10"},
         {{"--ape-level", "0"}, "from 1 to 5"},

@@ -109,6 +109,31 @@ TEST_F(RenderFileTest, OverallPercentageCountsEarlierFiles) {
     EXPECT_EQ(host.posts.back(), std::make_pair(0, 67));
 }
 
+// Opus opens at 48000 Hz, WAV and FLAC at 44100 Hz: two renderings of one file, whose
+// progress runs once from 0 to 100 over both.
+TEST_F(RenderFileTest, SeveralFormatsCountTheFileOnceOverTheirRenderings) {
+    for (const auto& [codec, name] : {std::pair{fmtOpus, "song.opus"}, std::pair{fmtFLAC, "song.flac"}}) {
+        ExtraOutput extra;
+        extra.codec = codec;
+        extra.outputPath = dir.file(name);
+        job.extras.push_back(extra);
+    }
+    Render(dir.file("song.mid"));
+    EXPECT_EQ(job.status, StatusDone) << job.error;
+    EXPECT_EQ(job.failedCount, 0);
+    for (const ExtraOutput& extra : job.extras) {
+        EXPECT_EQ(extra.status, StatusDone) << extra.error;
+        EXPECT_EQ(extra.outputFile, extra.outputPath);
+        EXPECT_TRUE(extra.loudness.measured);
+        EXPECT_TRUE(std::filesystem::exists(extra.outputFile));
+    }
+    ASSERT_GE(host.posts.size(), 3u);
+    for (std::size_t i = 1; i + 1 < host.posts.size(); ++i)
+        EXPECT_GT(host.posts[i].first, host.posts[i - 1].first) << i;
+    EXPECT_EQ(host.posts[host.posts.size() - 2].first, 100);
+    EXPECT_EQ(host.posts.back(), std::make_pair(0, 100));
+}
+
 TEST_F(RenderFileTest, CancelInTheFirstBlockCreatesThenDeletesTheFile) {
     cancel = true;
     // The file being written is a hidden temporary beside the output, never the output.

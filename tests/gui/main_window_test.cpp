@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QToolButton>
 #include <QTest>
 #include <QToolBar>
 #include <filesystem>
@@ -196,6 +197,50 @@ TEST(MainWindow, FormatBoxWritesCodecAndEncoderOptionsOpensItsPage) {
     EXPECT_EQ(w.settingsForm()->currentNode(), Tsettingsform::NodeM4A);
     w.settingsbuttonClick();
     EXPECT_EQ(w.settingsForm()->currentNode(), 0);
+}
+
+// "Also write": the stored key, the menu beside the format box and the General page's
+// boxes show one set of formats; the main format is never one of them.
+TEST(MainWindow, AlsoWriteIsOneChoiceInTheStoreTheMenuAndTheGeneralPage) {
+    ScriptedDialogs dialogs;
+    MainWindowFixture f({}, false, {},
+                        {"codec=5", "alsowrite=" + QString::number((1 << fmtMP3) | (1 << fmtOpus) | (1 << fmtFLAC))});
+    Tmainform& w = f.window();
+    Tsettingsform& page = *w.settingsForm();
+    const QList<QAction*> entries = w.alsoWriteButton()->menu()->actions();
+    ASSERT_EQ(entries.size(), fmtCount);
+    auto state = [&] {
+        QString s = w.alsoWriteButton()->text() + " |";
+        for (int f = 0; f < fmtCount; ++f) {
+            const bool menu = entries[f]->isVisible() && entries[f]->isChecked();
+            const bool box = page.alsoWriteBox(f)->isEnabled() && page.alsoWriteBox(f)->isChecked();
+            s += menu == box ? (menu ? " " + entries[f]->text() : "") : " MISMATCH:" + entries[f]->text();
+        }
+        return s.toStdString();
+    };
+    // The stored FLAC bit is the main format's: shown nowhere.
+    EXPECT_EQ(state(), "Also: MP3, OPUS | MP3 OPUS");
+    EXPECT_FALSE(entries[fmtFLAC]->isVisible());
+    EXPECT_FALSE(page.alsoWriteBox(fmtFLAC)->isEnabled());
+    entries[fmtWAV]->setChecked(true);  // from the menu ...
+    EXPECT_EQ(state(), "Also: MP3, WAV, OPUS | MP3 WAV OPUS");
+    page.alsoWriteBox(fmtMP3)->setChecked(false);  // ... and from the General page
+    EXPECT_EQ(state(), "Also: WAV, OPUS | WAV OPUS");
+    w.formatBox()->setCurrentIndex(fmtOpus);  // the main format now: not also written
+    EXPECT_EQ(state(), "Also: WAV, FLAC | WAV FLAC");
+    EXPECT_FALSE(entries[fmtOpus]->isVisible());
+    EXPECT_TRUE(entries[fmtFLAC]->isVisible());
+    page.alsoWriteBox(fmtFLAC)->setChecked(false);
+    page.alsoWriteBox(fmtWAV)->setChecked(false);
+    EXPECT_EQ(state(), "Also: none |");
+    entries[fmtM4A]->setChecked(true);
+    w.show();
+    ASSERT_TRUE(w.close());
+    QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Quavrel"));
+    store.beginGroup(QStringLiteral("Settings"));
+    EXPECT_EQ(store.value("codec").toInt(), fmtOpus);
+    // The main format's bit stays as it was: it matters again when the main format changes.
+    EXPECT_EQ(store.value("alsowrite").toInt(), (1 << fmtOpus) | (1 << fmtM4A));
 }
 
 TEST(MainWindow, SameFolderAndKeepFoldersExcludeEachOther) {

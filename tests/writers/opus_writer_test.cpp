@@ -106,19 +106,22 @@ TEST(OpusSettings, StoredValuesOutsideTheirRangesAreHeldInside) {
     EXPECT_EQ(OpusSettingsFor(config, 2).bitrateKbps, 32);
 }
 
-TEST(OpusWriter, SameInputGivesTheSameBytes) {
-    TempDir dir;
-    const WAVEFORMATEX format = FloatFormat(48000, 2);
-    const auto pcm = SinePcm(format, 1.0);
-    std::filesystem::create_directory(dir.file("a"));
-    std::filesystem::create_directory(dir.file("b"));
-    // Different names (as a temporary and its final name are): the bytes do not change.
-    const EncodeResult a = Encode(ConfigFor(fmtOpus), format, pcm, dir.file("a/song.mid"));
-    const EncodeResult b = Encode(ConfigFor(fmtOpus), format, pcm, dir.file("b/.tmp-1234-other.mid"));
-    EXPECT_EQ(ReadFileBytes(a.fileName), ReadFileBytes(b.fileName));
-    // Other audio: another stream serial number.
-    const EncodeResult c = Encode(ConfigFor(fmtOpus), format, SinePcm(format, 1.0, true), dir.file("c.mid"));
-    EXPECT_NE(ReadFileBytes(a.fileName).substr(14, 4), ReadFileBytes(c.fileName).substr(14, 4));
+// Both Ogg formats: the stream serial number comes from the audio, never from chance.
+TEST(OggStreams, SameInputGivesTheSameBytes) {
+    for (const auto& [codec, rate] : {std::pair{fmtOpus, 48000}, std::pair{fmtOGG, 44100}}) {
+        TempDir dir;
+        const WAVEFORMATEX format = FloatFormat(rate, 2);
+        const auto pcm = SinePcm(format, 1.0);
+        std::filesystem::create_directory(dir.file("a"));
+        std::filesystem::create_directory(dir.file("b"));
+        // Different names (as a temporary and its final name are): the bytes do not change.
+        const EncodeResult a = Encode(ConfigFor(codec), format, pcm, dir.file("a/song.mid"));
+        const EncodeResult b = Encode(ConfigFor(codec), format, pcm, dir.file("b/.tmp-1234-other.mid"));
+        EXPECT_EQ(ReadFileBytes(a.fileName), ReadFileBytes(b.fileName)) << codec;
+        // Other audio: another stream serial number.
+        const EncodeResult c = Encode(ConfigFor(codec), format, SinePcm(format, 1.0, true), dir.file("c.mid"));
+        EXPECT_NE(ReadFileBytes(a.fileName).substr(14, 4), ReadFileBytes(c.fileName).substr(14, 4)) << codec;
+    }
 }
 
 TEST(OpusWriter, RefusesPcmItCannotCode) {

@@ -71,13 +71,7 @@ TEST_P(PipelineBytes, AreTheBytesOfTheWriterFedDirectly) {
     writer.reset();
     EXPECT_EQ(budget.freeCores(), c.freeFromBlock >= 0 ? 1 : 0) << "the core is given back";
 
-    if (c.codec == fmtOGG) {
-        // Every Ogg stream gets a random serial number, so two files never match byte for
-        // byte: the decoded audio must.
-        EXPECT_TRUE(Decode(file) == Decode(direct.fileName)) << "other audio than the direct writer's";
-    } else {
-        EXPECT_TRUE(ReadFileBytes(file) == ReadFileBytes(direct.fileName)) << "other bytes than the direct writer's";
-    }
+    EXPECT_TRUE(ReadFileBytes(file) == ReadFileBytes(direct.fileName)) << "other bytes than the direct writer's";
     EXPECT_GT(Probe(file).duration, 5.9);
 }
 

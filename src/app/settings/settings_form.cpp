@@ -28,6 +28,7 @@
 #include "app/maker_info.h"
 #include "app/update/maker_site.h"
 #include "engine/audio_engine.h"
+#include "engine/formats_written.h"
 #include "app/settings/settings_lists.h"
 #include "writers/wma_catalogue.h"
 
@@ -291,6 +292,22 @@ QWidget* Tsettingsform::buildGeneral() {
     normalizeRow->addWidget(normalizelufs);
     normalizeRow->addStretch(1);
     column->addLayout(normalizeRow);
+    // Other formats written from the same rendering of each file.
+    auto* alsoRow = new QGridLayout;
+    alsoRow->addWidget(Caption(QStringLiteral("Also write:"), page), 0, 0);
+    for (int f = 0; f < fmtCount; ++f) {
+        const QString name = QString::fromLatin1(settings_lists::NavNodes[static_cast<std::size_t>(NodeMP3 + f)]);
+        QCheckBox* box = new QCheckBox(name, page);
+        box->setObjectName(QStringLiteral("alsowrite_") + name.toLower());
+        alsowrite_[static_cast<std::size_t>(f)] = box;
+        alsoRow->addWidget(box, f / 5, 1 + f % 5);
+        connect(box, &QCheckBox::toggled, this, [this, f](bool on) {
+            config_.alsowrite = WithAlsoWrite(config_.alsowrite, f, on);
+            emit alsoWriteChanged();
+        });
+    }
+    alsoRow->setColumnStretch(6, 1);
+    column->addLayout(alsoRow);
     column->addStretch(1);
     recurseText->installEventFilter(this);  // a click on the text ticks the box
     connect(openfolder, &QCheckBox::toggled, this, [this](bool on) { config_.openfolder = on; });
@@ -600,6 +617,7 @@ void Tsettingsform::FormCreate() {
     ShowIndex(amrbitrate, config_.amrbitrate);
     ShowCheck(postprocessing, config_.postprocessing);
     ShowCheck(Checkupdates, config_.checkupdates);
+    showAlsoWrite();
     ShowCheck(tags, config_.tags);
     {
         // A stored count outside the box's range shows clamped and stays as stored until changed.
@@ -710,6 +728,15 @@ int Tsettingsform::currentNode() const {
 int Tsettingsform::currentPage() const { return Notebook1->currentIndex(); }
 
 void Tsettingsform::setOpenFolder(bool on) { openfolder->setChecked(on); config_.openfolder = on; }
+
+void Tsettingsform::showAlsoWrite() {
+    for (int f = 0; f < fmtCount; ++f) {
+        QCheckBox* box = alsowrite_[static_cast<std::size_t>(f)];
+        const bool main = f == config_.codec;
+        ShowCheck(box, !main && (config_.alsowrite >> f & 1));
+        box->setEnabled(!main);
+    }
+}
 
 void Tsettingsform::setBusy(bool busy) { Notebook1->setEnabled(!busy); }
 

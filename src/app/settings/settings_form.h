@@ -3,6 +3,7 @@
 // configuration record the moment the user changes it; there is no Cancel. Lives in the
 // main thread, created once by the main window after the configuration is loaded.
 #include <QDialog>
+#include <array>
 #include <span>
 
 #include "settings/store/config.h"
@@ -41,11 +42,19 @@ public:
     void refreshWmaLists();
     // While a batch still runs after a Cancel, the settings it reads must not change.
     void setBusy(bool busy);
+    // Shows the record's "Also write" formats; the main format's box is off and disabled
+    // (that format is written anyway).
+    void showAlsoWrite();
+    QCheckBox* alsoWriteBox(int format) const { return alsowrite_.at(static_cast<std::size_t>(format)); }
 
     // The SoundFont button: open dialog, then LoadSoundFont.
     void selsfClick();
     // Navigation tree: the page of a top-level node is shown.
     void NavTreeView1Change(int node);
+
+signals:
+    // An "Also write" box changed the record.
+    void alsoWriteChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,6 +102,7 @@ private:
     QCheckBox* askoverwrite = nullptr;
     QCheckBox* postprocessing = nullptr;
     QCheckBox* Checkupdates = nullptr;
+    std::array<QCheckBox*, fmtCount> alsowrite_{};  // "Also write" formats, by format index
     QCheckBox* tags = nullptr;
     QSpinBox* jobs = nullptr;  // files converted at the same time; 0 = one per core
     QComboBox* ending = nullptr;
