@@ -101,7 +101,7 @@ TEST_P(PipelinedEncoding, WritesTheBytesOfTheSingleThreadedPath) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CostlyEncoders, PipelinedEncoding, ::testing::Values("mp3", "ogg", "wma"));
+INSTANTIATE_TEST_SUITE_P(CostlyEncoders, PipelinedEncoding, ::testing::Values("mp3", "ogg", "wma", "opus", "m4a"));
 
 class Interrupt : public ConvertEndToEnd, public ::testing::WithParamInterface<int> {};
 

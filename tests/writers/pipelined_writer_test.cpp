@@ -15,8 +15,12 @@
 namespace quavrel::test {
 namespace {
 
-// What the render pipeline hands each writer: float for Ogg Vorbis, 16-bit PCM otherwise.
-WAVEFORMATEX InputFormat(int codec) { return codec == fmtOGG ? FloatFormat(44100, 2) : PcmFormat(44100, 2, 16); }
+// What the render pipeline hands each writer: float for Ogg Vorbis, Opus (at 48 kHz) and AAC,
+// 16-bit PCM otherwise.
+WAVEFORMATEX InputFormat(int codec) {
+    if (codec == fmtOpus) return FloatFormat(48000, 2);
+    return codec == fmtOGG || codec == fmtM4A ? FloatFormat(44100, 2) : PcmFormat(44100, 2, 16);
+}
 
 TEST(CoreBudget, ExtraThreadsTakeOnlyFreeCores) {
     CoreBudget budget(2);
@@ -80,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Writers, PipelineBytes, ::testing::Values(
     PipelineCase{"mp3_from_mid_file", fmtMP3, 7},
     PipelineCase{"mp3_never", fmtMP3, -1},
     PipelineCase{"ogg_from_the_start", fmtOGG, 0},
+    PipelineCase{"opus_from_mid_file", fmtOpus, 5},
+    PipelineCase{"m4a_from_the_start", fmtM4A, 0},
     PipelineCase{"ape_high_from_mid_file", fmtAPE, 3}),
     [](const ::testing::TestParamInfo<PipelineCase>& info) { return std::string(info.param.name); });
 
@@ -88,7 +94,8 @@ TEST(Pipeline, OnlyCostlyEncodersAreWrapped) {
     CoreBudget budget(1);
     for (const auto& [codec, level, wrapped] : {std::tuple{fmtWAV, 2, false}, std::tuple{fmtFLAC, 2, false},
                                                 std::tuple{fmtAPE, 2, false}, std::tuple{fmtAPE, 3, true},
-                                                std::tuple{fmtMP3, 2, true}, std::tuple{fmtOGG, 2, true}}) {
+                                                std::tuple{fmtMP3, 2, true}, std::tuple{fmtOGG, 2, true},
+                                                std::tuple{fmtOpus, 2, true}, std::tuple{fmtM4A, 2, true}}) {
         TConfig config = ConfigFor(codec);
         config.apecompression = level;
         auto writer = PipelineCostlyWriter(CreateWriter(dir.file("f.out"), WriterEnv{config, InputFormat(codec), nullptr}), config,

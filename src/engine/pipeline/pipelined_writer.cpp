@@ -126,6 +126,7 @@ std::string PipelinedWriter::ErrorText() const {
 std::unique_ptr<Twriter> PipelineCostlyWriter(std::unique_ptr<Twriter> writer, const TConfig& config,
                                               CoreBudget& budget) {
     const bool costly = config.codec == fmtMP3 || config.codec == fmtOGG || config.codec == fmtWMA ||
+                        config.codec == fmtOpus || config.codec == fmtM4A ||
                         (config.codec == fmtAPE && config.apecompression >= ApeCostlyLevel);
     if (!costly || !writer) return writer;
     return std::make_unique<PipelinedWriter>(std::move(writer), budget);

@@ -66,7 +66,7 @@ private:
     bool finishResult_ = false;
 };
 
-// Costly encoders only (MP3, Ogg Vorbis, WMA, APE at its higher levels): for the others the
+// Costly encoders only (MP3, Ogg Vorbis, WMA, Opus, AAC, APE at its higher levels): for the others the
 // hand-over would cost about what the overlap saves. Returns `writer` wrapped or as it was.
 std::unique_ptr<Twriter> PipelineCostlyWriter(std::unique_ptr<Twriter> writer, const TConfig& config,
                                               CoreBudget& budget = CoreBudget::Machine());
