@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/synth/midi_renderer.h"
 
@@ -96,13 +97,17 @@ std::size_t SoundChain::pullSource() {
 // enough (a released voice fading far below hearing does not hold the end back), in which
 // case the stream ends there and the renderer is not asked again.
 std::size_t SoundChain::endOfSilence(const float* frames, std::size_t count) {
-    const bool voicesDone = renderer_->heldVoices() == 0;
+    // The voices are those after this block was rendered; they are walked only once the
+    // block could end the stream (past the piece's length, silent long enough).
+    std::optional<bool> voicesDone;
     for (std::size_t f = 0; f < count; ++f) {
         const float* frame = frames + f * Channels;
         const bool quiet = std::abs(frame[0]) < SilenceLevel && std::abs(frame[1]) < SilenceLevel;
         quietRun_ = quiet ? quietRun_ + 1 : 0;
         const std::int64_t at = sourceAt_ + static_cast<std::int64_t>(f);
-        if (voicesDone && at >= midiLength_ && quietRun_ >= silenceFrames_) {
+        if (at < midiLength_ || quietRun_ < silenceFrames_) continue;
+        if (!voicesDone) voicesDone = renderer_->heldVoices() == 0;
+        if (*voicesDone) {
             sourceEnded_ = true;
             return f + 1;  // the stream ends with the whole silent stretch
         }

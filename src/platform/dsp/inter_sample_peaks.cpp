@@ -36,6 +36,12 @@ InterSamplePeaks::InterSamplePeaks() {
     }
 }
 
+float InterSamplePeaks::Loudest(const float* from, const float* to) {
+    float loudest = 0.0f;
+    for (const float* p = from; p < to; ++p) loudest = std::max(loudest, std::abs(*p));
+    return loudest;
+}
+
 float InterSamplePeaks::between(const float* frame, std::size_t channels) const {
     const float* first = frame - Before * static_cast<std::ptrdiff_t>(channels);
     float peak = 0.0f;

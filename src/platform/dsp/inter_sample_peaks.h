@@ -23,6 +23,8 @@ public:
     float between(const float* frame, std::size_t channels) const;
     // No estimate exceeds the loudest sample among its taps times this.
     float bound() const { return bound_; }
+    // The loudest sample (absolute value) in [from, to): what bound() is multiplied by.
+    static float Loudest(const float* from, const float* to);
 
 private:
     std::array<float, (Oversampling - 1) * TapsPerPhase> phases_{};

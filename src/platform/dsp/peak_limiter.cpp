@@ -13,12 +13,6 @@ constexpr float EstimateMargin = 0.98f;
 // Once the released envelope is this close to 1 it is 1, so that the limiter turns idle.
 constexpr double UnitySnap = 1e-5;
 
-float Loudest(const float* from, const float* to) {
-    float loudest = 0.0f;
-    for (const float* p = from; p < to; ++p) loudest = std::max(loudest, std::abs(*p));
-    return loudest;
-}
-
 }  // namespace
 
 PeakLimiter::PeakLimiter(int sampleRate, int channels, double ceilingDb, double lookaheadMs, double releaseMs)
@@ -84,7 +78,7 @@ void PeakLimiter::processChunk(const float* in, float* out, std::size_t frames) 
             // the ceiling needs no reduction of its own: the same gains without estimating.
             const float* from = line + (run + window_ - 2 - InterSamplePeaks::Before) * stride;
             const float* to = line + (end + window_ - 1 + InterSamplePeaks::After) * stride;
-            const bool quiet = Loudest(from, to) <= idleBelow_;
+            const bool quiet = InterSamplePeaks::Loudest(from, to) <= idleBelow_;
             for (std::size_t k = run; k < end; ++k) {
                 const float gain = nextGain(quiet ? 1.0f : requiredGain(line + (k + window_ - 1) * stride));
                 const float* src = line + k * stride;
@@ -109,7 +103,7 @@ bool PeakLimiter::idleFor(std::size_t frames) const {
     const std::size_t stride = static_cast<std::size_t>(channels_);
     const float* from = line_.data() + (window_ - 1 - InterSamplePeaks::Before) * stride;
     const float* to = line_.data() + (latency_ + frames) * stride;
-    return Loudest(from, to) <= idleBelow_;
+    return InterSamplePeaks::Loudest(from, to) <= idleBelow_;
 }
 
 float PeakLimiter::requiredGain(const float* frame) {

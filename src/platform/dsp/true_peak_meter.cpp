@@ -1,7 +1,6 @@
 #include "platform/dsp/true_peak_meter.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace quavrel {
 
@@ -23,9 +22,7 @@ float TruePeakMeter::scan(const std::vector<float>& line, std::size_t first, std
         // Every sample any point of this run reads.
         const float* from = line.data() + (run - Before) * channels_;
         const float* to = line.data() + (end + After) * channels_;
-        float loudest = 0.0f;
-        for (const float* p = from; p < to; ++p) loudest = std::max(loudest, std::abs(*p));
-        if (loudest * bound <= peak) continue;
+        if (InterSamplePeaks::Loudest(from, to) * bound <= peak) continue;
         for (std::size_t q = run; q < end; ++q) peak = std::max(peak, between_.between(line.data() + q * channels_, channels_));
     }
     return peak;
@@ -34,7 +31,7 @@ float TruePeakMeter::scan(const std::vector<float>& line, std::size_t first, std
 void TruePeakMeter::add(const float* interleaved, std::size_t frames) {
     if (frames == 0) return;
     const std::size_t count = frames * channels_;
-    for (std::size_t i = 0; i < count; ++i) samplePeak_ = std::max(samplePeak_, std::abs(interleaved[i]));
+    samplePeak_ = std::max(samplePeak_, InterSamplePeaks::Loudest(interleaved, interleaved + count));
     line_.insert(line_.end(), interleaved, interleaved + count);
     // Points Before .. total - After - 1 have all their taps now.
     const std::size_t total = line_.size() / channels_;
