@@ -29,6 +29,7 @@ const Names AmrRates = {"16000", "8000"};
 const Names TagKeys = {"title", "artist", "album", "date", "genre", "comment", "track"};
 const Names Formats = {"mp3", "wma", "ogg", "wav", "amr", "flac", "ape", "opus", "m4a"};
 const Names Endings = {"exact", "natural"};
+const Names StemModes = {"off", "channel", "instrument"};
 const std::vector<double> AmrWbBitrates = {23.85, 23.05, 19.85, 18.25, 15.85, 14.25, 12.65, 8.85, 6.60};
 const std::vector<double> AmrNbBitrates = {12.20, 10.20, 7.95, 7.40, 6.70, 5.90, 5.15, 4.75};
 
@@ -201,6 +202,16 @@ const std::vector<OptionSpec>& Table() {
              return {};
          }},
         {"Rendering", "no-normalize", 0, nullptr, "keep the rendered loudness", FlagSetting(&TConfig::normalize, false)},
+        {"Rendering", "stems", 0, "HOW",
+         "off; channel: also one file per MIDI channel that plays notes; instrument: one per channel and "
+         "instrument (each drum channel one). Stems go to <name>.stems/ beside the output with manifest.json, "
+         "from the same rendering, and add up to the output (setting `stems`)",
+         ListSetting(StemModes, &TConfig::stems)},
+        {"Rendering", "labels", 0, nullptr,
+         "write notes.csv: every note's onset and offsets in seconds as rendered, pitch, velocity, channel, "
+         "program and stem (setting `labels`)",
+         FlagSetting(&TConfig::labels, true)},
+        {"Rendering", "no-labels", 0, nullptr, "write no notes.csv", FlagSetting(&TConfig::labels, false)},
         {"Tags", "tags", 0, nullptr, "write title, copyright, lyrics, ReplayGain and encoder into every output "
          "(setting `tags`)", FlagSetting(&TConfig::tags, true)},
         {"Tags", "no-tags", 0, nullptr, "write no tags", FlagSetting(&TConfig::tags, false)},

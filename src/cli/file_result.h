@@ -11,6 +11,7 @@ struct FileResult {
     double seconds = 0.0;
     std::string error;
     std::string warning;  // what was wrong with a file that converted anyway
+    std::string manifest; // the manifest of its stems, when it has them
     // The status the file is counted with, on the one line that counts it (its last); empty
     // on the other lines of a file that writes several outputs. Not reported.
     std::string countedAs;

@@ -11,7 +11,7 @@ namespace quavrel::cli {
 std::string JsonString(const std::string& text);
 
 // {"source":...,"output":...,"status":...,"seconds":...,"error":...}, then "warning" when
-// there is one, and "source_bytes"/"output_bytes" (base64 of the real bytes) for a name
+// there is one, "manifest" for a file with stems, and "source_bytes"/"output_bytes" (base64 of the real bytes) for a name
 // that is not UTF-8.
 std::string JsonLine(const FileResult& result);
 

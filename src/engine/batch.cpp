@@ -15,6 +15,7 @@
 #include "engine/midi_reader.h"
 #include "engine/output_paths.h"
 #include "engine/pipeline/core_budget.h"
+#include "engine/stems/stem_set.h"
 #include "engine/up_to_date.h"
 #include "writers/writer.h"
 
@@ -189,6 +190,7 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
         if (formats_.size() > 1)
             for (const std::string& output : outputs_[static_cast<std::size_t>(row)])
                 host_.outputResult(row, output, StatusUpToDate, "");
+        if (config_.stems != 0) host_.rowManifest(row, ManifestFor(target.path));
         host_.rowOutput(row, claim.key);
         UpdateRowStatus(row, StatusUpToDate, "");
         return;
@@ -263,6 +265,7 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
     }
     failedCount_ += worker.job.failedCount - failedBefore;
     if (!worker.job.warning.empty()) Warn(row, worker.job.warning);
+    if (!worker.job.manifest.empty()) host_.rowManifest(row, worker.job.manifest);
     std::string status = worker.job.status, error = worker.job.error;
     if (formats_.size() > 1) ReportOutputs(row, worker.job, outputPath, kept, status, error);
     host_.rowOutput(row, worker.job.outputFile.empty() ? outputPath : worker.job.outputFile);

@@ -59,6 +59,8 @@ public:
     virtual void rowWarning(int row, const std::string& text) { (void)row; (void)text; }
     // Where the file of `row` went (or would have gone); told before its final status.
     virtual void rowOutput(int row, const std::string& outputPath) { (void)row; (void)outputPath; }
+    // The manifest of the row's stems (written now or found up to date). Worker thread.
+    virtual void rowManifest(int row, const std::string& manifestPath) { (void)row; (void)manifestPath; }
     // Several formats from one rendering: how each output of `row` ended ("Done!",
     // "Canceled", "Failed!", "Up to date"), one call per output, the main format first,
     // before the row's own status.

@@ -7,6 +7,7 @@
 #include "engine/audio_engine.h"
 #include "engine/playback_stream.h"
 #include "platform/synth/audio_error.h"
+#include "platform/synth/channel_routing.h"
 #include "platform/synth/loaded_soundfont.h"
 #include "platform/synth/midi_renderer.h"
 #include "platform/synth/smf_parser.h"
@@ -108,6 +109,30 @@ void TMIDIReader::SetEnding(const EndingOptions& ending, bool finishing) {
 
 std::int64_t TMIDIReader::GetFramesRead() const { return position_ / FrameBytes; }
 
+int TMIDIReader::GetFrameChannels() const { return chain_ ? chain_->frameChannels() : channels_; }
+
+std::vector<std::string> TMIDIReader::GetStemPresetNames() const {
+    return chain_ ? chain_->renderer().outputPresetNames() : std::vector<std::string>{};
+}
+
+bool TMIDIReader::RouteChannels(std::shared_ptr<const ChannelRouting> routing) {
+    if (!chain_ || !font_ || position_ > 0 || !routing) return false;
+    std::string error;
+    AudioError code = AudioError::Ok;
+    auto synth = font_->createSynth(sampleRate_, effects_, error, code, std::max(2, routing->outputs));
+    if (!synth) {
+        error_ = error;
+        return false;
+    }
+    const float gain = chain_->gain();
+    chain_ = std::make_unique<SoundChain>(std::make_unique<MidiRenderer>(song_, std::move(synth), std::move(routing)),
+                                          ending_);
+    chain_->setGain(gain);
+    const std::size_t blockFrames = BlockBytes / FrameBytes;
+    buffer_ = std::make_unique<float[]>(blockFrames * static_cast<std::size_t>(chain_->frameChannels()));
+    return true;
+}
+
 bool TMIDIReader::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
     data = nullptr;
     bytes = 0;
@@ -116,13 +141,14 @@ bool TMIDIReader::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
         return true;
     }
     const std::size_t frames = chain_->render(buffer_.get(), BlockBytes / FrameBytes);
+    const std::size_t frameBytes = static_cast<std::size_t>(chain_->frameChannels()) * sizeof(float);
     if (frames == 0) {
         progress_ = 100;
         SetLastAudioError(AudioError::Ended);
         return true;
     }
     position_ = chain_->positionFrames() * FrameBytes;
-    bytes = frames * FrameBytes;
+    bytes = frames * frameBytes;
     data = reinterpret_cast<const std::uint8_t*>(buffer_.get());
     // A ring-out runs past the length: the bar waits at 99 % until the true end.
     const double done = static_cast<double>(position_) / static_cast<double>(length_) * 100.0;

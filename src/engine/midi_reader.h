@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/synth/song_tags.h"
 #include "engine/sound_chain.h"
 
 namespace quavrel {
 
+struct ChannelRouting;  // platform/synth: how a song's parts are rendered apart (stems)
 class LoadedSoundFont;  // platform/synth: the font the reader's streams play with
 class MidiRenderer;     // platform/synth: the synthesiser behind a render stream
 struct MidiSong;        // platform/synth: the parsed file, shared by the reader's streams
@@ -46,6 +48,19 @@ public:
     // How the stream ends and whether the finishing stages run (the loudness pass turns
     // them off and applies them itself). Only before the first ReadBlock.
     void SetEnding(const EndingOptions& ending, bool finishing = true);
+    // Stems: from here on the song's parts are rendered apart as `routing` says, by a
+    // synthesiser with one output per part. Each frame of the blocks then holds the mix
+    // (GetChannels() samples, what the reader delivers without stems) followed by each
+    // part's stereo pair; the finishing stages act on all of them alike, led by the mix.
+    // Only before the first ReadBlock; false (with ErrorText) when no such synthesiser
+    // can be made.
+    bool RouteChannels(std::shared_ptr<const ChannelRouting> routing);
+    // Samples per frame of the blocks: GetChannels(), or more with stems (RouteChannels).
+    int GetFrameChannels() const;
+    // With stems: per part, the SoundFont preset its first note played ("" while none did).
+    std::vector<std::string> GetStemPresetNames() const;
+    // The parsed file (null when it did not open).
+    const MidiSong* Song() const { return song_.get(); }
     // Renders the next block. Returns true at the end (bytes = 0 then, every time).
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes);
     // Whole percent consumed; 100 only once the stream has ended.
@@ -92,7 +107,7 @@ private:
     int progress_ = 0;
     std::int64_t length_ = 0;
     std::int64_t position_ = 0;
-    std::unique_ptr<float[]> buffer_;              // BlockBytes, allocated once
+    std::unique_ptr<float[]> buffer_;              // BlockBytes (more with stems), allocated once
     std::shared_ptr<const MidiSong> song_;         // also for a playback stream: a second
     std::unique_ptr<SoundChain> chain_;            // chain over the same song
     EndingOptions ending_;

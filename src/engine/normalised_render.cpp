@@ -20,6 +20,18 @@ constexpr int Corrections = 2;
 constexpr double MaxGainDb = 40.0;
 
 double DbToLinear(double db) { return std::pow(10.0, db / 20.0); }
+
+// The mix of `frames` frames of `width` samples (the mix first): the frames themselves
+// when they hold nothing else, else copied into `scratch`.
+const float* MixOf(const float* frames, std::size_t count, int width, std::vector<float>& scratch) {
+    if (width == Channels) return frames;
+    if (scratch.size() < count * Channels) scratch.resize(count * Channels);
+    for (std::size_t f = 0; f < count; ++f) {
+        scratch[f * Channels] = frames[f * static_cast<std::size_t>(width)];
+        scratch[f * Channels + 1] = frames[f * static_cast<std::size_t>(width) + 1];
+    }
+    return scratch.data();
+}
 }  // namespace
 
 NormalisedRender::NormalisedRender(TMIDIReader& reader, double targetLufs, const std::atomic<bool>& cancel,
@@ -29,10 +41,11 @@ NormalisedRender::NormalisedRender(TMIDIReader& reader, double targetLufs, const
       cancel_(cancel),
       onProgress_(std::move(progress)),
       spill_(memoryBytes),
-      stages_(reader.GetSampleRate(), Channels),
+      stages_(reader.GetSampleRate(), reader.GetFrameChannels(), Channels),
       rate_(reader.GetSampleRate()),
-      in_(ChunkFrames * Channels),
-      out_(stages_.MaxOutputFrames(ChunkFrames) * Channels) {}
+      width_(reader.GetFrameChannels()),
+      in_(ChunkFrames * static_cast<std::size_t>(width_)),
+      out_(stages_.MaxOutputFrames(ChunkFrames) * static_cast<std::size_t>(width_)) {}
 
 // The measuring pass: the raw piece into the spill buffer and the meter. False on cancel.
 bool NormalisedRender::measure() {
@@ -44,8 +57,10 @@ bool NormalisedRender::measure() {
         if (cancel_.load()) return false;
         const auto* samples = reinterpret_cast<const float*>(data);
         const std::size_t count = bytes / sizeof(float);
-        for (std::size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(samples[i]));
-        meter.add(samples, count / Channels);
+        const std::size_t frames = count / static_cast<std::size_t>(width_);
+        const float* mix = MixOf(samples, frames, width_, mix_);
+        for (std::size_t i = 0; i < frames * Channels; ++i) peak = std::max(peak, std::abs(mix[i]));
+        meter.add(mix, frames);
         spill_.append(samples, count);
         const int percent = reader_.GetProgress() * RenderPercent / 100;
         if (percent > progress_) {
@@ -53,7 +68,7 @@ bool NormalisedRender::measure() {
             if (onProgress_) onProgress_(progress_);
         }
     }
-    frames_ = static_cast<std::int64_t>(spill_.size() / Channels);
+    frames_ = static_cast<std::int64_t>(spill_.size() / static_cast<std::size_t>(width_));
     sourceLufs_ = meter.integratedLufs();
     sourcePeak_ = peak;
     // Silence stays silence; anything else is moved to the target.
@@ -79,14 +94,15 @@ void NormalisedRender::startStages(FinishingStages& stages, double gainDb) const
 
 // Loudness of the finished stream at `gainDb`, without writing it.
 double NormalisedRender::finishedLufs(double gainDb) {
-    FinishingStages stages(rate_, Channels);
+    FinishingStages stages(rate_, width_, Channels);
     startStages(stages, gainDb);
     LoudnessMeter meter(rate_, Channels, LoudnessMeter::LoudnessOnly);
     spill_.rewind();
+    auto measureOut = [&](std::size_t frames) { meter.add(MixOf(out_.data(), frames, width_, mix_), frames); };
     std::size_t got = 0;
     while ((got = spill_.read(in_.data(), in_.size())) > 0)
-        meter.add(out_.data(), stages.process(in_.data(), got / Channels, out_.data()));
-    meter.add(out_.data(), stages.drain(out_.data()));
+        measureOut(stages.process(in_.data(), got / static_cast<std::size_t>(width_), out_.data()));
+    measureOut(stages.drain(out_.data()));
     return meter.integratedLufs();
 }
 
@@ -100,7 +116,7 @@ bool NormalisedRender::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) 
     std::size_t frames = 0;
     while (frames == 0) {
         if (drained_ || cancel_.load()) return true;
-        const std::size_t got = spill_.read(in_.data(), in_.size()) / Channels;
+        const std::size_t got = spill_.read(in_.data(), in_.size()) / static_cast<std::size_t>(width_);
         if (got > 0) {
             frames = stages_.process(in_.data(), got, out_.data());
             handedOut_ += static_cast<std::int64_t>(got);
@@ -112,7 +128,7 @@ bool NormalisedRender::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) 
     const double done = frames_ > 0 ? static_cast<double>(handedOut_) / static_cast<double>(frames_) : 1.0;
     progress_ = drained_ ? 100 : std::min(99, RenderPercent + static_cast<int>(done * (100 - RenderPercent)));
     data = reinterpret_cast<const std::uint8_t*>(out_.data());
-    bytes = frames * Channels * sizeof(float);
+    bytes = frames * static_cast<std::size_t>(width_) * sizeof(float);
     return false;
 }
 

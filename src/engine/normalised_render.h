@@ -49,6 +49,7 @@ private:
     SpillBuffer spill_;
     FinishingStages stages_;
     int rate_;
+    int width_;  // samples per frame: the mix first, then any stems (SoundChain::frameChannels)
     bool measured_ = false;
     bool drained_ = false;
     double sourceLufs_ = 0.0;
@@ -59,6 +60,7 @@ private:
     int progress_ = 0;
     std::vector<float> in_;
     std::vector<float> out_;
+    std::vector<float> mix_;  // the mix of a chunk of wide frames, for the meters
 };
 
 }  // namespace quavrel

@@ -50,7 +50,7 @@ void OutputStage::open(TMIDIReader& reader, std::optional<OutputTags> tags, Batc
                                                    reader.GetSampleFormatCode(), FormatCodeOf(format));
     // The output as written is measured for the tags' ReplayGain values (only when tags are
     // written: the measurement is most of the finishing cost).
-    if (tags) {
+    if (tags && replayGain_) {
         meter_ = std::make_unique<LoudnessMeter>(static_cast<int>(format.nSamplesPerSec), format.nChannels);
         converter_->measureWith(meter_.get());
     }

@@ -37,6 +37,9 @@ public:
     // The rate the source is rendered at for this output.
     int openingRate() const;
 
+    // The output gets no ReplayGain values (a stem: leveling stems apart would undo their
+    // sum) and is not measured for them. Before open().
+    void withoutReplayGain() { replayGain_ = false; }
     // Readies the output for what `reader` delivers. A format the source cannot have
     // fails the stage; throws WriterError when the output cannot be written at all (a
     // folder or device at its name, a temporary that cannot be created, no encoder).
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<Twriter> writer_;
     std::optional<OutputTags> tags_;
     bool failed_ = false;
+    bool replayGain_ = true;
     std::string status_;
     std::string error_;
     std::string outputFile_;

@@ -15,6 +15,7 @@
 #include "engine/output_stage.h"
 #include "engine/output_tagging.h"
 #include "engine/sound_settings.h"
+#include "engine/stems/stem_set.h"
 
 namespace quavrel {
 
@@ -37,6 +38,7 @@ public:
         return normalised_ ? normalised_->ReadBlock(data, bytes) : reader_.ReadBlock(data, bytes);
     }
     int GetProgress() const { return normalised_ ? normalised_->GetProgress() : reader_.GetProgress(); }
+    double gainDb() const { return normalised_ ? normalised_->gainDb() : 0.0; }
 
 private:
     TMIDIReader& reader_;
@@ -48,8 +50,8 @@ private:
 class FileRender {
 public:
     FileRender(RenderJob& job, RenderContext& ctx, const std::string& sourcePath, int ordinal,
-               std::vector<std::unique_ptr<OutputStage>>& stages)
-        : job_(job), ctx_(ctx), source_(sourcePath), ordinal_(ordinal), stages_(stages) {
+               std::vector<std::unique_ptr<OutputStage>>& stages, StemSet* stems)
+        : job_(job), ctx_(ctx), source_(sourcePath), ordinal_(ordinal), stages_(stages), stems_(stems) {
         for (const auto& stage : stages_)
             if (std::find(rates_.begin(), rates_.end(), stage->openingRate()) == rates_.end())
                 rates_.push_back(stage->openingRate());
@@ -108,6 +110,10 @@ private:
             tags_ = CollectOutputTags(*reader, ctx_.config, source_);
         }
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->open(*reader, tags_, ctx_.host); });
+        // The stems come from the same rendering: the reader renders the parts apart from here on.
+        if (stems_)
+            if (std::string why = stems_->beginPass(*reader, tags_, ctx_.host, rates_[pass_]); !why.empty())
+                return failAll(group, why);
 
         std::uint8_t* out = ctx_.renderBuffer.data();
         auto live = [&] { return std::any_of(group.begin(), group.end(), [](OutputStage* s) { return s->live(); }); };
@@ -124,10 +130,12 @@ private:
                 return failAll(group, e.what());
             }
             if (ended || ctx_.cancel.load() || !live()) break;
+            if (stems_) stems_->write(data, bytes, out);
             for (OutputStage* stage : group) guarded(*stage, [&] { stage->write(data, bytes, out); });
             post(blocks.GetProgress());
         }
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->flush(out, ctx_.cancel.load()); });
+        if (stems_) stems_->endPass(*reader, out, ctx_.cancel.load(), blocks.gainDb());
     }  // the reader is released here
 
     RenderJob& job_;
@@ -135,6 +143,7 @@ private:
     const std::string& source_;
     int ordinal_;
     std::vector<std::unique_ptr<OutputStage>>& stages_;
+    StemSet* stems_;  // null without stems and labels
     std::vector<int> rates_;  // one pass per distinct opening rate, in the outputs' order
     std::size_t pass_ = 0;
     int lastPosted_ = 0;
@@ -170,7 +179,13 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
         results.push_back({extra.status, extra.error, extra.outputFile, extra.loudness});
     }
 
-    FileRender(job, ctx, sourcePath, ordinal, stages).run();
+    // Stems and labels beside the mix, in every format the mix is written in.
+    std::unique_ptr<StemSet> stems;
+    job.manifest.clear();
+    if (StemSet::Wanted(ctx.config))
+        stems = std::make_unique<StemSet>(ctx.config, job.outputPath, sourcePath, FormatsWritten(ctx.config));
+
+    FileRender(job, ctx, sourcePath, ordinal, stages, stems.get()).run();
 
     const bool canceled = ctx.cancel.load();
     bool anyFailed = false;
@@ -182,6 +197,20 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
         results[i].error = stage.error();
         results[i].file = stage.outputFile();
         results[i].loudness = stage.loudness();
+    }
+    if (stems) {
+        stems->conclude(canceled, !anyFailed);
+        job.manifest = stems->manifest();
+        if (!stems->warning().empty()) job.warning += (job.warning.empty() ? "" : "; ") + stems->warning();
+        // A stem set that could not be made fails the file (its mix may still have been written).
+        if (!canceled && !anyFailed && !stems->error().empty()) {
+            anyFailed = true;
+            const bool mainWritten = job.writeMain || job.extras.empty();
+            std::string& status = mainWritten ? job.status : job.extras.front().status;
+            std::string& error = mainWritten ? job.error : job.extras.front().error;
+            status = StatusFailed;
+            error = "Stems: " + stems->error();
+        }
     }
     if (anyFailed) ++job.failedCount;  // the file counts once, whichever of its outputs failed
 }

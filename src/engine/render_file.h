@@ -57,6 +57,9 @@ struct RenderJob {
     // in: false when the main format's output is kept (it exists and is not to be replaced):
     // only the extras are written, and the main fields above are left as the caller set them.
     bool writeMain = true;
+    // out: the manifest of the stems published beside the output (setting `stems`), empty
+    // when none were made.
+    std::string manifest;
 };
 
 // What RenderFile needs from its caller for a whole batch.

@@ -14,12 +14,13 @@ SoundChain::SoundChain(std::unique_ptr<MidiRenderer> renderer, const EndingOptio
       ending_(ending),
       finishing_(finishing),
       rate_(renderer_->sampleRate()),
+      width_(renderer_->frameChannels()),
       midiLength_(renderer_->lengthFrames()),
       cap_(midiLength_),
       silenceFrames_(std::llround(rate_ * SilenceSeconds)),
-      stages_(rate_, Channels),
-      source_(ChunkFrames * Channels),
-      pending_(stages_.MaxOutputFrames(ChunkFrames) * Channels) {
+      stages_(rate_, width_, Channels),
+      source_(ChunkFrames * static_cast<std::size_t>(width_)),
+      pending_(stages_.MaxOutputFrames(ChunkFrames) * static_cast<std::size_t>(width_)) {
     configure(ending, finishing);
 }
 
@@ -48,7 +49,8 @@ std::size_t SoundChain::render(float* out, std::size_t frames) {
     while (done < frames) {
         if (pendingAt_ < pendingCount_) {
             const std::size_t n = std::min(frames - done, pendingCount_ - pendingAt_);
-            std::memcpy(out + done * Channels, pending_.data() + pendingAt_ * Channels, n * Channels * sizeof(float));
+            const std::size_t width = static_cast<std::size_t>(width_);
+            std::memcpy(out + done * width, pending_.data() + pendingAt_ * width, n * width * sizeof(float));
             pendingAt_ += n;
             done += n;
         } else if (finished_) {
@@ -70,7 +72,7 @@ void SoundChain::refill() {
             if (finishing_) {
                 pendingCount_ = stages_.process(source_.data(), n, pending_.data());
             } else {
-                std::memcpy(pending_.data(), source_.data(), n * Channels * sizeof(float));
+                std::memcpy(pending_.data(), source_.data(), n * static_cast<std::size_t>(width_) * sizeof(float));
                 pendingCount_ = n;
             }
             return;
@@ -101,7 +103,7 @@ std::size_t SoundChain::endOfSilence(const float* frames, std::size_t count) {
     // block could end the stream (past the piece's length, silent long enough).
     std::optional<bool> voicesDone;
     for (std::size_t f = 0; f < count; ++f) {
-        const float* frame = frames + f * Channels;
+        const float* frame = frames + f * static_cast<std::size_t>(width_);  // the mix comes first
         const bool quiet = std::abs(frame[0]) < SilenceLevel && std::abs(frame[1]) < SilenceLevel;
         quietRun_ = quiet ? quietRun_ + 1 : 0;
         const std::int64_t at = sourceAt_ + static_cast<std::int64_t>(f);

@@ -42,6 +42,9 @@ public:
     SoundChain& operator=(const SoundChain&) = delete;
 
     int sampleRate() const { return rate_; }
+    // Samples per frame: 2, or with stems the mix and then each stem's pair (the finishing
+    // stages are linked to the mix, the ending is decided by the mix).
+    int frameChannels() const { return width_; }
     // The piece's length: up to its last MIDI event.
     std::int64_t lengthFrames() const { return midiLength_; }
     // The most the stream can last (the length plus the longest tail allowed).
@@ -50,11 +53,12 @@ public:
     bool ended() const { return finished_ && pendingAt_ >= pendingCount_; }
     bool natural() const { return ending_.ending == Ending::Natural; }
     float gain() const { return gain_; }
+    const MidiRenderer& renderer() const { return *renderer_; }
     void setGain(float gain);
     // Changes the ending and whether the finishing stages run; only before rendering.
     void configure(const EndingOptions& ending, bool finishing);
 
-    // Writes up to `frames` interleaved stereo frames to `out`; returns how many, 0 at the
+    // Writes up to `frames` interleaved frames (frameChannels() samples each) to `out`; returns how many, 0 at the
     // end. Allocates nothing.
     std::size_t render(float* out, std::size_t frames);
     // Moves to `frame` (clamped to 0..length) with the state in force there.
@@ -71,6 +75,7 @@ private:
     EndingOptions ending_;
     bool finishing_;
     int rate_;
+    int width_;
     float gain_ = 1.0f;
     std::int64_t midiLength_;
     std::int64_t cap_;

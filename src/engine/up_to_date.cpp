@@ -6,6 +6,7 @@
 
 #include "engine/formats_written.h"
 #include "engine/output_paths.h"
+#include "engine/stems/stem_set.h"
 
 namespace quavrel {
 
@@ -34,7 +35,8 @@ bool OutputsAreCurrent(const TConfig& cfg, const std::string& keepFolderBase, co
         if (!OutputIsCurrent(OutputPathFor(ConfigForFormat(cfg, format), keepFolderBase, source).path, source,
                              cfg.soundfont))
             return false;
-    return true;
+    // With stems the piece is current only when its stem set (and labels) are too.
+    return StemOutputsAreCurrent(cfg, OutputPathFor(cfg, keepFolderBase, source).path, source);
 }
 
 }  // namespace quavrel

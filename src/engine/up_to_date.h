@@ -12,7 +12,8 @@ namespace quavrel {
 bool OutputIsCurrent(const std::string& output, const std::string& source, const std::string& soundfont);
 
 // Whether every output `source` gets under `cfg` (each format it writes, see FormatsWritten,
-// by the output path rule, see OutputPathFor) is current against the source and `cfg.soundfont`.
+// by the output path rule, see OutputPathFor) is current against the source and `cfg.soundfont`,
+// with its stems, manifest and note labels when `cfg` asks for them (StemOutputsAreCurrent).
 bool OutputsAreCurrent(const TConfig& cfg, const std::string& keepFolderBase, const std::string& source);
 
 }  // namespace quavrel

@@ -292,6 +292,20 @@ QWidget* Tsettingsform::buildGeneral() {
     normalizeRow->addWidget(normalizelufs);
     normalizeRow->addStretch(1);
     column->addLayout(normalizeRow);
+    // Stems and note labels beside each output, from the same rendering.
+    stems = MakeList(page, "stems", std::array{"Off", "One per MIDI channel", "One per instrument"});
+    stems->setToolTip(QStringLiteral("Also write each part to its own file in <name>.stems, with a manifest; "
+                                     "the parts add up to the output"));
+    labels = new QCheckBox(QStringLiteral("Note labels (notes.csv)"), page);
+    labels->setObjectName(QStringLiteral("labels"));
+    labels->setToolTip(QStringLiteral("Every note's start and end in seconds as rendered, pitch, velocity, "
+                                      "channel, program and stem"));
+    auto* stemsRow = new QHBoxLayout;
+    stemsRow->addWidget(Caption(QStringLiteral("Stems:"), page));
+    stemsRow->addWidget(stems);
+    stemsRow->addWidget(labels);
+    stemsRow->addStretch(1);
+    column->addLayout(stemsRow);
     // Other formats written from the same rendering of each file.
     auto* alsoRow = new QGridLayout;
     alsoRow->addWidget(Caption(QStringLiteral("Also write:"), page), 0, 0);
@@ -327,6 +341,10 @@ QWidget* Tsettingsform::buildGeneral() {
         normalizelufs->setEnabled(on);
     });
     connect(normalizelufs, &QSpinBox::valueChanged, this, [this](int v) { config_.normalizelufs = v; });
+    connect(stems, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) config_.stems = i;
+    });
+    connect(labels, &QCheckBox::toggled, this, [this](bool on) { config_.labels = on; });
     return page;
 }
 
@@ -630,6 +648,8 @@ void Tsettingsform::FormCreate() {
     ShowCheck(normalize, config_.normalize);
     ShowSpin(normalizelufs, config_.normalizelufs);
     normalizelufs->setEnabled(config_.normalize);
+    ShowIndex(stems, config_.stems);
+    ShowCheck(labels, config_.labels);
     ShowIndex(flacrate, config_.flacsamplerate);
     ShowIndex(flacmode, config_.flacmode);
     ShowSlider(flaclevel, config_.flaccompression);

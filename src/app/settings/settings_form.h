@@ -108,6 +108,8 @@ private:
     QComboBox* ending = nullptr;
     QSpinBox* maxtail = nullptr;
     QCheckBox* normalize = nullptr;
+    QComboBox* stems = nullptr;
+    QCheckBox* labels = nullptr;
     QSpinBox* normalizelufs = nullptr;
     QLineEdit* sfname = nullptr;
     QToolButton* selsf = nullptr;

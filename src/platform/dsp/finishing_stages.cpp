@@ -4,12 +4,14 @@
 
 namespace quavrel {
 
-FinishingStages::FinishingStages(int sampleRate, int channels)
+FinishingStages::FinishingStages(int sampleRate, int channels, int detectChannels)
     : channels_(channels),
       limiter_(sampleRate, channels),
       fade_(sampleRate, channels),
       skip_(limiter_.latencyFrames()),
-      silence_(limiter_.latencyFrames() * static_cast<std::size_t>(channels), 0.0f) {}
+      silence_(limiter_.latencyFrames() * static_cast<std::size_t>(channels), 0.0f) {
+    if (detectChannels > 0) limiter_.setDetectChannels(detectChannels);
+}
 
 void FinishingStages::reset(std::int64_t first) {
     limiter_.reset();

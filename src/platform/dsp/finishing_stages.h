@@ -14,7 +14,9 @@ namespace quavrel {
 
 class FinishingStages {
 public:
-    FinishingStages(int sampleRate, int channels);
+    // `detectChannels` > 0 links the limiter to the first that many samples of each frame
+    // (see PeakLimiter::setDetectChannels): the mix of a frame that carries its parts too.
+    FinishingStages(int sampleRate, int channels, int detectChannels = 0);
 
     int channels() const { return channels_; }
     // Most frames one process() or drain() call writes: its input plus the look-ahead.

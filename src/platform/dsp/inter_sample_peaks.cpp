@@ -42,14 +42,15 @@ float InterSamplePeaks::Loudest(const float* from, const float* to) {
     return loudest;
 }
 
-float InterSamplePeaks::between(const float* frame, std::size_t channels) const {
-    const float* first = frame - Before * static_cast<std::ptrdiff_t>(channels);
+float InterSamplePeaks::between(const float* frame, std::size_t channels, std::size_t stride) const {
+    if (stride < channels) stride = channels;
+    const float* first = frame - Before * static_cast<std::ptrdiff_t>(stride);
     float peak = 0.0f;
     for (int phase = 0; phase < Oversampling - 1; ++phase) {
         const float* taps = &phases_[static_cast<std::size_t>(phase) * TapsPerPhase];
         for (std::size_t c = 0; c < channels; ++c) {
             float v = 0.0f;
-            for (int t = 0; t < TapsPerPhase; ++t) v += taps[t] * first[static_cast<std::size_t>(t) * channels + c];
+            for (int t = 0; t < TapsPerPhase; ++t) v += taps[t] * first[static_cast<std::size_t>(t) * stride + c];
             peak = std::max(peak, std::abs(v));
         }
     }

@@ -20,7 +20,8 @@ public:
 
     // The largest estimate, over all channels, between `frame` and the frame after it
     // (`frame` points into interleaved frames with Before frames before it and After after).
-    float between(const float* frame, std::size_t channels) const;
+    // With `stride` larger than `channels`, frames hold other samples after the channels measured.
+    float between(const float* frame, std::size_t channels, std::size_t stride = 0) const;
     // No estimate exceeds the loudest sample among its taps times this.
     float bound() const { return bound_; }
     // The loudest sample (absolute value) in [from, to): what bound() is multiplied by.

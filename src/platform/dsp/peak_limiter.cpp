@@ -16,7 +16,7 @@ constexpr double UnitySnap = 1e-5;
 }  // namespace
 
 PeakLimiter::PeakLimiter(int sampleRate, int channels, double ceilingDb, double lookaheadMs, double releaseMs)
-    : channels_(std::max(1, channels)) {
+    : channels_(std::max(1, channels)), detect_(channels_) {
     window_ = std::max<std::size_t>(EstimateAhead + 1,
                                     static_cast<std::size_t>(std::lround(sampleRate * lookaheadMs / 1000.0)));
     latency_ = window_ - 1 + EstimateAhead;
@@ -33,6 +33,8 @@ PeakLimiter::PeakLimiter(int sampleRate, int channels, double ceilingDb, double 
     envRing_.resize(window_);
     reset();
 }
+
+void PeakLimiter::setDetectChannels(int channels) { detect_ = std::clamp(channels, 1, channels_); }
 
 void PeakLimiter::reset() {
     std::fill(line_.begin(), line_.end(), 0.0f);
@@ -86,7 +88,9 @@ void PeakLimiter::processChunk(const float* in, float* out, std::size_t frames) 
                 if (gain == 1.0f) {
                     for (std::size_t c = 0; c < stride; ++c) dst[c] = src[c];
                 } else {
-                    for (std::size_t c = 0; c < stride; ++c) dst[c] = std::clamp(src[c] * gain, -ceiling_, ceiling_);
+                    const std::size_t detect = static_cast<std::size_t>(detect_);
+                    for (std::size_t c = 0; c < detect; ++c) dst[c] = std::clamp(src[c] * gain, -ceiling_, ceiling_);
+                    for (std::size_t c = detect; c < stride; ++c) dst[c] = src[c] * gain;
                 }
             }
             // The last estimate was below the ceiling, which is all the next frame asks of it.
@@ -108,8 +112,8 @@ bool PeakLimiter::idleFor(std::size_t frames) const {
 
 float PeakLimiter::requiredGain(const float* frame) {
     float peak = lastBetween_;
-    for (int c = 0; c < channels_; ++c) peak = std::max(peak, std::abs(frame[c]));
-    lastBetween_ = between_.between(frame, static_cast<std::size_t>(channels_));
+    for (int c = 0; c < detect_; ++c) peak = std::max(peak, std::abs(frame[c]));
+    lastBetween_ = between_.between(frame, static_cast<std::size_t>(detect_), static_cast<std::size_t>(channels_));
     peak = std::max(peak, lastBetween_);
     return peak > target_ ? target_ / peak : 1.0f;
 }

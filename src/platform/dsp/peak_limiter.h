@@ -28,6 +28,11 @@ public:
 
     // The output lags the input by this many frames (the look-ahead and the estimate's span).
     std::size_t latencyFrames() const { return latency_; }
+    // Linked limiting: the gain follows the first `channels` samples of each frame only and
+    // is applied to every sample of it (the mix of a frame that also carries its parts, so
+    // that the parts still add up to the limited mix). Those samples keep the ceiling; the
+    // others are scaled by the same gain, never clipped.
+    void setDetectChannels(int channels);
     // The linear ceiling no output sample exceeds.
     float ceiling() const { return ceiling_; }
     // Limits `frames` frames; `in` and `out` may be the same buffer. Allocates nothing.
@@ -47,6 +52,7 @@ private:
     float nextGain(float required);
 
     int channels_;
+    int detect_;           // channels the gain follows (and keeps under the ceiling)
     std::size_t window_;   // look-ahead frames
     std::size_t latency_;  // window_ - 1 + EstimateAhead
     float ceiling_;        // what no sample may exceed

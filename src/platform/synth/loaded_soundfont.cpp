@@ -63,11 +63,14 @@ std::shared_ptr<LoadedSoundFont> LoadedSoundFont::Load(const std::string& path, 
 }
 
 std::unique_ptr<SynthInstance> LoadedSoundFont::createSynth(int sampleRate, bool effects, std::string& error,
-                                                            AudioError& code) const {
+                                                            AudioError& code, int outputs) const {
     SynthOptions options;
     options.sampleRate = sampleRate;
     options.effects = effects;
     options.gain = DefaultSynthGain * volume();
+    options.outputs = outputs;
+    // The samples stay loaded by the shelf's synthesiser, so a fresh one only parses presets.
+    if (outputs > 1) return SynthInstance::Create(path_, options, error, code);
     auto synth = shelf_->takeFresh(sampleRate);
     if (synth) {
         synth->configure(options.effects, options.gain);

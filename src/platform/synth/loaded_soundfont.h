@@ -35,8 +35,10 @@ public:
     void setVolume(float v) { volume_.store(v); }
 
     // A new synthesiser with this font for one stream; callable from any thread.
+    // `outputs` > 1 makes a synthesiser with that many stereo outputs (stems); such a
+    // synthesiser is never lent to or kept for ordinary streams.
     std::unique_ptr<SynthInstance> createSynth(int sampleRate, bool effects, std::string& error,
-                                               AudioError& code) const;
+                                               AudioError& code, int outputs = 1) const;
 
 private:
     LoadedSoundFont() = default;

@@ -29,6 +29,34 @@ MidiRenderer::MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr
     setupChannels();
 }
 
+MidiRenderer::MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr<SynthInstance> synth,
+                           std::shared_ptr<const ChannelRouting> routing)
+    : song_(std::move(song)),
+      instance_(std::move(synth)),
+      synth_(instance_->synth()),
+      rate_(instance_->options().sampleRate),
+      baseGain_(instance_->options().gain),
+      length_(song_->LengthFrames(rate_)),
+      scratch_(ChunkFrames * Channels),
+      routing_(std::move(routing)) {
+    const auto outputs = static_cast<std::size_t>(routing_->outputs);
+    width_ = static_cast<int>(Channels * (outputs + 1));
+    planar_.assign(Channels * outputs * ChunkFrames, 0.0f);
+    presetNames_.resize(outputs);
+    for (std::size_t k = 0; k < outputs; ++k) {
+        float* left = planar_.data() + (2 * k) * ChunkFrames;
+        float* right = left + ChunkFrames;
+        outs_.push_back(left);
+        outs_.push_back(right);
+        // Reverb then chorus of effects unit k, both into output k: a part carries its own effects.
+        for (int effect = 0; effect < 2; ++effect) {
+            fx_.push_back(left);
+            fx_.push_back(right);
+        }
+    }
+    setupChannels();
+}
+
 MidiRenderer::~MidiRenderer() = default;
 
 std::size_t MidiRenderer::render(float* out, std::size_t frames) {
@@ -37,18 +65,57 @@ std::size_t MidiRenderer::render(float* out, std::size_t frames) {
         static_cast<std::int64_t>(frames), std::max<std::int64_t>(0, length_ + tail_ - position_)));
     std::size_t done = 0;
     while (done < want) {
-        while (next_ < events.size() && frameOf(events[next_]) <= position_) dispatch(events[next_++], false);
+        while (next_ < events.size() && frameOf(events[next_]) <= position_) dispatch(next_++, false);
         std::size_t chunk = std::min(want - done, ChunkFrames);
         if (next_ < events.size())
             chunk = static_cast<std::size_t>(std::min<std::int64_t>(
                 static_cast<std::int64_t>(chunk), frameOf(events[next_]) - position_));
-        float* dst = out + done * Channels;
-        fluid_synth_write_float(synth_, static_cast<int>(chunk), dst, 0, Channels, dst, 1, Channels);
+        synthesise(out + done * static_cast<std::size_t>(width_), chunk);
         synthFrames_ += static_cast<std::int64_t>(chunk);
         done += chunk;
         position_ += static_cast<std::int64_t>(chunk);
     }
     return done;
+}
+
+// `frames` (at most ChunkFrames) frames from the synthesiser into `out`.
+void MidiRenderer::synthesise(float* out, std::size_t frames) {
+    if (!routing_) {
+        fluid_synth_write_float(synth_, static_cast<int>(frames), out, 0, Channels, out, 1, Channels);
+        return;
+    }
+    // fluidsynth adds into the buffers it is given.
+    for (std::size_t b = 0; b < outs_.size(); ++b) std::fill(outs_[b], outs_[b] + frames, 0.0f);
+    fluid_synth_process(synth_, static_cast<int>(frames), static_cast<int>(fx_.size()), fx_.data(),
+                        static_cast<int>(outs_.size()), outs_.data());
+    // Interleave: the mix first, the sum of the outputs in their order, then each output.
+    const std::size_t width = static_cast<std::size_t>(width_);
+    const std::size_t outputs = outs_.size() / 2;
+    for (std::size_t f = 0; f < frames; ++f) {
+        float* frame = out + f * width;
+        float left = 0.0f, right = 0.0f;
+        for (std::size_t k = 0; k < outputs; ++k) {
+            const float l = outs_[2 * k][f], r = outs_[2 * k + 1][f];
+            frame[2 + 2 * k] = l;
+            frame[3 + 2 * k] = r;
+            left += l;
+            right += r;
+        }
+        frame[0] = left;
+        frame[1] = right;
+    }
+}
+
+// Calls apply(synthesiser channel) for each channel that follows song channel `songChannel`
+// (the channel itself when the song is not routed).
+template <typename Apply>
+void MidiRenderer::forEachFollower(int songChannel, Apply apply) const {
+    if (!routing_) {
+        apply(songChannel);
+        return;
+    }
+    if (songChannel < 0 || static_cast<std::size_t>(songChannel) >= routing_->followers.size()) return;
+    for (int channel : routing_->followers[static_cast<std::size_t>(songChannel)]) apply(channel);
 }
 
 int MidiRenderer::heldVoices() {
@@ -69,7 +136,7 @@ void MidiRenderer::seek(std::int64_t frame) {
     flushSynth();
     const auto& events = song_->events;
     next_ = 0;
-    while (next_ < events.size() && frameOf(events[next_]) < frame) dispatch(events[next_++], true);
+    while (next_ < events.size() && frameOf(events[next_]) < frame) dispatch(next_++, true);
     position_ = frame;
 }
 
@@ -90,12 +157,33 @@ void MidiRenderer::flushSynth() {
         if (pull(block)) break;
 }
 
-void MidiRenderer::dispatch(const MidiEvent& e, bool replaying) {
+void MidiRenderer::dispatch(std::size_t index, bool replaying) {
+    const MidiEvent& e = song_->events[index];
     if (e.isSysEx()) {
         applySysEx(e);
         return;
     }
-    const int ch = e.channel();
+    if (routing_ && (e.status & 0xF0) == 0x90 && e.data2 != 0) {
+        // A note sounds on one follower only; the others share the channel's state.
+        if (!replaying && index < routing_->noteChannel.size() && routing_->noteChannel[index] >= 0)
+            noteOn(routing_->noteChannel[index], e);
+        return;
+    }
+    if (routing_ && (e.status & 0xF0) == 0xB0 && e.data1 == ControlBankSelect && mode_ == Mode::Xg)
+        setDrumChannel(e.channel(), e.data2 == XgDrumBank || e.data2 == XgDrumBankSfx);
+    forEachFollower(e.channel(), [&](int channel) { dispatchTo(channel, e, replaying); });
+}
+
+void MidiRenderer::noteOn(int channel, const MidiEvent& e) {
+    fluid_synth_noteon(synth_, channel, e.data1, e.data2);
+    std::string& name = presetNames_[static_cast<std::size_t>(channel)];
+    if (name.empty())
+        if (fluid_preset_t* preset = fluid_synth_get_channel_preset(synth_, channel))
+            if (const char* presetName = fluid_preset_get_name(preset)) name = presetName;
+}
+
+// One channel message to synthesiser channel `ch`.
+void MidiRenderer::dispatchTo(int ch, const MidiEvent& e, bool replaying) {
     switch (e.status & 0xF0) {
         case 0x80:
             if (!replaying) fluid_synth_noteoff(synth_, ch, e.data1);
@@ -109,7 +197,7 @@ void MidiRenderer::dispatch(const MidiEvent& e, bool replaying) {
             if (!replaying) fluid_synth_key_pressure(synth_, ch, e.data1, e.data2);
             break;
         case 0xB0:
-            if (e.data1 == ControlBankSelect && mode_ == Mode::Xg) {
+            if (!routing_ && e.data1 == ControlBankSelect && mode_ == Mode::Xg) {
                 // XG selects drum kits with bank MSB 127 (and SFX kits with 126) on any part.
                 setDrumChannel(ch, e.data2 == XgDrumBank || e.data2 == XgDrumBankSfx);
             }
@@ -181,13 +269,15 @@ void MidiRenderer::setupChannels() {
 void MidiRenderer::setDrumChannel(int channel, bool drum) {
     if (channel < 0 || channel >= SynthMidiChannels || drum_[channel] == drum) return;
     drum_[channel] = drum;
-    fluid_synth_set_channel_type(synth_, channel, drum ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
-    // Re-select the channel's program so that it comes from the drum bank (or leaves it).
-    int font = 0, bank = 0, program = 0;
-    if (fluid_synth_get_program(synth_, channel, &font, &bank, &program) == FLUID_OK) {
-        if (!drum) fluid_synth_bank_select(synth_, channel, 0);
-        fluid_synth_program_change(synth_, channel, program);
-    }
+    forEachFollower(channel, [&](int ch) {
+        fluid_synth_set_channel_type(synth_, ch, drum ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
+        // Re-select the channel's program so that it comes from the drum bank (or leaves it).
+        int font = 0, bank = 0, program = 0;
+        if (fluid_synth_get_program(synth_, ch, &font, &bank, &program) == FLUID_OK) {
+            if (!drum) fluid_synth_bank_select(synth_, ch, 0);
+            fluid_synth_program_change(synth_, ch, program);
+        }
+    });
 }
 
 void MidiRenderer::applyGain() { fluid_synth_set_gain(synth_, baseGain_ * masterVolume_); }

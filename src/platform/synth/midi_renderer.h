@@ -17,8 +17,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/synth/channel_routing.h"
 #include "platform/synth/midi_song.h"
 #include "platform/synth/synth_instance.h"
 
@@ -31,11 +33,20 @@ public:
     static constexpr int Channels = 2;
 
     MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr<SynthInstance> synth);
+    // Renders the song's parts apart as `routing` says (the synthesiser must have
+    // routing.outputs outputs): each frame then holds the mix (the sum of the parts) and
+    // after it one stereo pair per output.
+    MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr<SynthInstance> synth,
+                 std::shared_ptr<const ChannelRouting> routing);
     ~MidiRenderer();
     MidiRenderer(const MidiRenderer&) = delete;
     MidiRenderer& operator=(const MidiRenderer&) = delete;
 
     int sampleRate() const { return rate_; }
+    // Samples per frame of render(): 2, or 2 per output plus 2 for the mix when routed.
+    int frameChannels() const { return width_; }
+    // Per output: the name of the SoundFont preset its first note played ("" until then).
+    const std::vector<std::string>& outputPresetNames() const { return presetNames_; }
     // Up to the song's last event.
     std::int64_t lengthFrames() const { return length_; }
     std::int64_t positionFrames() const { return position_; }
@@ -47,7 +58,7 @@ public:
     int heldVoices();
     const MidiSong& song() const { return *song_; }
 
-    // Renders up to `frames` frames into `out` (2 x frames samples); returns the frames
+    // Renders up to `frames` frames into `out` (frameChannels() x frames samples); returns the frames
     // written, 0 once the end is reached. Allocates nothing.
     std::size_t render(float* out, std::size_t frames);
     // Moves to `frame` (clamped to 0..length).
@@ -57,7 +68,12 @@ private:
     enum class Mode { Gm, Gs, Xg };
 
     std::int64_t frameOf(const MidiEvent& e) const { return song_->FramesAt(e.time, rate_); }
-    void dispatch(const MidiEvent& e, bool replaying);
+    void dispatch(std::size_t index, bool replaying);
+    void dispatchTo(int channel, const MidiEvent& e, bool replaying);
+    void noteOn(int channel, const MidiEvent& e);
+    void synthesise(float* out, std::size_t frames);
+    template <typename Apply>
+    void forEachFollower(int songChannel, Apply apply) const;
     void applySysEx(const MidiEvent& e);
     void resetSynth(Mode mode);
     void flushSynth();
@@ -81,6 +97,12 @@ private:
     std::vector<float> scratch_;  // for the frames dropped after a seek
     std::vector<fluid_voice_t*> voices_;  // heldVoices()'s list, sized to the polyphony once
     std::vector<char> sysexScratch_;
+    // Routed rendering (stems) only.
+    std::shared_ptr<const ChannelRouting> routing_;
+    int width_ = Channels;
+    std::vector<float> planar_;          // 2 x ChunkFrames per output
+    std::vector<float*> outs_, fx_;      // fluid_synth_process's buffer lists
+    std::vector<std::string> presetNames_;
 };
 
 }  // namespace quavrel

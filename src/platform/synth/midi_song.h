@@ -57,6 +57,8 @@ struct MidiSong {
     std::int64_t endTime = 0;      // time of the last event of any track (end-of-track included)
     std::uint64_t endTick = 0;
     std::vector<std::string> trackNames;  // one per track ("" when it has none)
+    // One per track: bit c set when the track starts a note on channel c (port * 16 + channel).
+    std::vector<std::uint64_t> trackNoteChannels;
     std::vector<TimedText> lyrics;        // lyric events, or the texts of a karaoke (.kar) file
     bool karaoke = false;
     MidiMetadata metadata;         // copyright, karaoke headers, RIFF INFO

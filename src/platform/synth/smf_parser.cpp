@@ -465,6 +465,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
     // Second pass: the tracks read side by side, the earliest event next (at equal ticks
     // the earlier track first, and file order within a track).
     song->events.reserve(eventCount);
+    song->trackNoteChannels.assign(chunks.size(), 0);
     song->sysex.reserve(sysexCount);
     song->sysexData.reserve(sysexBytes);
     const ParseError changed{"The file changed while it was read", AudioError::FileOpen};
@@ -502,6 +503,8 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
             song->sysexData.insert(song->sysexData.end(), body->begin(), body->end());
         }
         song->events.push_back(e);
+        if ((e.status & 0xF0) == 0x90 && e.data2 != 0 && e.channel() < 64)
+            song->trackNoteChannels[i] |= std::uint64_t{1} << e.channel();
         if (parser.next()) queue.emplace(parser.event().tick + offsets[i], i);
         if (parser.error()) return fail(*parser.error());
     }

@@ -1,5 +1,7 @@
 #include "platform/synth/synth_instance.h"
 
+#include <algorithm>
+
 namespace quavrel {
 
 SynthInstance::~SynthInstance() {
@@ -30,7 +32,17 @@ std::unique_ptr<SynthInstance> SynthInstance::Create(const std::string& soundFon
     fluid_settings_setnum(s, "synth.sample-rate", options.sampleRate);
     fluid_settings_setnum(s, "synth.gain", options.gain);
     fluid_settings_setint(s, "synth.polyphony", options.polyphony);
-    fluid_settings_setint(s, "synth.midi-channels", SynthMidiChannels);
+    if (options.outputs > 1) {
+        // Channel i plays into audio group i and effects unit i (fluidsynth maps a channel
+        // to group `channel % groups`); the channel count is a multiple of 16.
+        const int outputs = std::min(options.outputs, MaxSynthOutputs);
+        fluid_settings_setint(s, "synth.midi-channels", std::max(SynthMidiChannels, (outputs + 15) / 16 * 16));
+        fluid_settings_setint(s, "synth.audio-channels", outputs);
+        fluid_settings_setint(s, "synth.audio-groups", outputs);
+        fluid_settings_setint(s, "synth.effects-groups", outputs);
+    } else {
+        fluid_settings_setint(s, "synth.midi-channels", SynthMidiChannels);
+    }
     fluid_settings_setint(s, "synth.reverb.active", options.effects ? 1 : 0);
     fluid_settings_setint(s, "synth.chorus.active", options.effects ? 1 : 0);
     fluid_settings_setint(s, "synth.threadsafe-api", 0);

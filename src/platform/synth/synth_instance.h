@@ -22,7 +22,13 @@ struct SynthOptions {
     bool effects = true;         // reverb and chorus
     float gain = DefaultSynthGain;
     int polyphony = 256;
+    // Stereo outputs: more than one renders every MIDI channel i to output i with its own
+    // reverb and chorus (stems); the synthesiser then has at least this many channels.
+    int outputs = 1;
 };
+
+// At most this many stereo outputs (fluidsynth's limit on audio and effects groups).
+inline constexpr int MaxSynthOutputs = 128;
 
 // Takes over the handles of a synthesiser that is no longer used for rendering, so that
 // it keeps holding its SoundFont's samples (see LoadedSoundFont).

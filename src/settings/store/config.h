@@ -62,6 +62,8 @@ struct TConfig {
     int normalizelufs = -16;     // target integrated loudness, LUFS (-70..-5)
     bool checkupdates = true;
     bool tags = true;            // write title, lyrics, ReplayGain... into every output
+    int stems = 0;               // 0 off, 1 one stem per MIDI channel, 2 one per instrument (StemMode)
+    bool labels = false;         // write notes.csv: every note as rendered
     int jobs = 0;              // files converted at the same time; 0 = one per core
 
     // Not stored: tag values for every file of one run (quavrel-convert --tag KEY=VALUE),

@@ -78,6 +78,8 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("normalizelufs", c.normalizelufs);
     visit("checkupdates", c.checkupdates);
     visit("tags", c.tags);
+    visit("stems", c.stems);
+    visit("labels", c.labels);
     visit("jobs", c.jobs);
 }
 

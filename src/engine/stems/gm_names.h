@@ -1,0 +1,17 @@
+#pragma once
+// General MIDI names: the 128 instruments, their 16 families, and the standard drum kits.
+// Stems are named and described with them, whatever the SoundFont calls its presets.
+#include <string>
+
+namespace quavrel {
+
+// "Acoustic Grand Piano" for program 0 .. "Gunshot" for 127 (clamped).
+const char* GmInstrumentName(int program);
+// "Piano", "Chromatic Percussion", ... "Sound Effects": the family of a program (8 per family).
+const char* GmFamilyName(int program);
+// The family name of a drum stem.
+inline constexpr const char* DrumsFamily = "Drums";
+// "Standard Kit", "Room Kit", ... for the GS kit numbers; "Drum Kit N" for others (N 1-based).
+std::string GmDrumKitName(int program);
+
+}  // namespace quavrel

@@ -1,0 +1,267 @@
+#include "engine/stems/stem_plan.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <numeric>
+#include <set>
+#include <string_view>
+#include <tuple>
+
+#include "engine/stems/gm_names.h"
+#include "platform/synth/midi_song.h"
+#include "platform/synth/synth_instance.h"
+#include "platform/synth/sysex_commands.h"
+
+namespace quavrel {
+
+namespace {
+
+constexpr int Channels = SynthMidiChannels;
+constexpr int Keys = 128;
+constexpr int DrumChannelInPort = 9;
+constexpr int ControlBankSelect = 0;
+constexpr int ControlSustain = 64;
+constexpr int ControlAllSoundOff = 120;
+constexpr int ControlResetAll = 121;
+constexpr int ControlAllNotesOff = 123;
+constexpr int XgDrumBankSfx = 126;
+constexpr int XgDrumBank = 127;
+
+enum class Mode { Gm, Gs, Xg };
+
+struct ChannelState {
+    int program = 0;
+    int bank = 0;
+    bool drum = false;
+    bool sustain = false;
+    std::vector<std::size_t> sustained;  // notes released while the pedal holds them
+};
+
+// What makes two notes belong to one stem.
+using StemKey = std::tuple<int, bool, int, int>;  // channel, drum, bank, program
+
+class Scanner {
+public:
+    Scanner(const MidiSong& song, StemMode mode) : song_(song), mode_(mode) { reset(Mode::Gs, 0); }
+
+    StemPlan run() {
+        const auto& events = song_.events;
+        noteChannel_.assign(mode_ == StemMode::Off ? 0 : events.size(), -1);
+        for (std::size_t i = 0; i < events.size(); ++i) event(i, events[i]);
+        return finish();
+    }
+
+private:
+    void event(std::size_t index, const MidiEvent& e) {
+        if (e.isSysEx()) return sysex(e);
+        const int c = e.channel();
+        if (c < 0 || c >= Channels) return;
+        ChannelState& ch = channels_[static_cast<std::size_t>(c)];
+        switch (e.status & 0xF0) {
+            case 0x90:
+                if (e.data2 != 0) return noteOn(index, e, c);
+                [[fallthrough]];
+            case 0x80: return keyOff(c, e.data1, e.time);
+            case 0xB0:
+                if (e.data1 == ControlBankSelect) {
+                    ch.bank = e.data2;
+                    if (synthMode_ == Mode::Xg) ch.drum = e.data2 == XgDrumBank || e.data2 == XgDrumBankSfx;
+                } else if (e.data1 == ControlSustain) {
+                    setSustain(ch, e.data2 >= 64, e.time);
+                } else if (e.data1 == ControlResetAll) {
+                    setSustain(ch, false, e.time);
+                } else if (e.data1 == ControlAllNotesOff) {
+                    for (int key = 0; key < Keys; ++key) keyOff(c, key, e.time);
+                } else if (e.data1 == ControlAllSoundOff) {
+                    for (int key = 0; key < Keys; ++key) keyOff(c, key, e.time);
+                    setSustain(ch, false, e.time);
+                }
+                return;
+            case 0xC0: ch.program = e.data1; return;
+            default: return;
+        }
+    }
+
+    void sysex(const MidiEvent& e) {
+        const SysExCommand cmd = InterpretSysEx(song_.SysExBody(e), song_.SysExLength(e));
+        switch (cmd.kind) {
+            case SysExCommand::Kind::GmReset: return reset(Mode::Gm, e.time);
+            case SysExCommand::Kind::GsReset: return reset(Mode::Gs, e.time);
+            case SysExCommand::Kind::XgReset: return reset(Mode::Xg, e.time);
+            case SysExCommand::Kind::RhythmPart: {
+                const int c = e.port * 16 + cmd.channel;
+                if (c >= 0 && c < Channels) channels_[static_cast<std::size_t>(c)].drum = cmd.drumMap != 0;
+                return;
+            }
+            default: return;
+        }
+    }
+
+    // A reset stops every voice at once and returns the channels to their defaults.
+    void reset(Mode mode, std::int64_t time) {
+        synthMode_ = mode;
+        for (auto& list : open_)
+            for (std::size_t n : list) close(n, time, time);
+        open_.assign(static_cast<std::size_t>(Channels) * Keys, {});
+        for (int c = 0; c < Channels; ++c) {
+            ChannelState& ch = channels_[static_cast<std::size_t>(c)];
+            for (std::size_t n : ch.sustained) notes_[n].soundOff = time;
+            ch = ChannelState{};
+            ch.drum = c % 16 == DrumChannelInPort;
+        }
+    }
+
+    void noteOn(std::size_t index, const MidiEvent& e, int c) {
+        const ChannelState& ch = channels_[static_cast<std::size_t>(c)];
+        PlannedNote note;
+        note.on = e.time;
+        note.pitch = e.data1;
+        note.velocity = e.data2;
+        note.program = static_cast<std::uint8_t>(ch.program);
+        note.channel = static_cast<std::uint8_t>(c);
+        int renderChannel = c;
+        if (mode_ != StemMode::Off) {
+            note.stem = stemFor(c, ch);
+            renderChannel = note.stem;
+            noteChannel_[index] = static_cast<std::int16_t>(note.stem);
+        }
+        // The synthesiser releases a voice of the same key on the same channel when the key
+        // is struck again.
+        const std::size_t slot = static_cast<std::size_t>(renderChannel) * Keys + note.pitch;
+        if (slot >= open_.size()) open_.resize((slot / Keys + 1) * Keys);
+        auto& open = open_[slot];
+        for (std::size_t n : open) close(n, e.time, e.time);
+        open.clear();
+        for (std::size_t n : channels_[static_cast<std::size_t>(c)].sustained)
+            if (notes_[n].pitch == note.pitch && renderOf(n) == renderChannel && notes_[n].soundOff < 0)
+                notes_[n].soundOff = e.time;
+        open.push_back(notes_.size());
+        notes_.push_back(note);
+    }
+
+    int renderOf(std::size_t n) const { return mode_ == StemMode::Off ? notes_[n].channel : notes_[n].stem; }
+
+    // Key `key` released on song channel `c`: every note of it on the channel's stems.
+    void keyOff(int c, int key, std::int64_t time) {
+        ChannelState& ch = channels_[static_cast<std::size_t>(c)];
+        auto release = [&](int renderChannel) {
+            const std::size_t slot = static_cast<std::size_t>(renderChannel) * Keys + static_cast<std::size_t>(key);
+            if (slot >= open_.size()) return;
+            auto& open = open_[slot];
+            for (std::size_t n : open) {
+                notes_[n].off = time;
+                if (ch.sustain) ch.sustained.push_back(n);
+                else notes_[n].soundOff = time;
+            }
+            open.clear();
+        };
+        if (mode_ == StemMode::Off) return release(c);
+        for (int stem : stemsOf_[static_cast<std::size_t>(c)]) release(stem);
+    }
+
+    void setSustain(ChannelState& ch, bool on, std::int64_t time) {
+        ch.sustain = on;
+        if (on) return;
+        for (std::size_t n : ch.sustained)
+            if (notes_[n].soundOff < 0) notes_[n].soundOff = time;
+        ch.sustained.clear();
+    }
+
+    void close(std::size_t n, std::int64_t off, std::int64_t soundOff) {
+        if (notes_[n].off < 0) notes_[n].off = off;
+        if (notes_[n].soundOff < 0) notes_[n].soundOff = soundOff;
+    }
+
+    int stemFor(int c, const ChannelState& ch) {
+        StemKey key{c, false, 0, 0};
+        if (mode_ == StemMode::PerInstrument) key = ch.drum ? StemKey{c, true, 0, 0} : StemKey{c, false, ch.bank, ch.program};
+        const auto [it, added] = stemIndex_.try_emplace(key, static_cast<int>(parts_.size()));
+        if (added) {
+            StemPart part;
+            part.channel = c;
+            part.isDrum = ch.drum;
+            part.bank = ch.bank;
+            part.program = ch.program;
+            parts_.push_back(part);
+            stemsOf_[static_cast<std::size_t>(c)].push_back(it->second);
+        }
+        return it->second;
+    }
+
+    StemPlan finish() {
+        StemPlan plan;
+        plan.mode = mode_;
+        // Stems are numbered by channel, then in the order they first sound.
+        std::vector<int> order(parts_.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return parts_[static_cast<std::size_t>(a)].channel < parts_[static_cast<std::size_t>(b)].channel; });
+        std::vector<int> number(parts_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) number[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+        for (int old : order) plan.stems.push_back(std::move(parts_[static_cast<std::size_t>(old)]));
+        for (PlannedNote& note : notes_)
+            if (note.stem >= 0) note.stem = number[static_cast<std::size_t>(note.stem)];
+        plan.notes = std::move(notes_);
+        const std::size_t digits = std::max<std::size_t>(2, std::to_string(plan.stems.size()).size());
+        for (std::size_t i = 0; i < plan.stems.size(); ++i) describe(plan.stems[i], i + 1, digits);
+        if (!plan.stems.empty()) {
+            auto routing = std::make_shared<ChannelRouting>();
+            routing->outputs = static_cast<int>(plan.stems.size());
+            routing->followers.resize(Channels);
+            for (std::size_t i = 0; i < plan.stems.size(); ++i)
+                routing->followers[static_cast<std::size_t>(plan.stems[i].channel)].push_back(static_cast<int>(i));
+            for (auto& target : noteChannel_)
+                if (target >= 0) target = static_cast<std::int16_t>(number[static_cast<std::size_t>(target)]);
+            routing->noteChannel = std::move(noteChannel_);
+            plan.routing = std::move(routing);
+        }
+        return plan;
+    }
+
+    void describe(StemPart& part, std::size_t number, std::size_t digits) const {
+        std::set<std::string> names;
+        for (std::size_t t = 0; t < song_.trackNoteChannels.size() && t < song_.trackNames.size(); ++t) {
+            if (!(song_.trackNoteChannels[t] >> part.channel & 1)) continue;
+            part.trackNames.push_back(song_.trackNames[t]);
+            if (!song_.trackNames[t].empty()) names.insert(song_.trackNames[t]);
+        }
+        // A channel whose notes come from one named track takes its name (a choir's
+        // "Soprano"); otherwise the General MIDI family says what it is.
+        const std::string group = part.isDrum ? DrumsFamily : names.size() == 1 ? *names.begin() : GmFamilyName(part.program);
+        const std::string sound = part.isDrum ? GmDrumKitName(part.program) : GmInstrumentName(part.program);
+        part.title = group == sound ? group : group + " - " + sound;
+        std::string prefix = std::to_string(number);
+        prefix.insert(0, digits - std::min(digits, prefix.size()), '0');
+        part.fileStem = SafeFileName(prefix + " " + part.title);
+    }
+
+    const MidiSong& song_;
+    StemMode mode_;
+    Mode synthMode_ = Mode::Gs;
+    std::array<ChannelState, Channels> channels_{};
+    std::vector<std::vector<std::size_t>> open_;  // per render channel and key: sounding notes
+    std::vector<PlannedNote> notes_;
+    std::vector<StemPart> parts_;
+    std::map<StemKey, int> stemIndex_;
+    std::array<std::vector<int>, Channels> stemsOf_{};
+    std::vector<std::int16_t> noteChannel_;
+};
+
+}  // namespace
+
+StemPlan PlanStems(const MidiSong& song, StemMode mode) { return Scanner(song, mode).run(); }
+
+std::string SafeFileName(const std::string& name) {
+    std::string out;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool unsafe = u < 0x20 || u == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+        out += unsafe ? '_' : c;
+    }
+    while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
+    if (out.empty() || out[0] == '.') out = "_" + out;
+    return out;
+}
+
+}  // namespace quavrel

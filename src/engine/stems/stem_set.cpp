@@ -1,0 +1,459 @@
+#include "engine/stems/stem_set.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <locale>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/audio_engine.h"
+#include "engine/formats_written.h"
+#include "engine/midi_reader.h"
+#include "engine/output_format.h"
+#include "engine/output_paths.h"
+#include "engine/output_stage.h"
+#include "engine/stems/gm_names.h"
+#include "engine/stems/json_text.h"
+#include "engine/stems/note_labels.h"
+#include "engine/up_to_date.h"
+#include "platform/dsp/loudness_meter.h"
+#include "platform/files/sha256.h"
+#include "platform/synth/loaded_soundfont.h"
+#include "platform/synth/midi_song.h"
+#include "platform/synth/synth_instance.h"
+#include "writers/writer.h"
+
+namespace quavrel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Stereo = 2;
+// A stem whose loudest sample stays below -90 dBFS rendered nothing worth hearing.
+constexpr double SilentBelow = 3.1622776601683795e-5;
+constexpr const char* ManifestName = "manifest.json";
+constexpr const char* LabelsName = "notes.csv";
+constexpr const char* StemModeNames[] = {"off", "channel", "instrument"};
+
+std::string WithoutExtension(const std::string& path) {
+    const fs::path p(path);
+    return (p.parent_path() / p.stem()).string();
+}
+
+// SHA-256 of a SoundFont, computed once per file version for the whole process (a large
+// font takes a while and every piece of a batch names it).
+std::string SoundFontDigest(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, std::pair<std::string, std::string>> known;  // path: (version, digest)
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    const auto time = fs::last_write_time(path, ec);
+    const std::string version =
+        std::to_string(size) + "/" + std::to_string(time.time_since_epoch().count());
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = known.find(path); it != known.end() && it->second.first == version) return it->second.second;
+    }
+    const std::string digest = Sha256::OfFile(path).value_or("");
+    std::lock_guard lock(mutex);
+    known[path] = {version, digest};
+    return digest;
+}
+
+// Writes `text` to `path` and flushes it to disk; "" or why it failed.
+std::string WriteWholeFile(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) return path + ": " + std::strerror(errno);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            return path + ": " + std::strerror(error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    if (::close(fd) != 0 || !synced) return path + ": " + std::strerror(error);
+    return {};
+}
+
+std::atomic<unsigned> temporaryCounter{0};
+
+}  // namespace
+
+std::string StemFolderFor(const std::string& mixPath) { return WithoutExtension(mixPath) + ".stems"; }
+std::string LabelsFileFor(const std::string& mixPath) { return WithoutExtension(mixPath) + ".notes.csv"; }
+std::string ManifestFor(const std::string& mixPath) { return StemFolderFor(mixPath) + "/" + ManifestName; }
+
+bool StemOutputsAreCurrent(const TConfig& config, const std::string& mixPath, const std::string& source) {
+    if (config.stems == 0) return !config.labels || OutputIsCurrent(LabelsFileFor(mixPath), source, config.soundfont);
+    const std::string manifest = ManifestFor(mixPath);
+    if (!OutputIsCurrent(manifest, source, config.soundfont)) return false;
+    std::ifstream in(manifest, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string json = text.str();
+    // The set must be of this mode and these formats, with every file it lists.
+    const int mode = std::clamp(config.stems, 0, StemModeCount - 1);
+    if (JsonStringValue(json, "stems") != std::string(StemModeNames[mode])) return false;
+    std::vector<std::string> extensions;
+    for (int format : FormatsWritten(config)) extensions.push_back(OutputExtensionOf(format));
+    if (JsonListValues(json, "extensions") != extensions) return false;
+    if (config.labels && !OutputIsCurrent(StemFolderFor(mixPath) + "/" + LabelsName, source, config.soundfont))
+        return false;
+    const std::string folder = StemFolderFor(mixPath);
+    for (const std::string& file : JsonListValues(json, "files")) {
+        std::error_code ec;
+        if (file.find('/') != std::string::npos || !fs::is_regular_file(folder + "/" + file, ec)) return false;
+    }
+    return true;
+}
+
+// One stem in one format.
+struct StemSet::Stem {
+    std::size_t part = 0;
+    int format = 0;
+    std::unique_ptr<OutputStage> stage;
+    bool opened = false;
+};
+
+// What the first pass measured, for the manifest.
+struct StemSet::Figures {
+    int rate = 0;
+    std::int64_t frames = 0;
+    double gainDb = 0.0;
+    std::unique_ptr<LoudnessMeter> mix;
+    std::vector<std::unique_ptr<LoudnessMeter>> parts;
+    std::vector<float> peaks;
+    std::vector<std::string> presets;
+    std::string labels;  // notes.csv
+    double lengthSeconds = 0.0;
+    // Per part: notes, first note-on and last key release (frames; -1 without notes).
+    std::vector<std::size_t> notes;
+    std::vector<std::int64_t> firstOn, lastOff;
+};
+
+StemSet::StemSet(const TConfig& config, std::string mixPath, std::string source, std::vector<int> formats)
+    : config_(config),
+      mixPath_(std::move(mixPath)),
+      source_(std::move(source)),
+      formats_(std::move(formats)),
+      mode_(static_cast<StemMode>(std::clamp(config.stems, 0, StemModeCount - 1))) {}
+
+StemSet::~StemSet() {
+    stems_.clear();  // their temporaries go first
+    removeTemporary();
+}
+
+void StemSet::failAll(const std::string& why) {
+    if (error_.empty()) error_ = why;
+    for (auto& stem : stems_) stem->stage->fail(why);
+}
+
+std::string StemSet::beginPass(TMIDIReader& reader, const std::optional<OutputTags>& tags, BatchHost& host, int rate) {
+    passRate_ = rate;
+    measuring_ = firstPass_;
+    if (!error_.empty()) return error_;
+    const MidiSong* song = reader.Song();
+    if (!song) return error_ = "The MIDI file is not open";
+    if (firstPass_) {
+        plan_ = PlanStems(*song, mode_);
+        if (plan_->stems.size() > static_cast<std::size_t>(MaxSynthOutputs))
+            return error_ = "The piece has " + std::to_string(plan_->stems.size()) + " parts, more than " +
+                            std::to_string(MaxSynthOutputs) + " stems can be rendered at once";
+        firstRate_ = rate;
+        figures_ = std::make_unique<Figures>();
+        figures_->rate = rate;
+        figures_->mix = std::make_unique<LoudnessMeter>(rate, Stereo);
+        for (std::size_t i = 0; i < plan_->stems.size(); ++i)
+            figures_->parts.push_back(std::make_unique<LoudnessMeter>(rate, Stereo, LoudnessMeter::LoudnessOnly));
+        figures_->peaks.assign(plan_->stems.size(), 0.0f);
+        if (mode_ != StemMode::Off) {
+            folder_ = StemFolderFor(mixPath_);
+            const fs::path final(folder_);
+            tempFolder_ = (final.parent_path() / (".quavrel-" + std::to_string(::getpid()) + "-" +
+                                                  std::to_string(temporaryCounter++) + "-" +
+                                                  final.filename().string()))
+                              .string();
+            std::error_code ec;
+            if (!fs::create_directory(tempFolder_, ec)) {
+                tempFolder_.clear();
+                return error_ = "Cannot create the stem folder " + folder_ + ": " + ec.message();
+            }
+            for (std::size_t part = 0; part < plan_->stems.size(); ++part)
+                for (int format : formats_) {
+                    auto stem = std::make_unique<Stem>();
+                    stem->part = part;
+                    stem->format = format;
+                    stem->stage = std::make_unique<OutputStage>(
+                        ConfigForFormat(config_, format), tempFolder_ + "/" + plan_->stems[part].fileStem + ".stem");
+                    stem->stage->withoutReplayGain();
+                    stems_.push_back(std::move(stem));
+                }
+        }
+    }
+    firstPass_ = false;
+    if (mode_ == StemMode::Off || !plan_->routing) {
+        width_ = Stereo;
+        return {};
+    }
+    if (!reader.RouteChannels(plan_->routing))
+        return error_ = "Cannot render the stems: " + reader.ErrorText();
+    width_ = reader.GetFrameChannels();
+    const std::string piece = tags && !tags->title.empty() ? tags->title : fs::path(source_).stem().string();
+    for (auto& stem : stems_) {
+        if (stem->stage->openingRate() != rate) continue;
+        std::optional<OutputTags> stemTags = tags;
+        if (stemTags) stemTags->title = piece + " - " + plan_->stems[stem->part].title;
+        try {
+            stem->stage->open(reader, std::move(stemTags), host);
+            stem->opened = true;
+        } catch (const std::exception& e) {
+            stem->stage->fail(e.what());
+        }
+        if (stem->stage->failed() && error_.empty()) error_ = stem->stage->error();
+    }
+    return error_;
+}
+
+void StemSet::write(const std::uint8_t*& data, std::size_t& bytes, std::uint8_t* scratch) {
+    const std::size_t width = static_cast<std::size_t>(width_);
+    const std::size_t frames = bytes / (width * sizeof(float));
+    const auto* wide = reinterpret_cast<const float*>(data);
+    if (width > Stereo) {
+        mix_.resize(frames * Stereo);
+        part_.resize(frames * Stereo);
+        for (std::size_t f = 0; f < frames; ++f) {
+            mix_[2 * f] = wide[f * width];
+            mix_[2 * f + 1] = wide[f * width + 1];
+        }
+        const std::size_t parts = width / Stereo - 1;
+        for (std::size_t p = 0; p < parts; ++p) {
+            float peak = 0.0f;
+            for (std::size_t f = 0; f < frames; ++f) {
+                const float l = wide[f * width + 2 + 2 * p], r = wide[f * width + 3 + 2 * p];
+                part_[2 * f] = l;
+                part_[2 * f + 1] = r;
+                peak = std::max({peak, std::abs(l), std::abs(r)});
+            }
+            if (measuring_) {
+                figures_->parts[p]->add(part_.data(), frames);
+                figures_->peaks[p] = std::max(figures_->peaks[p], peak);
+            }
+            for (auto& stem : stems_) {
+                if (stem->part != p || !stem->opened || stem->stage->openingRate() != passRate_) continue;
+                try {
+                    stem->stage->write(reinterpret_cast<const std::uint8_t*>(part_.data()), frames * Stereo * sizeof(float),
+                                       scratch);
+                } catch (const std::exception& e) {
+                    stem->stage->fail(e.what());
+                }
+            }
+        }
+        data = reinterpret_cast<const std::uint8_t*>(mix_.data());
+        bytes = frames * Stereo * sizeof(float);
+    }
+    if (measuring_ && mode_ != StemMode::Off) figures_->mix->add(reinterpret_cast<const float*>(data), frames);
+}
+
+void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb) {
+    for (auto& stem : stems_) {
+        if (!stem->opened || stem->stage->openingRate() != passRate_) continue;
+        try {
+            stem->stage->flush(scratch, canceled);
+            stem->stage->finishWriter();
+        } catch (const std::exception& e) {
+            stem->stage->fail(e.what());
+        }
+    }
+    if (!measuring_ || !figures_ || !plan_) return;
+    measuring_ = false;
+    figures_->frames = reader.GetFramesRead();
+    figures_->gainDb = gainDb;
+    figures_->presets = reader.GetStemPresetNames();
+    const MidiSong* song = reader.Song();
+    if (!song) return;
+    if (config_.labels) figures_->labels = NoteLabelsCsv(*song, *plan_, figures_->rate, figures_->frames);
+    figures_->lengthSeconds = song->LengthSeconds();
+    const std::size_t parts = plan_->stems.size();
+    figures_->notes.assign(parts, 0);
+    figures_->firstOn.assign(parts, -1);
+    figures_->lastOff.assign(parts, -1);
+    for (const PlannedNote& n : plan_->notes) {
+        if (n.stem < 0) continue;
+        const auto p = static_cast<std::size_t>(n.stem);
+        const std::int64_t on = song->FramesAt(n.on, figures_->rate);
+        const std::int64_t off = n.off < 0 ? figures_->frames : std::min(song->FramesAt(n.off, figures_->rate), figures_->frames);
+        ++figures_->notes[p];
+        if (figures_->firstOn[p] < 0 || on < figures_->firstOn[p]) figures_->firstOn[p] = on;
+        figures_->lastOff[p] = std::max(figures_->lastOff[p], off);
+    }
+}
+
+void StemSet::conclude(bool canceled, bool mixDone) {
+    bool ok = !canceled && mixDone && error_.empty() && figures_ && plan_;
+    for (auto& stem : stems_) {
+        if (!stem->opened && error_.empty() && !canceled) stem->stage->fail("The stem was not rendered");
+        stem->stage->conclude(canceled || !ok);
+        if (stem->stage->status() != StatusDone) {
+            ok = false;
+            if (error_.empty() && !canceled && mixDone) error_ = stem->stage->error();
+        }
+    }
+    if (!ok) {
+        removeTemporary();
+        return;
+    }
+    // Silent stems are named in the warning: a part that should sound and does not is a fault
+    // a dataset would otherwise carry unnoticed.
+    for (std::size_t p = 0; p < plan_->stems.size(); ++p)
+        if (figures_->peaks[p] < SilentBelow)
+            warning_ += (warning_.empty() ? "silent stem: " : ", ") + plan_->stems[p].fileStem;
+    if (std::string why = publish(figures_->labels); !why.empty()) {
+        error_ = why;
+        removeTemporary();
+    }
+}
+
+std::string StemSet::publish(const std::string& labels) {
+    if (mode_ == StemMode::Off) {
+        // Labels alone: beside the mix, under a temporary name until complete.
+        const std::string final = LabelsFileFor(mixPath_);
+        const fs::path target(final);
+        const std::string temp = (target.parent_path() / (".quavrel-" + std::to_string(::getpid()) + "-" +
+                                                          std::to_string(temporaryCounter++) + "-" +
+                                                          target.filename().string()))
+                                     .string();
+        if (std::string why = WriteWholeFile(temp, labels); !why.empty()) {
+            ::unlink(temp.c_str());
+            return "Cannot write the note labels: " + why;
+        }
+        if (::rename(temp.c_str(), final.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(temp.c_str());
+            return "Cannot write the note labels " + final + ": " + std::strerror(error);
+        }
+        return {};
+    }
+    if (config_.labels)
+        if (std::string why = WriteWholeFile(tempFolder_ + "/" + LabelsName, labels); !why.empty())
+            return "Cannot write the note labels: " + why;
+    if (std::string why = WriteWholeFile(tempFolder_ + "/" + ManifestName, manifestText()); !why.empty())
+        return "Cannot write the stem manifest: " + why;
+    // The complete set takes the folder's name: in one step over an earlier set (the two
+    // change places, then the earlier one goes), or a plain rename where there is none.
+    std::error_code ec;
+    const auto status = fs::symlink_status(folder_, ec);
+    if (fs::exists(status) && !fs::is_directory(status))
+        return "Cannot write the stems: " + folder_ + " exists and is not a folder";
+    if (fs::exists(status)) {
+        if (::renameat2(AT_FDCWD, tempFolder_.c_str(), AT_FDCWD, folder_.c_str(), RENAME_EXCHANGE) != 0)
+            return "Cannot replace the stem folder " + folder_ + ": " + std::strerror(errno);
+    } else if (::rename(tempFolder_.c_str(), folder_.c_str()) != 0) {
+        return "Cannot create the stem folder " + folder_ + ": " + std::strerror(errno);
+    } else {
+        tempFolder_.clear();
+    }
+    removeTemporary();  // the earlier set, now under the temporary name
+    manifest_ = folder_ + "/" + ManifestName;
+    return {};
+}
+
+void StemSet::removeTemporary() {
+    if (tempFolder_.empty()) return;
+    std::error_code ec;
+    fs::remove_all(tempFolder_, ec);
+    tempFolder_.clear();
+}
+
+std::string StemSet::manifestText() const {
+    const StemPlan& plan = *plan_;
+    const Figures& f = *figures_;
+    const auto font = CurrentSoundFont();
+    const std::string fontPath = font ? font->path() : config_.soundfont;
+    auto seconds = [&](std::int64_t frames) { return FixedNumber(static_cast<double>(frames) / f.rate, 6); };
+    auto dbfs = [](double linear) { return FixedNumber(linear > 0.0 ? 20.0 * std::log10(linear) : -HUGE_VAL, 2); };
+    std::vector<std::string> extensions;
+    for (int format : formats_) extensions.push_back(OutputExtensionOf(format));
+    const int mode = static_cast<int>(mode_);
+
+    std::ostringstream j;
+    j.imbue(std::locale::classic());
+    j << "{\n";
+    j << "  \"format\": \"quavrel-stems\",\n  \"version\": 1,\n";
+    j << "  \"source\": {\"path\": " << JsonQuoted(source_) << ", \"sha256\": "
+      << JsonQuoted(Sha256::OfFile(source_).value_or("")) << "},\n";
+    j << "  \"midi_length_seconds\": " << FixedNumber(f.lengthSeconds, 6) << ",\n";
+    j << "  \"rendered_length_seconds\": " << seconds(f.frames) << ",\n";
+    j << "  \"rendered_frames\": " << f.frames << ",\n";
+    j << "  \"sample_rate\": " << f.rate << ",\n";
+    j << "  \"soundfont\": {\"path\": " << JsonQuoted(fontPath)
+      << ", \"name\": " << JsonQuoted(font ? font->info().name : std::string())
+      << ", \"sha256\": " << JsonQuoted(SoundFontDigest(fontPath)) << "},\n";
+    j << "  \"settings\": {\"stems\": " << JsonQuoted(StemModeNames[mode])
+      << ", \"effects\": " << (config_.postprocessing ? "true" : "false")
+      << ", \"ending\": " << JsonQuoted(config_.ending == 1 ? "natural" : "exact")
+      << ", \"max_tail_seconds\": " << config_.maxtail
+      << ", \"normalize\": " << (config_.normalize ? "true" : "false")
+      << ", \"normalize_lufs\": " << config_.normalizelufs
+      << ", \"soundfont_volume\": " << FixedNumber(font ? font->volume() : 1.0, 3)
+      << ", \"synth_gain\": " << FixedNumber(DefaultSynthGain, 3)
+      << ", \"interpolation\": \"highest\", \"limiter_ceiling_dbfs\": -1.0"
+      << ", \"stem_effects\": \"per stem\""
+      << ", \"extensions\": " << JsonStrings(extensions) << "},\n";
+    j << "  \"gain_db\": " << FixedNumber(f.gainDb, 2) << ",\n";
+    std::vector<std::string> mixFiles;
+    for (int format : formats_) mixFiles.push_back(fs::path(ReplaceExtension(mixPath_, OutputExtensionOf(format))).filename().string());
+    j << "  \"mix\": {\"files\": " << JsonStrings(mixFiles)
+      << ", \"integrated_lufs\": " << FixedNumber(f.mix->integratedLufs(), 2)
+      << ", \"true_peak_dbtp\": " << dbfs(f.mix->truePeak())
+      << ", \"sample_peak_dbfs\": " << dbfs(f.mix->samplePeak()) << "},\n";
+    j << "  \"labels\": " << (config_.labels ? JsonQuoted(LabelsName) : std::string("null")) << ",\n";
+    j << "  \"stems\": [";
+    for (std::size_t p = 0; p < plan.stems.size(); ++p) {
+        const StemPart& part = plan.stems[p];
+        std::vector<std::string> files;
+        for (const auto& stem : stems_)
+            if (stem->part == p) files.push_back(fs::path(stem->stage->outputFile()).filename().string());
+        const bool silent = f.peaks[p] < SilentBelow;
+        j << (p ? "," : "") << "\n    {\"index\": " << p + 1
+          << ", \"file\": " << JsonQuoted(files.empty() ? std::string() : files.front())
+          << ", \"files\": " << JsonStrings(files)
+          << ", \"title\": " << JsonQuoted(part.title)
+          << ", \"channels\": [" << part.channel << "]"
+          << ", \"bank\": " << part.bank << ", \"program\": " << part.program
+          << ", \"is_drum\": " << (part.isDrum ? "true" : "false")
+          << ", \"gm_instrument\": " << JsonQuoted(part.isDrum ? GmDrumKitName(part.program) : GmInstrumentName(part.program))
+          << ", \"gm_family\": " << JsonQuoted(part.isDrum ? DrumsFamily : GmFamilyName(part.program))
+          << ", \"preset\": " << JsonQuoted(p < f.presets.size() ? f.presets[p] : std::string())
+          << ", \"track_names\": " << JsonStrings(part.trackNames)
+          << ", \"note_count\": " << f.notes[p]
+          << ", \"first_note_on\": " << (f.firstOn[p] < 0 ? "null" : seconds(f.firstOn[p]))
+          << ", \"last_note_off\": " << (f.lastOff[p] < 0 ? "null" : seconds(f.lastOff[p]))
+          << ", \"integrated_lufs\": " << FixedNumber(f.parts[p]->integratedLufs(), 2)
+          << ", \"sample_peak_dbfs\": " << dbfs(f.peaks[p])
+          << ", \"silent\": " << (silent ? "true" : "false") << "}";
+    }
+    j << (plan.stems.empty() ? "]\n" : "\n  ]\n") << "}\n";
+    return j.str();
+}
+
+}  // namespace quavrel

@@ -1,0 +1,97 @@
+#pragma once
+// StemSet: what a file gets beside its mix when stems or note labels are asked for. The
+// stems come out of the very rendering of the mix (one synthesiser pass, the parts on
+// their own outputs, the finishing stages linked to the mix), so that they add up to it.
+//
+//   <name>.<ext>           the mix, written as ever by the file's own output stages
+//   <name>.stems/          NN <part>.<ext> for every part and format, manifest.json,
+//                          notes.csv (with labels)
+//   <name>.notes.csv       the labels when there are no stems
+//
+// The folder is built under a hidden temporary name beside it and takes its name only
+// when every stem is complete (replacing an earlier set in one step); a cancel or a
+// failure removes it and leaves an earlier set as it was. Owned by the render thread.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/stems/stem_plan.h"
+#include "settings/store/config.h"
+#include "writers/output_tags.h"
+
+namespace quavrel {
+
+class BatchHost;
+class LoudnessMeter;
+class OutputStage;
+class TMIDIReader;
+
+// `<dir>/<name>.stems` for the mix `<dir>/<name>.<ext>`.
+std::string StemFolderFor(const std::string& mixPath);
+// `<dir>/<name>.notes.csv` for the mix `<dir>/<name>.<ext>`.
+std::string LabelsFileFor(const std::string& mixPath);
+// The manifest of the stems of the mix at `mixPath`.
+std::string ManifestFor(const std::string& mixPath);
+// Whether the stems and labels `config` asks for beside the mix at `mixPath` are complete
+// and no older than `source` and `config.soundfont` (true when none are asked for).
+bool StemOutputsAreCurrent(const TConfig& config, const std::string& mixPath, const std::string& source);
+
+class StemSet {
+public:
+    static bool Wanted(const TConfig& config) { return config.stems != 0 || config.labels; }
+
+    // `mixPath`: the mix's proposed path in the main format; `formats`: the formats every
+    // stem is written in, the main one first.
+    StemSet(const TConfig& config, std::string mixPath, std::string source, std::vector<int> formats);
+    ~StemSet();
+    StemSet(const StemSet&) = delete;
+    StemSet& operator=(const StemSet&) = delete;
+
+    // A pass at `rate` has opened `reader` (before its ending is set). The first pass plans
+    // the parts; every pass routes the reader's channels and opens the stems of the formats
+    // rendered at its rate. Returns why the stems cannot be made ("" when they can).
+    std::string beginPass(TMIDIReader& reader, const std::optional<OutputTags>& tags, BatchHost& host, int rate);
+    // A finished block of the pass: each stem gets its part; `data` and `bytes` are left
+    // describing the mix alone (as the mix's outputs take it).
+    void write(const std::uint8_t*& data, std::size_t& bytes, std::uint8_t* scratch);
+    // The pass has ended: the stems' writers finish; `gainDb` is the gain the finishing stages applied.
+    void endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb);
+    // After the mix has concluded (`mixDone`: it was written): publishes the set, or removes
+    // what was made.
+    void conclude(bool canceled, bool mixDone);
+
+    const std::string& error() const { return error_; }      // why the set failed
+    const std::string& warning() const { return warning_; }  // silent stems
+    const std::string& manifest() const { return manifest_; } // published manifest ("" when none)
+
+private:
+    struct Stem;
+    struct Figures;
+    void failAll(const std::string& why);
+    std::string manifestText() const;
+    std::string publish(const std::string& labels);
+    void removeTemporary();
+
+    const TConfig& config_;
+    std::string mixPath_;
+    std::string source_;
+    std::vector<int> formats_;
+    StemMode mode_;
+    std::optional<StemPlan> plan_;
+    std::vector<std::unique_ptr<Stem>> stems_;  // one per part and format
+    std::string tempFolder_;
+    std::string folder_;
+    int passRate_ = 0;
+    int firstRate_ = 0;
+    bool firstPass_ = true;
+    bool measuring_ = false;
+    int width_ = 2;
+    std::vector<float> mix_, part_;
+    std::unique_ptr<Figures> figures_;
+    std::string error_, warning_, manifest_;
+};
+
+}  // namespace quavrel

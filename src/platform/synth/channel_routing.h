@@ -1,0 +1,21 @@
+#pragma once
+// Where a song's MIDI messages go when its parts are rendered apart (stems). Each
+// synthesiser channel is one stereo output with its own reverb and chorus. A song channel
+// is followed by one or more synthesiser channels: every message of the song channel but a
+// note-on reaches all of them (controllers, pitch bend, pressure, programs, note-offs), so
+// they share its state; each note-on goes to one of them only.
+#include <cstdint>
+#include <vector>
+
+namespace quavrel {
+
+struct ChannelRouting {
+    int outputs = 0;  // synthesiser channels, 0..outputs-1, one per output
+    // Per song channel (port * 16 + channel): the synthesiser channels that follow it.
+    std::vector<std::vector<int>> followers;
+    // Per song event (MidiSong::events): for a note-on, the synthesiser channel playing it;
+    // -1 for every other event.
+    std::vector<std::int16_t> noteChannel;
+};
+
+}  // namespace quavrel

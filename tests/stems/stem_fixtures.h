@@ -1,0 +1,55 @@
+#pragma once
+// Pieces and helpers shared by the stem tests.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/midi_writer.h"
+#include "support/temp_dir.h"
+
+namespace quavrel::stems_test {
+
+// Four channels: channel 0 ("Melody") changes from program 0 to 1 half-way, channel 1
+// ("Bass") plays program 48, channel 9 plays drums, channel 2 only moves controllers.
+// Two seconds at 120 bpm (480 ticks a beat).
+inline std::string FourChannelPiece(int velocity = 100, int chordNotes = 1) {
+    test::MidiTrack conductor, melody, bass, drums, controls;
+    conductor.trackName(0, "Conductor").tempo(0, 500000);
+    melody.trackName(0, "Melody").program(0, 0, 0);
+    for (int beat = 0; beat < 4; ++beat) {
+        if (beat == 2) melody.program(0, 0, 1);
+        for (int n = 0; n < chordNotes; ++n) melody.noteOn(0, 0, 60 + beat + 4 * n, velocity);
+        melody.noteOff(400, 0, 60 + beat);
+        for (int n = 1; n < chordNotes; ++n) melody.noteOff(0, 0, 60 + beat + 4 * n);
+        melody.control(80, 0, 1, 0);  // a controller between the notes keeps the beat
+    }
+    bass.trackName(0, "Bass").program(0, 1, 48);
+    for (int n = 0; n < chordNotes; ++n) bass.noteOn(0, 1, 36 + 7 * n, velocity);
+    for (int n = 0; n < chordNotes; ++n) bass.noteOff(n == 0 ? 1800 : 0, 1, 36 + 7 * n);
+    drums.trackName(0, "Drums");
+    for (int beat = 0; beat < 4; ++beat) drums.noteOn(0, 9, beat % 2 ? 38 : 36, velocity).noteOff(480, 9, beat % 2 ? 38 : 36);
+    controls.trackName(0, "Controls").control(0, 2, 7, 90).control(0, 2, 10, 30).pitchBend(240, 2, 9000).control(960, 2, 91, 80);
+    return test::MakeMidiFile(1, 480, {conductor, melody, bass, drums, controls});
+}
+
+// Interleaved float samples of any file as ffmpeg decodes it.
+inline std::vector<float> DecodeFloat(const std::string& file) {
+    std::string raw;
+    test::RunProgram({"ffmpeg", "-v", "error", "-i", file, "-f", "f32le", "-acodec", "pcm_f32le", "-"}, &raw);
+    std::vector<float> samples(raw.size() / sizeof(float));
+    if (!samples.empty()) std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+inline QJsonObject ReadJson(const std::string& path) {
+    const std::string bytes = test::ReadFileBytes(path);
+    return QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))).object();
+}
+
+inline std::string Str(const QJsonValue& v) { return v.toString().toStdString(); }
+
+}  // namespace quavrel::stems_test

@@ -1,0 +1,237 @@
+// quavrel-convert --stems / --labels as a black box: the files, the manifest, the sum of the
+// stems against the mix (decoded by ffmpeg), --update and determinism.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "stem_fixtures.h"
+#include "support/sf2_writer.h"
+
+namespace quavrel::stems_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StemsCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteFileBytes(dir.file("font.sf2"), test::MakeSoundFont());
+        fs::create_directories(dir.file("out"));
+    }
+    int convert(std::vector<std::string> args, std::string* output = nullptr) {
+        args.insert(args.begin(), {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-o", dir.file("out"),
+                                   "--overwrite", "-q"});
+        std::string ignored;
+        return test::RunProgram(args, output ? output : &ignored, true);
+    }
+    std::vector<std::string> stemFiles(const std::string& folder) const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    test::TempDir dir;
+};
+
+struct ModeCase {
+    const char* name;
+    const char* mode;
+    std::vector<std::string> files;  // beside manifest.json
+    // Per stem: channel, program, drum, GM family, preset that played, notes.
+    struct Stem {
+        int channel, program;
+        bool drum;
+        const char* family;
+        const char* preset;
+        int notes;
+    };
+    std::vector<Stem> stems;
+};
+
+class StemModes : public StemsCli, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(StemModes, OneFilePerPartWithItsManifest) {
+    const ModeCase& c = GetParam();
+    test::WriteFileBytes(dir.file("piece.mid"), FourChannelPiece());
+    std::string log;
+    ASSERT_EQ(convert({"--format", "flac", "--stems", c.mode, dir.file("piece.mid")}, &log), 0) << log;
+    const std::string folder = dir.file("out/piece.stems");
+    std::vector<std::string> expected = c.files;
+    expected.push_back("manifest.json");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(stemFiles(folder), expected);
+    // The silent controller channel has no stem; nothing temporary is left beside the folder.
+    for (const auto& e : fs::directory_iterator(dir.file("out")))
+        EXPECT_EQ(e.path().filename().string().rfind(".quavrel", 0), std::string::npos) << e.path();
+
+    const QJsonObject m = ReadJson(folder + "/manifest.json");
+    EXPECT_EQ(m["sample_rate"].toInt(), 44100);
+    EXPECT_EQ(Str(m["settings"].toObject()["stems"]), c.mode);
+    EXPECT_EQ(Str(m["source"].toObject()["sha256"]).size(), 64u);
+    EXPECT_EQ(Str(m["soundfont"].toObject()["name"]), "Quavrel Test Sine");
+    EXPECT_EQ(Str(m["soundfont"].toObject()["sha256"]).size(), 64u);
+    EXPECT_NEAR(m["midi_length_seconds"].toDouble(), 2.0, 0.01);
+    EXPECT_EQ(Str(m["mix"].toObject()["files"].toArray()[0]), "piece.flac");
+    const QJsonArray stems = m["stems"].toArray();
+    ASSERT_EQ(stems.size(), static_cast<qsizetype>(c.stems.size()));
+    for (qsizetype i = 0; i < stems.size(); ++i) {
+        const QJsonObject s = stems[i].toObject();
+        const auto& want = c.stems[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(Str(s["file"]));
+        EXPECT_EQ(s["index"].toInt(), i + 1);
+        EXPECT_EQ(Str(s["file"]), c.files[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(s["channels"].toArray()[0].toInt(), want.channel);
+        EXPECT_EQ(s["program"].toInt(), want.program);
+        EXPECT_EQ(s["is_drum"].toBool(), want.drum);
+        EXPECT_EQ(Str(s["gm_family"]), want.family);
+        EXPECT_EQ(Str(s["preset"]), want.preset);
+        EXPECT_EQ(s["note_count"].toInt(), want.notes);
+        EXPECT_FALSE(s["silent"].toBool());
+        EXPECT_TRUE(s["integrated_lufs"].isDouble());
+        EXPECT_LT(s["first_note_on"].toDouble(), s["last_note_off"].toDouble());
+        // Each stem is a real FLAC file, tagged "<piece> - <stem>".
+        std::string probe;
+        test::RunProgram({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name:format_tags=title", "-of",
+                          "default=nw=1:nk=1", folder + "/" + Str(s["file"])},
+                         &probe);
+        EXPECT_NE(probe.find("flac"), std::string::npos) << probe;
+        EXPECT_NE(probe.find(" - " + Str(s["title"])), std::string::npos) << probe;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, StemModes,
+    ::testing::Values(
+        ModeCase{"per_channel", "channel",
+                 {"01 Melody - Acoustic Grand Piano.flac", "02 Bass - String Ensemble 1.flac", "03 Drums - Standard Kit.flac"},
+                 {{0, 0, false, "Piano", "Sine", 4}, {1, 48, false, "Ensemble", "Low Sine", 1}, {9, 0, true, "Drums", "Test Drums", 4}}},
+        ModeCase{"per_instrument", "instrument",
+                 {"01 Melody - Acoustic Grand Piano.flac", "02 Melody - Bright Acoustic Piano.flac",
+                  "03 Bass - String Ensemble 1.flac", "04 Drums - Standard Kit.flac"},
+                 {{0, 0, false, "Piano", "Sine", 2},
+                  {0, 1, false, "Piano", "Octave Sine", 2},
+                  {1, 48, false, "Ensemble", "Low Sine", 1},
+                  {9, 0, true, "Drums", "Test Drums", 4}}}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
+struct SumCase {
+    const char* name;
+    std::vector<std::string> options;
+    int velocity;
+    int chord;
+    bool limited;  // the mix reaches the limiter's ceiling
+};
+
+class StemSums : public StemsCli, public ::testing::WithParamInterface<SumCase> {};
+
+// sum(stems) = mix within float rounding: the residual stays below -90 dBFS, and every stem
+// is as long as the mix.
+TEST_P(StemSums, StemsAddUpToTheMix) {
+    const SumCase& c = GetParam();
+    test::WriteFileBytes(dir.file("piece.mid"), FourChannelPiece(c.velocity, c.chord));
+    std::vector<std::string> args = {"--format", "wav", "--wav-bits", "float", "--stems", "instrument"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(dir.file("piece.mid"));
+    std::string log;
+    ASSERT_EQ(convert(args, &log), 0) << log;
+    const std::vector<float> mix = DecodeFloat(dir.file("out/piece.wav"));
+    ASSERT_GT(mix.size(), 44100u);
+    std::vector<double> sum(mix.size(), 0.0);
+    int stems = 0;
+    for (const auto& e : fs::directory_iterator(dir.file("out/piece.stems"))) {
+        if (e.path().extension() != ".wav") continue;
+        const std::vector<float> stem = DecodeFloat(e.path().string());
+        ASSERT_EQ(stem.size(), mix.size()) << e.path();
+        for (std::size_t i = 0; i < stem.size(); ++i) sum[i] += stem[i];
+        ++stems;
+    }
+    EXPECT_EQ(stems, 4);
+    double residual = 0.0, peak = 0.0;
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        residual = std::max(residual, std::abs(mix[i] - sum[i]));
+        peak = std::max(peak, static_cast<double>(std::abs(mix[i])));
+    }
+    EXPECT_LT(20.0 * std::log10(residual + 1e-30), -90.0) << "residual " << residual;
+    if (c.limited) EXPECT_GT(peak, 0.85) << "the limiter was expected to hold the mix at its ceiling";
+    EXPECT_LE(peak, 0.8913);  // -1 dBFS
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Finishing, StemSums,
+    ::testing::Values(SumCase{"plain", {}, 100, 1, false},
+                      SumCase{"limiter", {}, 127, 6, true},
+                      SumCase{"normalised", {"--normalize", "-6"}, 100, 3, true},
+                      SumCase{"natural_ending", {"--ending", "natural"}, 100, 1, false},
+                      SumCase{"no_effects", {"--no-effects"}, 100, 2, false}),
+    [](const ::testing::TestParamInfo<SumCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StemsCli, UpdateSkipsACompleteSetAndRedoesOneWithAStemMissing) {
+    test::WriteFileBytes(dir.file("piece.mid"), FourChannelPiece());
+    const std::string report = dir.file("report.jsonl");
+    ASSERT_EQ(convert({"--format", "flac", "--stems", "channel", "--report", report, dir.file("piece.mid")}), 0);
+    EXPECT_NE(test::ReadFileBytes(report).find("\"manifest\":\"" + dir.file("out/piece.stems/manifest.json") + "\""),
+              std::string::npos)
+        << test::ReadFileBytes(report);
+
+    ASSERT_EQ(convert({"--format", "flac", "--stems", "channel", "--update", "--report", report, dir.file("piece.mid")}), 0);
+    EXPECT_NE(test::ReadFileBytes(report).find("\"status\":\"Up to date\""), std::string::npos);
+    EXPECT_NE(test::ReadFileBytes(report).find("\"manifest\":"), std::string::npos);
+
+    const std::string drums = dir.file("out/piece.stems/03 Drums - Standard Kit.flac");
+    ASSERT_TRUE(fs::remove(drums));
+    ASSERT_EQ(convert({"--format", "flac", "--stems", "channel", "--update", "--report", report, dir.file("piece.mid")}), 0);
+    EXPECT_NE(test::ReadFileBytes(report).find("\"status\":\"Done!\""), std::string::npos);
+    EXPECT_TRUE(fs::exists(drums));
+
+    // Another mode is another set: not up to date.
+    ASSERT_EQ(convert({"--format", "flac", "--stems", "instrument", "--update", "--report", report, dir.file("piece.mid")}), 0);
+    EXPECT_NE(test::ReadFileBytes(report).find("\"status\":\"Done!\""), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir.file("out/piece.stems/02 Melody - Bright Acoustic Piano.flac")));
+    EXPECT_FALSE(fs::exists(drums));  // the earlier set was replaced as a whole
+}
+
+TEST_F(StemsCli, EveryFormatGetsItsStemsAndTheFilesAreTheSameWhateverTheJobs) {
+    for (const char* name : {"a.mid", "b.mid", "c.mid"}) test::WriteFileBytes(dir.file(name), FourChannelPiece());
+    auto run = [&](const char* jobs, const std::string& out) {
+        fs::create_directories(out);
+        std::string log;
+        EXPECT_EQ(test::RunProgram({QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-o", out, "--overwrite", "-q",
+                                    "-j", jobs, "--format", "flac,opus", "--stems", "instrument", "--labels",
+                                    dir.file("a.mid"), dir.file("b.mid"), dir.file("c.mid")},
+                                   &log, true),
+                  0)
+            << log;
+    };
+    run("1", dir.file("one"));
+    run("3", dir.file("three"));
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir.file("one")))
+        if (e.is_regular_file()) files.push_back(fs::relative(e.path(), dir.file("one")).string());
+    // 3 x (2 mixes + a folder of 4 stems x 2 formats, manifest and labels)
+    EXPECT_EQ(files.size(), 3u * (2 + 4 * 2 + 2));
+    EXPECT_TRUE(fs::exists(dir.file("one/a.stems/04 Drums - Standard Kit.opus")));
+    for (const std::string& f : files)
+        EXPECT_EQ(test::ReadFileBytes(dir.file("one/" + f)), test::ReadFileBytes(dir.file("three/" + f))) << f;
+}
+
+TEST_F(StemsCli, AChannelThatShouldSoundButIsSilentIsFlaggedAndWarned) {
+    // Program 5 has no preset in the test font: the channel plays notes that make no sound.
+    test::MidiTrack t;
+    t.tempo(0, 500000).program(0, 0, 0).program(0, 3, 5);
+    t.noteOn(0, 0, 60).noteOn(0, 3, 60).noteOff(960, 0, 60).noteOff(0, 3, 60);
+    test::WriteFileBytes(dir.file("quiet.mid"), test::MakeMidiFile(0, 480, {t}));
+    const std::string report = dir.file("report.jsonl");
+    ASSERT_EQ(convert({"--format", "flac", "--stems", "channel", "--report", report, dir.file("quiet.mid")}), 0);
+    const QJsonArray stems = ReadJson(dir.file("out/quiet.stems/manifest.json"))["stems"].toArray();
+    ASSERT_EQ(stems.size(), 2);
+    EXPECT_FALSE(stems[0].toObject()["silent"].toBool());
+    EXPECT_TRUE(stems[1].toObject()["silent"].toBool());
+    EXPECT_NE(test::ReadFileBytes(report).find("silent stem: 02"), std::string::npos) << test::ReadFileBytes(report);
+}
+
+}  // namespace
+}  // namespace quavrel::stems_test
