@@ -61,6 +61,7 @@ TEST(NoteLabels, AgreeWithMidoWithinAMillisecondAcrossTempoChangesAndThePedal) {
     test::TempDir dir;
     test::WriteFileBytes(dir.file("font.sf2"), test::MakeSoundFont());
     test::WriteFileBytes(dir.file("tempo.mid"), TempoChangePiece());
+    fs::create_directories(dir.file("out"));
     for (const char* stems : {"off", "instrument"}) {
         SCOPED_TRACE(stems);
         std::string log;

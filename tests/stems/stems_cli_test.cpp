@@ -52,6 +52,8 @@ struct ModeCase {
     std::vector<Stem> stems;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
 class StemModes : public StemsCli, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(StemModes, OneFilePerPartWithItsManifest) {
@@ -126,6 +128,8 @@ struct SumCase {
     bool limited;  // the mix reaches the limiter's ceiling
 };
 
+void PrintTo(const SumCase& c, std::ostream* os) { *os << c.name; }
+
 class StemSums : public StemsCli, public ::testing::WithParamInterface<SumCase> {};
 
 // sum(stems) = mix within float rounding: the residual stays below -90 dBFS, and every stem
@@ -156,14 +160,16 @@ TEST_P(StemSums, StemsAddUpToTheMix) {
         peak = std::max(peak, static_cast<double>(std::abs(mix[i])));
     }
     EXPECT_LT(20.0 * std::log10(residual + 1e-30), -90.0) << "residual " << residual;
-    if (c.limited) EXPECT_GT(peak, 0.85) << "the limiter was expected to hold the mix at its ceiling";
+    if (c.limited) {
+        EXPECT_GT(peak, 0.85) << "the limiter was expected to hold the mix at its ceiling";
+    }
     EXPECT_LE(peak, 0.8913);  // -1 dBFS
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Finishing, StemSums,
     ::testing::Values(SumCase{"plain", {}, 100, 1, false},
-                      SumCase{"limiter", {}, 127, 6, true},
+                      SumCase{"limiter", {}, 127, 12, true},
                       SumCase{"normalised", {"--normalize", "-6"}, 100, 3, true},
                       SumCase{"natural_ending", {"--ending", "natural"}, 100, 1, false},
                       SumCase{"no_effects", {"--no-effects"}, 100, 2, false}),
@@ -219,9 +225,9 @@ TEST_F(StemsCli, EveryFormatGetsItsStemsAndTheFilesAreTheSameWhateverTheJobs) {
 }
 
 TEST_F(StemsCli, AChannelThatShouldSoundButIsSilentIsFlaggedAndWarned) {
-    // Program 5 has no preset in the test font: the channel plays notes that make no sound.
+    // Channel 3 plays notes with its volume and expression at 0: they make no sound.
     test::MidiTrack t;
-    t.tempo(0, 500000).program(0, 0, 0).program(0, 3, 5);
+    t.tempo(0, 500000).program(0, 0, 0).control(0, 3, 7, 0).control(0, 3, 11, 0);
     t.noteOn(0, 0, 60).noteOn(0, 3, 60).noteOff(960, 0, 60).noteOff(0, 3, 60);
     test::WriteFileBytes(dir.file("quiet.mid"), test::MakeMidiFile(0, 480, {t}));
     const std::string report = dir.file("report.jsonl");

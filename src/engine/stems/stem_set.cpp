@@ -120,7 +120,11 @@ bool StemOutputsAreCurrent(const TConfig& config, const std::string& mixPath, co
     if (config.labels && !OutputIsCurrent(StemFolderFor(mixPath) + "/" + LabelsName, source, config.soundfont))
         return false;
     const std::string folder = StemFolderFor(mixPath);
+    std::vector<std::string> mixFiles;
+    for (const std::string& extension : extensions)
+        mixFiles.push_back(fs::path(ReplaceExtension(mixPath, extension)).filename().string());
     for (const std::string& file : JsonListValues(json, "files")) {
+        if (std::find(mixFiles.begin(), mixFiles.end(), file) != mixFiles.end()) continue;  // beside the folder
         std::error_code ec;
         if (file.find('/') != std::string::npos || !fs::is_regular_file(folder + "/" + file, ec)) return false;
     }
