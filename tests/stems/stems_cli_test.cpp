@@ -175,6 +175,35 @@ INSTANTIATE_TEST_SUITE_P(
                       SumCase{"no_effects", {"--no-effects"}, 100, 2, false}),
     [](const ::testing::TestParamInfo<SumCase>& info) { return std::string(info.param.name); });
 
+// The same on real music: a GM arrangement of the examples with the Debian GM SoundFont (reverb,
+// chorus, many voices), per instrument and normalised so that the limiter works too.
+TEST_F(StemsCli, StemsOfRealMusicAddUpToTheMix) {
+    const std::string font = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+    if (!fs::exists(font)) GTEST_SKIP() << font << " is not installed";
+    std::string log;
+    ASSERT_EQ(test::RunProgram({QUAVREL_CONVERT_BIN, "--soundfont", font, "-o", dir.file("out"), "--overwrite", "-q",
+                                "--format", "wav", "--wav-bits", "float", "--stems", "instrument", "--normalize", "-9",
+                                std::string(QUAVREL_SOURCE_DIR) + "/examples/gs_march.mid"},
+                               &log, true),
+              0)
+        << log;
+    const std::vector<float> mix = DecodeFloat(dir.file("out/gs_march.wav"));
+    ASSERT_GT(mix.size(), 44100u * 20);
+    std::vector<double> sum(mix.size(), 0.0);
+    int stems = 0;
+    for (const auto& e : fs::directory_iterator(dir.file("out/gs_march.stems"))) {
+        if (e.path().extension() != ".wav") continue;
+        const std::vector<float> stem = DecodeFloat(e.path().string());
+        ASSERT_EQ(stem.size(), mix.size()) << e.path();
+        for (std::size_t i = 0; i < stem.size(); ++i) sum[i] += stem[i];
+        ++stems;
+    }
+    EXPECT_GT(stems, 3);
+    double residual = 0.0;
+    for (std::size_t i = 0; i < mix.size(); ++i) residual = std::max(residual, std::abs(mix[i] - sum[i]));
+    EXPECT_LT(20.0 * std::log10(residual + 1e-30), -90.0) << "residual " << residual;
+}
+
 TEST_F(StemsCli, UpdateSkipsACompleteSetAndRedoesOneWithAStemMissing) {
     test::WriteFileBytes(dir.file("piece.mid"), FourChannelPiece());
     const std::string report = dir.file("report.jsonl");
