@@ -73,7 +73,9 @@ TEST_P(StemModes, OneFilePerPartWithItsManifest) {
     const QJsonObject m = ReadJson(folder + "/manifest.json");
     EXPECT_EQ(m["sample_rate"].toInt(), 44100);
     EXPECT_EQ(Str(m["settings"].toObject()["stems"]), c.mode);
-    EXPECT_EQ(Str(m["source"].toObject()["sha256"]).size(), 64u);
+    std::string digest;  // sha256sum is the oracle of our digest
+    test::RunProgram({"sha256sum", dir.file("piece.mid")}, &digest);
+    EXPECT_EQ(Str(m["source"].toObject()["sha256"]), digest.substr(0, 64));
     EXPECT_EQ(Str(m["soundfont"].toObject()["name"]), "Quavrel Test Sine");
     EXPECT_EQ(Str(m["soundfont"].toObject()["sha256"]).size(), 64u);
     EXPECT_NEAR(m["midi_length_seconds"].toDouble(), 2.0, 0.01);

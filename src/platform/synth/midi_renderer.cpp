@@ -19,15 +19,7 @@ constexpr std::int64_t MaxFlushFrames = 4096;
 }  // namespace
 
 MidiRenderer::MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr<SynthInstance> synth)
-    : song_(std::move(song)),
-      instance_(std::move(synth)),
-      synth_(instance_->synth()),
-      rate_(instance_->options().sampleRate),
-      baseGain_(instance_->options().gain),
-      length_(song_->LengthFrames(rate_)),
-      scratch_(ChunkFrames * Channels) {
-    setupChannels();
-}
+    : MidiRenderer(std::move(song), std::move(synth), nullptr) {}
 
 MidiRenderer::MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr<SynthInstance> synth,
                            std::shared_ptr<const ChannelRouting> routing)
@@ -39,19 +31,21 @@ MidiRenderer::MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr
       length_(song_->LengthFrames(rate_)),
       scratch_(ChunkFrames * Channels),
       routing_(std::move(routing)) {
-    const auto outputs = static_cast<std::size_t>(routing_->outputs);
-    width_ = static_cast<int>(Channels * (outputs + 1));
-    planar_.assign(Channels * outputs * ChunkFrames, 0.0f);
-    presetNames_.resize(outputs);
-    for (std::size_t k = 0; k < outputs; ++k) {
-        float* left = planar_.data() + (2 * k) * ChunkFrames;
-        float* right = left + ChunkFrames;
-        outs_.push_back(left);
-        outs_.push_back(right);
-        // Reverb then chorus of effects unit k, both into output k: a part carries its own effects.
-        for (int effect = 0; effect < 2; ++effect) {
-            fx_.push_back(left);
-            fx_.push_back(right);
+    if (routing_) {
+        const auto outputs = static_cast<std::size_t>(routing_->outputs);
+        width_ = static_cast<int>(Channels * (outputs + 1));
+        planar_.assign(Channels * outputs * ChunkFrames, 0.0f);
+        presetNames_.resize(outputs);
+        for (std::size_t k = 0; k < outputs; ++k) {
+            float* left = planar_.data() + (2 * k) * ChunkFrames;
+            float* right = left + ChunkFrames;
+            outs_.push_back(left);
+            outs_.push_back(right);
+            // Reverb then chorus of effects unit k, both into output k: a part carries its own effects.
+            for (int effect = 0; effect < 2; ++effect) {
+                fx_.push_back(left);
+                fx_.push_back(right);
+            }
         }
     }
     setupChannels();

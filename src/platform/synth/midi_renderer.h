@@ -35,7 +35,7 @@ public:
     MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr<SynthInstance> synth);
     // Renders the song's parts apart as `routing` says (the synthesiser must have
     // routing.outputs outputs): each frame then holds the mix (the sum of the parts) and
-    // after it one stereo pair per output.
+    // after it one stereo pair per output. A null `routing` renders as the constructor above.
     MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr<SynthInstance> synth,
                  std::shared_ptr<const ChannelRouting> routing);
     ~MidiRenderer();
