@@ -64,12 +64,11 @@ std::string SoundFontDigest(const std::string& path) {
     const auto time = fs::last_write_time(path, ec);
     const std::string version =
         std::to_string(size) + "/" + std::to_string(time.time_since_epoch().count());
-    {
-        std::lock_guard lock(mutex);
-        if (auto it = known.find(path); it != known.end() && it->second.first == version) return it->second.second;
-    }
-    const std::string digest = Sha256::OfFile(path).value_or("");
+    // Held while reading: workers finishing at once wait for one reading instead of each
+    // reading the font again.
     std::lock_guard lock(mutex);
+    if (auto it = known.find(path); it != known.end() && it->second.first == version) return it->second.second;
+    const std::string digest = Sha256::OfFile(path).value_or("");
     known[path] = {version, digest};
     return digest;
 }
