@@ -252,6 +252,13 @@ TEST_F(SettingsStore, MusicFolderComesFromTheUserDirs) {
     EXPECT_EQ(GetMyMusicFolder(), home + "/Klänge");
 }
 
+TEST_F(SettingsStore, AnEmptySoundFontMeansTheDefaultOne) {
+    WriteStore("soundfont=\n");
+    EXPECT_EQ(Loaded().soundfont, DefaultSoundFont());
+    WriteStore("soundfont=/fonts/mine.sf2\n");
+    EXPECT_EQ(Loaded().soundfont, "/fonts/mine.sf2");
+}
+
 TEST(SoundFontDefault, PrefersTheProgramFolderThenTheSystemFont) {
     const std::string own = ProgramFolder() + "default.sf2";
     const std::string font = DefaultSoundFont();

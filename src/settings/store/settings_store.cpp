@@ -215,6 +215,8 @@ void LoadConfig(TConfig& cfg) {
     // Values are taken as stored; users of an index clamp it where they use it.
     std::vector<std::string> invalid;
     VisitValues(cfg, Loader{store, invalid});
+    // An empty value (written when no SoundFont was found) means the default, found afresh.
+    if (cfg.soundfont.empty()) cfg.soundfont = DefaultSoundFont();
     if (invalid.empty()) return;
     const std::string message = "Invalid data type for '" + invalid.front() + "'";
     throw InvalidDataType(message, std::move(invalid));
