@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -15,13 +16,27 @@ namespace quavrel::test {
 
 namespace {
 
-// A uid and gid far above those that distributions hand out to accounts.
-constexpr uid_t ThrowawayId = 2000000123;
+// An id far above those that distributions hand out to accounts. In a user namespace (a
+// rootless container) only the ids of /proc/self/{uid,gid}_map exist: then the highest of
+// those that is not root.
+unsigned ThrowawayIdIn(const char* mapFile) {
+    constexpr unsigned Preferred = 2000000123;
+    unsigned highest = 0;
+    std::ifstream map(mapFile);
+    for (unsigned long inside = 0, outside = 0, count = 0; map >> inside >> outside >> count;) {
+        if (Preferred >= inside && Preferred - inside < count) return Preferred;
+        if (count > 0 && inside + count - 1 > highest) highest = static_cast<unsigned>(inside + count - 1);
+    }
+    return highest > 0 ? highest : Preferred;
+}
+
+const uid_t ThrowawayUid = ThrowawayIdIn("/proc/self/uid_map");
+const gid_t ThrowawayGid = ThrowawayIdIn("/proc/self/gid_map");
 
 bool IsRoot() { return geteuid() == 0; }
 
 void Own(const std::filesystem::path& path) {
-    if (::lchown(path.c_str(), ThrowawayId, ThrowawayId) != 0)
+    if (::lchown(path.c_str(), ThrowawayUid, ThrowawayGid) != 0)
         throw std::filesystem::filesystem_error("lchown", path, std::error_code(errno, std::generic_category()));
 }
 
@@ -41,8 +56,8 @@ std::string RunAsCheckingUser(const std::function<std::string()>& check) {
     if (pid == 0) {
         ::close(pipeFds[0]);
         std::string failure;
-        if (IsRoot() && (::setgroups(0, nullptr) != 0 || ::setresgid(ThrowawayId, ThrowawayId, ThrowawayId) != 0 ||
-                         ::setresuid(ThrowawayId, ThrowawayId, ThrowawayId) != 0)) {
+        if (IsRoot() && (::setgroups(0, nullptr) != 0 || ::setresgid(ThrowawayGid, ThrowawayGid, ThrowawayGid) != 0 ||
+                         ::setresuid(ThrowawayUid, ThrowawayUid, ThrowawayUid) != 0)) {
             failure = "could not become the throwaway user";
         } else {
             try {
