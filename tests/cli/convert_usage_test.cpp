@@ -68,6 +68,8 @@ struct RefusalCase {
     std::vector<std::string> lines; // in this order in stderr ("@" likewise)
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 class ConvertRefusals : public ConvertUsage, public ::testing::WithParamInterface<RefusalCase> {
 protected:
     std::string expand(std::string text) const {

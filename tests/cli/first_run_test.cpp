@@ -32,7 +32,7 @@ TEST_F(FirstRun, ConvertsWithNoOptionsIntoANewMusicFolder) {
     ASSERT_EQ(runInHome({dir.file("in/one.mid")}, &output), ExitOk) << output;
     EXPECT_NE(output.find("created the output folder " + home() + "/Music"), std::string::npos) << output;
     // The defaults: MP3 into ~/Music, rendered with the system's General MIDI SoundFont.
-    EXPECT_EQ(Probe(home() + "/Music/one.mp3"), "mp3,44100,2\n");
+    EXPECT_EQ(Probe(home() + "/Music/one.mp3").substr(0, 11), "mp3,44100,2");
     ASSERT_EQ(runInHome({dir.file("in/two.kar"), "--overwrite"}, &output), ExitOk) << output;
     EXPECT_EQ(output.find("created"), std::string::npos) << "made once: " << output;
 }

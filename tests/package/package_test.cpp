@@ -111,8 +111,15 @@ TEST_F(Package, DescriptionNamesEveryFormatAndTheMenuItem) {
 }
 
 TEST_F(Package, IsBuiltWithDebiansHardeningFlags) {
-    const std::string report = Output({"lintian", "-EvIL", "+pedantic", deb_});
-    EXPECT_THAT(report, ::testing::Not(HasSubstr("hardening-"))) << report;
+    std::istringstream report(Output({"lintian", "-EvIL", "+pedantic", deb_}));
+    for (std::string line; std::getline(report, line);) {
+        if (line.find("hardening-") == std::string::npos) continue;
+#ifdef QUAVREL_SANITIZED
+        // AddressSanitizer checks the libc calls itself, in place of glibc's fortified ones.
+        if (line.find("hardening-no-fortify-functions") != std::string::npos) continue;
+#endif
+        ADD_FAILURE() << line;
+    }
 }
 
 TEST_F(Package, LintianFindsNoErrors) {
