@@ -51,7 +51,7 @@ ConvertPlan ConvertChecks(TConfig& cfg, bool conversionRunning, bool keepStructu
     // A FIFO or device would block the SoundFont's loading for ever.
     if (const std::string problem = RegularFileProblem(cfg.soundfont); !problem.empty())
         return Refuse(RefusalReason::SoundFont, "The SoundFont " + cfg.soundfont + " cannot be used: " + problem,
-                      "Error!", MessageIcon::Error, cfg.soundfont, problem);
+                      "Error!", MessageIcon::Error);  // the text names path and cause already
     if (const std::string problem = cfg.samefolder ? std::string() : OutputFolderProblem(cfg.output);
         !problem.empty())
         return Refuse(RefusalReason::OutputFolder, "Output folder does not exists! Please select another folder.",
