@@ -106,6 +106,10 @@ void TMIDIReader::SetEnding(const EndingOptions& ending, bool finishing) {
     chain_->configure(ending, finishing);
 }
 
+void TMIDIReader::SetCancelFlag(const std::atomic<bool>& cancel) {
+    if (chain_) chain_->setStopFlag(&cancel);
+}
+
 std::int64_t TMIDIReader::GetFramesRead() const { return position_ / FrameBytes; }
 
 bool TMIDIReader::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {

@@ -3,6 +3,7 @@
 // float stereo (full scale 1.0) in blocks of at most BlockBytes, finished by SoundChain
 // (headroom guard, ending); opened for information it only knows its length and type. A
 // reader belongs to one thread at a time.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,6 +49,9 @@ public:
     void SetEnding(const EndingOptions& ending, bool finishing = true);
     // Renders the next block. Returns true at the end (bytes = 0 then, every time).
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes);
+    // A cancel flag the render stream watches inside a block too: once raised, the stream
+    // ends within milliseconds, however many events one block holds.
+    void SetCancelFlag(const std::atomic<bool>& cancel);
     // Whole percent consumed; 100 only once the stream has ended.
     int GetProgress() const { return progress_; }
     // Frames delivered so far (after the end: the length of the stream as rendered).

@@ -100,6 +100,7 @@ private:
         if (!reader) return failAll(group, "Cannot open the MIDI file");
         if (!reader->Opened())
             return failAll(group, reader->ErrorText().empty() ? "Cannot open the MIDI file" : reader->ErrorText());
+        reader->SetCancelFlag(ctx_.cancel);
         if (std::string warning = reader->Warning(); ctx_.strict && !warning.empty()) {
             return failAll(group, warning);
         } else if (!sourceSeen_) {
