@@ -202,7 +202,7 @@ std::string DefaultSoundFont() {
     return own;
 }
 
-void LoadConfig(TConfig& cfg) {
+void LoadConfig(TConfig& cfg, std::vector<ReplacedValue>* replaced) {
     cfg = TConfig{};
     cfg.path = ProgramFolder();
     cfg.recent = cfg.path;
@@ -212,9 +212,10 @@ void LoadConfig(TConfig& cfg) {
     QSettings store(Organisation, Application);
     if (store.status() != QSettings::NoError) return;  // unreadable store: defaults stay
     store.beginGroup(Group);
-    // Values are taken as stored; users of an index clamp it where they use it.
     std::vector<std::string> invalid;
     VisitValues(cfg, Loader{store, invalid});
+    std::vector<ReplacedValue> outOfRange = ReplaceOutOfRangeValues(cfg);
+    if (replaced) *replaced = std::move(outOfRange);
     if (invalid.empty()) return;
     const std::string message = "Invalid data type for '" + invalid.front() + "'";
     throw InvalidDataType(message, std::move(invalid));

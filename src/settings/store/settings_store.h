@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "settings/store/config.h"
+#include "settings/store/stored_ranges.h"
 
 namespace quavrel {
 
@@ -27,8 +28,9 @@ struct UnloadedValues {
 
 // Fills `cfg` with the defaults, then with every value present in the store. A value of
 // the wrong type keeps its default and the load goes on; at the end InvalidDataType names
-// the first such value.
-void LoadConfig(TConfig& cfg);
+// the first such value. A number out of its range takes its default too and is listed in
+// `replaced` (filled before any throw).
+void LoadConfig(TConfig& cfg, std::vector<ReplacedValue>* replaced = nullptr);
 // Writes every value in the fixed order, except the unloaded values that are unchanged.
 void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded = {});
 // The user's Music folder; empty when there is none.
