@@ -24,7 +24,7 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class Damage : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(Damage, NamesTheTracksCutAndMissing) {
+TEST_P(Damage, NamesWhatWasLost) {
     const MidiParseResult r = ParseMidi(GetParam().bytes());
     ASSERT_TRUE(r.song) << r.error;
     const std::string text = DamageText(*r.song);
@@ -49,6 +49,27 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"declared_tracks_missing",
                    [] { return MidiHeader(1, 3, 480) + Chunk("MTrk", Notes(2).body()); },
                    "1 of 3 declared tracks are in the file"},
+        // One flipped bit where the first note's velocity belongs (after the 14 bytes of the
+        // header, 8 of the track's and the note's delta, status and key): that note is left
+        // out, the rest plays.
+        DamageCase{"flipped_velocity_bit",
+                   [] {
+                       std::string bytes = MakeMidiFile(1, 480, {Notes(4), Notes(4)});
+                       bytes[25] = static_cast<char>(bytes[25] | 0x80);
+                       return bytes;
+                   },
+                   "The MIDI file is damaged: track 1 has an invalid data byte in the event at byte 23 of the "
+                   "file, left out"},
+        DamageCase{"cut_track_and_a_broken_event",
+                   [] {
+                       const std::string body = Notes(8).body();
+                       std::string bytes = MidiHeader(1, 2, 480) + Chunk("MTrk", Notes(2).body()) +
+                                           Chunk("MTrk", body.substr(0, 20), static_cast<std::uint32_t>(body.size()));
+                       bytes[25] = static_cast<char>(0xE4);
+                       return bytes;
+                   },
+                   "plays as far as it goes: track 2 is cut off after 20 of its 76 bytes; track 1 has an invalid "
+                   "data byte in the event at byte 23 of the file, left out"},
         // A wrong chunk length after a complete track lost nothing.
         DamageCase{"length_past_file_after_end_of_track",
                    [] { return MidiHeader(0, 1, 480) + Chunk("MTrk", Notes(2).body(), 100000); }, ""}),
