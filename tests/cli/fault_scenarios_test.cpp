@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <iostream>
 
 #include "cli/exit_codes.h"
 #include "convert_fixture.h"
@@ -50,6 +52,40 @@ TEST_F(Faults, InterruptDuringOverwriteKeepsTheEarlierOutput) {
     EXPECT_EQ(run->exitCode(), ExitInterrupted) << test::ReadFileBytes(dir.file("log.txt"));
     EXPECT_EQ(test::ReadFileBytes(dir.file("out/long.wav")), "the earlier output");
     EXPECT_TRUE(Temporaries(dir.file("out")).empty());
+}
+
+// A million notes struck and released at one tick: one block of the render holds them all,
+// and handing them to the synthesiser takes far longer than the guard below.
+TEST_F(Faults, InterruptInsideABurstOfSimultaneousEventsEndsPromptly) {
+    test::MidiTrack burst;
+    burst.tempo(0, 500000);
+    for (int i = 0; i < 1000000; ++i) burst.noteOn(0, i % 16, 36 + i % 60).noteOff(0, i % 16, 36 + i % 60);
+    burst.noteOn(480, 0, 60).noteOff(480, 0, 60);
+    test::WriteFileBytes(dir.file("in/burst.mid"), test::MakeMidiFile(0, 480, {burst}, true));
+    Background run({QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-f", "wav", "-o", dir.file("out"),
+                    dir.file("in/burst.mid")},
+                   dir.file("log.txt"));
+    ASSERT_TRUE(Background::WaitFor([&] { return !Temporaries(dir.file("out")).empty(); }));
+    const auto signalled = std::chrono::steady_clock::now();
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.exitCode(std::chrono::seconds(10)), ExitInterrupted) << test::ReadFileBytes(dir.file("log.txt"));
+    std::cout << "ended "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled)
+                     .count()
+              << " ms after SIGTERM\n";
+    EXPECT_TRUE(FilesIn(dir.file("out")).empty());
+    EXPECT_TRUE(Temporaries(dir.file("out")).empty());
+}
+
+// The temporary of a name that just fits the folder (255 bytes here) fits too.
+TEST_F(Faults, OutputNamesAsLongAsTheFolderTakesConvert) {
+    const std::string stem(246, 'n');
+    test::WriteFileBytes(dir.file("in/") + stem + ".mid", Song(1, 0));
+    std::string output;
+    ASSERT_EQ(convert({"-f", "mp3", "-o", dir.file("out"), dir.file("in/") + stem + ".mid"}, &output), ExitOk)
+        << output;
+    EXPECT_EQ(FilesIn(dir.file("out")), std::vector<std::string>{stem + ".mp3"});
+    EXPECT_EQ(Probe(dir.file("out/") + stem + ".mp3"), "mp3,44100,2\n");
 }
 
 TEST_F(Faults, KilledRunLeavesNoOutputAndTheNextRunCleansUp) {
@@ -198,6 +234,29 @@ TEST_F(Faults, DamagedFileConvertsWithAWarningOrFailsWhenStrict) {
     EXPECT_NE(output.find("Failed!   " + dir.file("in/cut.mid") + ": The MIDI file is damaged"), std::string::npos)
         << output;
     EXPECT_TRUE(fs::exists(dir.file("out/cut.wav")));  // the earlier output stays
+}
+
+TEST_F(Faults, OneFlippedBitLosesOneEventNotTheFile) {
+    std::string bytes = Song(4, 0);
+    // The first note's velocity (header 14 bytes, track header 8, then tempo 7 and program
+    // 3, then the note's delta, status and key): 100 becomes 228.
+    ASSERT_EQ(bytes[14 + 8 + 7 + 3 + 3], 100);
+    bytes[14 + 8 + 7 + 3 + 3] = static_cast<char>(100 | 0x80);
+    test::WriteFileBytes(dir.file("in/flipped.mid"), bytes);
+    std::string output;
+    ASSERT_EQ(convert({"-f", "flac", "-o", dir.file("out"), dir.file("in/flipped.mid")}, &output), ExitOk) << output;
+    EXPECT_NE(output.find("warning: The MIDI file is damaged: track 1 has an invalid data byte in the event at byte "
+                          "33 of the file, left out"),
+              std::string::npos)
+        << output;
+    std::string seconds;
+    test::RunProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                      dir.file("out/flipped.flac")},
+                     &seconds);
+    EXPECT_NEAR(std::stod(seconds), 4.0, 0.1);
+    EXPECT_EQ(convert({"-f", "flac", "--strict", "--overwrite", "-o", dir.file("out"), dir.file("in/flipped.mid")},
+                      &output),
+              ExitSomeFailed);
 }
 
 TEST_F(Faults, NamesWithControlCharactersAreShownEscaped) {
