@@ -79,6 +79,8 @@ bool TMIDIReader::openSong() {
 
 std::string TMIDIReader::Warning() const { return song_ ? DamageText(*song_) : std::string(); }
 
+std::string TMIDIReader::SoundFontWarning() const { return font_ ? font_->info().warning : std::string(); }
+
 void TMIDIReader::fail(const std::string& why, int code) {
     error_ = why;
     SetLastAudioError(static_cast<AudioError>(code));

@@ -60,6 +60,9 @@ public:
     const std::string& ErrorText() const { return error_; }
     // What a damaged file that still plays has lost; empty for a whole file.
     std::string Warning() const;
+    // What of the SoundFont in use will not sound (samples outside its data); empty when
+    // nothing, or when no SoundFont is in use.
+    std::string SoundFontWarning() const;
     // Title, copyright, lyrics... of the opened file, from the same parse; empty values
     // when it did not open.
     SongTags GetTags() const;

@@ -162,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialFileCase{"fifo_input", "in/pipe.mid", {"@in/pipe.mid", "@in/one.mid"}, ExitSomeFailed,
                         "Cannot open the file: it is a FIFO, not a regular file"},
         SpecialFileCase{"fifo_at_output_name", "out/one.wav", {"--overwrite", "@in/one.mid"}, ExitSomeFailed,
+                        "is a FIFO, not a regular file"},
+        // Not an earlier output that the default keeps: refused, not "Canceled".
+        SpecialFileCase{"fifo_at_output_name_without_overwrite", "out/one.wav", {"@in/one.mid"}, ExitSomeFailed,
                         "is a FIFO, not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -257,6 +260,51 @@ TEST_F(Faults, OneFlippedBitLosesOneEventNotTheFile) {
     EXPECT_EQ(convert({"-f", "flac", "--strict", "--overwrite", "-o", dir.file("out"), dir.file("in/flipped.mid")},
                       &output),
               ExitSomeFailed);
+}
+
+// A SoundFont whose sample headers point past its sample data loads (the synthesiser
+// silences those samples) and renders silence: the file is reported silent, with the cause.
+TEST_F(Faults, SilentSoundFontIsNamedAsTheCauseOfASilentOutput) {
+    std::string font = test::MakeSoundFont();
+    const auto shdr = font.find("shdr");
+    ASSERT_NE(shdr, std::string::npos);
+    const std::uint32_t records = (static_cast<unsigned char>(font[shdr + 4]) | (font[shdr + 5] << 8)) / 46;
+    for (std::uint32_t r = 0; r + 1 < records; ++r)      // every sample but the terminal record
+        for (int field = 0; field < 4; ++field) {        // start, end, loop start, loop end
+            const std::size_t at = shdr + 8 + r * 46 + 20 + 4 * field + 2;
+            font[at] = static_cast<char>(font[at] + 0x10);  // a million points further on
+        }
+    test::WriteFileBytes(dir.file("silent.sf2"), font);
+    std::string output;
+    const int code = test::RunProgram({QUAVREL_CONVERT_BIN, "--soundfont", dir.file("silent.sf2"), "-f", "wav", "-o",
+                                       dir.file("out"), dir.file("in/one.mid")},
+                                      &output, true);
+    EXPECT_EQ(code, ExitOk) << output;
+    EXPECT_NE(output.find("warning: The output is silent: 2 of the SoundFont's 2 samples lie outside its sample data "
+                          "and are silent"),
+              std::string::npos)
+        << output;
+}
+
+// Nothing of the libraries' own logging reaches the terminal: a quiet run prints nothing.
+TEST_F(Faults, QuietRunsPrintNothingOfTheLibraries) {
+    std::string output;
+    EXPECT_EQ(convert({"-q", "-f", "m4a", "-o", dir.file("out"), dir.file("in/one.mid")}, &output), ExitOk);
+    EXPECT_EQ(output, "");
+    // The sample data before the INFO list: our reader takes the lists in any order, the
+    // synthesiser refuses, and the loader it tries next complains through glib.
+    const std::string font = test::MakeSoundFont();
+    const auto info = font.find("LIST");
+    const auto sdta = font.find("LIST", info + 8);
+    const auto pdta = font.find("pdta") - 8;
+    test::WriteFileBytes(dir.file("broken.sf2"), font.substr(0, info) + font.substr(sdta, pdta - sdta) +
+                                                     font.substr(info, sdta - info) + font.substr(pdta));
+    EXPECT_NE(test::RunProgram({QUAVREL_CONVERT_BIN, "--soundfont", dir.file("broken.sf2"), "-q", "-f", "wav", "-o",
+                                dir.file("out"), dir.file("in/one.mid")},
+                               &output, true),
+              ExitOk);
+    EXPECT_EQ(output.find("CRITICAL"), std::string::npos) << output;
+    EXPECT_NE(output.find("Invalid ID found when expecting INFO chunk"), std::string::npos) << output;
 }
 
 TEST_F(Faults, NamesWithControlCharactersAreShownEscaped) {
