@@ -399,7 +399,7 @@ void Tmainform::closeEvent(QCloseEvent* event) {
     }
     FormClose();
     event->accept();
-    exitWith(0);  // the program ends with its main window
+    exitWith(interrupted_ ? InterruptedExitCode : 0);  // the program ends with its main window
 }
 
 void Tmainform::FormClose() {
