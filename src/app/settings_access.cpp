@@ -10,6 +10,7 @@ void LoadSettings(TConfig& cfg, SettingsLoad& load) {
     // the user changes that setting.
     auto remember = [&](std::vector<std::string> unloaded) {
         load = {cfg, std::move(unloaded), {}};
+        if (std::string unreadable = UnreadableStoreText(); !unreadable.empty()) load.outOfRange.push_back(unreadable);
         for (const ReplacedValue& value : replaced) {
             load.unloaded.push_back(value.name);
             load.outOfRange.push_back(DescribeReplacedValue(value));

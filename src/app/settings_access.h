@@ -9,7 +9,8 @@
 namespace quavrel {
 
 // The values a load could not take (wrong type, or out of range and replaced by the
-// default) and the record as the load left it; `outOfRange` says what was replaced.
+// default) and the record as the load left it; `outOfRange` says what was replaced (and
+// that the file did not parse, when it did not).
 struct SettingsLoad {
     TConfig asLoaded;
     std::vector<std::string> unloaded;

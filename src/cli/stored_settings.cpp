@@ -14,6 +14,7 @@ std::string LoadStoredSettings(TConfig& cfg, std::vector<std::string>& warnings)
     } catch (const std::exception& e) {
         error = e.what();
     }
+    if (std::string unreadable = UnreadableStoreText(); !unreadable.empty()) warnings.push_back(unreadable);
     for (const ReplacedValue& value : replaced) warnings.push_back(DescribeReplacedValue(value));
     return error;
 }

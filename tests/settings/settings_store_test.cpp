@@ -315,6 +315,24 @@ TEST_F(SettingsStore, LoadGoesOnPastWrongTypedValuesAndSaveLeavesThemAsStored) {
     EXPECT_EQ(lines.size(), 59u) << "every other value written";
 }
 
+// A file that does not parse is not written over unseen: it is said at load, and the save
+// keeps it byte for byte as Quavrel.conf.bad before it writes the settings.
+TEST_F(SettingsStore, UnparsableFileIsKeptAsBadBeforeItIsWrittenOver) {
+    std::filesystem::create_directories(StoreFile().parent_path());
+    const std::string mangled = "[[[ ]]]\n[Settings]\ncodec=3\n";
+    std::ofstream(StoreFile()) << mangled;
+    const std::string text = UnreadableStoreText();
+    EXPECT_NE(text.find("could not be read"), std::string::npos) << text;
+    EXPECT_NE(text.find("Quavrel.conf.bad"), std::string::npos) << text;
+    SaveConfig(Loaded());
+    std::ifstream bad(StoreFile().string() + ".bad");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bad), {}), mangled);
+    EXPECT_EQ(UnreadableStoreText(), "") << "the new file parses";
+
+    WriteStore("codec=3\n");
+    EXPECT_EQ(UnreadableStoreText(), "");
+}
+
 TEST_F(SettingsStore, MusicFolderComesFromTheUserDirs) {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/root";
     std::ofstream(dir.path() / "user-dirs.dirs") << "XDG_MUSIC_DIR=\"$HOME/Klänge\"\n";

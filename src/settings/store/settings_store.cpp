@@ -1,5 +1,6 @@
 #include "settings/store/settings_store.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
@@ -158,6 +159,17 @@ struct Saver {
     }
 };
 
+// The store's file as it stands on disk, for a copy of a file that does not parse.
+QString BadCopyOf(const QSettings& store) { return store.fileName() + QStringLiteral(".bad"); }
+
+// Keeps what the user had before it is written over: QSettings rewrites a file it could
+// not parse from what it understood of it, losing the rest.
+void KeepUnreadableStore(const QSettings& store) {
+    if (store.status() != QSettings::FormatError || !QFile::exists(store.fileName())) return;
+    QFile::remove(BadCopyOf(store));
+    QFile::copy(store.fileName(), BadCopyOf(store));
+}
+
 bool IsFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -231,6 +243,7 @@ void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded) {
             if (now.at(name) == atLoad.at(name)) keep.insert(name);
     }
     QSettings store(Organisation, Application);
+    KeepUnreadableStore(store);
     store.beginGroup(Group);
     // One `path` value only: drop the other letter cases an installer may have written.
     for (const QString& key : store.childKeys())
@@ -238,6 +251,14 @@ void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded) {
     VisitValues(cfg, Saver{store, std::move(keep)});
     store.endGroup();
     store.sync();
+}
+
+std::string UnreadableStoreText() {
+    const QSettings store(Organisation, Application);
+    if (store.status() != QSettings::FormatError) return {};
+    return "The settings file " + store.fileName().toStdString() +
+           " could not be read: the defaults are used, and the file is kept as " + BadCopyOf(store).toStdString() +
+           " when the settings are saved";
 }
 
 std::string StoredProgramPath() {
