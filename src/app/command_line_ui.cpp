@@ -12,6 +12,7 @@
 #include "app/file_list_view.h"
 #include "app/interrupt_notifier.h"
 #include "app/main_window.h"
+#include "app/progress_form.h"
 #include "app/update/update_check.h"
 #include "engine/command_line.h"
 
@@ -39,7 +40,10 @@ QStringList LocalPaths(const QMimeData* mime) {
 void Tmainform::Run(const QStringList& arguments) {
     // SIGINT and SIGTERM (Ctrl-C, `kill`, the end of the session) come through the event
     // loop. The sound card's library was told to leave them alone when it started.
-    interrupts_ = std::make_unique<InterruptNotifier>();
+    // The handler raises the cancel flags at once: a MIDI file being read on this thread
+    // (the batch opens its sources here) stops reading at once.
+    interrupts_ = std::make_unique<InterruptNotifier>(
+        std::initializer_list<std::atomic<bool>*>{&CancelRequested, &ScanCancelRequested});
     if (ParseCommandLine(Native(arguments)).automated) {
         // Unattended: nobody can press Cancel, so an interrupt does (before anything starts).
         connect(interrupts_.get(), &InterruptNotifier::interrupted, this, &Tmainform::interruptAutomated);

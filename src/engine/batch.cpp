@@ -115,6 +115,7 @@ void deco::Execute() {
     failedCount_ = 0;
     exceptionCount_ = 0;
     cancel_ = false;
+    host_.setCancelFlag(&cancel_);
     share_ = 100.0 / static_cast<double>(checkedCount_ > 0 ? checkedCount_ : 1);
     nextRow_ = 0;
     ordinal_ = 0;

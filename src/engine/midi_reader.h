@@ -23,8 +23,9 @@ class TMIDIReader {
 public:
     struct ForInfo {};
     // OpenForRender: the render stream at `sampleRate` Hz (8000..96000), reverb and chorus
-    // on when `effects` is true. Uses the audio engine's current default SoundFont.
-    TMIDIReader(const std::string& path, int sampleRate, bool effects);
+    // on when `effects` is true. Uses the audio engine's current default SoundFont. A raised
+    // `cancel` ends the reading of the file (and later SetCancelFlag's watch of the stream).
+    TMIDIReader(const std::string& path, int sampleRate, bool effects, const std::atomic<bool>* cancel = nullptr);
     // OpenForInfo: length and type only; no synthesiser is started.
     TMIDIReader(const std::string& path, ForInfo);
     ~TMIDIReader();
@@ -107,7 +108,7 @@ private:
     bool effects_ = false;
     std::unique_ptr<PlaybackStream> playback_;     // last: stops before the rest goes
 
-    bool openSong();
+    bool openSong(const std::atomic<bool>* cancel = nullptr);
     void fail(const std::string& why, int code);
     bool openPlayback();
     std::int64_t playbackFrameOfByte(std::int64_t renderByte) const;

@@ -2,6 +2,7 @@
 // storing any event.
 #include <gtest/gtest.h>
 
+#include "platform/files/byte_source.h"
 #include "platform/synth/smf_parser.h"
 #include "support/midi_writer.h"
 
@@ -74,6 +75,21 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"length_past_file_after_end_of_track",
                    [] { return MidiHeader(0, 1, 480) + Chunk("MTrk", Notes(2).body(), 100000); }, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A cancel raised while a long file is read ends the reading (a 60 MB file takes seconds);
+// a flag that stays down changes nothing.
+TEST(ParseMidi, RaisedCancelEndsTheReading) {
+    const std::string bytes = MakeMidiFile(0, 480, {Notes(5000)});
+    MemoryBytes source(bytes);
+    std::atomic<bool> cancel{false};
+    const MidiParseResult whole = ParseMidiFrom(source, 0, 0, &cancel);
+    ASSERT_TRUE(whole.song) << whole.error;
+    EXPECT_EQ(whole.song->events.size(), 10000u);
+    cancel = true;
+    const MidiParseResult stopped = ParseMidiFrom(source, 0, 0, &cancel);
+    EXPECT_FALSE(stopped.song);
+    EXPECT_EQ(stopped.error, ReadingCanceledText);
+}
 
 TEST(ParseMidi, SongWithoutLengthIsRefusedBeforeItsEventsAreStored) {
     MidiTrack t;

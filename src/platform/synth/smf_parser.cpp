@@ -352,7 +352,8 @@ std::size_t WindowBytesFor(std::size_t tracks) {
 
 }  // namespace
 
-MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t windowBytes) {
+MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t windowBytes,
+                              const std::atomic<bool>* cancel) {
     MidiParseResult result;
     auto fail = [&](ParseError e) {
         result.song.reset();
@@ -360,6 +361,14 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
         result.code = e.code;
         return result;
     };
+    constexpr std::size_t EventsPerCancelCheck = 4096;
+    std::size_t sinceCheck = 0;
+    auto canceled = [&] {
+        if (++sinceCheck < EventsPerCancelCheck || !cancel) return false;
+        sinceCheck = 0;
+        return cancel->load(std::memory_order_relaxed);
+    };
+    const ParseError canceledError{ReadingCanceledText, AudioError::FileOpen};
     if (source.size() == 0) return fail({"The file is empty"});
 
     auto song = std::make_shared<MidiSong>();
@@ -417,6 +426,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
             TrackParser parser(ChunkCursor(source, smf.start + pos + 8, avail, window),
                                static_cast<int>(tracks.size()), &track);
             while (parser.next()) {
+                if (canceled()) return fail(canceledError);
                 ++track.eventCount;
                 if (const auto* body = parser.sysex()) {
                     ++track.sysexCount;
@@ -494,6 +504,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
         if (parsers[i].error()) return fail(*parsers[i].error());
     }
     while (!queue.empty()) {
+        if (canceled()) return fail(canceledError);
         const auto [tick, i] = queue.top();
         queue.pop();
         TrackParser& parser = parsers[i];
@@ -568,7 +579,7 @@ std::string DamageText(const MidiSong& song) {
     return text;
 }
 
-MidiParseResult ReadMidiFile(const std::string& path, int shortestRate) {
+MidiParseResult ReadMidiFile(const std::string& path, int shortestRate, const std::atomic<bool>* cancel) {
     MidiParseResult result;
     RegularFile file(path);
     if (!file.ok()) {
@@ -582,7 +593,7 @@ MidiParseResult ReadMidiFile(const std::string& path, int shortestRate) {
         return result;
     }
     // The file is read through the tracks' small windows, never held whole.
-    return ParseMidiFrom(file, shortestRate);
+    return ParseMidiFrom(file, shortestRate, 0, cancel);
 }
 
 }  // namespace quavrel
