@@ -199,7 +199,7 @@ TEST_F(BatchFixture, InterruptDuringABatchCancelsItAndClosesTheWindow) {
     }
     QTest::qWait(20);
     EXPECT_EQ(f->rows().item(0).status, "Canceled");
-    EXPECT_EQ(f->exitCode, InterruptedExitCode);
+    EXPECT_EQ(f->exitCode.value_or(-1), InterruptedExitCode);
     EXPECT_TRUE(SettingsWereSaved());
     EXPECT_TRUE(std::filesystem::is_empty(out)) << "no output, no temporary";
     CancelRequested = false;
