@@ -162,10 +162,37 @@ struct Saver {
 // The store's file as it stands on disk, for a copy of a file that does not parse.
 QString BadCopyOf(const QSettings& store) { return store.fileName() + QStringLiteral(".bad"); }
 
+// Whether every line of the INI file is one QSettings reads as written: blank, a comment,
+// "[group]" or "key=value" (a line ending in "\" goes on in the next). QSettings takes
+// anything else without an error but writes back only what it made of it ("[[[ ]]]" comes
+// back as "[%5B%5B]").
+bool StoreFileParses(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return true;  // nothing there to lose
+    bool continued = false;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        const bool wasContinued = continued;
+        continued = line.endsWith('\\');
+        if (wasContinued || line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
+        if (line.startsWith('[')) {
+            const QByteArray name = line.mid(1, line.size() - 2);
+            if (!line.endsWith(']') || name.contains('[') || name.contains(']')) return false;
+        } else if (!line.contains('=')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Unparsable(const QSettings& store) {
+    return store.status() == QSettings::FormatError || !StoreFileParses(store.fileName());
+}
+
 // Keeps what the user had before it is written over: QSettings rewrites a file it could
 // not parse from what it understood of it, losing the rest.
 void KeepUnreadableStore(const QSettings& store) {
-    if (store.status() != QSettings::FormatError || !QFile::exists(store.fileName())) return;
+    if (!Unparsable(store) || !QFile::exists(store.fileName())) return;
     QFile::remove(BadCopyOf(store));
     QFile::copy(store.fileName(), BadCopyOf(store));
 }
@@ -255,7 +282,7 @@ void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded) {
 
 std::string UnreadableStoreText() {
     const QSettings store(Organisation, Application);
-    if (store.status() != QSettings::FormatError) return {};
+    if (!Unparsable(store)) return {};
     return "The settings file " + store.fileName().toStdString() +
            " could not be read: the defaults are used, and the file is kept as " + BadCopyOf(store).toStdString() +
            " when the settings are saved";
