@@ -23,13 +23,15 @@ namespace {
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-// True when a block of float samples holds anything but silence.
+// True when a block of float samples reaches -80 dBFS somewhere (the level below which a
+// natural ending counts the output as silent; a synthesiser without usable samples still
+// leaves traces far below it).
 bool HoldsSound(const std::uint8_t* data, std::size_t bytes) {
     const std::size_t count = bytes / sizeof(float);
     for (std::size_t i = 0; i < count; ++i) {
         float sample;
         std::memcpy(&sample, data + i * sizeof(float), sizeof sample);
-        if (sample != 0.0f) return true;
+        if (std::abs(sample) >= SoundChain::SilenceLevel) return true;
     }
     return false;
 }
@@ -77,8 +79,8 @@ public:
             renderPass(group);
             for (OutputStage* stage : group) guarded(*stage, [&] { stage->finishWriter(); });
         }
-        // A whole rendering without a single sound is most likely a SoundFont that does not
-        // sound (or a file that plays nothing): said, since the output is a silent file.
+        // A whole rendering that never reaches -80 dBFS is most likely a SoundFont that does
+        // not sound (or a file that plays nothing): said, since the output is a silent file.
         if (silentToTheEnd_ && !ctx_.cancel.load()) {
             std::string silent = "The output is silent" + (silenceCause_.empty() ? "" : ": " + silenceCause_);
             job_.warning += (job_.warning.empty() ? "" : "; ") + silent;

@@ -85,7 +85,7 @@ TEST_F(Faults, OutputNamesAsLongAsTheFolderTakesConvert) {
     ASSERT_EQ(convert({"-f", "mp3", "-o", dir.file("out"), dir.file("in/") + stem + ".mid"}, &output), ExitOk)
         << output;
     EXPECT_EQ(FilesIn(dir.file("out")), std::vector<std::string>{stem + ".mp3"});
-    EXPECT_EQ(Probe(dir.file("out/") + stem + ".mp3"), "mp3,44100,2\n");
+    EXPECT_EQ(Probe(dir.file("out/") + stem + ".mp3").rfind("mp3,44100,2", 0), 0u);  // tags add side data
 }
 
 TEST_F(Faults, KilledRunLeavesNoOutputAndTheNextRunCleansUp) {
