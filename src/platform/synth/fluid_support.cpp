@@ -59,7 +59,9 @@ LibraryLogCapture::~LibraryLogCapture() { --librariesHeard; }
 std::string TakeFluidError() {
     // The first error is the cause; fluidsynth's later ones (other loaders tried, "Failed to
     // load SoundFont") follow from it. A library's own message counts when fluidsynth gave none.
-    std::string cause = !fluidErrors.empty() ? fluidErrors.front() : !libraryMessages.empty() ? libraryMessages.front() : "";
+    std::string cause = !fluidErrors.empty()       ? fluidErrors.front()
+                        : !libraryMessages.empty() ? libraryMessages.front()
+                                                   : std::string();
     fluidErrors.clear();
     libraryMessages.clear();
     return cause;
