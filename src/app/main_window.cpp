@@ -127,7 +127,8 @@ void Tmainform::FormCreate() {
     setMinimumSize(MinimumWidth, MinimumHeight);
     const QScreen* screen = QGuiApplication::primaryScreen();
     // A stored size never makes the window larger than the screen's free area.
-    const QSize largest = screen ? screen->availableGeometry().size().expandedTo(minimumSize()) : QSize(1 << 14, 1 << 14);
+    const QSize largest =
+        screen ? screen->availableGeometry().size().expandedTo(minimumSize()) : QSize(1 << 14, 1 << 14);
     if (config_.width != -1) resize(std::clamp(config_.width, MinimumWidth, largest.width()), height());
     if (config_.height != -1) resize(width(), std::clamp(config_.height, MinimumHeight, largest.height()));
     if (screen) {

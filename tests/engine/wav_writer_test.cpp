@@ -126,8 +126,8 @@ TEST(WavWriter, DataPastTheRiffLimitIsWrittenAsRf64) {
                                &probe),
               0);
     EXPECT_EQ(probe, "codec_name=pcm_s16le\nduration=3.000000\n");
-    ASSERT_EQ(test::RunProgram({"ffmpeg", "-v", "error", "-i", dir.file("big.wav"), "-f", "s16le", dir.file("big.raw")}),
-              0);
+    ASSERT_EQ(
+        test::RunProgram({"ffmpeg", "-v", "error", "-i", dir.file("big.wav"), "-f", "s16le", dir.file("big.raw")}), 0);
     EXPECT_TRUE(test::ReadFileBytes(dir.file("big.raw")) == pcm);
 
     // TagLib cannot write RF64: the file keeps its music and goes without tags.

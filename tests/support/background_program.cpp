@@ -56,7 +56,8 @@ bool BackgroundProgram::catches(int sig) const {
     const std::string status = ReadFileBytes("/proc/" + std::to_string(pid_) + "/status");
     const auto line = status.find("SigCgt:");
     if (line == std::string::npos) return false;
-    const unsigned long long mask = std::stoull(status.substr(line + 7, status.find('\n', line) - line - 7), nullptr, 16);
+    const std::string hex = status.substr(line + 7, status.find('\n', line) - line - 7);
+    const unsigned long long mask = std::stoull(hex, nullptr, 16);
     return (mask >> (sig - 1)) & 1;
 }
 
