@@ -256,7 +256,10 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
 
     TConfig cfg;
-    if (const std::string error = LoadStoredSettings(cfg); !error.empty()) {
+    std::vector<std::string> settingsWarnings;
+    const std::string settingsError = LoadStoredSettings(cfg, settingsWarnings);
+    for (const std::string& warning : settingsWarnings) err << Program << ": warning: " << warning << "\n";
+    if (const std::string& error = settingsError; !error.empty()) {
         err << Program << ": cannot read the stored settings: " << error << "\n";
         return ExitUsage;
     }
