@@ -4,7 +4,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,29 @@ inline std::vector<float> DecodeFloat(const std::string& file) {
     std::vector<float> samples(raw.size() / sizeof(float));
     if (!samples.empty()) std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
     return samples;
+}
+
+// The largest |mix - sum of the stems| over every sample, all decoded by ffmpeg; `stems`
+// counts the stems of `extension` in `folder`. Negative when a stem's length is not the mix's.
+inline double StemResidual(const std::string& mixFile, const std::string& folder, const std::string& extension,
+                           int& stems, double* mixPeak = nullptr) {
+    const std::vector<float> mix = DecodeFloat(mixFile);
+    std::vector<double> sum(mix.size(), 0.0);
+    stems = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        if (e.path().extension() != extension) continue;
+        const std::vector<float> stem = DecodeFloat(e.path().string());
+        if (stem.size() != mix.size()) return -1.0;
+        for (std::size_t i = 0; i < stem.size(); ++i) sum[i] += stem[i];
+        ++stems;
+    }
+    double residual = 0.0, peak = 0.0;
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        residual = std::max(residual, std::abs(mix[i] - sum[i]));
+        peak = std::max(peak, static_cast<double>(std::abs(mix[i])));
+    }
+    if (mixPeak) *mixPeak = peak;
+    return mix.empty() ? -1.0 : residual;
 }
 
 inline QJsonObject ReadJson(const std::string& path) {

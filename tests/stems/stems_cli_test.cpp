@@ -144,23 +144,11 @@ TEST_P(StemSums, StemsAddUpToTheMix) {
     args.push_back(dir.file("piece.mid"));
     std::string log;
     ASSERT_EQ(convert(args, &log), 0) << log;
-    const std::vector<float> mix = DecodeFloat(dir.file("out/piece.wav"));
-    ASSERT_GT(mix.size(), 44100u);
-    std::vector<double> sum(mix.size(), 0.0);
     int stems = 0;
-    for (const auto& e : fs::directory_iterator(dir.file("out/piece.stems"))) {
-        if (e.path().extension() != ".wav") continue;
-        const std::vector<float> stem = DecodeFloat(e.path().string());
-        ASSERT_EQ(stem.size(), mix.size()) << e.path();
-        for (std::size_t i = 0; i < stem.size(); ++i) sum[i] += stem[i];
-        ++stems;
-    }
+    double peak = 0.0;
+    const double residual = StemResidual(dir.file("out/piece.wav"), dir.file("out/piece.stems"), ".wav", stems, &peak);
+    ASSERT_GE(residual, 0.0) << "a stem's length differs from the mix's";
     EXPECT_EQ(stems, 4);
-    double residual = 0.0, peak = 0.0;
-    for (std::size_t i = 0; i < mix.size(); ++i) {
-        residual = std::max(residual, std::abs(mix[i] - sum[i]));
-        peak = std::max(peak, static_cast<double>(std::abs(mix[i])));
-    }
     EXPECT_LT(20.0 * std::log10(residual + 1e-30), -90.0) << "residual " << residual;
     if (c.limited) {
         EXPECT_GT(peak, 0.85) << "the limiter was expected to hold the mix at its ceiling";
@@ -189,20 +177,10 @@ TEST_F(StemsCli, StemsOfRealMusicAddUpToTheMix) {
                                &log, true),
               0)
         << log;
-    const std::vector<float> mix = DecodeFloat(dir.file("out/gs_march.wav"));
-    ASSERT_GT(mix.size(), 44100u * 20);
-    std::vector<double> sum(mix.size(), 0.0);
     int stems = 0;
-    for (const auto& e : fs::directory_iterator(dir.file("out/gs_march.stems"))) {
-        if (e.path().extension() != ".wav") continue;
-        const std::vector<float> stem = DecodeFloat(e.path().string());
-        ASSERT_EQ(stem.size(), mix.size()) << e.path();
-        for (std::size_t i = 0; i < stem.size(); ++i) sum[i] += stem[i];
-        ++stems;
-    }
+    const double residual = StemResidual(dir.file("out/gs_march.wav"), dir.file("out/gs_march.stems"), ".wav", stems);
+    ASSERT_GE(residual, 0.0) << "a stem's length differs from the mix's";
     EXPECT_GT(stems, 3);
-    double residual = 0.0;
-    for (std::size_t i = 0; i < mix.size(); ++i) residual = std::max(residual, std::abs(mix[i] - sum[i]));
     EXPECT_LT(20.0 * std::log10(residual + 1e-30), -90.0) << "residual " << residual;
 }
 
