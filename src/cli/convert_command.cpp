@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <system_error>
@@ -113,13 +114,12 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     // writes into the same tree.
     std::vector<BatchRow> allRows;
     for (const auto& in : inputs) allRows.push_back({in.absolute, true});
-    TConfig checkedCfg = cfg;
-    const ConvertPlan plan = ConvertChecks(checkedCfg, false, cfg.keepfolder, allRows);
+    const ConvertPlan plan = ConvertChecks(cfg, false, cfg.keepfolder, allRows);
     if (plan.refusal) {
         err << Program << ": " << TerminalText(plan.refusal->text) << "\n";
         return ExitUsage;
     }
-    cfg.keepfolder = checkedCfg.keepfolder;
+    if (plan.keepfolder) cfg.keepfolder = *plan.keepfolder;
 
     if (options.shard) {
         std::vector<std::string> keys;
@@ -133,13 +133,14 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         }
     }
 
+    std::optional<WMACatalogue> catalogue;
     if (const auto formats = FormatsWritten(cfg); std::find(formats.begin(), formats.end(), fmtWMA) != formats.end()) {
         if (!WMACatalogue::Bind()) {
             err << Program << ": WMA output is not available in this build\n";
             return ExitUsage;
         }
-        WMACatalogue catalogue;
-        catalogue.configwma(cfg);  // fills the format table the renderer reads
+        catalogue.emplace();
+        catalogue->configwma(cfg);  // lists the formats the WMA writer gets
     }
 
     JsonReport report;
@@ -185,6 +186,7 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     batch.SetWorkers(options.jobs > 0 ? options.jobs : WorkersForJobs(cfg.jobs, terminal.cores));
     batch.SetUpdateOnly(options.update);
     batch.SetStrict(options.strict);
+    if (catalogue) batch.SetWmaFormats(catalogue->WMAFormats());
     batch.Execute();
     std::vector<bool> reached(static_cast<std::size_t>(count));
     for (std::size_t row = 0; row < reached.size(); ++row) reached[row] = !batch.Status(row).empty();

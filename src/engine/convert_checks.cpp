@@ -29,7 +29,7 @@ ConvertPlan Refuse(std::string text, std::string caption, MessageIcon icon, bool
 
 }  // namespace
 
-ConvertPlan ConvertChecks(TConfig& cfg, bool conversionRunning, bool keepStructureWanted,
+ConvertPlan ConvertChecks(const TConfig& cfg, bool conversionRunning, bool keepStructureWanted,
                           const std::vector<BatchRow>& rows) {
     if (conversionRunning)
         return Refuse("Conversion already started", "Operation in progress", MessageIcon::Warning, true);
@@ -57,7 +57,7 @@ ConvertPlan ConvertChecks(TConfig& cfg, bool conversionRunning, bool keepStructu
         plan.keepFolderBase = getbasepath(paths);
         // The box decides each batch afresh: a batch without a common base uses the plain
         // rule, and a later one with a base keeps the structure again.
-        cfg.keepfolder = !plan.keepFolderBase.empty();
+        plan.keepfolder = !plan.keepFolderBase.empty();
     }
     return plan;
 }

@@ -8,6 +8,8 @@ namespace quavrel {
 
 class WAVwriter final : public Twriter {
 public:
+    // This format's row in WriterClasses.
+    static const WriterClass Class;
     static std::unique_ptr<Twriter> Create(const std::string& path, const WriterEnv& env);
     WAVwriter(const std::string& fileName, const WAVEFORMATEX& format);
     ~WAVwriter() override;
