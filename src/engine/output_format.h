@@ -1,7 +1,7 @@
 #pragma once
 // How the configuration decides the PCM a writer receives and the rate a file is rendered at.
 #include "settings/store/config.h"
-#include "writers/wave_format.h"
+#include "platform/audio/pcm_format.h"
 #include "writers/wma_formats.h"
 
 namespace quavrel {

@@ -14,7 +14,7 @@
 #include "settings/store/config.h"
 #include "writers/format_options.h"
 #include "writers/message_sink.h"
-#include "writers/wave_format.h"
+#include "platform/audio/pcm_format.h"
 #include "writers/wma_formats.h"
 
 namespace quavrel {
