@@ -117,7 +117,6 @@ public:
     QToolBar* toolBar() const { return toolbar_; }
     QHBoxLayout* previewRow() const { return previewRow_; }
     TPreviewPlayer* previewPlayer() const { return preview_; }
-    UpdateCheck* updateCheck() const { return updateCheck_; }
     QMenu* toolsMenu() const { return toolsMenu_; }
     QMenu* listMenu() const { return listMenu_; }
     const QStringList& pendingFolders() const { return PendingFolders; }
