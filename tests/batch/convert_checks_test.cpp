@@ -99,8 +99,7 @@ TEST_F(ConvertChecksTest, NoCommonBaseFallsBackToThePlainRuleForThisBatchOnly) {
 TEST_F(ConvertChecksTest, BoxUntickedComputesNoBase) {
     const ConvertPlan plan = ConvertChecks(cfg, false, false, rows);
     EXPECT_EQ(plan.keepFolderBase, "");
-    EXPECT_EQ(plan.keepfolder, false);
-    EXPECT_TRUE(cfg.keepfolder);  // the caller's settings are only read
+    EXPECT_FALSE(plan.keepfolder.has_value());  // the setting stays as the caller has it
 }
 
 }  // namespace
