@@ -188,8 +188,8 @@ Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QSt
         if (i == NodeGeneral) page = buildGeneral();
         else if (i == NodeSoundFont) page = buildSoundFont();
         else if (i == NodeAbout) page = buildAbout();
-        else if (i == NodeFirstFormat + fmtWMA) page = buildWma();
-        else if (i == NodeFirstFormat + fmtAMR) page = buildAmr();
+        else if (i == NodeFirstFormat + int{fmtWMA}) page = buildWma();
+        else if (i == NodeFirstFormat + int{fmtAMR}) page = buildAmr();
         else page = buildFormatPage(*WriterClasses[static_cast<std::size_t>(i - NodeFirstFormat)]);
         page->setObjectName(PageName(i));
         Notebook1->addWidget(page);
