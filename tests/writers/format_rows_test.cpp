@@ -94,8 +94,8 @@ class OptionRowEntry : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(OptionRowEntry, MakesAFileItsWriterAcceptsAndFFmpegReads) {
     const TConfig& config = GetParam().config;
-    // The renderer's float stereo at the rate the file opens at.
-    const WAVEFORMATEX format = ResolveOutputFormat(config, WAVE_FORMAT_IEEE_FLOAT, OpeningRate(config), 2, 32);
+    // A source as the reader describes it (16-bit stereo at the rate the file opens at).
+    const WAVEFORMATEX format = ResolveOutputFormat(config, WAVE_FORMAT_PCM, OpeningRate(config), 2, 16);
     ASSERT_TRUE(IsValidOutputFormat(format));
     TempDir dir;
     const EncodeResult r = Encode(config, format, Pcm(format, 0.3), dir.file("song.mid"));
