@@ -74,6 +74,7 @@ public:
           batch_(batch), index_(index) {
         job.share = batch.share_;
         ctx.strict = batch.strict_;
+        ctx.wmaFormats = batch.wmaFormats_;
     }
 
     void showMessage(const std::string& caption, const std::string& text) override {
@@ -100,7 +101,7 @@ private:
     int index_;
 };
 
-deco::deco(TConfig& config, BatchHost& host, std::vector<BatchRow> rows, int checkedCount,
+deco::deco(const TConfig& config, BatchHost& host, std::vector<BatchRow> rows, int checkedCount,
            std::string keepFolderBase, std::atomic<bool>& cancelRequested)
     : config_(config), host_(host), rows_(std::move(rows)), statuses_(rows_.size()), checkedCount_(checkedCount),
       keepFolderBase_(std::move(keepFolderBase)), cancel_(cancelRequested) {}
@@ -122,7 +123,7 @@ void deco::Execute() {
     filesEnded_ = 0;
     gate_ = std::make_unique<OutputGate>();
 
-    // The keep-structure rule wants `output` to end in "/"; the setting keeps the change.
+    // The keep-structure rule wants `output` to end in "/" (Plan tells the front end).
     if (!config_.samefolder && config_.keepfolder && !config_.output.empty() && config_.output.back() != '/')
         config_.output += '/';
     formats_ = FormatsWritten(config_);

@@ -39,7 +39,7 @@ ConvertPlan Refuse(RefusalReason reason, std::string text, std::string caption, 
 
 }  // namespace
 
-ConvertPlan ConvertChecks(TConfig& cfg, bool conversionRunning, bool keepStructureWanted,
+ConvertPlan ConvertChecks(const TConfig& cfg, bool conversionRunning, bool keepStructureWanted,
                           const std::vector<BatchRow>& rows) {
     if (conversionRunning)
         return Refuse(RefusalReason::Busy, "Conversion already started", "Operation in progress",
@@ -73,7 +73,7 @@ ConvertPlan ConvertChecks(TConfig& cfg, bool conversionRunning, bool keepStructu
         plan.keepFolderBase = getbasepath(paths);
         // The box decides each batch afresh: a batch without a common base uses the plain
         // rule, and a later one with a base keeps the structure again.
-        cfg.keepfolder = !plan.keepFolderBase.empty();
+        plan.keepfolder = !plan.keepFolderBase.empty();
     }
     return plan;
 }

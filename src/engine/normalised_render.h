@@ -32,8 +32,7 @@ public:
     // As TMIDIReader::ReadBlock: float stereo blocks; true at the end (or on cancel).
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes);
     int GetProgress() const { return progress_; }
-    // Loudness of the raw render (LUFS, -inf for silence) and the gain applied (dB).
-    double sourceLufs() const { return sourceLufs_; }
+    // The gain applied (dB), from the raw render's loudness.
     double gainDb() const { return gainDb_; }
     bool spilled() const { return spill_.spilled(); }
 

@@ -30,16 +30,16 @@ LoudnessFigures FiguresOf(const LoudnessMeter& meter) {
 
 }  // namespace
 
-OutputStage::OutputStage(TConfig config, std::string proposedPath)
-    : config_(std::move(config)), proposedPath_(std::move(proposedPath)) {}
+OutputStage::OutputStage(TConfig config, std::string proposedPath, WMAFormatList wmaFormats)
+    : config_(std::move(config)), proposedPath_(std::move(proposedPath)), wmaFormats_(wmaFormats) {}
 
 OutputStage::~OutputStage() = default;
 
-int OutputStage::openingRate() const { return OpeningRate(config_); }
+int OutputStage::openingRate() const { return OpeningRate(config_, wmaFormats_); }
 
 void OutputStage::open(TMIDIReader& reader, std::optional<OutputTags> tags, BatchHost& host) {
     const WAVEFORMATEX format = ResolveOutputFormat(config_, reader.GetFormatTag(), reader.GetSampleRate(),
-                                                    reader.GetChannels(), reader.GetBitsPerSample());
+                                                    reader.GetChannels(), reader.GetBitsPerSample(), wmaFormats_);
     if (!IsValidOutputFormat(format)) return fail("The output format is not valid for this file");
     const std::string outputName = WriterFileName(proposedPath_, config_);
     // Like a file the writer cannot create: a folder, FIFO or device there.
@@ -57,7 +57,7 @@ void OutputStage::open(TMIDIReader& reader, std::optional<OutputTags> tags, Batc
     // The writer writes a temporary that becomes the output only when it is "Done!".
     output_ = std::make_unique<AtomicOutput>(outputName);
     // A costly encoder gets its own thread when a core is free (each output on its own).
-    writer_ = PipelineCostlyWriter(CreateWriter(output_->TempPath(), WriterEnv{config_, format, &host}), config_);
+    writer_ = PipelineCostlyWriter(CreateWriter(output_->TempPath(), WriterEnv{config_, format, &host, wmaFormats_}), config_);
     outputFile_ = output_->FinalPath();
     tags_ = std::move(tags);
 }

@@ -14,6 +14,7 @@
 #include "engine/render_file.h"
 #include "settings/store/config.h"
 #include "writers/output_tags.h"
+#include "writers/wma_formats.h"
 
 namespace quavrel {
 
@@ -27,8 +28,9 @@ class Twriter;
 class OutputStage {
 public:
     // `config` is the settings of this output's format alone (ConfigForFormat);
-    // `proposedPath` the output path before the writer forces its extension.
-    OutputStage(TConfig config, std::string proposedPath);
+    // `proposedPath` the output path before the writer forces its extension; `wmaFormats`
+    // the WMA catalogue's list, which `wmaformat` indexes.
+    OutputStage(TConfig config, std::string proposedPath, WMAFormatList wmaFormats = {});
     ~OutputStage();
     OutputStage(const OutputStage&) = delete;
     OutputStage& operator=(const OutputStage&) = delete;
@@ -68,6 +70,7 @@ private:
 
     TConfig config_;
     std::string proposedPath_;
+    WMAFormatList wmaFormats_;
     std::unique_ptr<LoudnessMeter> meter_;  // with tags only; fed by the converter, so declared before it
     std::unique_ptr<SampleConverter> converter_;
     // Declared before the writer: the writer closes its file before the temporary goes.

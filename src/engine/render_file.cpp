@@ -189,11 +189,13 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
         job.error.clear();
         job.outputFile.clear();
         job.loudness = LoudnessFigures{};
-        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, ctx.config.codec), job.outputPath));
+        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, ctx.config.codec), job.outputPath,
+                                                      ctx.wmaFormats));
         results.push_back({job.status, job.error, job.outputFile, job.loudness});
     }
     for (ExtraOutput& extra : job.extras) {
-        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, extra.codec), extra.outputPath));
+        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, extra.codec), extra.outputPath,
+                                                      ctx.wmaFormats));
         results.push_back({extra.status, extra.error, extra.outputFile, extra.loudness});
     }
 

@@ -41,4 +41,27 @@ bool M4Awriter::Finish() {
     return !failed_;
 }
 
+namespace {
+void ShapeM4a(const TConfig& c, WMAFormatList, PcmShape& pcm) {
+    pcm.tag = WAVE_FORMAT_IEEE_FLOAT;
+    if (c.m4asrate != 0) pcm.rate = ValueAt(AllRates(), c.m4asrate);
+    pcm.channels = ChannelsForMode(c.m4amode, pcm.channels);
+    pcm.bits = 32;
+}
+
+const FormatOption M4aOptions[] = {
+    RateOption("m4asrate", &TConfig::m4asrate, AnyAllRates, "m4a-rate", "m4arate"),
+    ModeOption("m4amode", &TConfig::m4amode, "m4a-mode", "m4amode"),
+    {.key = "m4abitrate", .kind = OptionKind::Range, .number = &TConfig::m4abitrate, .low = M4AMinKbps,
+     .high = M4AMaxKbps, .cliName = "m4a-bitrate", .valueName = "KBPS", .help = "bitrate {range}",
+     .control = "m4abitrate", .caption = "Bitrate:", .widget = PageControl::Spin, .rightColumn = true, .step = 16,
+     .unit = " kbit/s"},
+};
+}  // namespace
+
+const WriterClass M4Awriter::Class = {
+    .name = "M4Awriter", .extension = "m4a", .filter = "MPEG-4 audio files (*.m4a)|*.m4a",
+    .boxText = "M4A - Advanced Audio Coding (AAC)", .shortName = "M4A", .cliSection = "M4A (AAC)",
+    .Create = &M4Awriter::Create, .shapePcm = ShapeM4a, .costlyEncoder = AlwaysCostly, .options = M4aOptions};
+
 }  // namespace quavrel

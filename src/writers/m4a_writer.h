@@ -10,11 +10,16 @@
 
 namespace quavrel {
 
+// The bit rates the writer takes, in kbit/s; a stored value is clamped to them.
+inline constexpr int M4AMinKbps = 64, M4AMaxKbps = 320;
+
 // The stored bit rate in kbit/s, clamped to 64..320.
 int M4ABitrateKbps(const TConfig& config);
 
 class M4Awriter final : public Twriter {
 public:
+    // This format's row in WriterClasses.
+    static const WriterClass Class;
     static std::unique_ptr<Twriter> Create(const std::string& path, const WriterEnv& env);
     M4Awriter(std::string fileName, std::unique_ptr<aac::M4AOutput> output, std::size_t frameBytes);
     ~M4Awriter() override;

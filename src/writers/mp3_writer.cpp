@@ -155,4 +155,56 @@ bool MP3writer::Finish() {
     return !failed_;
 }
 
+namespace {
+Choices Mp3Modes(const TConfig&) {
+    static const std::vector<ChoiceEntry> list = {{"same", "Same As Original", 0, {}},
+                                                  {"stereo", "Stereo", 0, {}},
+                                                  {"joint", "Joint Stereo", 0, {}},
+                                                  {"dual", "Dual Channel", 0, {}},
+                                                  {"mono", "Mono", 0, {}}};
+    return list;
+}
+
+Choices Mp3Bitrates(const TConfig&) {
+    static const std::vector<ChoiceEntry> list = [] {
+        std::vector<ChoiceEntry> entries;
+        for (const int kbps : Mp3BitRateList) entries.push_back({std::to_string(kbps), std::to_string(kbps), kbps, {}});
+        return entries;
+    }();
+    return list;
+}
+
+void ShapeMp3(const TConfig& c, WMAFormatList, PcmShape& pcm) {
+    if (c.mp3srate != 0) pcm.rate = ValueAt(RatesUpTo48000(), c.mp3srate);
+    if (c.mp3mode == 4) pcm.channels = 1;
+    else if (c.mp3mode >= 1 && c.mp3mode <= 3) pcm.channels = 2;
+    pcm.bits = 16;
+}
+
+FormatOption HeaderBit(const char* key, bool TConfig::*field, const char* caption) {
+    return {.key = key, .kind = OptionKind::Flag, .flag = field, .control = key, .caption = caption,
+            .widget = PageControl::Check, .rightColumn = true};
+}
+
+const FormatOption Mp3Options[] = {
+    RateOption("mp3srate", &TConfig::mp3srate, AnyRatesUpTo48000, "mp3-rate", "mp3srate"),
+    ModeOption("mp3mode", &TConfig::mp3mode, "mp3-mode", "mp3mode", Mp3Modes, "{|}", "Mode: "),
+    {.key = "mp3bitrate", .kind = OptionKind::Choice, .number = &TConfig::mp3bitrate, .entries = Mp3Bitrates,
+     .cliName = "mp3-bitrate", .valueName = "KBPS", .help = "bitrate: {, }", .control = "mp3bitrate",
+     .caption = "Bitrate:", .widget = PageControl::List},
+    HeaderBit("mp3private", &TConfig::mp3private, "Private"),
+    HeaderBit("mp3original", &TConfig::mp3original, "Original"),
+    HeaderBit("mp3copyright", &TConfig::mp3copyright, "Copyright"),
+    HeaderBit("mp3crc", &TConfig::mp3crc, "CRC"),
+    {.key = "mp3vbr", .kind = OptionKind::Flag, .flag = &TConfig::mp3vbr, .cliName = "mp3-vbr",
+     .help = "variable bitrate, the bitrate above as its minimum", .offName = "mp3-cbr", .offHelp = "constant bitrate",
+     .control = "mp3vbr", .caption = "Enable VBR", .widget = PageControl::Check, .rightColumn = true},
+};
+}  // namespace
+
+const WriterClass MP3writer::Class = {
+    .name = "MP3writer", .extension = "mp3", .filter = "MP3 files (*.mp3)|*.mp3",
+    .boxText = "MP3 - Lame MP3 Encoder", .shortName = "MP3", .cliSection = "MP3",
+    .Create = &MP3writer::Create, .shapePcm = ShapeMp3, .costlyEncoder = AlwaysCostly, .options = Mp3Options};
+
 }  // namespace quavrel

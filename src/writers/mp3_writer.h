@@ -42,6 +42,8 @@ Mp3EncoderSettings MakeMp3Settings(const TConfig& config, const WAVEFORMATEX& fo
 
 class MP3writer final : public Twriter {
 public:
+    // This format's row in WriterClasses.
+    static const WriterClass Class;
     static std::unique_ptr<Twriter> Create(const std::string& path, const WriterEnv& env);
     MP3writer(const std::string& fileName, const Mp3EncoderSettings& settings, MessageSink* messages);
     ~MP3writer() override;

@@ -68,17 +68,16 @@ public:
     // Converts the karaoke song to `codec`; the output file's path.
     std::string Convert(int codec) {
         cfg.codec = codec;
-        if (codec == fmtWMA) {
-            // The WMA formats are listed at start-up; the stored choice picks one of them.
-            WMACatalogue catalogue(wma::DefaultLayer());
-            EXPECT_TRUE(catalogue.StartUp(cfg, nullptr));
-        }
+        // The WMA formats are listed at start-up; the stored choice picks one of them.
+        WMACatalogue catalogue(wma::DefaultLayer());
+        if (codec == fmtWMA) EXPECT_TRUE(catalogue.StartUp(cfg, nullptr));
         RenderJob job;
         job.outputPath = dir.file("kar song.out");
         QuietHost host;
         std::atomic<bool> cancel{false};
         std::vector<std::uint8_t> buffer;
         RenderContext ctx{cfg, host, cancel, buffer};
+        ctx.wmaFormats = catalogue.WMAFormats();
         RenderFile(job, ctx, dir.file("kar song.kar"), 1);
         EXPECT_EQ(job.status, StatusDone) << job.error;
         return job.outputFile;
