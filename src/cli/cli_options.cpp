@@ -29,6 +29,7 @@ const Names AmrRates = {"16000", "8000"};
 const Names TagKeys = {"title", "artist", "album", "date", "genre", "comment", "track"};
 const Names Formats = {"mp3", "wma", "ogg", "wav", "amr", "flac", "ape", "opus", "m4a"};
 const Names Endings = {"exact", "natural"};
+const Names TextEncodings = {"auto", "utf-8", "windows-1252", "shift-jis"};
 const std::vector<double> AmrWbBitrates = {23.85, 23.05, 19.85, 18.25, 15.85, 14.25, 12.65, 8.85, 6.60};
 const std::vector<double> AmrNbBitrates = {12.20, 10.20, 7.95, 7.40, 6.70, 5.90, 5.15, 4.75};
 
@@ -160,8 +161,10 @@ const std::vector<OptionSpec>& Table() {
          "\"ask before overwriting\" means the same here)",
          FlagSetting(&TConfig::askoverwrite, true)},
         {"Output", "update", 0, nullptr,
-         "convert a file only when its output is missing or older than the file or the SoundFont; the "
-         "others are reported \"Up to date\" (an older output is replaced)",
+         "convert a file only when its output is missing or was made from another version of the file, "
+         "another SoundFont or other settings (an output made before outputs kept what they were made from: "
+         "when it is older than the file or the SoundFont); the others are reported \"Up to date\", and each "
+         "file converted says why (an outdated output is replaced)",
          [](CliOptions& o, const std::string&) -> std::string { o.update = true; return {}; }},
         {"Input", "recurse", 'r', nullptr, "scan the subfolders of folders given", FlagSetting(&TConfig::recurse, true)},
         {"Input", "no-recurse", 0, nullptr, "scan only the folders given", FlagSetting(&TConfig::recurse, false)},
@@ -204,6 +207,11 @@ const std::vector<OptionSpec>& Table() {
         {"Tags", "tags", 0, nullptr, "write title, copyright, lyrics, ReplayGain and encoder into every output "
          "(setting `tags`)", FlagSetting(&TConfig::tags, true)},
         {"Tags", "no-tags", 0, nullptr, "write no tags", FlagSetting(&TConfig::tags, false)},
+        {"Tags", "text-encoding", 0, "ENC",
+         "how MIDI texts (names, lyrics) are read: " + Join(TextEncodings) +
+             "; auto keeps UTF-8, reads Shift-JIS where the bytes are clearly Japanese, else Windows-1252 "
+             "(setting `textencoding`)",
+         ListSetting(TextEncodings, &TConfig::textencoding)},
         {"Tags", "tag", 0, "KEY=VALUE",
          "set a tag of every output of this run (repeatable; KEY: " + Join(TagKeys, ", ") +
              "); %n in VALUE stands for the source's file name without extension",

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/formats_written.h"
+#include "engine/output_format.h"
 #include "engine/output_paths.h"
 #include "platform/files/regular_file.h"
 
@@ -39,6 +41,9 @@ ConvertPlan ConvertChecks(TConfig& cfg, bool conversionRunning, bool keepStructu
     // A FIFO or device would block the SoundFont's loading for ever.
     if (const std::string problem = RegularFileProblem(cfg.soundfont); !problem.empty())
         return Refuse("The SoundFont " + cfg.soundfont + " cannot be used: " + problem, "Error!", MessageIcon::Error);
+    for (const int format : FormatsWritten(cfg))
+        if (std::string problem = FormatSettingsProblem(ConfigForFormat(cfg, format)); !problem.empty())
+            return Refuse(std::move(problem), "Error!", MessageIcon::Error);
     if (!cfg.samefolder && !IsExistingFolder(cfg.output))
         return Refuse("Output folder does not exists! Please select another folder.", "Error!", MessageIcon::Error);
     if (rows.empty())

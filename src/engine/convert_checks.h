@@ -26,8 +26,9 @@ struct ConvertPlan {
     std::string keepFolderBase;             // KeepFolderBase; empty unless the structure is kept
 };
 
-// Runs the five checks in order (batch running, SoundFont file, output folder unless
-// `samefolder`, list not empty, a row checked). When they pass and `keepStructureWanted`
+// Runs the six checks in order (batch running, SoundFont file, settings every format
+// written can make a file with, output folder unless `samefolder`, list not empty, a row
+// checked). When they pass and `keepStructureWanted`
 // (the "Keep the original directory structure" box), computes KeepFolderBase over all
 // rows; `cfg.keepfolder` becomes true when there is a base and false when there is none,
 // so that the batch then uses the plain rule.

@@ -1,5 +1,6 @@
 #include "engine/output_format.h"
 
+#include "writers/mp3_writer.h"
 #include "writers/wma_formats.h"
 
 namespace quavrel {
@@ -112,6 +113,17 @@ int FormatCodeOf(const WAVEFORMATEX& f) {
 bool IsValidOutputFormat(const WAVEFORMATEX& f) {
     return f.wFormatTag != 0 && (f.nChannels == 1 || f.nChannels == 2) && f.nSamplesPerSec >= 8000 &&
            f.nSamplesPerSec <= 96000 && f.wBitsPerSample >= 8 && f.wBitsPerSample <= 32;
+}
+
+bool IsLossyFormat(int codec) {
+    return codec == fmtMP3 || codec == fmtWMA || codec == fmtOGG || codec == fmtAMR || codec == fmtOpus ||
+           codec == fmtM4A;
+}
+
+std::string FormatSettingsProblem(const TConfig& cfg) {
+    // "Same As Original" is the rendering's rate, which OpeningRate gives.
+    if (cfg.codec == fmtMP3) return Mp3RateProblem(OpeningRate(cfg), Mp3BitRateOf(cfg));
+    return {};
 }
 
 }  // namespace quavrel

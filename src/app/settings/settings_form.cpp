@@ -29,6 +29,7 @@
 #include "app/update/maker_site.h"
 #include "engine/audio_engine.h"
 #include "engine/formats_written.h"
+#include "engine/output_format.h"
 #include "app/settings/settings_lists.h"
 #include "writers/wma_catalogue.h"
 
@@ -263,6 +264,15 @@ QWidget* Tsettingsform::buildGeneral() {
     column->addWidget(postprocessing);
     column->addWidget(Checkupdates);
     column->addWidget(tags);
+    // How the texts of MIDI files (names, lyrics) are read; "Automatic" tells them apart.
+    textencoding = MakeList(page, "textencoding", std::array{"Automatic", "UTF-8", "Windows-1252", "Shift-JIS"});
+    auto* encodingRow = new QHBoxLayout;
+    auto* encodingText = new QLabel(QStringLiteral("MIDI text encoding:"), page);
+    encodingText->setBuddy(textencoding);
+    encodingRow->addWidget(encodingText);
+    encodingRow->addWidget(textencoding);
+    encodingRow->addStretch(1);
+    column->addLayout(encodingRow);
     auto* jobsRow = new QHBoxLayout;
     jobs = new QSpinBox(page);
     jobs->setObjectName(QStringLiteral("jobs"));
@@ -322,6 +332,9 @@ QWidget* Tsettingsform::buildGeneral() {
         maxtail->setEnabled(i == 1);
     });
     connect(maxtail, &QSpinBox::valueChanged, this, [this](int v) { config_.maxtail = v; });
+    connect(textencoding, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) config_.textencoding = i;
+    });
     connect(normalize, &QCheckBox::toggled, this, [this](bool on) {
         config_.normalize = on;
         normalizelufs->setEnabled(on);
@@ -409,8 +422,24 @@ QWidget* Tsettingsform::buildMp3() {
         bool* field = fields[i];
         connect(box, &QCheckBox::toggled, this, [field](bool on) { *field = on; });
     }
+    // A bit rate the chosen sample rate cannot take is named here (Convert refuses it too).
+    mp3problem = new QLabel(page);
+    mp3problem->setObjectName(QStringLiteral("mp3problem"));
+    mp3problem->setWordWrap(true);
+    mp3problem->setStyleSheet(QStringLiteral("color: #b00000"));
+    left->addWidget(mp3problem);
+    for (QComboBox* box : {mp3srate, mp3bitrate})
+        connect(box, &QComboBox::currentIndexChanged, this, &Tsettingsform::showMp3Problem);
     CloseColumns(left, right);
     return page;
+}
+
+void Tsettingsform::showMp3Problem() {
+    TConfig mp3 = config_;
+    mp3.codec = fmtMP3;
+    const QString problem = QString::fromStdString(FormatSettingsProblem(mp3));
+    mp3problem->setText(problem);
+    mp3problem->setVisible(!problem.isEmpty());
 }
 
 QWidget* Tsettingsform::buildWma() {
@@ -603,6 +632,7 @@ void Tsettingsform::FormCreate() {
     ShowCheck(mp3copyright, config_.mp3copyright);
     ShowCheck(mp3crc, config_.mp3crc);
     ShowCheck(mp3vbr, config_.mp3vbr);
+    showMp3Problem();
     refreshWmaLists();
     ShowIndex(oggsrate, config_.oggsrate);
     ShowIndex(oggmode, config_.oggmode);
@@ -626,6 +656,7 @@ void Tsettingsform::FormCreate() {
     }
     ShowIndex(ending, config_.ending);
     ShowSpin(maxtail, config_.maxtail);
+    ShowIndex(textencoding, config_.textencoding);
     maxtail->setEnabled(ending->currentIndex() == 1);
     ShowCheck(normalize, config_.normalize);
     ShowSpin(normalizelufs, config_.normalizelufs);

@@ -88,6 +88,7 @@ private:
     void amrsamplerateChange(int index);
     void wmacodecChange(int index);
     void refreshWmaFormats();
+    void showMp3Problem();
 
     TConfig& config_;
     WMACatalogue& catalogue_;
@@ -107,6 +108,7 @@ private:
     QSpinBox* jobs = nullptr;  // files converted at the same time; 0 = one per core
     QComboBox* ending = nullptr;
     QSpinBox* maxtail = nullptr;
+    QComboBox* textencoding = nullptr;
     QCheckBox* normalize = nullptr;
     QSpinBox* normalizelufs = nullptr;
     QLineEdit* sfname = nullptr;
@@ -122,6 +124,7 @@ private:
     QCheckBox* mp3copyright = nullptr;
     QCheckBox* mp3crc = nullptr;
     QCheckBox* mp3vbr = nullptr;
+    QLabel* mp3problem = nullptr;
     QComboBox* wmacodec = nullptr;
     QComboBox* wmaformat = nullptr;
     QComboBox* oggsrate = nullptr;

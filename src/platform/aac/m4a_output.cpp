@@ -184,6 +184,7 @@ bool M4AOutput::Encode(AVFrame* frame, std::string& reason) {
             reason = "the AAC encoder failed: " + ErrorText(err);
             return false;
         }
+        codedSamples_ += frameSize_;  // every packet codes one whole frame
         av_packet_rescale_ts(packet_.get(), encoder_->time_base, stream_->time_base);
         packet_->stream_index = stream_->index;
         // Takes the packet's contents and leaves it blank.
