@@ -59,8 +59,9 @@ std::string HashOfSoundFont(const std::string& path) {
 // the tags'. Settings of other formats, folders and window state are left out.
 std::string ShapingSettings(const TConfig& c) {
     std::ostringstream s;
-    s << "codec " << c.codec << " effects " << c.postprocessing << " ending " << c.ending << " maxtail " << c.maxtail
-      << " normalize " << c.normalize;
+    s << "codec " << c.codec << " effects " << c.postprocessing << " ending " << c.ending;
+    if (c.ending == 1) s << " maxtail " << c.maxtail;  // the longest ring-out of a natural ending
+    s << " normalize " << c.normalize;
     if (c.normalize) s << " lufs " << c.normalizelufs;
     s << " tags " << c.tags << " textencoding " << c.textencoding;
     for (const auto& [key, value] : c.tagvalues) s << " tag " << key << "=" << value.size() << ":" << value;

@@ -7,9 +7,9 @@
 #include "engine/output_tagging.h"
 #include "engine/pipeline/pipelined_writer.h"
 #include "platform/dsp/loudness_meter.h"
+#include "platform/dsp/sample_converter.h"
 #include "platform/ffmpeg/decoded_loudness.h"
 #include "platform/files/held_files.h"
-#include "platform/dsp/sample_converter.h"
 #include "writers/atomic_output.h"
 #include "writers/writer.h"
 

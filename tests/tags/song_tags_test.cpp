@@ -118,9 +118,10 @@ TEST(MidiText, ShiftJisWhereItLooksJapaneseAndTheSettingDecidesTheRest) {
 TEST(SongTags, KaraokeFileWithLyricAndTextEventsKeepsItsLines) {
     const std::string path = std::string(QUAVREL_SOURCE_DIR) + "/examples/little_star.kar";
     const SongTags tags = Describe(test::ReadFileBytes(path), path);
-    EXPECT_EQ(tags.lyrics.substr(0, 110),
-              "Twinkle, twinkle, little star,\nHow I wonder what you are!\nUp above the world so high,\n"
-              "Like a diamond in the sky.\n");
+    const std::string firstVerse =
+        "Twinkle, twinkle, little star,\nHow I wonder what you are!\nUp above the world so high,\n"
+        "Like a diamond in the sky.\n\n";
+    EXPECT_EQ(tags.lyrics.substr(0, firstVerse.size()), firstVerse);
     EXPECT_EQ(tags.title, "Twinkle Twinkle Little Star");
 }
 

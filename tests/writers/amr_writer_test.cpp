@@ -81,13 +81,15 @@ protected:
     TempDir dir;
 };
 
-TEST_F(AmrFraming, FramesCompleteAcrossBlocksAndThePartialFrameIsDropped) {
-    // 1000 bytes: three frames, 40 bytes waiting. 300 more: the fourth frame, 20 waiting.
-    EXPECT_EQ(EncodeBlocks({1000}, "a").size(), Magic + 3 * Frame);
+TEST_F(AmrFraming, FramesCompleteAcrossBlocksAndThePartialFrameIsPadded) {
+    // 1000 bytes: three frames, 40 bytes left for a fourth filled with silence. 300 more:
+    // the fourth frame whole, 20 bytes left for a fifth.
+    EXPECT_EQ(EncodeBlocks({1000}, "a").size(), Magic + 4 * Frame);
     const std::string twoBlocks = EncodeBlocks({1000, 300}, "b");
-    EXPECT_EQ(twoBlocks.size(), Magic + 4 * Frame);
+    EXPECT_EQ(twoBlocks.size(), Magic + 5 * Frame);
     EXPECT_EQ(EncodeBlocks({1300}, "c"), twoBlocks);
-    EXPECT_EQ(EncodeBlocks({319}, "d"), "#!AMR\n") << "under one frame: the magic line only";
+    EXPECT_EQ(EncodeBlocks({319}, "d").size(), Magic + Frame) << "under one frame: one padded frame";
+    EXPECT_EQ(EncodeBlocks({}, "e"), "#!AMR\n") << "nothing given: the magic line only";
 }
 
 TEST_F(AmrFraming, BlocksOfAnyLengthGiveTheFramesOfOneBlock) {

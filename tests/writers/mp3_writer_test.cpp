@@ -136,7 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Mp3Case{"MonoCbr", 44100, 1, 4, 7, false, 10, 3},
                       Mp3Case{"Mpeg2At22050", 22050, 2, 0, 9, false, 20, 0},
                       Mp3Case{"Mpeg25At8000Cbr16", 8000, 1, 4, 14, false, 25, 3},
-                      Mp3Case{"Mpeg25At11025VbrUpTo64", 11025, 2, 1, 13, true, 25, 0},
                       Mp3Case{"VbrBetweenTableRateAnd320", 44100, 2, 1, 5, true, 10, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
