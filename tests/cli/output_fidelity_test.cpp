@@ -79,7 +79,6 @@ struct LoudnessCase {
     const char* format;
     std::vector<std::string> options;
     const char* gainKey;  // as mutagen names it; "R128_TRACK_GAIN" for Opus
-    bool lossy;
 };
 
 void PrintTo(const LoudnessCase& c, std::ostream* os) { *os << c.name; }
@@ -108,11 +107,10 @@ TEST_P(Loudness, ReplayGainIsMeasuredOnTheDecodedFile) {
     EXPECT_NEAR(replayGain, -18.0 - heard, 0.1) << gain << " for " << heard << " LUFS decoded";
 }
 
-// A normalised lossy output lands on the target as decoded, whatever its encoder does to
-// the level.
+// A normalised output lands on the target as decoded, whatever its encoder does to the
+// level.
 TEST_P(Loudness, NormalisedOutputIsOnTargetDecoded) {
     const LoudnessCase& c = GetParam();
-    if (!c.lossy) GTEST_SKIP() << "lossless: the PCM written is what is heard";
     std::vector<std::string> args = {"--format", c.format, "--normalize", "-16", "--no-tags"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     std::string output;
@@ -123,16 +121,16 @@ TEST_P(Loudness, NormalisedOutputIsOnTargetDecoded) {
 INSTANTIATE_TEST_SUITE_P(
     EveryTaggedFormat, Loudness,
     ::testing::Values(
-        LoudnessCase{"Mp3Cbr128", "mp3", {"--mp3-bitrate", "128", "--mp3-cbr"}, "TXXX:REPLAYGAIN_TRACK_GAIN", true},
-        LoudnessCase{"Mp3Cbr64", "mp3", {"--mp3-bitrate", "64", "--mp3-cbr"}, "TXXX:REPLAYGAIN_TRACK_GAIN", true},
-        LoudnessCase{"Mp3Vbr", "mp3", {"--mp3-vbr"}, "TXXX:REPLAYGAIN_TRACK_GAIN", true},
-        LoudnessCase{"Ogg", "ogg", {"--ogg-quality", "2"}, "REPLAYGAIN_TRACK_GAIN", true},
-        LoudnessCase{"Opus", "opus", {"--opus-bitrate", "48"}, "R128_TRACK_GAIN", true},
-        LoudnessCase{"M4a", "m4a", {"--m4a-bitrate", "96"}, "----:COM.APPLE.ITUNES:REPLAYGAIN_TRACK_GAIN", true},
-        LoudnessCase{"Wma", "wma", {}, "REPLAYGAIN_TRACK_GAIN", true},
-        LoudnessCase{"Flac", "flac", {}, "REPLAYGAIN_TRACK_GAIN", false},
-        LoudnessCase{"Wav", "wav", {}, "TXXX:REPLAYGAIN_TRACK_GAIN", false},
-        LoudnessCase{"Ape", "ape", {}, "REPLAYGAIN_TRACK_GAIN", false}),
+        LoudnessCase{"Mp3Cbr128", "mp3", {"--mp3-bitrate", "128", "--mp3-cbr"}, "TXXX:REPLAYGAIN_TRACK_GAIN"},
+        LoudnessCase{"Mp3Cbr64", "mp3", {"--mp3-bitrate", "64", "--mp3-cbr"}, "TXXX:REPLAYGAIN_TRACK_GAIN"},
+        LoudnessCase{"Mp3Vbr", "mp3", {"--mp3-vbr"}, "TXXX:REPLAYGAIN_TRACK_GAIN"},
+        LoudnessCase{"Ogg", "ogg", {"--ogg-quality", "2"}, "REPLAYGAIN_TRACK_GAIN"},
+        LoudnessCase{"Opus", "opus", {"--opus-bitrate", "48"}, "R128_TRACK_GAIN"},
+        LoudnessCase{"M4a", "m4a", {"--m4a-bitrate", "96"}, "----:COM.APPLE.ITUNES:REPLAYGAIN_TRACK_GAIN"},
+        LoudnessCase{"Wma", "wma", {}, "REPLAYGAIN_TRACK_GAIN"},
+        LoudnessCase{"Flac", "flac", {}, "REPLAYGAIN_TRACK_GAIN"},
+        LoudnessCase{"Wav", "wav", {}, "TXXX:REPLAYGAIN_TRACK_GAIN"},
+        LoudnessCase{"Ape", "ape", {}, "REPLAYGAIN_TRACK_GAIN"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A bit rate the chosen MP3 sample rate cannot take stops the run with the reason; nothing
