@@ -105,7 +105,7 @@ bool TagOgg(const char* path, const OutputTags& tags) {
     return file.save();
 }
 
-// Opus keeps loudness the way its specification (RFC 7845) says: R128_TRACK_GAIN, the gain
+// Opus keeps loudness the way RFC 7845 says: R128_TRACK_GAIN, the gain
 // in 1/256 dB that takes the track to -23 LUFS (EBU R128), never REPLAYGAIN_* comments.
 bool TagOpus(const char* path, const OutputTags& tags) {
     TagLib::Ogg::Opus::File file(path, false);
