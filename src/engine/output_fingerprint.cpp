@@ -36,6 +36,9 @@ private:
 };
 
 std::optional<std::string> HashOfFile(const std::string& path) {
+    // A FIFO or device would block or never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     Fnv fnv;

@@ -21,7 +21,7 @@ struct OutputFingerprint {
 };
 
 // The fingerprint of an output of `source` under `formatConfig` (the settings of one format
-// alone, see ConfigForFormat). Nothing when the source cannot be read.
+// alone, see ConfigForFormat). Nothing when the source cannot be read or is no regular file.
 std::optional<OutputFingerprint> FingerprintOf(const TConfig& formatConfig, const std::string& source);
 
 // Keeps `fingerprint` with the file at `path`; false when the file system cannot.

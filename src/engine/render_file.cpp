@@ -206,7 +206,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
     bool anyFailed = false;
     for (std::size_t i = 0; i < stages.size(); ++i) {
         OutputStage& stage = *stages[i];
-        if (!canceled) stage.setFingerprint(FingerprintOf(stage.config(), sourcePath));
+        if (!canceled && !stage.failed()) stage.setFingerprint(FingerprintOf(stage.config(), sourcePath));
         stage.conclude(canceled);
         anyFailed = anyFailed || stage.status() == StatusFailed;
         results[i].status = stage.status();
