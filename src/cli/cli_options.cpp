@@ -31,6 +31,7 @@ const Names& Formats() {
     }();
     return names;
 }
+const Names TextEncodings = {"auto", "utf-8", "windows-1252", "shift-jis"};
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -229,8 +230,10 @@ const std::vector<OptionSpec>& Table() {
          "\"ask before overwriting\" means the same here)",
          FlagSetting(&TConfig::askoverwrite, true)},
         {"Output", "update", 0, nullptr,
-         "convert a file only when its output is missing or older than the file or the SoundFont; the "
-         "others are reported \"Up to date\" (an older output is replaced)",
+         "convert a file only when its output is missing or was made from another version of the file, "
+         "another SoundFont or other settings (an output made before outputs kept what they were made from: "
+         "when it is older than the file or the SoundFont); the others are reported \"Up to date\", and each "
+         "file converted says why (an outdated output is replaced)",
          [](CliOptions& o, const std::string&) -> std::string { o.update = true; return {}; }},
         {"Input", "recurse", 'r', nullptr, "scan the subfolders of folders given", FlagSetting(&TConfig::recurse, true)},
         {"Input", "no-recurse", 0, nullptr, "scan only the folders given", FlagSetting(&TConfig::recurse, false)},
@@ -273,6 +276,11 @@ const std::vector<OptionSpec>& Table() {
         {"Tags", "tags", 0, nullptr, "write title, copyright, lyrics, ReplayGain and encoder into every output "
          "(setting `tags`)", FlagSetting(&TConfig::tags, true)},
         {"Tags", "no-tags", 0, nullptr, "write no tags", FlagSetting(&TConfig::tags, false)},
+        {"Tags", "text-encoding", 0, "ENC",
+         "how MIDI texts (names, lyrics) are read: " + Join(TextEncodings) +
+             "; auto keeps UTF-8, reads Shift-JIS where the bytes are clearly Japanese, else Windows-1252 "
+             "(setting `textencoding`)",
+         ListSetting(TextEncodings, &TConfig::textencoding)},
         {"Tags", "tag", 0, "KEY=VALUE",
          "set a tag of every output of this run (repeatable; KEY: " + Join(TagKeys, ", ") +
              "); %n in VALUE stands for the source's file name without extension",

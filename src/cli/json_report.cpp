@@ -55,6 +55,7 @@ std::string JsonLine(const FileResult& r) {
                        ",\"status\":" + JsonString(r.status) + ",\"seconds\":" + seconds +
                        ",\"error\":" + JsonString(r.error);
     if (!r.warning.empty()) line += ",\"warning\":" + JsonString(r.warning);
+    if (!r.reason.empty()) line += ",\"reason\":" + JsonString(r.reason);
     // A name that is not UTF-8 shows U+FFFD above; its real bytes follow in base64.
     if (!IsValidUtf8(r.source)) line += ",\"source_bytes\":\"" + Base64(r.source) + "\"";
     if (!IsValidUtf8(r.output)) line += ",\"output_bytes\":\"" + Base64(r.output) + "\"";

@@ -190,13 +190,17 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
     gate_->waitTurn(claim.key, row);
     // The rule's spelling of the path unless another row took its name.
     std::string outputPath = target.path;
-    if (updateOnly_ && !cancel_.load() && OutputsAreCurrent(config_, keepFolderBase_, source)) {
-        if (formats_.size() > 1)
-            for (const std::string& output : outputs_[static_cast<std::size_t>(row)])
-                host_.outputResult(row, output, StatusUpToDate, "");
-        host_.rowOutput(row, claim.key);
-        UpdateRowStatus(row, StatusUpToDate, "");
-        return;
+    if (updateOnly_ && !cancel_.load()) {
+        const std::string why = WhyOutdated(config_, keepFolderBase_, source);
+        if (why.empty()) {
+            if (formats_.size() > 1)
+                for (const std::string& output : outputs_[static_cast<std::size_t>(row)])
+                    host_.outputResult(row, output, StatusUpToDate, "");
+            host_.rowOutput(row, claim.key);
+            UpdateRowStatus(row, StatusUpToDate, "");
+            return;
+        }
+        host_.rowReason(row, why);
     }
     if (const std::string& assigned = outputs_[static_cast<std::size_t>(row)].front();
         assigned != OutputKey(target.path, config_.codec)) {

@@ -62,6 +62,8 @@ public:
     virtual void rowWarning(int row, const std::string& text) { (void)row; (void)text; }
     // Where the file of `row` went (or would have gone); told before its final status.
     virtual void rowOutput(int row, const std::string& outputPath) { (void)row; (void)outputPath; }
+    // Why an incremental run converts `row` again ("settings changed", "source newer"...).
+    virtual void rowReason(int row, const std::string& reason) { (void)row; (void)reason; }
     // Several formats from one rendering: how each output of `row` ended ("Done!",
     // "Canceled", "Failed!", "Up to date"), one call per output, the main format first,
     // before the row's own status.

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/formats_written.h"
+#include "engine/output_format.h"
 #include "engine/output_paths.h"
 #include "platform/files/regular_file.h"
 
@@ -52,6 +54,9 @@ ConvertPlan ConvertChecks(const TConfig& cfg, bool conversionRunning, bool keepS
     if (const std::string problem = RegularFileProblem(cfg.soundfont); !problem.empty())
         return Refuse(RefusalReason::SoundFont, "The SoundFont " + cfg.soundfont + " cannot be used: " + problem,
                       "Error!", MessageIcon::Error);  // the text names path and cause already
+    for (const int format : FormatsWritten(cfg))
+        if (std::string problem = FormatSettingsProblem(ConfigForFormat(cfg, format)); !problem.empty())
+            return Refuse(RefusalReason::Settings, std::move(problem), "Error!", MessageIcon::Error);
     if (const std::string problem = cfg.samefolder ? std::string() : OutputFolderProblem(cfg.output);
         !problem.empty())
         return Refuse(RefusalReason::OutputFolder, "Output folder does not exists! Please select another folder.",

@@ -13,7 +13,7 @@ namespace quavrel {
 enum class MessageIcon { Warning, Error };
 
 // Which check refused, so that a front end can add the fix in its own terms.
-enum class RefusalReason { Busy, SoundFont, OutputFolder, EmptyList, NoneChecked };
+enum class RefusalReason { Busy, SoundFont, Settings, OutputFolder, EmptyList, NoneChecked };
 
 // One refusal of Convert: the message box to show (a single OK button).
 struct ConvertRefusal {
@@ -37,8 +37,9 @@ struct ConvertPlan {
     std::optional<bool> keepfolder;
 };
 
-// Runs the five checks in order (batch running, SoundFont file, output folder unless
-// `samefolder`, list not empty, a row checked). When they pass and `keepStructureWanted`
+// Runs the six checks in order (batch running, SoundFont file, settings every format
+// written can make a file with, output folder unless `samefolder`, list not empty, a row
+// checked). When they pass and `keepStructureWanted`
 // (the "Keep the original directory structure" box), computes KeepFolderBase over all
 // rows and plan.keepfolder: true when there is a base and false when there is none, so
 // that the batch then uses the plain rule. `cfg` is only read.

@@ -51,4 +51,13 @@ bool IsValidOutputFormat(const WAVEFORMATEX& f) {
            f.nSamplesPerSec <= 96000 && f.wBitsPerSample >= 8 && f.wBitsPerSample <= 32;
 }
 
+bool IsLossyFormat(int codec) { return KnownFormat(codec) && WriterClassOf(codec).lossy; }
+
+std::string FormatSettingsProblem(const TConfig& cfg) {
+    if (!KnownFormat(cfg.codec)) return {};
+    const WriterClass& row = WriterClassOf(cfg.codec);
+    // "Same As Original" is the rendering's rate, which OpeningRate gives.
+    return row.settingsProblem ? row.settingsProblem(cfg, OpeningRate(cfg)) : std::string{};
+}
+
 }  // namespace quavrel

@@ -53,7 +53,7 @@ std::string EncoderName() { return std::string("Quavrel ") + QUAVREL_VERSION; }
 std::optional<OutputTags> CollectOutputTags(const TMIDIReader& reader, const TConfig& config,
                                             const std::string& sourcePath) {
     if (!config.tags) return std::nullopt;
-    SongTags song = reader.GetTags();
+    SongTags song = reader.GetTags(TextEncodingOf(config.textencoding));
     OutputTags tags;
     tags.title = std::move(song.title);
     tags.artist = std::move(song.artist);

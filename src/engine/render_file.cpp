@@ -13,6 +13,8 @@
 #include "engine/formats_written.h"
 #include "engine/midi_reader.h"
 #include "engine/normalised_render.h"
+#include "engine/output_fingerprint.h"
+#include "engine/output_format.h"
 #include "engine/output_stage.h"
 #include "engine/output_tagging.h"
 #include "engine/sound_settings.h"
@@ -51,6 +53,7 @@ public:
         return normalised_ ? normalised_->ReadBlock(data, bytes) : reader_.ReadBlock(data, bytes);
     }
     int GetProgress() const { return normalised_ ? normalised_->GetProgress() : reader_.GetProgress(); }
+    NormalisedRender* normalised() const { return normalised_.get(); }
 
 private:
     TMIDIReader& reader_;
@@ -152,7 +155,34 @@ private:
             post(blocks.GetProgress());
         }
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->flush(out, ctx_.cancel.load()); });
+        if (NormalisedRender* render = blocks.normalised(); render && !ctx_.cancel.load())
+            correctLossyLevels(group, *render, *reader);
     }  // the reader is released here
+
+    // A lossy encoder can change the level of what it encodes: a normalised lossy output
+    // that decodes further than CorrectionLu from the target is written once more from the
+    // same rendering, at the gain corrected by its miss.
+    void correctLossyLevels(const std::vector<OutputStage*>& group, NormalisedRender& render, TMIDIReader& reader) {
+        constexpr double CorrectionLu = 0.2;
+        const double target = NormaliseTargetFor(ctx_.config).value_or(0.0);
+        std::uint8_t* out = ctx_.renderBuffer.data();
+        for (OutputStage* stage : group) {
+            if (!stage->live() || !IsLossyFormat(stage->config().codec)) continue;
+            guarded(*stage, [&] {
+                stage->finishWriter();
+                if (!stage->measureDecoded() || !std::isfinite(stage->loudness().integratedLufs)) return;
+                const double miss = target - stage->loudness().integratedLufs;
+                if (std::abs(miss) <= CorrectionLu) return;
+                stage->reopen(reader, tags_, ctx_.host);
+                render.replay(render.gainDb() + miss);
+                const std::uint8_t* data = nullptr;
+                std::size_t bytes = 0;
+                while (stage->live() && !ctx_.cancel.load() && !render.ReadBlock(data, bytes))
+                    stage->write(data, bytes, out);
+                stage->flush(out, ctx_.cancel.load());
+            });
+        }
+    }
 
     RenderJob& job_;
     RenderContext& ctx_;
@@ -205,6 +235,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
     bool anyFailed = false;
     for (std::size_t i = 0; i < stages.size(); ++i) {
         OutputStage& stage = *stages[i];
+        if (!canceled && !stage.failed()) stage.setFingerprint(FingerprintOf(stage.config(), sourcePath));
         stage.conclude(canceled);
         anyFailed = anyFailed || stage.status() == StatusFailed;
         results[i].status = stage.status();

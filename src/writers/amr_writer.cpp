@@ -69,7 +69,13 @@ bool AMRwriter::Write(const std::uint8_t* buffer, std::size_t count) {
 bool AMRwriter::Finish() {
     if (finished_) return !failed_;
     finished_ = true;
-    // Under 20 ms still waiting: dropped, neither encoded nor padded.
+    // The last part frame is filled with silence and encoded, so that nothing is lost.
+    if (waiting_ > 0 && !failed_) {
+        auto* frame = reinterpret_cast<std::uint8_t*>(frame_.data());
+        std::memset(frame + waiting_, 0, frameBytes_ - waiting_);
+        waiting_ = 0;
+        EncodeFrame();
+    }
     encoder_.reset();
     if (!file_.close()) failed_ = true;
     return !failed_;
@@ -119,6 +125,6 @@ const FormatOption AmrOptions[] = {
 const WriterClass AMRwriter::Class = {
     .name = "AMRwriter", .extension = "amr", .filter = "AMR files (*.amr)|*.amr",
     .boxText = "AMR - Adaptive Multi-Rate Codec", .shortName = "AMR", .cliSection = "AMR",
-    .Create = &AMRwriter::Create, .shapePcm = ShapeAmr, .options = AmrOptions, .ownPage = true};
+    .Create = &AMRwriter::Create, .shapePcm = ShapeAmr, .lossy = true, .options = AmrOptions, .ownPage = true};
 
 }  // namespace quavrel

@@ -1,7 +1,7 @@
 #pragma once
 // AMRwriter: 20 ms speech frames in the AMR storage format, narrow-band (AMR-NB, 8000 Hz,
 // "#!AMR\n") or wide-band (AMR-WB, 16000 Hz, "#!AMR-WB\n"). Blocks of any length are cut
-// into whole frames; the partial frame left at the end is dropped.
+// into whole frames; the partial frame left at the end is filled with silence.
 #include <array>
 
 #include "platform/amr/amr_encoder.h"

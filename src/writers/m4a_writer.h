@@ -1,6 +1,7 @@
 #pragma once
 // M4Awriter: AAC-LC in an .m4a file from 32-bit float PCM, at the bit rate of the settings
-// and the rate and channels of the PCM it is given. Lives on the batch thread.
+// and the rate and channels of the PCM it is given. The encoder delay and the padding of the
+// last frame are in the edit list and in iTunes' iTunSMPB note. Lives on the batch thread.
 #include <cstdint>
 #include <memory>
 #include <string>

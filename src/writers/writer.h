@@ -77,6 +77,12 @@ struct WriterClass {
     void (*shapePcm)(const TConfig& config, WMAFormatList wmaFormats, PcmShape& pcm);
     // Whether the encoder costs enough to run on a thread of its own; null: never.
     bool (*costlyEncoder)(const TConfig& config) = nullptr;
+    // A lossy encoder can change the level of what it encodes (LAME at 128 kbit/s decodes
+    // about 0.45 dB quieter than its input): such a file's loudness is measured decoded.
+    bool lossy = false;
+    // Why these settings cannot make a file at `rate` (the rendering's rate for this
+    // format); empty when they can. Null: every combination works.
+    std::string (*settingsProblem)(const TConfig& config, int rate) = nullptr;
     // The format's options, in page and help order.
     std::span<const FormatOption> options = {};
     // The settings page is written by hand (its options still feed the command line).

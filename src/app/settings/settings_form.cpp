@@ -29,6 +29,7 @@
 #include "app/update/maker_site.h"
 #include "engine/audio_engine.h"
 #include "engine/formats_written.h"
+#include "engine/output_format.h"
 #include "writers/amr_writer.h"
 #include "writers/wma_catalogue.h"
 
@@ -260,6 +261,15 @@ QWidget* Tsettingsform::buildGeneral() {
     column->addWidget(postprocessing);
     column->addWidget(Checkupdates);
     column->addWidget(tags);
+    // How the texts of MIDI files (names, lyrics) are read; "Automatic" tells them apart.
+    textencoding = MakeList(page, "textencoding", std::array{"Automatic", "UTF-8", "Windows-1252", "Shift-JIS"});
+    auto* encodingRow = new QHBoxLayout;
+    auto* encodingText = new QLabel(QStringLiteral("MIDI text encoding:"), page);
+    encodingText->setBuddy(textencoding);
+    encodingRow->addWidget(encodingText);
+    encodingRow->addWidget(textencoding);
+    encodingRow->addStretch(1);
+    column->addLayout(encodingRow);
     auto* jobsRow = new QHBoxLayout;
     jobs = new QSpinBox(page);
     jobs->setObjectName(QStringLiteral("jobs"));
@@ -319,6 +329,9 @@ QWidget* Tsettingsform::buildGeneral() {
         maxtail->setEnabled(i == 1);
     });
     connect(maxtail, &QSpinBox::valueChanged, this, [this](int v) { config_.maxtail = v; });
+    connect(textencoding, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) config_.textencoding = i;
+    });
     connect(normalize, &QCheckBox::toggled, this, [this](bool on) {
         config_.normalize = on;
         normalizelufs->setEnabled(on);
@@ -445,8 +458,31 @@ QWidget* Tsettingsform::buildFormatPage(const WriterClass& format) {
         left->addSpacing(12);
         left->addWidget(note);
     }
+    if (format.settingsProblem) {
+        // A combination the format cannot write (an MP3 bit rate its sample rate lacks) is
+        // named here while it is chosen; Convert refuses it too.
+        auto* problem = new QLabel(page);
+        problem->setObjectName(QString::fromLatin1(format.extension) + QStringLiteral("problem"));
+        problem->setWordWrap(true);
+        problem->setStyleSheet(QStringLiteral("color: #b00000"));
+        left->addWidget(problem);
+        problemLabels_.push_back({&format, problem});
+        for (const BoundControl& c : formatControls_)
+            if (auto* box = qobject_cast<QComboBox*>(c.widget); box && box->parentWidget() == page)
+                connect(box, &QComboBox::currentIndexChanged, this, &Tsettingsform::showSettingsProblems);
+    }
     CloseColumns(left, right);
     return page;
+}
+
+void Tsettingsform::showSettingsProblems() {
+    for (const auto& [format, label] : problemLabels_) {
+        TConfig asFormat = config_;
+        asFormat.codec = static_cast<int>(std::find(WriterClasses.begin(), WriterClasses.end(), format) - WriterClasses.begin());
+        const QString problem = QString::fromStdString(FormatSettingsProblem(asFormat));
+        label->setText(problem);
+        label->setVisible(!problem.isEmpty());
+    }
 }
 
 QWidget* Tsettingsform::buildWma() {
@@ -559,6 +595,7 @@ void Tsettingsform::FormCreate() {
         if (auto* spin = qobject_cast<QSpinBox*>(c.widget)) ShowNumber(spin, config_.*c.option->number);
         if (auto* check = qobject_cast<QCheckBox*>(c.widget)) ShowCheck(check, config_.*c.option->flag);
     }
+    showSettingsProblems();
     refreshWmaLists();
     ShowCheck(recurse, config_.recurse);
     ShowCheck(askoverwrite, config_.askoverwrite);
@@ -576,6 +613,7 @@ void Tsettingsform::FormCreate() {
     }
     ShowIndex(ending, config_.ending);
     ShowSpin(maxtail, config_.maxtail);
+    ShowIndex(textencoding, config_.textencoding);
     maxtail->setEnabled(ending->currentIndex() == 1);
     ShowCheck(normalize, config_.normalize);
     ShowSpin(normalizelufs, config_.normalizelufs);

@@ -81,6 +81,7 @@ private:
     void amrsamplerateChange(int index);
     void wmacodecChange(int index);
     void refreshWmaFormats();
+    void showSettingsProblems();
 
     TConfig& config_;
     WMACatalogue& catalogue_;
@@ -100,6 +101,7 @@ private:
     QSpinBox* jobs = nullptr;  // files converted at the same time; 0 = one per core
     QComboBox* ending = nullptr;
     QSpinBox* maxtail = nullptr;
+    QComboBox* textencoding = nullptr;
     QCheckBox* normalize = nullptr;
     QSpinBox* normalizelufs = nullptr;
     QLineEdit* sfname = nullptr;
@@ -108,6 +110,8 @@ private:
     QLabel* sfpresets = nullptr;
     QSlider* sflevel = nullptr;
     std::vector<BoundControl> formatControls_;  // the generic pages' controls
+    // Each format page's line naming a combination its format cannot write.
+    std::vector<std::pair<const WriterClass*, QLabel*>> problemLabels_;
     QComboBox* wmacodec = nullptr;
     QComboBox* wmaformat = nullptr;
     QComboBox* amrsamplerate = nullptr;

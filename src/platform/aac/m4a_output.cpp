@@ -162,6 +162,7 @@ bool M4AOutput::EncodeFrame(std::string& reason) {
 bool M4AOutput::Encode(AVFrame* frame, std::string& reason) {
     return ffmpeg::EncodeFrame(*encoder_, frame, *packet_, "the AAC encoder",
                                [this](AVPacket& packet, std::string& why) {
+                                   codedSamples_ += frameSize_;  // every packet codes one whole frame
                                    return ffmpeg::MuxPacket(*muxer_, *encoder_, *stream_, packet, why);
                                },
                                reason);

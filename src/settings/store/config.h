@@ -62,6 +62,7 @@ struct TConfig {
     int normalizelufs = -16;     // target integrated loudness, LUFS (-70..-5)
     bool checkupdates = true;
     bool tags = true;            // write title, lyrics, ReplayGain... into every output
+    int textencoding = 0;        // MIDI texts: 0 auto, 1 UTF-8, 2 Windows-1252, 3 Shift-JIS
     int jobs = 0;              // files converted at the same time; 0 = one per core
 
     // Not stored: tag values for every file of one run (quavrel-convert --tag KEY=VALUE),

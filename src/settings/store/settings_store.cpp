@@ -79,6 +79,7 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("normalizelufs", c.normalizelufs);
     visit("checkupdates", c.checkupdates);
     visit("tags", c.tags);
+    visit("textencoding", c.textencoding);
     visit("jobs", c.jobs);
 }
 
