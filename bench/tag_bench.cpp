@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        std::printf("| %s | %.2f | %.2f | %+.1f%% | %.4f s (%.2f%%) |\n", WriterClasses[codec].extension, plain, tagged,
+        std::printf("| %s | %.2f | %.2f | %+.1f%% | %.4f s (%.2f%%) |\n", WriterClasses[codec]->extension, plain, tagged,
                     100.0 * (tagged - plain) / plain, step, 100.0 * step / plain);
     }
     FreeAudio();

@@ -1,5 +1,5 @@
 // Times the WMA catalogue as start-up builds it and prints what it found; then times
-// the WMA writer on one minute of PCM. Built and run by bench/wma_catalogue (see
+// the WMA writer on one minute of PCM. Built and run by bench/wma_catalogue.sh (see
 // bench/README.md, section "WMA").
 #include <algorithm>
 #include <chrono>
@@ -77,7 +77,7 @@ int main() {
     const std::string path = (std::filesystem::temp_directory_path() / "quavrel-wma-bench.wma").string();
     const auto w0 = Clock::now();
     {
-        auto writer = quavrel::WMAwriter::Create(path, quavrel::WriterEnv{cfg, f, nullptr});
+        auto writer = quavrel::WMAwriter::Create(path, quavrel::WriterEnv{cfg, f, nullptr, catalogue.WMAFormats()});
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(pcm.data());
         const std::size_t total = pcm.size() * 2;
         for (std::size_t at = 0; at < total; at += 8192) writer->Write(bytes + at, std::min<std::size_t>(8192, total - at));

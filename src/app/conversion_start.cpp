@@ -167,14 +167,16 @@ void Tmainform::Convert() {
     }
     CheckedCount = plan.checkedCount;
     KeepFolderBase = plan.keepFolderBase;
+    if (plan.keepfolder) config_.keepfolder = *plan.keepfolder;
 
     ConversionRunning = true;
     settings_->setBusy(true);
-    batchConfig_ = config_;
     outputAtConvert_ = config_.output;
     batchHost_ = std::make_unique<GuiBatchHost>(*this, *ProgressForm, std::move(ids));
-    batch_ = std::make_unique<deco>(batchConfig_, *batchHost_, std::move(snapshot), CheckedCount, KeepFolderBase,
+    // The batch converts with a copy of the settings: the dialog may change them meanwhile.
+    batch_ = std::make_unique<deco>(config_, *batchHost_, std::move(snapshot), CheckedCount, KeepFolderBase,
                                     CancelRequested);
+    batch_->SetWmaFormats(catalogue_.WMAFormats());
     const int workers = WorkersForJobs(config_.jobs, QThread::idealThreadCount());
     batch_->SetWorkers(workers);
     batchThread_ = std::make_unique<BatchThread>(*batch_);
@@ -192,7 +194,7 @@ void Tmainform::OnThread() {
     settings_->setBusy(false);
     // The kept-structure rule may have added a "/" to the output folder: keep it unless
     // the user picked another folder meanwhile.
-    if (config_.output == outputAtConvert_) config_.output = batchConfig_.output;
+    if (config_.output == outputAtConvert_) config_.output = batch_->Plan().outputFolder;
     ProgressForm->BatchFinished(batch_->CheckedCount(), batch_->FailedCount());
     batchThread_.reset();
     batchHost_.reset();

@@ -40,7 +40,6 @@ public:
     // repaint) when the mode ends. Used by the folder scan.
     void beginUpdate();
     void endUpdate();
-    bool updating() const { return updating_; }
 
     const TFilesItem& item(int row) const { return rows_[static_cast<std::size_t>(row)].item; }
     quint64 rowId(int row) const { return rows_[static_cast<std::size_t>(row)].id; }

@@ -34,8 +34,6 @@ public:
     void VSTDragDrop(int targetRow, DropAt position);
     // Width of column 4 := the list's width minus columns 0..3 minus `slack`.
     void fitPathColumn(int slack);
-    // The next header click's direction for a column: false sorts descending.
-    bool sortDirection(int column) const { return SortDirections[static_cast<std::size_t>(column)]; }
     // Rows of the selection, in any order.
     std::vector<int> selectedRowList() const;
 

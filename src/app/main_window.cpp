@@ -49,16 +49,11 @@
 #include "app/settings/settings_form.h"
 #include "engine/sound_settings.h"
 #include "app/settings_access.h"
+#include "writers/writer.h"
 
 namespace quavrel {
 
 namespace {
-
-// The entries of the format box, in the order of the output format index.
-const char* const FormatEntries[fmtCount] = {
-    "MP3 - Lame MP3 Encoder",          "WMA - Microsoft Windows Media 9 Encoder", "OGG - Ogg Vorbis Encoder",
-    "WAV - Microsoft WAV PCM Encoder", "AMR - Adaptive Multi-Rate Codec",         "FLAC - Free Lossless Audio Codec",
-    "APE - Monkey's Audio Encoder",    "OPUS - Opus Interactive Audio Codec",     "M4A - Advanced Audio Coding (AAC)"};
 
 constexpr int DesignedWidth = 636;
 constexpr int DesignedHeight = 426;
@@ -198,7 +193,7 @@ void Tmainform::buildControls() {
     grid->setVerticalSpacing(3);
     formatbox = new QComboBox(central);
     formatbox->setObjectName(QStringLiteral("formatbox"));
-    for (const char* entry : FormatEntries) formatbox->addItem(QString::fromLatin1(entry));
+    for (const WriterClass* format : WriterClasses) formatbox->addItem(QString::fromLatin1(format->boxText));
     // The box may be narrower than its longest entry at small window widths; it shows the
     // start of the entry then, and the full entries when it opens.
     formatbox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -378,7 +373,7 @@ void Tmainform::refreshAlsoWrite() {
 
 void Tmainform::settingsbuttonClick() { settings_->showNode(Tsettingsform::NodeGeneral); }
 
-void Tmainform::Button3Click() { settings_->showNode(formatbox->currentIndex() + 2); }
+void Tmainform::Button3Click() { settings_->showNode(Tsettingsform::NodeFirstFormat + formatbox->currentIndex()); }
 
 void Tmainform::Exit1Click() { close(); }
 

@@ -117,7 +117,6 @@ public:
     QToolBar* toolBar() const { return toolbar_; }
     QHBoxLayout* previewRow() const { return previewRow_; }
     TPreviewPlayer* previewPlayer() const { return preview_; }
-    UpdateCheck* updateCheck() const { return updateCheck_; }
     QMenu* toolsMenu() const { return toolsMenu_; }
     QMenu* listMenu() const { return listMenu_; }
     const QStringList& pendingFolders() const { return PendingFolders; }
@@ -210,9 +209,8 @@ private:
     TWaitForm* WaitForm = nullptr;
     TProgressForm* ProgressForm = nullptr;
 
-    // The running batch: its own copy of the settings (the window stays usable after a
-    // Cancel while the thread finishes its file), the host, the engine object, the thread.
-    TConfig batchConfig_;
+    // The running batch (it converts with its own copy of the settings, so the window stays
+    // usable after a Cancel while the thread finishes its file), the host, the thread.
     std::string outputAtConvert_;
     std::unique_ptr<GuiBatchHost> batchHost_;
     std::unique_ptr<deco> batch_;

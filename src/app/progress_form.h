@@ -53,7 +53,6 @@ public:
     QString workerText(int slot) const;
     int workerValue(int slot) const;
     QPushButton* cancelButton() const { return CancelButton; }
-    QPushButton* minimizeButton() const { return MinButton; }
 
 public slots:
     // WM_CONVPROGRESS: percent of the current file (0 after a file ended) and of the batch.

@@ -10,6 +10,8 @@
 
 #include "engine/formats_written.h"
 #include "engine/sound_settings.h"
+#include "writers/wma_writer.h"
+#include "writers/writer.h"
 
 namespace quavrel::cli {
 
@@ -17,21 +19,20 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// Entries as the settings dialog lists them; the position is the stored index.
-const Names RatesA = {"same", "48000", "44100", "32000", "22050", "16000", "11025", "8000"};
-const Names RatesB = {"same", "96000", "48000", "44100", "32000", "22050", "16000", "11025", "8000"};
-const Names Mp3Modes = {"same", "stereo", "joint", "dual", "mono"};
-const Names ChannelModes = {"same", "stereo", "mono"};
-const Names Mp3Bitrates = {"320", "256", "224", "192", "160", "128", "112", "96",
-                           "80",  "64",  "56",  "48",  "40",  "32",  "16"};
-const Names WavBits = {"same", "8", "16", "24", "32", "float"};
-const Names AmrRates = {"16000", "8000"};
 const Names TagKeys = {"title", "artist", "album", "date", "genre", "comment", "track"};
-const Names Formats = {"mp3", "wma", "ogg", "wav", "amr", "flac", "ape", "opus", "m4a"};
 const Names Endings = {"exact", "natural"};
 const Names StemModes = {"off", "channel", "instrument"};
-const std::vector<double> AmrWbBitrates = {23.85, 23.05, 19.85, 18.25, 15.85, 14.25, 12.65, 8.85, 6.60};
-const std::vector<double> AmrNbBitrates = {12.20, 10.20, 7.95, 7.40, 6.70, 5.90, 5.15, 4.75};
+
+// The format names --format takes: the extensions, in format order.
+const Names& Formats() {
+    static const Names names = [] {
+        Names list;
+        for (const WriterClass* format : WriterClasses) list.push_back(format->extension);
+        return list;
+    }();
+    return names;
+}
+const Names TextEncodings = {"auto", "utf-8", "windows-1252", "shift-jis"};
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -70,8 +71,8 @@ std::string AbsolutePath(const std::string& path) {
 using Apply = std::function<std::string(CliOptions&, const std::string&)>;
 
 struct OptionSpec {
-    const char* section;
-    const char* longName;
+    std::string section;
+    std::string longName;
     char shortName;          // 0: none
     const char* valueName;   // nullptr: a flag without a value
     std::string help;
@@ -79,13 +80,20 @@ struct OptionSpec {
 };
 
 // A setting chosen from a list of names; the index is stored.
-Apply ListSetting(const Names& names, int TConfig::*field) {
-    return [&names, field](CliOptions& o, const std::string& v) -> std::string {
+Apply ListSetting(Names names, int TConfig::*field) {
+    return [names = std::move(names), field](CliOptions& o, const std::string& v) -> std::string {
         const auto index = IndexIn(names, v);
         if (!index) return "expected one of " + Join(names);
         o.overrides.push_back([field, i = *index](TConfig& c) { c.*field = i; });
         return {};
     };
+}
+
+// A format's choice: the entry named (as the command line names it); its position is stored.
+Apply ChoiceSetting(Choices (*entries)(const TConfig&), int TConfig::*field) {
+    Names names;
+    for (const ChoiceEntry& e : entries(TConfig{})) names.push_back(e.name);
+    return ListSetting(std::move(names), field);
 }
 
 Apply RangeSetting(int low, int high, int TConfig::*field) {
@@ -120,8 +128,8 @@ Apply FormatList() {
         for (std::size_t start = 0; start <= v.size();) {
             const std::size_t comma = std::min(v.find(',', start), v.size());
             const std::string name = v.substr(start, comma - start);
-            const auto index = IndexIn(Formats, name);
-            if (!index) return "expected one of " + Join(Formats) + ", or several separated by commas";
+            const auto index = IndexIn(Formats(), name);
+            if (!index) return "expected one of " + Join(Formats()) + ", or several separated by commas";
             if (std::find(picked.begin(), picked.end(), *index) != picked.end())
                 return "the format " + Lower(name) + " is named twice";
             picked.push_back(*index);
@@ -136,8 +144,70 @@ Apply FormatList() {
     };
 }
 
+// The help text of a format option: "{|}" and "{, }" become the entries' names joined by
+// "|" or ", ", "{range}" the range "low..high".
+std::string FormatOptionHelp(const FormatOption& option) {
+    std::string help = option.help ? option.help : "";
+    Names names;
+    if (option.entries)
+        for (const ChoiceEntry& e : option.entries(TConfig{})) names.push_back(e.name);
+    auto replace = [&help](const std::string& mark, const std::string& text) {
+        if (const auto at = help.find(mark); at != std::string::npos) help.replace(at, mark.size(), text);
+    };
+    replace("{|}", Join(names));
+    replace("{, }", Join(names, ", "));
+    replace("{range}", std::to_string(option.low) + ".." + std::to_string(option.high));
+    return help;
+}
+
+// A Deferred choice: the value is matched against the entries once every other setting is
+// applied (the AMR bitrates depend on the AMR sample rate); names are compared as numbers.
+Apply DeferredSetting(const FormatOption& option) {
+    return [&option](CliOptions& o, const std::string& v) -> std::string {
+        // The last value given counts, as for every other option.
+        std::erase_if(o.deferred, [&](const DeferredChoice& d) { return d.name == option.cliName; });
+        o.deferred.push_back({option.cliName, option.number, option.entries, v});
+        return {};
+    };
+}
+
+// Every format's options, in format order, each format under its own section.
+void AddFormatOptions(std::vector<OptionSpec>& table) {
+    for (const WriterClass* format : WriterClasses) {
+        for (const FormatOption& option : format->options) {
+            if (!option.cliName) continue;
+            const std::string section = format->cliSection;
+            if (option.kind == OptionKind::Flag) {
+                table.push_back({section, option.cliName, 0, nullptr, option.help, FlagSetting(option.flag, true)});
+                if (option.offName)
+                    table.push_back({section, option.offName, 0, nullptr, option.offHelp, FlagSetting(option.flag, false)});
+            } else if (option.kind == OptionKind::Range) {
+                table.push_back({section, option.cliName, 0, option.valueName, FormatOptionHelp(option),
+                                 RangeSetting(option.low, option.high, option.number)});
+            } else if (option.cli == CliStyle::FlagPerEntry) {
+                const Choices entries = option.entries(TConfig{});
+                for (std::size_t i = 0; i < entries.size(); ++i)
+                    table.push_back({section, std::string(option.cliName) + "-" + entries[i].name, 0, nullptr,
+                                     entries[i].help, ValueSetting(option.number, static_cast<int>(i))});
+            } else if (option.cli == CliStyle::Deferred) {
+                table.push_back({section, option.cliName, 0, option.valueName, FormatOptionHelp(option),
+                                 DeferredSetting(option)});
+            } else {
+                table.push_back({section, option.cliName, 0, option.valueName, FormatOptionHelp(option),
+                                 ChoiceSetting(option.entries, option.number)});
+            }
+        }
+        // What the WMA options' numbers mean is only known from the encoders' own list.
+        if (format == &WMAwriter::Class)
+            table.push_back({format->cliSection, "list-wma-formats", 0, nullptr,
+                             "list the WMA codecs and their formats, then exit",
+                             [](CliOptions& o, const std::string&) -> std::string { o.listWmaFormats = true; return {}; }});
+    }
+}
+
 const std::vector<OptionSpec>& Table() {
-    static const std::vector<OptionSpec> table = {
+    static const std::vector<OptionSpec> table = [] {
+    std::vector<OptionSpec> table = {
         {"Output", "output", 'o', "DIR", "folder for the output files (setting `output`)",
          [](CliOptions& o, const std::string& v) -> std::string {
              if (v.empty()) return "needs a folder";
@@ -161,8 +231,10 @@ const std::vector<OptionSpec>& Table() {
          "\"ask before overwriting\" means the same here)",
          FlagSetting(&TConfig::askoverwrite, true)},
         {"Output", "update", 0, nullptr,
-         "convert a file only when its output is missing or older than the file or the SoundFont; the "
-         "others are reported \"Up to date\" (an older output is replaced)",
+         "convert a file only when its output is missing or was made from another version of the file, "
+         "another SoundFont or other settings (an output made before outputs kept what they were made from: "
+         "when it is older than the file or the SoundFont); the others are reported \"Up to date\", and each "
+         "file converted says why (an outdated output is replaced)",
          [](CliOptions& o, const std::string&) -> std::string { o.update = true; return {}; }},
         {"Input", "recurse", 'r', nullptr, "scan the subfolders of folders given", FlagSetting(&TConfig::recurse, true)},
         {"Input", "no-recurse", 0, nullptr, "scan only the folders given", FlagSetting(&TConfig::recurse, false)},
@@ -215,6 +287,11 @@ const std::vector<OptionSpec>& Table() {
         {"Tags", "tags", 0, nullptr, "write title, copyright, lyrics, ReplayGain and encoder into every output "
          "(setting `tags`)", FlagSetting(&TConfig::tags, true)},
         {"Tags", "no-tags", 0, nullptr, "write no tags", FlagSetting(&TConfig::tags, false)},
+        {"Tags", "text-encoding", 0, "ENC",
+         "how MIDI texts (names, lyrics) are read: " + Join(TextEncodings) +
+             "; auto keeps UTF-8, reads Shift-JIS where the bytes are clearly Japanese, else Windows-1252 "
+             "(setting `textencoding`)",
+         ListSetting(TextEncodings, &TConfig::textencoding)},
         {"Tags", "tag", 0, "KEY=VALUE",
          "set a tag of every output of this run (repeatable; KEY: " + Join(TagKeys, ", ") +
              "); %n in VALUE stands for the source's file name without extension",
@@ -227,60 +304,12 @@ const std::vector<OptionSpec>& Table() {
              return {};
          }},
         {"Format", "format", 'f', "FMT[,FMT]...",
-         "output format: " + Join(Formats) +
+         "output format: " + Join(Formats()) +
              "; several, separated by commas, are all written from one rendering of each file",
          FormatList()},
-        {"MP3", "mp3-bitrate", 0, "KBPS", "bitrate: " + Join(Mp3Bitrates, ", "),
-         ListSetting(Mp3Bitrates, &TConfig::mp3bitrate)},
-        {"MP3", "mp3-vbr", 0, nullptr, "variable bitrate, the bitrate above as its minimum",
-         FlagSetting(&TConfig::mp3vbr, true)},
-        {"MP3", "mp3-cbr", 0, nullptr, "constant bitrate", FlagSetting(&TConfig::mp3vbr, false)},
-        {"MP3", "mp3-mode", 0, "MODE", Join(Mp3Modes), ListSetting(Mp3Modes, &TConfig::mp3mode)},
-        {"MP3", "mp3-rate", 0, "HZ", Join(RatesA), ListSetting(RatesA, &TConfig::mp3srate)},
-        {"Ogg Vorbis", "ogg-quality", 0, "Q", "quality 0..10", RangeSetting(0, 10, &TConfig::oggquality)},
-        {"Ogg Vorbis", "ogg-mode", 0, "MODE", Join(ChannelModes), ListSetting(ChannelModes, &TConfig::oggmode)},
-        {"Ogg Vorbis", "ogg-rate", 0, "HZ", Join(RatesA), ListSetting(RatesA, &TConfig::oggsrate)},
-        {"WAV", "wav-bits", 0, "BITS", "sample width: " + Join(WavBits) + " (float: 32-bit IEEE float)",
-         ListSetting(WavBits, &TConfig::wavbps)},
-        {"WAV", "wav-mode", 0, "MODE", Join(ChannelModes), ListSetting(ChannelModes, &TConfig::wavmode)},
-        {"WAV", "wav-rate", 0, "HZ", Join(RatesB), ListSetting(RatesB, &TConfig::wavsrate)},
-        {"AMR", "amr-rate", 0, "HZ", "16000 (AMR-WB) or 8000 (AMR-NB)",
-         ListSetting(AmrRates, &TConfig::amrsamplerate)},
-        {"AMR", "amr-bitrate", 0, "KBPS",
-         "AMR-WB: 23.85, 23.05, 19.85, 18.25, 15.85, 14.25, 12.65, 8.85, 6.60; "
-         "AMR-NB: 12.20, 10.20, 7.95, 7.40, 6.70, 5.90, 5.15, 4.75",
-         [](CliOptions& o, const std::string& v) -> std::string {
-             o.amrBitrate = v;
-             return {};
-         }},
-        {"FLAC", "flac-level", 0, "N", "compression level 0..8", RangeSetting(0, 8, &TConfig::flaccompression)},
-        {"FLAC", "flac-subset", 0, nullptr, "streamable-subset files only", FlagSetting(&TConfig::flacnonsubset, false)},
-        {"FLAC", "flac-non-subset", 0, nullptr, "let the encoder write non-subset files",
-         FlagSetting(&TConfig::flacnonsubset, true)},
-        {"FLAC", "flac-mode", 0, "MODE", Join(ChannelModes), ListSetting(ChannelModes, &TConfig::flacmode)},
-        {"FLAC", "flac-rate", 0, "HZ", Join(RatesB), ListSetting(RatesB, &TConfig::flacsamplerate)},
-        {"APE", "ape-level", 0, "N", "compression 1 (fast) .. 5 (insane)",
-         RangeSetting(1, 5, &TConfig::apecompression)},
-        {"APE", "ape-mode", 0, "MODE", Join(ChannelModes), ListSetting(ChannelModes, &TConfig::apemode)},
-        {"APE", "ape-rate", 0, "HZ", Join(RatesB), ListSetting(RatesB, &TConfig::apesamplerate)},
-        {"Opus", "opus-bitrate", 0, "KBPS", "bitrate " + std::to_string(OpusMinKbps) + ".." + std::to_string(OpusMaxKbps),
-         RangeSetting(OpusMinKbps, OpusMaxKbps, &TConfig::opusbitrate)},
-        {"Opus", "opus-vbr", 0, nullptr, "variable bitrate around the bitrate above (the default)",
-         ValueSetting(&TConfig::opusbitratemode, 0)},
-        {"Opus", "opus-cvbr", 0, nullptr, "constrained variable bitrate", ValueSetting(&TConfig::opusbitratemode, 1)},
-        {"Opus", "opus-cbr", 0, nullptr, "constant bitrate", ValueSetting(&TConfig::opusbitratemode, 2)},
-        {"Opus", "opus-mode", 0, "MODE", Join(ChannelModes) + " (Opus files are always 48000 Hz)",
-         ListSetting(ChannelModes, &TConfig::opusmode)},
-        {"M4A (AAC)", "m4a-bitrate", 0, "KBPS", "bitrate " + std::to_string(M4AMinKbps) + ".." + std::to_string(M4AMaxKbps),
-         RangeSetting(M4AMinKbps, M4AMaxKbps, &TConfig::m4abitrate)},
-        {"M4A (AAC)", "m4a-mode", 0, "MODE", Join(ChannelModes), ListSetting(ChannelModes, &TConfig::m4amode)},
-        {"M4A (AAC)", "m4a-rate", 0, "HZ", Join(RatesB), ListSetting(RatesB, &TConfig::m4asrate)},
-        {"WMA", "wma-codec", 0, "N", "codec index, as --list-wma-formats shows",
-         RangeSetting(0, 1000000, &TConfig::wmacodec)},
-        {"WMA", "wma-format", 0, "N", "format index of that codec, as --list-wma-formats shows",
-         RangeSetting(0, 1000000, &TConfig::wmaformat)},
-        {"WMA", "list-wma-formats", 0, nullptr, "list the WMA codecs and their formats, then exit",
-         [](CliOptions& o, const std::string&) -> std::string { o.listWmaFormats = true; return {}; }},
+    };
+    AddFormatOptions(table);
+    table.insert(table.end(), {
         {"Run", "jobs", 'j', "N", "convert N files at once (default: the stored \"jobs\" setting, 0 = one per available core)",
          [](CliOptions& o, const std::string& v) -> std::string {
              const auto n = IntegerIn(v, 1, 4096);
@@ -306,7 +335,9 @@ const std::vector<OptionSpec>& Table() {
          [](CliOptions& o, const std::string&) -> std::string { o.help = true; return {}; }},
         {"Run", "version", 0, nullptr, "show the version",
          [](CliOptions& o, const std::string&) -> std::string { o.version = true; return {}; }},
-    };
+    });
+    return table;
+    }();
     return table;
 }
 
@@ -418,18 +449,21 @@ std::string ApplyOverrides(const CliOptions& options, TConfig& cfg) {
         cfg.keepfolder = *options.keepStructure;
         if (cfg.keepfolder) cfg.samefolder = false;
     }
-    if (!options.amrBitrate.empty()) {
-        const auto& list = cfg.amrsamplerate == 0 ? AmrWbBitrates : AmrNbBitrates;
+    for (const DeferredChoice& choice : options.deferred) {
+        const Choices entries = choice.entries(cfg);
         char* end = nullptr;
-        const double kbps = std::strtod(options.amrBitrate.c_str(), &end);
-        const auto it = std::find_if(list.begin(), list.end(), [&](double b) { return std::fabs(b - kbps) < 0.005; });
-        if (end == options.amrBitrate.c_str() || *end != '\0' || it == list.end()) {
+        const double wanted = std::strtod(choice.value.c_str(), &end);
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const ChoiceEntry& e) {
+            return std::fabs(std::strtod(e.name.c_str(), nullptr) - wanted) < 0.005;
+        });
+        if (end == choice.value.c_str() || *end != '\0' || it == entries.end()) {
+            // Only the AMR bitrates are deferred: they depend on the AMR sample rate.
             std::ostringstream s;
-            s << "option --amr-bitrate '" << options.amrBitrate << "': not offered at "
+            s << "option --" << choice.name << " '" << choice.value << "': not offered at "
               << (cfg.amrsamplerate == 0 ? "16000" : "8000") << " Hz";
             return s.str();
         }
-        cfg.amrbitrate = static_cast<int>(it - list.begin());
+        cfg.*choice.field = static_cast<int>(it - entries.begin());
     }
     return {};
 }

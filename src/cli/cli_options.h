@@ -8,8 +8,16 @@
 
 #include "cli/shard.h"
 #include "settings/store/config.h"
+#include "writers/format_options.h"
 
 namespace quavrel::cli {
+
+struct DeferredChoice {
+    std::string name;  // the option, without "--"
+    int TConfig::*field = nullptr;
+    Choices (*entries)(const TConfig&) = nullptr;
+    std::string value;  // as given
+};
 
 struct CliOptions {
     std::vector<std::string> inputs;  // files and folders, in order
@@ -28,7 +36,9 @@ struct CliOptions {
     std::optional<bool> sameFolder;
     std::optional<bool> keepStructure;
     bool outputGiven = false;
-    std::string amrBitrate;  // resolved against the final AMR sample rate
+    // Choices resolved once the other settings are applied (--amr-bitrate against the
+    // final AMR sample rate), in the order given.
+    std::vector<DeferredChoice> deferred;
 };
 
 struct ParsedOptions {
@@ -38,8 +48,8 @@ struct ParsedOptions {
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
 
-// Applies the overrides to `cfg`; an error text when a value does not fit (an AMR bitrate
-// that the chosen AMR sample rate does not offer), empty otherwise.
+// Applies the overrides to `cfg`, then the deferred choices; an error text when a value does
+// not fit (an AMR bitrate that the chosen AMR sample rate does not offer), empty otherwise.
 std::string ApplyOverrides(const CliOptions& options, TConfig& cfg);
 
 // The whole --help text: usage, description, the option table by section, the exit codes.

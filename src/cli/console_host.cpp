@@ -69,6 +69,11 @@ void ConsoleHost::rowManifest(int row, const std::string& manifestPath) {
     rows_.at(static_cast<std::size_t>(row)).manifest = manifestPath;
 }
 
+void ConsoleHost::rowReason(int row, const std::string& reason) {
+    std::lock_guard lock(mutex_);
+    rows_.at(static_cast<std::size_t>(row)).reason = reason;
+}
+
 void ConsoleHost::outputResult(int row, const std::string& outputPath, const std::string& status,
                                const std::string& error) {
     std::lock_guard lock(mutex_);
@@ -95,6 +100,7 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
     result.error = error;
     result.warning = r.warning;
     result.manifest = r.manifest;
+    result.reason = r.reason;
     result.countedAs = status;
     if (status == StatusDone) ++done_;
     else if (status == StatusUpToDate) ++upToDate_;
@@ -112,6 +118,7 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
         output.seconds = result.seconds;
         output.warning = result.warning;
         output.manifest = result.manifest;
+        output.reason = result.reason;
         if (report_) report_->write(output);
         // The report has the output in its own field; the line names it with the reason.
         if (output.status != StatusDone && output.status != StatusUpToDate)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <system_error>
@@ -124,8 +125,7 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     // writes into the same tree.
     std::vector<BatchRow> allRows;
     for (const auto& in : inputs) allRows.push_back({in.absolute, true});
-    TConfig checkedCfg = cfg;
-    ConvertPlan plan = ConvertChecks(checkedCfg, false, cfg.keepfolder, allRows);
+    ConvertPlan plan = ConvertChecks(cfg, false, cfg.keepfolder, allRows);
     if (plan.refusal && plan.refusal->reason == RefusalReason::OutputFolder) {
         // Only when everything before the output folder is right, so a mistake elsewhere
         // leaves no folder behind.
@@ -134,8 +134,7 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
             if (!options.quiet)
                 err << Program << ": created the output folder " << TerminalText(cfg.output)
                     << " (the default; -o DIR writes elsewhere)\n";
-            checkedCfg = cfg;
-            plan = ConvertChecks(checkedCfg, false, cfg.keepfolder, allRows);
+            plan = ConvertChecks(cfg, false, cfg.keepfolder, allRows);
         } else if (!folder.error.empty()) {
             plan.refusal->cause = "cannot create it: " + folder.error;
         }
@@ -149,7 +148,7 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
             err << Program << ": " << TerminalText(line) << "\n";
         return ExitUsage;
     }
-    cfg.keepfolder = checkedCfg.keepfolder;
+    if (plan.keepfolder) cfg.keepfolder = *plan.keepfolder;
 
     if (options.shard) {
         std::vector<std::string> keys;
@@ -163,13 +162,14 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         }
     }
 
+    std::optional<WMACatalogue> catalogue;
     if (const auto formats = FormatsWritten(cfg); std::find(formats.begin(), formats.end(), fmtWMA) != formats.end()) {
         if (!WMACatalogue::Bind()) {
             err << Program << ": WMA output is not available in this build\n";
             return ExitUsage;
         }
-        WMACatalogue catalogue;
-        catalogue.configwma(cfg);  // fills the format table the renderer reads
+        catalogue.emplace();
+        catalogue->configwma(cfg);  // lists the formats the WMA writer gets
     }
 
     JsonReport report;
@@ -215,6 +215,7 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     batch.SetWorkers(options.jobs > 0 ? options.jobs : WorkersForJobs(cfg.jobs, terminal.cores));
     batch.SetUpdateOnly(options.update);
     batch.SetStrict(options.strict);
+    if (catalogue) batch.SetWmaFormats(catalogue->WMAFormats());
     batch.Execute();
     std::vector<bool> reached(static_cast<std::size_t>(count));
     for (std::size_t row = 0; row < reached.size(); ++row) reached[row] = !batch.Status(row).empty();

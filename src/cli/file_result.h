@@ -15,6 +15,7 @@ struct FileResult {
     // The status the file is counted with, on the one line that counts it (its last); empty
     // on the other lines of a file that writes several outputs. Not reported.
     std::string countedAs;
+    std::string reason;  // why an incremental run (--update) converted it again
 };
 
 }  // namespace quavrel::cli

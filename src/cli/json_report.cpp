@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/whole_io.h"
 #include "cli/terminal_text.h"
 
 namespace quavrel::cli {
@@ -55,6 +56,7 @@ std::string JsonLine(const FileResult& r) {
                        ",\"error\":" + JsonString(r.error);
     if (!r.warning.empty()) line += ",\"warning\":" + JsonString(r.warning);
     if (!r.manifest.empty()) line += ",\"manifest\":" + JsonString(r.manifest);
+    if (!r.reason.empty()) line += ",\"reason\":" + JsonString(r.reason);
     // A name that is not UTF-8 shows U+FFFD above; its real bytes follow in base64.
     if (!IsValidUtf8(r.source)) line += ",\"source_bytes\":\"" + Base64(r.source) + "\"";
     if (!IsValidUtf8(r.output)) line += ",\"output_bytes\":\"" + Base64(r.output) + "\"";
@@ -77,15 +79,7 @@ void JsonReport::write(const FileResult& result) {
     // Straight to the file: a report read while the batch runs, or after a kill, has every
     // ended file.
     const std::string line = JsonLine(result) + "\n";
-    for (std::size_t done = 0; done < line.size();) {
-        const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            fail(n < 0 ? errno : EIO);
-            return;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (const IoOutcome r = WriteWhole(fd_, line.data(), line.size()); !r.ok) fail(r.nothing ? EIO : r.error);
 }
 
 bool JsonReport::close() {

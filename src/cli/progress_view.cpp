@@ -186,7 +186,8 @@ private:
 std::string ResultLine(const FileResult& r) {
     // Names and messages come from outside: shown escaped, one line per file.
     std::string line = StatusColumn(r.status) + TerminalText(r.source);
-    if (r.status == StatusDone) line += " -> " + TerminalText(r.output) + " (" + Seconds(r.seconds) + ")";
+    if (r.status == StatusDone)
+        line += " -> " + TerminalText(r.output) + " (" + (r.reason.empty() ? "" : r.reason + ", ") + Seconds(r.seconds) + ")";
     if (r.status == StatusUpToDate) line += " -> " + TerminalText(r.output);
     if (!r.error.empty()) line += ": " + TerminalText(r.error);
     if (!r.warning.empty()) line += ": warning: " + TerminalText(r.warning);

@@ -75,6 +75,7 @@ public:
           batch_(batch), index_(index) {
         job.share = batch.share_;
         ctx.strict = batch.strict_;
+        ctx.wmaFormats = batch.wmaFormats_;
     }
 
     void showMessage(const std::string& caption, const std::string& text) override {
@@ -101,7 +102,7 @@ private:
     int index_;
 };
 
-deco::deco(TConfig& config, BatchHost& host, std::vector<BatchRow> rows, int checkedCount,
+deco::deco(const TConfig& config, BatchHost& host, std::vector<BatchRow> rows, int checkedCount,
            std::string keepFolderBase, std::atomic<bool>& cancelRequested)
     : config_(config), host_(host), rows_(std::move(rows)), statuses_(rows_.size()), checkedCount_(checkedCount),
       keepFolderBase_(std::move(keepFolderBase)), cancel_(cancelRequested) {}
@@ -123,7 +124,7 @@ void deco::Execute() {
     filesEnded_ = 0;
     gate_ = std::make_unique<OutputGate>();
 
-    // The keep-structure rule wants `output` to end in "/"; the setting keeps the change.
+    // The keep-structure rule wants `output` to end in "/" (Plan tells the front end).
     if (!config_.samefolder && config_.keepfolder && !config_.output.empty() && config_.output.back() != '/')
         config_.output += '/';
     formats_ = FormatsWritten(config_);
@@ -190,14 +191,18 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
     gate_->waitTurn(claim.key, row);
     // The rule's spelling of the path unless another row took its name.
     std::string outputPath = target.path;
-    if (updateOnly_ && !cancel_.load() && OutputsAreCurrent(config_, keepFolderBase_, source)) {
-        if (formats_.size() > 1)
-            for (const std::string& output : outputs_[static_cast<std::size_t>(row)])
-                host_.outputResult(row, output, StatusUpToDate, "");
-        if (config_.stems != 0) host_.rowManifest(row, ManifestFor(target.path));
-        host_.rowOutput(row, claim.key);
-        UpdateRowStatus(row, StatusUpToDate, "");
-        return;
+    if (updateOnly_ && !cancel_.load()) {
+        const std::string why = WhyOutdated(config_, keepFolderBase_, source);
+        if (why.empty()) {
+            if (formats_.size() > 1)
+                for (const std::string& output : outputs_[static_cast<std::size_t>(row)])
+                    host_.outputResult(row, output, StatusUpToDate, "");
+            if (config_.stems != 0) host_.rowManifest(row, ManifestFor(target.path));
+            host_.rowOutput(row, claim.key);
+            UpdateRowStatus(row, StatusUpToDate, "");
+            return;
+        }
+        host_.rowReason(row, why);
     }
     if (const std::string& assigned = outputs_[static_cast<std::size_t>(row)].front();
         assigned != OutputKey(target.path, config_.codec)) {

@@ -17,6 +17,7 @@
 #include "engine/batch_host.h"
 #include "engine/render_file.h"
 #include "settings/store/config.h"
+#include "writers/wma_formats.h"
 
 namespace quavrel {
 
@@ -37,10 +38,16 @@ class MemoryBudget;
 // core when it is 0 (or less).
 inline int WorkersForJobs(int jobs, int cores) { return jobs > 0 ? jobs : (cores > 1 ? cores : 1); }
 
+// What a batch settled before its first file; the front end may keep it in its settings.
+struct BatchPlan {
+    std::string outputFolder;  // `output`, with a trailing "/" under the keep-structure rule
+    bool keepfolder = false;
+};
+
 class deco {
 public:
-    // `config` may be changed by the keep-structure rule (a "/" appended to `output`).
-    deco(TConfig& config, BatchHost& host, std::vector<BatchRow> rows, int checkedCount,
+    // The batch works on its own copy of `config`: the caller's settings stay as they are.
+    deco(const TConfig& config, BatchHost& host, std::vector<BatchRow> rows, int checkedCount,
          std::string keepFolderBase, std::atomic<bool>& cancelRequested);
     virtual ~deco();
     deco(const deco&) = delete;
@@ -54,7 +61,11 @@ public:
     void SetUpdateOnly(bool update) { updateOnly_ = update; }
     // Damaged sources that still play fail instead of converting with a warning.
     void SetStrict(bool strict) { strict_ = strict; }
+    // The WMA catalogue's format list, which `wmaformat` indexes (the batch keeps a copy).
+    void SetWmaFormats(WMAFormatList formats) { wmaFormats_.assign(formats.begin(), formats.end()); }
     void Execute();
+    // The output folder and structure rule the batch used; read after Execute.
+    BatchPlan Plan() const { return {config_.output, config_.keepfolder}; }
 
     int CheckedCount() const { return checkedCount_; }
     // Files whose status became "Failed!".
@@ -101,8 +112,9 @@ private:
     // An output of `row` got a numbered name because an earlier row has `natural`.
     void WarnNumbered(int row, const std::string& natural, const std::string& numbered);
 
-    TConfig& config_;
+    TConfig config_;  // the batch's own copy; Execute adds the keep-structure "/" to `output`
     BatchHost& host_;
+    std::vector<TWMAFormat> wmaFormats_;
     std::vector<BatchRow> rows_;
     std::vector<std::string> statuses_;
     int checkedCount_;

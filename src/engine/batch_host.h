@@ -64,6 +64,8 @@ public:
     virtual void rowOutput(int row, const std::string& outputPath) { (void)row; (void)outputPath; }
     // The manifest of the row's stems (written now or found up to date). Worker thread.
     virtual void rowManifest(int row, const std::string& manifestPath) { (void)row; (void)manifestPath; }
+    // Why an incremental run converts `row` again ("settings changed", "source newer"...).
+    virtual void rowReason(int row, const std::string& reason) { (void)row; (void)reason; }
     // Several formats from one rendering: how each output of `row` ended ("Done!",
     // "Canceled", "Failed!", "Up to date"), one call per output, the main format first,
     // before the row's own status.

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/midi_files.h"
+#include "base/midi_files.h"
 
 namespace quavrel {
 

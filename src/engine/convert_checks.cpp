@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/formats_written.h"
+#include "engine/output_format.h"
 #include "engine/output_paths.h"
 #include "platform/files/regular_file.h"
 
@@ -39,7 +41,7 @@ ConvertPlan Refuse(RefusalReason reason, std::string text, std::string caption, 
 
 }  // namespace
 
-ConvertPlan ConvertChecks(TConfig& cfg, bool conversionRunning, bool keepStructureWanted,
+ConvertPlan ConvertChecks(const TConfig& cfg, bool conversionRunning, bool keepStructureWanted,
                           const std::vector<BatchRow>& rows) {
     if (conversionRunning)
         return Refuse(RefusalReason::Busy, "Conversion already started", "Operation in progress",
@@ -52,6 +54,9 @@ ConvertPlan ConvertChecks(TConfig& cfg, bool conversionRunning, bool keepStructu
     if (const std::string problem = RegularFileProblem(cfg.soundfont); !problem.empty())
         return Refuse(RefusalReason::SoundFont, "The SoundFont " + cfg.soundfont + " cannot be used: " + problem,
                       "Error!", MessageIcon::Error);  // the text names path and cause already
+    for (const int format : FormatsWritten(cfg))
+        if (std::string problem = FormatSettingsProblem(ConfigForFormat(cfg, format)); !problem.empty())
+            return Refuse(RefusalReason::Settings, std::move(problem), "Error!", MessageIcon::Error);
     if (const std::string problem = cfg.samefolder ? std::string() : OutputFolderProblem(cfg.output);
         !problem.empty())
         return Refuse(RefusalReason::OutputFolder, "Output folder does not exists! Please select another folder.",
@@ -73,7 +78,7 @@ ConvertPlan ConvertChecks(TConfig& cfg, bool conversionRunning, bool keepStructu
         plan.keepFolderBase = getbasepath(paths);
         // The box decides each batch afresh: a batch without a common base uses the plain
         // rule, and a later one with a base keeps the structure again.
-        cfg.keepfolder = !plan.keepFolderBase.empty();
+        plan.keepfolder = !plan.keepFolderBase.empty();
     }
     return plan;
 }

@@ -13,7 +13,7 @@ namespace quavrel {
 enum class MessageIcon { Warning, Error };
 
 // Which check refused, so that a front end can add the fix in its own terms.
-enum class RefusalReason { Busy, SoundFont, OutputFolder, EmptyList, NoneChecked };
+enum class RefusalReason { Busy, SoundFont, Settings, OutputFolder, EmptyList, NoneChecked };
 
 // One refusal of Convert: the message box to show (a single OK button).
 struct ConvertRefusal {
@@ -32,14 +32,18 @@ struct ConvertPlan {
     std::optional<ConvertRefusal> refusal;  // set: show it and start nothing
     int checkedCount = 0;                   // CheckedCount for the batch
     std::string keepFolderBase;             // KeepFolderBase; empty unless the structure is kept
+    // With the box ticked: the `keepfolder` setting this batch runs with, which the front
+    // end keeps (true when there is a base, false when there is none).
+    std::optional<bool> keepfolder;
 };
 
-// Runs the five checks in order (batch running, SoundFont file, output folder unless
-// `samefolder`, list not empty, a row checked). When they pass and `keepStructureWanted`
+// Runs the six checks in order (batch running, SoundFont file, settings every format
+// written can make a file with, output folder unless `samefolder`, list not empty, a row
+// checked). When they pass and `keepStructureWanted`
 // (the "Keep the original directory structure" box), computes KeepFolderBase over all
-// rows; `cfg.keepfolder` becomes true when there is a base and false when there is none,
-// so that the batch then uses the plain rule.
-ConvertPlan ConvertChecks(TConfig& cfg, bool conversionRunning, bool keepStructureWanted,
+// rows and plan.keepfolder: true when there is a base and false when there is none, so
+// that the batch then uses the plain rule. `cfg` is only read.
+ConvertPlan ConvertChecks(const TConfig& cfg, bool conversionRunning, bool keepStructureWanted,
                           const std::vector<BatchRow>& rows);
 
 }  // namespace quavrel

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/midi_files.h"
+#include "base/midi_files.h"
 #include "engine/natural_order.h"
 
 namespace quavrel {

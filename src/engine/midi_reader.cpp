@@ -99,7 +99,9 @@ std::string TMIDIReader::GetFileType() const {
     return ext;
 }
 
-SongTags TMIDIReader::GetTags() const { return song_ ? DescribeSong(*song_, path_) : SongTags{}; }
+SongTags TMIDIReader::GetTags(TextEncoding encoding) const {
+    return song_ ? DescribeSong(*song_, path_, encoding) : SongTags{};
+}
 
 int TMIDIReader::GetSampleFormatCode() const { return chain_ ? FloatFormatCode : 0; }
 

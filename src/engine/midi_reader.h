@@ -81,7 +81,7 @@ public:
     std::string SoundFontWarning() const;
     // Title, copyright, lyrics... of the opened file, from the same parse; empty values
     // when it did not open.
-    SongTags GetTags() const;
+    SongTags GetTags(TextEncoding encoding = TextEncoding::Auto) const;
 
     // Preview playback (main thread). A reader opened for rendering also has a playback
     // stream: the same file at the sound card's rate, played through the engine's output

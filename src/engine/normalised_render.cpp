@@ -106,6 +106,13 @@ double NormalisedRender::finishedLufs(double gainDb) {
     return meter.integratedLufs();
 }
 
+void NormalisedRender::replay(double gainDb) {
+    startStages(stages_, std::min(MaxGainDb, gainDb));
+    spill_.rewind();
+    drained_ = false;
+    handedOut_ = 0;
+}
+
 bool NormalisedRender::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
     data = nullptr;
     bytes = 0;

@@ -6,6 +6,8 @@
 // through the finishing stages (the gain, the headroom guard, the end fade). Where the
 // guard has to hold peaks down it lowers the loudness a little; the gain is then corrected
 // by measuring the finished stream again (at most twice) before anything is handed out.
+// A lossy output that decodes away from the target is written once more from the same
+// buffer at a corrected gain (replay).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -32,10 +34,12 @@ public:
     // As TMIDIReader::ReadBlock: float stereo blocks; true at the end (or on cancel).
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes);
     int GetProgress() const { return progress_; }
-    // Loudness of the raw render (LUFS, -inf for silence) and the gain applied (dB).
-    double sourceLufs() const { return sourceLufs_; }
+    // The gain applied (dB), from the raw render's loudness.
     double gainDb() const { return gainDb_; }
     bool spilled() const { return spill_.spilled(); }
+    // Once the blocks have all been handed out: hands them out again from the start, at
+    // `gainDb` (for one output whose encoder changed its level; see Corrected*).
+    void replay(double gainDb);
 
 private:
     bool measure();

@@ -1,28 +1,20 @@
 #include "engine/output_format.h"
 
-#include "writers/wma_formats.h"
+#include "writers/writer.h"
 
 namespace quavrel {
 
 namespace {
-// Channel modes "Same As Original" (0), "Stereo" (1) and "Mono" (2) of Ogg, WAV, FLAC, APE,
-// Opus and M4A.
-int ChannelsForMode(int mode, int source) { return mode == 0 ? source : 3 - mode; }
+bool KnownFormat(int codec) { return codec >= 0 && codec < fmtCount; }
 }  // namespace
 
-int OpeningRate(const TConfig& cfg) {
-    switch (cfg.codec) {
-        case fmtMP3: return cfg.mp3srate == 0 ? 44100 : ListAt(SampleRateListA, cfg.mp3srate);
-        case fmtWMA: return WMAFormatAt(cfg.wmaformat).samplerate;
-        case fmtOGG: return cfg.oggsrate == 0 ? 44100 : ListAt(SampleRateListA, cfg.oggsrate);
-        case fmtWAV: return cfg.wavsrate == 0 ? 44100 : ListAt(SampleRateListB, cfg.wavsrate);
-        case fmtAMR: return cfg.amrsamplerate == 0 ? 16000 : 8000;
-        case fmtFLAC: return cfg.flacsamplerate == 0 ? 44100 : ListAt(SampleRateListB, cfg.flacsamplerate);
-        case fmtAPE: return cfg.apesamplerate == 0 ? 44100 : ListAt(SampleRateListB, cfg.apesamplerate);
-        case fmtOpus: return OpusSampleRate;
-        case fmtM4A: return cfg.m4asrate == 0 ? 44100 : ListAt(SampleRateListB, cfg.m4asrate);
-        default: return 44100;
-    }
+int OpeningRate(const TConfig& cfg, WMAFormatList wmaFormats) {
+    if (!KnownFormat(cfg.codec)) return 44100;
+    // The rate the format's PCM has when the source plays at 44100 Hz: every format that
+    // keeps the source's rate takes that one.
+    PcmShape pcm{WAVE_FORMAT_PCM, 44100, 2, 16};
+    WriterClassOf(cfg.codec).shapePcm(cfg, wmaFormats, pcm);
+    return pcm.rate;
 }
 
 WAVEFORMATEX FillWaveFormat(int tag, int rate, int channels, int bits) {
@@ -37,66 +29,11 @@ WAVEFORMATEX FillWaveFormat(int tag, int rate, int channels, int bits) {
     return f;
 }
 
-WAVEFORMATEX ResolveOutputFormat(const TConfig& cfg, int tag, int rate, int channels, int bits) {
-    switch (cfg.codec) {
-        case fmtMP3:
-            if (cfg.mp3srate != 0) rate = ListAt(SampleRateListA, cfg.mp3srate);
-            if (cfg.mp3mode == 4) channels = 1;
-            else if (cfg.mp3mode >= 1 && cfg.mp3mode <= 3) channels = 2;
-            bits = 16;
-            break;
-        case fmtWMA: {
-            const TWMAFormat& w = WMAFormatAt(cfg.wmaformat);
-            rate = w.samplerate;
-            channels = w.channels;
-            bits = w.bits;
-            break;
-        }
-        case fmtOGG:
-            tag = WAVE_FORMAT_IEEE_FLOAT;
-            if (cfg.oggsrate != 0) rate = ListAt(SampleRateListA, cfg.oggsrate);
-            channels = ChannelsForMode(cfg.oggmode, channels);
-            bits = 32;
-            break;
-        case fmtWAV:
-            if (cfg.wavbps == 5) tag = WAVE_FORMAT_IEEE_FLOAT;
-            else if (cfg.wavbps != 0) tag = WAVE_FORMAT_PCM;
-            if (cfg.wavsrate != 0) rate = ListAt(SampleRateListB, cfg.wavsrate);
-            channels = ChannelsForMode(cfg.wavmode, channels);
-            if (cfg.wavbps != 0) bits = ListAt(WavBitDepthList, cfg.wavbps);
-            break;
-        case fmtAMR:
-            rate = cfg.amrsamplerate == 0 ? 16000 : 8000;
-            channels = 1;
-            bits = 16;
-            break;
-        case fmtFLAC:
-            if (cfg.flacsamplerate != 0) rate = ListAt(SampleRateListB, cfg.flacsamplerate);
-            channels = ChannelsForMode(cfg.flacmode, channels);
-            break;
-        case fmtAPE:
-            if (cfg.apesamplerate != 0) rate = ListAt(SampleRateListB, cfg.apesamplerate);
-            channels = ChannelsForMode(cfg.apemode, channels);
-            break;
-        case fmtOpus:
-            // Opus always codes at 48 kHz; the one converter resamples to it.
-            tag = WAVE_FORMAT_IEEE_FLOAT;
-            rate = OpusSampleRate;
-            channels = ChannelsForMode(cfg.opusmode, channels);
-            bits = 32;
-            break;
-        case fmtM4A:
-            tag = WAVE_FORMAT_IEEE_FLOAT;
-            if (cfg.m4asrate != 0) rate = ListAt(SampleRateListB, cfg.m4asrate);
-            channels = ChannelsForMode(cfg.m4amode, channels);
-            bits = 32;
-            break;
-        default:
-            tag = 0;
-            bits = 0;
-            break;
-    }
-    return FillWaveFormat(tag, rate, channels, bits);
+WAVEFORMATEX ResolveOutputFormat(const TConfig& cfg, int tag, int rate, int channels, int bits, WMAFormatList wmaFormats) {
+    if (!KnownFormat(cfg.codec)) return FillWaveFormat(0, rate, channels, 0);
+    PcmShape pcm{tag, rate, channels, bits};
+    WriterClassOf(cfg.codec).shapePcm(cfg, wmaFormats, pcm);
+    return FillWaveFormat(pcm.tag, pcm.rate, pcm.channels, pcm.bits);
 }
 
 int FormatCodeOf(const WAVEFORMATEX& f) {
@@ -112,6 +49,15 @@ int FormatCodeOf(const WAVEFORMATEX& f) {
 bool IsValidOutputFormat(const WAVEFORMATEX& f) {
     return f.wFormatTag != 0 && (f.nChannels == 1 || f.nChannels == 2) && f.nSamplesPerSec >= 8000 &&
            f.nSamplesPerSec <= 96000 && f.wBitsPerSample >= 8 && f.wBitsPerSample <= 32;
+}
+
+bool IsLossyFormat(int codec) { return KnownFormat(codec) && WriterClassOf(codec).lossy; }
+
+std::string FormatSettingsProblem(const TConfig& cfg) {
+    if (!KnownFormat(cfg.codec)) return {};
+    const WriterClass& row = WriterClassOf(cfg.codec);
+    // "Same As Original" is the rendering's rate, which OpeningRate gives.
+    return row.settingsProblem ? row.settingsProblem(cfg, OpeningRate(cfg)) : std::string{};
 }
 
 }  // namespace quavrel

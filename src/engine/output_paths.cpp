@@ -11,8 +11,6 @@ namespace quavrel {
 
 namespace {
 
-int ClampCodec(int codec) { return std::clamp(codec, 0, static_cast<int>(fmtCount) - 1); }
-
 bool EndsWithSlash(const std::string& s) { return !s.empty() && s.back() == '/'; }
 
 // The folder part of a path with its trailing "/"; empty for a bare name.
@@ -41,8 +39,8 @@ std::string PlainRule(const std::string& output, const std::string& source) {
 
 }  // namespace
 
-const std::string& OutputExtensionOf(int codec) { return OutputExtensions[static_cast<std::size_t>(ClampCodec(codec))]; }
-const std::string& OutputFilterOf(int codec) { return OutputFilters[static_cast<std::size_t>(ClampCodec(codec))]; }
+std::string OutputExtensionOf(int codec) { return WriterClassOf(codec).extension; }
+std::string OutputFilterOf(int codec) { return WriterClassOf(codec).filter; }
 
 std::string PathPrefix(const std::string& path, int n) {
     if (path.empty()) return {};

@@ -2,7 +2,6 @@
 // Where each output file of a batch goes. Three rules, chosen by `samefolder` and
 // `keepfolder`: beside the source; below `output`, recreating the source folders under
 // their common base (`KeepFolderBase`); or directly in `output`. Paths use "/".
-#include <array>
 #include <string>
 #include <vector>
 
@@ -10,25 +9,10 @@
 
 namespace quavrel {
 
-// Indexed by `codec`; the same order as WriterClasses.
-inline const std::array<std::string, fmtCount> OutputExtensions = {"mp3", "wma", "ogg", "wav", "amr", "flac", "ape", "opus", "m4a"};
-// File-dialog filters ("description|pattern"), indexed by `codec`.
-inline const std::array<std::string, fmtCount> OutputFilters = {
-    "MP3 files (*.mp3)|*.mp3",
-    "Windows Media Audio files (*.wma)|*.wma",
-    "Ogg Vorbis files (*.ogg)|*.ogg",
-    "WAV files (*.wav)|*.wav",
-    "AMR files (*.amr)|*.amr",
-    "FLAC files (*.flac)|*.flac",
-    "Monkey Audio files (*.ape)|*.ape",
-    "Opus files (*.opus)|*.opus",
-    "MPEG-4 audio files (*.m4a)|*.m4a",
-};
-
-// The extension and filter of a format index, clamped so a hand-edited index never reads
-// past the tables.
-const std::string& OutputExtensionOf(int codec);
-const std::string& OutputFilterOf(int codec);
+// The extension and file-dialog filter ("description|pattern") of a format index, from its
+// row in WriterClasses; a hand-edited index is clamped to the table.
+std::string OutputExtensionOf(int codec);
+std::string OutputFilterOf(int codec);
 
 // The characters of `path` (its last one excluded) up to and including the n-th "/";
 // with fewer than n separators, the path without its last character.

@@ -2,11 +2,14 @@
 
 #include "engine/batch_host.h"
 #include "engine/midi_reader.h"
+#include "engine/output_fingerprint.h"
 #include "engine/output_format.h"
 #include "engine/output_tagging.h"
 #include "engine/pipeline/pipelined_writer.h"
 #include "platform/dsp/loudness_meter.h"
 #include "platform/dsp/sample_converter.h"
+#include "platform/ffmpeg/decoded_loudness.h"
+#include "platform/files/held_files.h"
 #include "writers/atomic_output.h"
 #include "writers/writer.h"
 
@@ -30,16 +33,16 @@ LoudnessFigures FiguresOf(const LoudnessMeter& meter) {
 
 }  // namespace
 
-OutputStage::OutputStage(TConfig config, std::string proposedPath)
-    : config_(std::move(config)), proposedPath_(std::move(proposedPath)) {}
+OutputStage::OutputStage(TConfig config, std::string proposedPath, WMAFormatList wmaFormats)
+    : config_(std::move(config)), proposedPath_(std::move(proposedPath)), wmaFormats_(wmaFormats) {}
 
 OutputStage::~OutputStage() = default;
 
-int OutputStage::openingRate() const { return OpeningRate(config_); }
+int OutputStage::openingRate() const { return OpeningRate(config_, wmaFormats_); }
 
 void OutputStage::open(TMIDIReader& reader, std::optional<OutputTags> tags, BatchHost& host) {
     const WAVEFORMATEX format = ResolveOutputFormat(config_, reader.GetFormatTag(), reader.GetSampleRate(),
-                                                    reader.GetChannels(), reader.GetBitsPerSample());
+                                                    reader.GetChannels(), reader.GetBitsPerSample(), wmaFormats_);
     if (!IsValidOutputFormat(format)) return fail("The output format is not valid for this file");
     const std::string outputName = WriterFileName(proposedPath_, config_);
     // Like a file the writer cannot create: a folder, FIFO or device there.
@@ -49,15 +52,16 @@ void OutputStage::open(TMIDIReader& reader, std::optional<OutputTags> tags, Batc
                                                    reader.GetChannels(), format.nChannels,
                                                    reader.GetSampleFormatCode(), FormatCodeOf(format));
     // The output as written is measured for the tags' ReplayGain values (only when tags are
-    // written: the measurement is most of the finishing cost).
-    if (tags && replayGain_) {
+    // written: the measurement is most of the finishing cost); a lossy one once it is
+    // finished, decoded.
+    if (tags && replayGain_ && !IsLossyFormat(config_.codec)) {
         meter_ = std::make_unique<LoudnessMeter>(static_cast<int>(format.nSamplesPerSec), format.nChannels);
         converter_->measureWith(meter_.get());
     }
     // The writer writes a temporary that becomes the output only when it is "Done!".
     output_ = std::make_unique<AtomicOutput>(outputName);
     // A costly encoder gets its own thread when a core is free (each output on its own).
-    writer_ = PipelineCostlyWriter(CreateWriter(output_->TempPath(), WriterEnv{config_, format, &host}), config_);
+    writer_ = PipelineCostlyWriter(CreateWriter(output_->TempPath(), WriterEnv{config_, format, &host, wmaFormats_}), config_);
     outputFile_ = output_->FinalPath();
     tags_ = std::move(tags);
 }
@@ -87,8 +91,29 @@ void OutputStage::finishWriter() {
     writer_.reset();
 }
 
+bool OutputStage::measureDecoded() {
+    if (!output_ || failed_) return false;
+    const std::optional<DecodedLoudness> heard = MeasureDecodedFile(PathToWrite(output_->TempPath()));
+    if (!heard) return false;
+    loudness_.measured = true;
+    loudness_.integratedLufs = heard->integratedLufs;
+    loudness_.truePeak = heard->truePeak;
+    loudness_.samplePeak = heard->samplePeak;
+    return true;
+}
+
+void OutputStage::reopen(TMIDIReader& reader, std::optional<OutputTags> tags, BatchHost& host) {
+    writer_.reset();
+    output_.reset();  // the temporary written so far goes
+    loudness_ = LoudnessFigures{};
+    open(reader, std::move(tags), host);
+}
+
 void OutputStage::conclude(bool canceled) {
     finishWriter();  // one an exception or a cancel left open
+    if (tags_ && replayGain_ && output_ && !failed_ && !canceled && IsLossyFormat(config_.codec) &&
+        !loudness_.measured && !measureDecoded())
+        fail("The finished output file cannot be decoded to measure its loudness");
     if (tags_ && output_ && !failed_ && !canceled) {
         if (std::string error = TagFinishedOutput(output_->TempPath(), config_, std::move(*tags_), loudness_);
             !error.empty())
@@ -102,6 +127,9 @@ void OutputStage::conclude(bool canceled) {
         status_ = StatusFailed;
     }
     if (status_ == StatusDone && output_) {
+        // What it was made from goes with it (where the file system keeps notes), so that
+        // an incremental run can tell whether it is current.
+        if (fingerprint_) StoreFingerprint(PathToWrite(output_->TempPath()), *fingerprint_);
         if (std::string error = output_->Publish(); !error.empty()) {
             fail(std::move(error));
             status_ = StatusFailed;

@@ -1,7 +1,8 @@
 #pragma once
 // OutputStage: one output file of a rendering, in one format. While the rendering runs it
 // owns all that output needs: the converter from the float blocks to its writer's samples,
-// the meter of what it writes (for ReplayGain), its hidden temporary (AtomicOutput), its
+// the meter of what it writes (for ReplayGain; a lossy output is measured decoded once it
+// is finished), its hidden temporary (AtomicOutput), its
 // writer and its tags; afterwards it holds its result. Several stages can share one
 // rendering; each writes exactly what a rendering for it alone would make it write.
 // Owned and used by the render thread only.
@@ -11,9 +12,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/output_fingerprint.h"
 #include "engine/render_file.h"
 #include "settings/store/config.h"
 #include "writers/output_tags.h"
+#include "writers/wma_formats.h"
 
 namespace quavrel {
 
@@ -27,8 +30,9 @@ class Twriter;
 class OutputStage {
 public:
     // `config` is the settings of this output's format alone (ConfigForFormat);
-    // `proposedPath` the output path before the writer forces its extension.
-    OutputStage(TConfig config, std::string proposedPath);
+    // `proposedPath` the output path before the writer forces its extension; `wmaFormats`
+    // the WMA catalogue's list, which `wmaformat` indexes.
+    OutputStage(TConfig config, std::string proposedPath, WMAFormatList wmaFormats = {});
     ~OutputStage();
     OutputStage(const OutputStage&) = delete;
     OutputStage& operator=(const OutputStage&) = delete;
@@ -52,6 +56,13 @@ public:
     void flush(std::uint8_t* scratch, bool canceled);
     // Closes the file (the writer finishes it). Once the source is released.
     void finishWriter();
+    // After finishWriter: measures the file as a decoder gives it back into loudness().
+    // False when it cannot be decoded.
+    bool measureDecoded();
+    // Drops what was written and opens the output afresh, to be written once more.
+    void reopen(TMIDIReader& reader, std::optional<OutputTags> tags, BatchHost& host);
+    // What the output is made from, kept with the file when it is published.
+    void setFingerprint(std::optional<OutputFingerprint> fingerprint) { fingerprint_ = std::move(fingerprint); }
     // Tags the finished file and gives it its final name when it is "Done!"; otherwise
     // the temporary goes and an earlier output stays as it was.
     void conclude(bool canceled);
@@ -69,14 +80,17 @@ public:
 private:
     void writeConverted(std::size_t bytes, const std::uint8_t* converted);
 
+
     TConfig config_;
     std::string proposedPath_;
+    WMAFormatList wmaFormats_;
     std::unique_ptr<LoudnessMeter> meter_;  // with tags only; fed by the converter, so declared before it
     std::unique_ptr<SampleConverter> converter_;
     // Declared before the writer: the writer closes its file before the temporary goes.
     std::unique_ptr<AtomicOutput> output_;
     std::unique_ptr<Twriter> writer_;
     std::optional<OutputTags> tags_;
+    std::optional<OutputFingerprint> fingerprint_;
     bool failed_ = false;
     bool replayGain_ = true;
     std::string status_;

@@ -53,7 +53,7 @@ std::string EncoderName() { return std::string("Quavrel ") + QUAVREL_VERSION; }
 std::optional<OutputTags> CollectOutputTags(const TMIDIReader& reader, const TConfig& config,
                                             const std::string& sourcePath) {
     if (!config.tags) return std::nullopt;
-    SongTags song = reader.GetTags();
+    SongTags song = reader.GetTags(TextEncodingOf(config.textencoding));
     OutputTags tags;
     tags.title = std::move(song.title);
     tags.artist = std::move(song.artist);
@@ -75,8 +75,7 @@ std::string TagFinishedOutput(const std::string& outputFile, const TConfig& conf
         const double peak = loudness.truePeak > 0.0 ? loudness.truePeak : loudness.samplePeak;
         tags.replayGain = ReplayGainValues{ReferenceLufs - loudness.integratedLufs, peak};
     }
-    const int codec = std::clamp(config.codec, 0, static_cast<int>(fmtCount) - 1);
-    return WriteTags(outputFile, WriterClasses[codec].extension, tags);
+    return WriteTags(outputFile, WriterClassOf(config.codec).extension, tags);
 }
 
 }  // namespace quavrel

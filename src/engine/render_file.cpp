@@ -13,6 +13,8 @@
 #include "engine/formats_written.h"
 #include "engine/midi_reader.h"
 #include "engine/normalised_render.h"
+#include "engine/output_fingerprint.h"
+#include "engine/output_format.h"
 #include "engine/output_stage.h"
 #include "engine/output_tagging.h"
 #include "engine/sound_settings.h"
@@ -53,6 +55,7 @@ public:
     }
     int GetProgress() const { return normalised_ ? normalised_->GetProgress() : reader_.GetProgress(); }
     double gainDb() const { return normalised_ ? normalised_->gainDb() : 0.0; }
+    NormalisedRender* normalised() const { return normalised_.get(); }
 
 private:
     TMIDIReader& reader_;
@@ -160,7 +163,36 @@ private:
         }
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->flush(out, ctx_.cancel.load()); });
         if (stems_) stems_->endPass(*reader, out, ctx_.cancel.load(), blocks.gainDb());
+        if (NormalisedRender* render = blocks.normalised(); render && !ctx_.cancel.load())
+            correctLossyLevels(group, *render, *reader);
     }  // the reader is released here
+
+    // A lossy encoder can change the level of what it encodes: a normalised lossy output
+    // that decodes further than CorrectionLu from the target is written once more from the
+    // same rendering, at the gain corrected by its miss.
+    void correctLossyLevels(const std::vector<OutputStage*>& group, NormalisedRender& render, TMIDIReader& reader) {
+        constexpr double CorrectionLu = 0.2;
+        const double target = NormaliseTargetFor(ctx_.config).value_or(0.0);
+        std::uint8_t* out = ctx_.renderBuffer.data();
+        for (OutputStage* stage : group) {
+            if (!stage->live() || !IsLossyFormat(stage->config().codec)) continue;
+            guarded(*stage, [&] {
+                stage->finishWriter();
+                if (!stage->measureDecoded() || !std::isfinite(stage->loudness().integratedLufs)) return;
+                const double miss = target - stage->loudness().integratedLufs;
+                if (std::abs(miss) <= CorrectionLu) return;
+                stage->reopen(reader, tags_, ctx_.host);
+                render.replay(render.gainDb() + miss);
+                const std::uint8_t* data = nullptr;
+                std::size_t bytes = 0;
+                while (stage->live() && !ctx_.cancel.load() && !render.ReadBlock(data, bytes)) {
+                    if (stems_) stems_->keepMix(data, bytes);  // the replayed frames carry the parts too
+                    stage->write(data, bytes, out);
+                }
+                stage->flush(out, ctx_.cancel.load());
+            });
+        }
+    }
 
     RenderJob& job_;
     RenderContext& ctx_;
@@ -198,11 +230,13 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
         job.error.clear();
         job.outputFile.clear();
         job.loudness = LoudnessFigures{};
-        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, ctx.config.codec), job.outputPath));
+        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, ctx.config.codec), job.outputPath,
+                                                      ctx.wmaFormats));
         results.push_back({job.status, job.error, job.outputFile, job.loudness});
     }
     for (ExtraOutput& extra : job.extras) {
-        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, extra.codec), extra.outputPath));
+        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, extra.codec), extra.outputPath,
+                                                      ctx.wmaFormats));
         results.push_back({extra.status, extra.error, extra.outputFile, extra.loudness});
     }
 
@@ -218,6 +252,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
     bool anyFailed = false;
     for (std::size_t i = 0; i < stages.size(); ++i) {
         OutputStage& stage = *stages[i];
+        if (!canceled && !stage.failed()) stage.setFingerprint(FingerprintOf(stage.config(), sourcePath));
         stage.conclude(canceled);
         anyFailed = anyFailed || stage.status() == StatusFailed;
         results[i].status = stage.status();

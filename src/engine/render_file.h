@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/store/config.h"
+#include "writers/wma_formats.h"
 
 namespace quavrel {
 
@@ -69,6 +70,7 @@ struct RenderContext {
     const std::atomic<bool>& cancel;
     std::vector<std::uint8_t>& renderBuffer;  // RenderBufferBytes, allocated once per batch
     bool strict = false;                      // a damaged source fails instead of playing with a warning
+    WMAFormatList wmaFormats = {};            // the WMA catalogue's list, which `wmaformat` indexes
 };
 
 inline constexpr std::size_t RenderBufferBytes = 1 << 20;

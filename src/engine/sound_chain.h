@@ -48,8 +48,6 @@ public:
     int frameChannels() const { return width_; }
     // The piece's length: up to its last MIDI event.
     std::int64_t lengthFrames() const { return midiLength_; }
-    // The most the stream can last (the length plus the longest tail allowed).
-    std::int64_t capFrames() const { return cap_; }
     std::int64_t positionFrames() const { return position_; }
     bool ended() const { return finished_ && pendingAt_ >= pendingCount_; }
     bool natural() const { return ending_.ending == Ending::Natural; }

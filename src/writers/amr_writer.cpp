@@ -69,10 +69,62 @@ bool AMRwriter::Write(const std::uint8_t* buffer, std::size_t count) {
 bool AMRwriter::Finish() {
     if (finished_) return !failed_;
     finished_ = true;
-    // Under 20 ms still waiting: dropped, neither encoded nor padded.
+    // The last part frame is filled with silence and encoded, so that nothing is lost.
+    if (waiting_ > 0 && !failed_) {
+        auto* frame = reinterpret_cast<std::uint8_t*>(frame_.data());
+        std::memset(frame + waiting_, 0, frameBytes_ - waiting_);
+        waiting_ = 0;
+        EncodeFrame();
+    }
     encoder_.reset();
     if (!file_.close()) failed_ = true;
     return !failed_;
 }
+
+Choices AmrRates(const TConfig&) {
+    static const std::vector<ChoiceEntry> list = {{"16000", "16000", 16000, {}}, {"8000", "8000", 8000, {}}};
+    return list;
+}
+
+Choices AmrBitrates(const TConfig& config) {
+    // Shown with two places and the units padded, as the settings page always listed them.
+    auto band = [](std::span<const int> rates) {
+        std::vector<ChoiceEntry> entries;
+        for (const int bps : rates) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%d.%02d", bps / 1000, bps % 1000 / 10);
+            char caption[16];
+            std::snprintf(caption, sizeof caption, "%2d.%02d", bps / 1000, bps % 1000 / 10);
+            entries.push_back({name, caption, bps, {}});
+        }
+        return entries;
+    };
+    static const std::vector<ChoiceEntry> wide = band(AmrWbBitRateList);
+    static const std::vector<ChoiceEntry> narrow = band(AmrNbBitRateList);
+    return config.amrsamplerate == 0 ? Choices(wide) : Choices(narrow);
+}
+
+namespace {
+void ShapeAmr(const TConfig& c, WMAFormatList, PcmShape& pcm) {
+    pcm.rate = c.amrsamplerate == 0 ? 16000 : 8000;
+    pcm.channels = 1;
+    pcm.bits = 16;
+}
+
+// The bitrate list follows the sample rate: the page is the settings dialog's own.
+const FormatOption AmrOptions[] = {
+    {.key = "amrsamplerate", .kind = OptionKind::Choice, .number = &TConfig::amrsamplerate, .entries = AmrRates,
+     .cliName = "amr-rate", .valueName = "HZ", .help = "16000 (AMR-WB) or 8000 (AMR-NB)"},
+    {.key = "amrbitrate", .kind = OptionKind::Choice, .number = &TConfig::amrbitrate, .entries = AmrBitrates,
+     .cliName = "amr-bitrate", .cli = CliStyle::Deferred, .valueName = "KBPS",
+     .help = "AMR-WB: 23.85, 23.05, 19.85, 18.25, 15.85, 14.25, 12.65, 8.85, 6.60; "
+             "AMR-NB: 12.20, 10.20, 7.95, 7.40, 6.70, 5.90, 5.15, 4.75"},
+};
+}  // namespace
+
+const WriterClass AMRwriter::Class = {
+    .name = "AMRwriter", .extension = "amr", .filter = "AMR files (*.amr)|*.amr",
+    .boxText = "AMR - Adaptive Multi-Rate Codec", .shortName = "AMR", .cliSection = "AMR",
+    .Create = &AMRwriter::Create, .shapePcm = ShapeAmr, .lossy = true, .options = AmrOptions, .ownPage = true};
 
 }  // namespace quavrel

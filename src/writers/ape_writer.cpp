@@ -44,4 +44,28 @@ bool APEwriter::Finish() {
     return lastResult_ == ape::apeSuccess;
 }
 
+namespace {
+void ShapeApe(const TConfig& c, WMAFormatList, PcmShape& pcm) {
+    if (c.apesamplerate != 0) pcm.rate = ValueAt(AllRates(), c.apesamplerate);
+    pcm.channels = ChannelsForMode(c.apemode, pcm.channels);
+}
+
+// The levels from "High" up spend several times the time of "Normal" per block.
+constexpr int ApeCostlyLevel = 3;
+bool ApeCostly(const TConfig& c) { return c.apecompression >= ApeCostlyLevel; }
+
+const FormatOption ApeOptions[] = {
+    RateOption("apesamplerate", &TConfig::apesamplerate, AnyAllRates, "ape-rate", "aperate"),
+    ModeOption("apemode", &TConfig::apemode, "ape-mode", "apemode"),
+    {.key = "apecompression", .kind = OptionKind::Range, .number = &TConfig::apecompression, .low = 1, .high = 5,
+     .cliName = "ape-level", .valueName = "N", .help = "compression 1 (fast) .. 5 (insane)", .control = "apelevel",
+     .caption = "Compression", .widget = PageControl::SliderWithEnds, .rightColumn = true},
+};
+}  // namespace
+
+const WriterClass APEwriter::Class = {
+    .name = "APEwriter", .extension = "ape", .filter = "Monkey Audio files (*.ape)|*.ape",
+    .boxText = "APE - Monkey's Audio Encoder", .shortName = "APE", .cliSection = "APE",
+    .Create = &APEwriter::Create, .shapePcm = ShapeApe, .costlyEncoder = ApeCostly, .options = ApeOptions};
+
 }  // namespace quavrel

@@ -15,6 +15,8 @@ namespace quavrel {
 class APEwriter final : public Twriter {
 public:
     // Throws WriterError (with the compressor's reason) when no compressor can be started.
+    // This format's row in WriterClasses.
+    static const WriterClass Class;
     static std::unique_ptr<Twriter> Create(const std::string& path, const WriterEnv& env);
     APEwriter(const std::string& fileName, const WAVEFORMATEX& format, int level);
     ~APEwriter() override;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 
+#include "base/replace_file.h"
 #include "writers/writer.h"
 
 namespace quavrel {
@@ -101,12 +102,6 @@ bool NameIsFile(const std::string& path, int fd) {
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-// Makes a finished rename survive a power cut: the folder's entry is on disk too.
-void SyncFolder(const std::string& folder) {
-    FdCloser dir{::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (dir.fd >= 0) ::fsync(dir.fd);
-}
-
 }  // namespace
 
 AtomicOutput::AtomicOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
@@ -135,13 +130,19 @@ bool AtomicOutput::NameIsOurs() const { return fd_ >= 0 && NameIsFile(tempPath_,
 std::string AtomicOutput::Publish() {
     if (published_) return {};
     if (std::string problem = OutputNameProblem(finalPath_); !problem.empty()) return problem;
-    if (::fsync(fd_) != 0) return Cause("Cannot flush", tempPath_);
-    if (!NameIsOurs())
+    const ReplaceOutcome r = ReplaceFromTemporary(fd_, tempPath_, finalPath_, [this]() -> std::string {
+        if (NameIsOurs()) return {};
         return "The temporary file " + tempPath_ + " was replaced by another file or a link while it was written: " +
                "the output " + finalPath_ + " is left as it was";
-    if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) return Cause("Cannot give the output its name", finalPath_);
+    });
+    errno = r.error;
+    switch (r.failed) {
+        case ReplaceOutcome::Flush: return Cause("Cannot flush", tempPath_);
+        case ReplaceOutcome::Check: return r.refused;
+        case ReplaceOutcome::Rename: return Cause("Cannot give the output its name", finalPath_);
+        case ReplaceOutcome::Done: break;
+    }
     published_ = true;
-    SyncFolder(SplitPath(finalPath_).folder);
     return {};
 }
 

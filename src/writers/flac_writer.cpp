@@ -103,4 +103,28 @@ bool FLACwriter::Finish() {
     return !failed_;
 }
 
+namespace {
+void ShapeFlac(const TConfig& c, WMAFormatList, PcmShape& pcm) {
+    if (c.flacsamplerate != 0) pcm.rate = ValueAt(AllRates(), c.flacsamplerate);
+    pcm.channels = ChannelsForMode(c.flacmode, pcm.channels);
+}
+
+const FormatOption FlacOptions[] = {
+    RateOption("flacsamplerate", &TConfig::flacsamplerate, AnyAllRates, "flac-rate", "flacrate"),
+    ModeOption("flacmode", &TConfig::flacmode, "flac-mode", "flacmode"),
+    {.key = "flacnonsubset", .kind = OptionKind::Flag, .flag = &TConfig::flacnonsubset, .cliName = "flac-non-subset",
+     .help = "let the encoder write non-subset files", .offName = "flac-subset",
+     .offHelp = "streamable-subset files only", .control = "flacsubset",
+     .caption = "Allow encoder to generate non-Subset files", .widget = PageControl::Check},
+    {.key = "flaccompression", .kind = OptionKind::Range, .number = &TConfig::flaccompression, .low = 0, .high = 8,
+     .cliName = "flac-level", .valueName = "N", .help = "compression level {range}", .control = "flaclevel",
+     .caption = "Compression", .widget = PageControl::SliderWithEnds, .rightColumn = true},
+};
+}  // namespace
+
+const WriterClass FLACwriter::Class = {
+    .name = "FLACwriter", .extension = "flac", .filter = "FLAC files (*.flac)|*.flac",
+    .boxText = "FLAC - Free Lossless Audio Codec", .shortName = "FLAC", .cliSection = "FLAC",
+    .Create = &FLACwriter::Create, .shapePcm = ShapeFlac, .options = FlacOptions};
+
 }  // namespace quavrel

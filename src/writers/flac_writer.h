@@ -20,6 +20,8 @@ class FLACwriter final : public Twriter {
 public:
     // Throws WriterError when the file cannot be created or the encoder refuses the
     // settings (the file is removed again then).
+    // This format's row in WriterClasses.
+    static const WriterClass Class;
     static std::unique_ptr<Twriter> Create(const std::string& path, const WriterEnv& env);
     FLACwriter(const std::string& fileName, const WAVEFORMATEX& format, int compression, bool subset);
     ~FLACwriter() override;

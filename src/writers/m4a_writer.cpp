@@ -1,8 +1,34 @@
 #include "writers/m4a_writer.h"
 
+#include <taglib/mp4file.h>
+
 #include <algorithm>
+#include <cstdio>
+
+#include "platform/files/held_files.h"
 
 namespace quavrel {
+
+namespace {
+
+// iTunes' gapless note (iTunSMPB: delay, padding and length in samples, in hexadecimal),
+// which players that ignore the edit list read; FFmpeg 5.1 for one takes only the delay
+// from either. False when TagLib cannot save it.
+bool WriteGaplessNote(const std::string& path, const aac::M4AOutput::Gapless& g) {
+    const long long padding = std::max<long long>(0, g.coded - g.delay - g.samples);
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  " 00000000 %08X %08llX %016llX 00000000 00000000 00000000 00000000 00000000 00000000 00000000 "
+                  "00000000",
+                  static_cast<unsigned>(g.delay), static_cast<unsigned long long>(padding),
+                  static_cast<unsigned long long>(g.samples));
+    TagLib::MP4::File file(PathToWrite(path).c_str(), false);
+    if (!file.isValid()) return false;
+    file.tag()->setItem("----:com.apple.iTunes:iTunSMPB", TagLib::MP4::Item(TagLib::StringList(TagLib::String(text))));
+    return file.save();
+}
+
+}  // namespace
 
 int M4ABitrateKbps(const TConfig& config) { return std::clamp(config.m4abitrate, M4AMinKbps, M4AMaxKbps); }
 
@@ -38,7 +64,34 @@ bool M4Awriter::Finish() {
         failed_ = true;
         error_ = why;
     }
+    if (!failed_ && !WriteGaplessNote(fileName_, output_->gapless())) {
+        failed_ = true;
+        error_ = "writing the gapless note (iTunSMPB) into the file failed";
+    }
     return !failed_;
 }
+
+namespace {
+void ShapeM4a(const TConfig& c, WMAFormatList, PcmShape& pcm) {
+    pcm.tag = WAVE_FORMAT_IEEE_FLOAT;
+    if (c.m4asrate != 0) pcm.rate = ValueAt(AllRates(), c.m4asrate);
+    pcm.channels = ChannelsForMode(c.m4amode, pcm.channels);
+    pcm.bits = 32;
+}
+
+const FormatOption M4aOptions[] = {
+    RateOption("m4asrate", &TConfig::m4asrate, AnyAllRates, "m4a-rate", "m4arate"),
+    ModeOption("m4amode", &TConfig::m4amode, "m4a-mode", "m4amode"),
+    {.key = "m4abitrate", .kind = OptionKind::Range, .number = &TConfig::m4abitrate, .low = M4AMinKbps,
+     .high = M4AMaxKbps, .cliName = "m4a-bitrate", .valueName = "KBPS", .help = "bitrate {range}",
+     .control = "m4abitrate", .caption = "Bitrate:", .widget = PageControl::Spin, .rightColumn = true, .step = 16,
+     .unit = " kbit/s"},
+};
+}  // namespace
+
+const WriterClass M4Awriter::Class = {
+    .name = "M4Awriter", .extension = "m4a", .filter = "MPEG-4 audio files (*.m4a)|*.m4a",
+    .boxText = "M4A - Advanced Audio Coding (AAC)", .shortName = "M4A", .cliSection = "M4A (AAC)",
+    .Create = &M4Awriter::Create, .shapePcm = ShapeM4a, .costlyEncoder = AlwaysCostly, .lossy = true, .options = M4aOptions};
 
 }  // namespace quavrel

@@ -52,4 +52,26 @@ bool OGGwriter::Finish() {
     return !failed_;
 }
 
+namespace {
+void ShapeOgg(const TConfig& c, WMAFormatList, PcmShape& pcm) {
+    pcm.tag = WAVE_FORMAT_IEEE_FLOAT;
+    if (c.oggsrate != 0) pcm.rate = ValueAt(RatesUpTo48000(), c.oggsrate);
+    pcm.channels = ChannelsForMode(c.oggmode, pcm.channels);
+    pcm.bits = 32;
+}
+
+const FormatOption OggOptions[] = {
+    RateOption("oggsrate", &TConfig::oggsrate, AnyRatesUpTo48000, "ogg-rate", "oggsrate"),
+    ModeOption("oggmode", &TConfig::oggmode, "ogg-mode", "oggmode"),
+    {.key = "oggquality", .kind = OptionKind::Range, .number = &TConfig::oggquality, .low = 0, .high = 10,
+     .cliName = "ogg-quality", .valueName = "Q", .help = "quality {range}", .control = "oggquality",
+     .caption = "Output Quality:", .widget = PageControl::Slider, .rightColumn = true},
+};
+}  // namespace
+
+const WriterClass OGGwriter::Class = {
+    .name = "OGGwriter", .extension = "ogg", .filter = "Ogg Vorbis files (*.ogg)|*.ogg",
+    .boxText = "OGG - Ogg Vorbis Encoder", .shortName = "OGG", .cliSection = "Ogg Vorbis",
+    .Create = &OGGwriter::Create, .shapePcm = ShapeOgg, .costlyEncoder = AlwaysCostly, .lossy = true, .options = OggOptions};
+
 }  // namespace quavrel

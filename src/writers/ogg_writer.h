@@ -14,6 +14,8 @@ float OggQuality(int oggquality);
 
 class OGGwriter final : public Twriter {
 public:
+    // This format's row in WriterClasses.
+    static const WriterClass Class;
     static std::unique_ptr<Twriter> Create(const std::string& path, const WriterEnv& env);
     OGGwriter(const std::string& fileName, int channels, int sampleRate, float quality, MessageSink* messages);
     ~OGGwriter() override;

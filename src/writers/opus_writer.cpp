@@ -52,4 +52,41 @@ bool OPUSwriter::Finish() {
     return !failed_;
 }
 
+namespace {
+void ShapeOpus(const TConfig& c, WMAFormatList, PcmShape& pcm) {
+    // Opus always codes at 48 kHz; the one converter resamples to it.
+    pcm.tag = WAVE_FORMAT_IEEE_FLOAT;
+    pcm.rate = OpusSampleRate;
+    pcm.channels = ChannelsForMode(c.opusmode, pcm.channels);
+    pcm.bits = 32;
+}
+
+// `opusbitratemode` 0..2; the command line has one flag per entry (--opus-cbr).
+Choices OpusRateControls(const TConfig&) {
+    static const std::vector<ChoiceEntry> list = {
+        {"vbr", "VBR", 0, "variable bitrate around the bitrate above (the default)"},
+        {"cvbr", "Constrained VBR", 1, "constrained variable bitrate"},
+        {"cbr", "CBR", 2, "constant bitrate"}};
+    return list;
+}
+
+const FormatOption OpusOptions[] = {
+    ModeOption("opusmode", &TConfig::opusmode, "opus-mode", "opusmode", AnyChannelModes,
+               "{|} (Opus files are always 48000 Hz)"),
+    {.key = "opusbitrate", .kind = OptionKind::Range, .number = &TConfig::opusbitrate, .low = OpusMinKbps,
+     .high = OpusMaxKbps, .cliName = "opus-bitrate", .valueName = "KBPS", .help = "bitrate {range}",
+     .control = "opusbitrate", .caption = "Bitrate:", .widget = PageControl::Spin, .rightColumn = true, .step = 8,
+     .unit = " kbit/s"},
+    {.key = "opusbitratemode", .kind = OptionKind::Choice, .number = &TConfig::opusbitratemode,
+     .entries = OpusRateControls, .cliName = "opus", .cli = CliStyle::FlagPerEntry, .control = "opusbitratemode",
+     .caption = "Bitrate Mode:", .widget = PageControl::List, .rightColumn = true},
+};
+}  // namespace
+
+const WriterClass OPUSwriter::Class = {
+    .name = "OPUSwriter", .extension = "opus", .filter = "Opus files (*.opus)|*.opus",
+    .boxText = "OPUS - Opus Interactive Audio Codec", .shortName = "OPUS", .cliSection = "Opus",
+    .Create = &OPUSwriter::Create, .shapePcm = ShapeOpus, .costlyEncoder = AlwaysCostly, .lossy = true, .options = OpusOptions,
+    .pageNote = "Opus files are always 48000 Hz"};
+
 }  // namespace quavrel

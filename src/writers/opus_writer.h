@@ -11,12 +11,19 @@
 
 namespace quavrel {
 
+// The bit rates the writer takes, in kbit/s; a stored value is clamped to them.
+inline constexpr int OpusMinKbps = 32, OpusMaxKbps = 256;
+// The one rate Opus codes at: the pipeline resamples every Opus output to it.
+inline constexpr int OpusSampleRate = 48000;
+
 // The encoder settings the stored ones stand for (bit rate clamped to 32..256 kbit/s, an
 // unknown rate control taken as VBR).
 OpusStreamSettings OpusSettingsFor(const TConfig& config, int channels);
 
 class OPUSwriter final : public Twriter {
 public:
+    // This format's row in WriterClasses.
+    static const WriterClass Class;
     static std::unique_ptr<Twriter> Create(const std::string& path, const WriterEnv& env);
     OPUSwriter(const std::string& fileName, const OpusStreamSettings& settings);
     ~OPUSwriter() override;

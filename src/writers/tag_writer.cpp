@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -39,9 +40,16 @@ std::string Fixed(double value, int decimals) {
     return std::string(buf.data(), end);
 }
 
+// Where a container keeps ReplayGain: under the REPLAYGAIN_* names with the other values,
+// or in a form of its own written beside them (Opus, M4A).
+enum class GainNames { Common, OwnForm };
+
+std::string GainText(const ReplayGainValues& rg) { return Fixed(rg.gainDb, 2) + " dB"; }
+std::string PeakText(const ReplayGainValues& rg) { return Fixed(rg.peak, 6); }
+
 // The values under TagLib's common property names; `encoderKey` is the name the
 // container's readers expect for the encoding program.
-TagLib::PropertyMap Properties(const OutputTags& tags, const char* encoderKey) {
+TagLib::PropertyMap Properties(const OutputTags& tags, const char* encoderKey, GainNames gain = GainNames::Common) {
     TagLib::PropertyMap map;
     const auto put = [&](const char* key, const std::string& value) {
         if (!value.empty()) map.replace(key, TagLib::StringList(Utf8(value)));
@@ -56,9 +64,9 @@ TagLib::PropertyMap Properties(const OutputTags& tags, const char* encoderKey) {
     put("COPYRIGHT", tags.copyright);
     put("LYRICS", tags.lyrics);
     put(encoderKey, tags.encoder);
-    if (tags.replayGain) {
-        put("REPLAYGAIN_TRACK_GAIN", Fixed(tags.replayGain->gainDb, 2) + " dB");
-        put("REPLAYGAIN_TRACK_PEAK", Fixed(tags.replayGain->peak, 6));
+    if (tags.replayGain && gain == GainNames::Common) {
+        put("REPLAYGAIN_TRACK_GAIN", GainText(*tags.replayGain));
+        put("REPLAYGAIN_TRACK_PEAK", PeakText(*tags.replayGain));
     }
     return map;
 }
@@ -99,17 +107,35 @@ bool TagOgg(const char* path, const OutputTags& tags) {
     return file.save();
 }
 
+// Opus keeps loudness the way RFC 7845 says: R128_TRACK_GAIN, the gain
+// in 1/256 dB that takes the track to -23 LUFS (EBU R128), never REPLAYGAIN_* comments.
 bool TagOpus(const char* path, const OutputTags& tags) {
     TagLib::Ogg::Opus::File file(path, false);
     if (!file.isValid()) return false;
-    file.tag()->setProperties(Properties(tags, "ENCODER"));
+    TagLib::Ogg::XiphComment& comment = *file.tag();
+    comment.setProperties(Properties(tags, "ENCODER", GainNames::OwnForm));
+    if (tags.replayGain) {
+        constexpr double ReplayGainToR128Db = -5.0;  // -18 LUFS reference -> -23 LUFS
+        const double q78 = std::round((tags.replayGain->gainDb + ReplayGainToR128Db) * 256.0);
+        comment.addField("R128_TRACK_GAIN", String::number(static_cast<int>(std::clamp(q78, -32768.0, 32767.0))));
+    }
     return file.save();
 }
 
+// M4A keeps ReplayGain in iTunes freeform atoms, where the players and tag libraries that
+// read it in MP4 look for it.
 bool TagM4a(const char* path, const OutputTags& tags) {
     TagLib::MP4::File file(path, false);
     if (!file.isValid()) return false;
-    file.tag()->setProperties(Properties(tags, "ENCODEDBY"));
+    TagLib::MP4::Tag& tag = *file.tag();
+    tag.setProperties(Properties(tags, "ENCODEDBY", GainNames::OwnForm));
+    if (tags.replayGain) {
+        const auto freeform = [&](const char* name, const std::string& value) {
+            tag.setItem(String("----:com.apple.iTunes:") + name, TagLib::MP4::Item(TagLib::StringList(Utf8(value))));
+        };
+        freeform("replaygain_track_gain", GainText(*tags.replayGain));
+        freeform("replaygain_track_peak", PeakText(*tags.replayGain));
+    }
     return file.save();
 }
 

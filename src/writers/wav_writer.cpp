@@ -112,4 +112,39 @@ bool WAVwriter::Finish() {
     return result_;
 }
 
+namespace {
+// `wavbps`: the source's width, four integer widths, then 32-bit float.
+Choices WavWidths(const TConfig&) {
+    static const std::vector<ChoiceEntry> list = {{"same", "Same As Original", 0, {}},
+                                                  {"8", "8 bit Integer", 8, {}},
+                                                  {"16", "16 bit integer", 16, {}},
+                                                  {"24", "24 bit integer", 24, {}},
+                                                  {"32", "32 bit integer", 32, {}},
+                                                  {"float", "32 bit IEEE float", 32, {}}};
+    return list;
+}
+constexpr int WavFloat = 5;
+
+void ShapeWav(const TConfig& c, WMAFormatList, PcmShape& pcm) {
+    if (c.wavbps == WavFloat) pcm.tag = WAVE_FORMAT_IEEE_FLOAT;
+    else if (c.wavbps != 0) pcm.tag = WAVE_FORMAT_PCM;
+    if (c.wavsrate != 0) pcm.rate = ValueAt(AllRates(), c.wavsrate);
+    pcm.channels = ChannelsForMode(c.wavmode, pcm.channels);
+    if (c.wavbps != 0) pcm.bits = ValueAt(WavWidths(c), c.wavbps);
+}
+
+const FormatOption WavOptions[] = {
+    RateOption("wavsrate", &TConfig::wavsrate, AnyAllRates, "wav-rate", "wavsrate"),
+    ModeOption("wavmode", &TConfig::wavmode, "wav-mode", "wavmode"),
+    {.key = "wavbps", .kind = OptionKind::Choice, .number = &TConfig::wavbps, .entries = WavWidths,
+     .cliName = "wav-bits", .valueName = "BITS", .help = "sample width: {|} (float: 32-bit IEEE float)",
+     .control = "wavbps", .caption = "Bits Per Sample:", .widget = PageControl::List, .rightColumn = true},
+};
+}  // namespace
+
+const WriterClass WAVwriter::Class = {
+    .name = "WAVwriter", .extension = "wav", .filter = "WAV files (*.wav)|*.wav",
+    .boxText = "WAV - Microsoft WAV PCM Encoder", .shortName = "WAV", .cliSection = "WAV",
+    .Create = &WAVwriter::Create, .shapePcm = ShapeWav, .options = WavOptions};
+
 }  // namespace quavrel

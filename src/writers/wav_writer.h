@@ -13,6 +13,8 @@ namespace quavrel {
 
 class WAVwriter final : public Twriter {
 public:
+    // This format's row in WriterClasses.
+    static const WriterClass Class;
     static std::unique_ptr<Twriter> Create(const std::string& path, const WriterEnv& env);
     // The most data a RIFF header describes: 4 GiB - 37 bytes.
     static constexpr std::uint64_t RiffDataLimit = 0xFFFFFFFFull - 36;

@@ -74,7 +74,7 @@ void WMACatalogue::configwma2(wma::CodecInfo& info, int codecIndex, int vbr, int
         // The table has room for WMAFormatCount formats; the list never names more.
         if (count >= WMAFormatCount) return;
         formats_.push_back(d->description);
-        TWMAFormat& e = WMAFormats[static_cast<std::size_t>(count)];
+        TWMAFormat& e = wmaFormats_[static_cast<std::size_t>(count)];
         e.streambitrate = d->bitrate;
         e.samplerate = d->wave.samplesPerSec;
         e.channels = d->wave.channels;
@@ -89,7 +89,7 @@ void WMACatalogue::configwma2(wma::CodecInfo& info, int codecIndex, int vbr, int
 void WMACatalogue::ClearFormats() {
     formats_.clear();
     selectedFormat_ = -1;
-    WMAFormats.fill(TWMAFormat{});
+    wmaFormats_.fill(TWMAFormat{});
 }
 
 bool WMACatalogue::StartUp(TConfig& cfg, MessageSink* messages) {

@@ -1,6 +1,7 @@
 #pragma once
 // The WMA codec catalogue: asks the WMA layer which codecs and formats exist, keeps the
-// codec list and the format list the settings dialog shows, and fills WMAFormats.
+// codec list and the format list the settings dialog shows, and fills its format table
+// (WMAFormats), which the batch hands on to the WMA writer.
 // Main thread only; built once at start-up. Needs no user interface: the GUI and the
 // command-line converter both use it as it is.
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/wma/wma_layer.h"
 #include "settings/store/config.h"
 #include "writers/message_sink.h"
+#include "writers/wma_formats.h"
 
 namespace quavrel {
 
@@ -40,6 +42,8 @@ public:
     const std::vector<std::string>& WMAFormatList() const { return formats_; }
     int selectedCodec() const { return selectedCodec_; }    // -1 when the list is empty
     int selectedFormat() const { return selectedFormat_; }  // -1 when the list is empty
+    // The listed formats of the chosen codec, indexed by `wmaformat`; all zero past them.
+    const WMAFormatTable& WMAFormats() const { return wmaFormats_; }
 
 private:
     // Appends the formats of the enumeration mode now set on `info` that pass the filter.
@@ -51,6 +55,7 @@ private:
     std::vector<std::string> formats_;
     int selectedCodec_ = -1;
     int selectedFormat_ = -1;
+    WMAFormatTable wmaFormats_{};
 };
 
 }  // namespace quavrel

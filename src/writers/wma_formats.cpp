@@ -2,12 +2,10 @@
 
 namespace quavrel {
 
-std::array<TWMAFormat, WMAFormatCount> WMAFormats{};
-
-const TWMAFormat& WMAFormatAt(int index) {
+const TWMAFormat& WMAFormatAt(WMAFormatList formats, int index) {
     static const TWMAFormat none{};
-    if (index < 0 || index >= WMAFormatCount) return none;
-    return WMAFormats[static_cast<std::size_t>(index)];
+    if (index < 0 || static_cast<std::size_t>(index) >= formats.size()) return none;
+    return formats[static_cast<std::size_t>(index)];
 }
 
 }  // namespace quavrel

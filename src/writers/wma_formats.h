@@ -1,8 +1,9 @@
 #pragma once
-// The process-wide table of listed WMA formats, filled by the codec catalogue at start-up
-// and only read afterwards. All zero until then.
+// The listed WMA formats: the codec catalogue fills its table at start-up, and the front
+// end hands it to the batch, which hands it to the WMA writer in its environment.
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace quavrel {
 
@@ -17,9 +18,10 @@ struct TWMAFormat {
 };
 
 inline constexpr int WMAFormatCount = 501;
-extern std::array<TWMAFormat, WMAFormatCount> WMAFormats;
+using WMAFormatTable = std::array<TWMAFormat, WMAFormatCount>;
+using WMAFormatList = std::span<const TWMAFormat>;
 
 // The entry at `index`, or an all-zero entry when the index names none.
-const TWMAFormat& WMAFormatAt(int index);
+const TWMAFormat& WMAFormatAt(WMAFormatList formats, int index);
 
 }  // namespace quavrel

@@ -34,11 +34,11 @@ void WMAwriter::Build(wma::Layer& layer, const WriterEnv& env) {
     // Step 1: the chosen entry. Only listed formats have a non-zero rate (the catalogue
     // clears the rest), so -1, a position past the table or a stale one all end here.
     const int index = env.config.wmaformat;
-    if (index < 0 || index >= WMAFormatCount || WMAFormats[static_cast<std::size_t>(index)].samplerate <= 0 ||
-        WMAFormats[static_cast<std::size_t>(index)].channels <= 0)
+    const TWMAFormat& listed = WMAFormatAt(env.wmaFormats, index);
+    if (listed.samplerate <= 0 || listed.channels <= 0)
         throw WriterError("WMA format " + std::to_string(index) +
                           " is not in the WMA format list: choose a WMA format in the settings");
-    const TWMAFormat entry = WMAFormats[static_cast<std::size_t>(index)];
+    const TWMAFormat entry = listed;
 
     // A failed step whose result the next steps need ends the creation.
     auto fail = [this](const char* text, const std::string& why = {}) {
@@ -125,5 +125,28 @@ bool WMAwriter::Finish() {
     output_.reset();
     return result_;
 }
+
+namespace {
+void ShapeWma(const TConfig& c, WMAFormatList wmaFormats, PcmShape& pcm) {
+    const TWMAFormat& w = WMAFormatAt(wmaFormats, c.wmaformat);
+    pcm.rate = w.samplerate;
+    pcm.channels = w.channels;
+    pcm.bits = w.bits;
+}
+
+// The lists come from the codec catalogue: the page is the settings dialog's own.
+const FormatOption WmaOptions[] = {
+    {.key = "wmacodec", .kind = OptionKind::Range, .number = &TConfig::wmacodec, .low = 0, .high = 1000000,
+     .cliName = "wma-codec", .valueName = "N", .help = "codec index, as --list-wma-formats shows"},
+    {.key = "wmaformat", .kind = OptionKind::Range, .number = &TConfig::wmaformat, .low = 0, .high = 1000000,
+     .cliName = "wma-format", .valueName = "N", .help = "format index of that codec, as --list-wma-formats shows"},
+};
+}  // namespace
+
+const WriterClass WMAwriter::Class = {
+    .name = "WMAwriter", .extension = "wma", .filter = "Windows Media Audio files (*.wma)|*.wma",
+    .boxText = "WMA - Microsoft Windows Media 9 Encoder", .shortName = "WMA", .cliSection = "WMA",
+    .Create = &WMAwriter::Create, .shapePcm = ShapeWma, .costlyEncoder = AlwaysCostly, .lossy = true, .options = WmaOptions,
+    .ownPage = true};
 
 }  // namespace quavrel

@@ -16,6 +16,8 @@ namespace quavrel {
 class WMAwriter final : public Twriter {
 public:
     // The writer over the linked FFmpeg encoders.
+    // This format's row in WriterClasses.
+    static const WriterClass Class;
     static std::unique_ptr<Twriter> Create(const std::string& path, const WriterEnv& env);
     // Runs the creation steps on `layer`; throws WriterError when a step leaves nothing
     // to go on with (no file is left behind then).

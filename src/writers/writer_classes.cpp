@@ -14,30 +14,29 @@
 
 namespace quavrel {
 
-const std::array<WriterClass, fmtCount> WriterClasses = {{
-    {"MP3writer", "mp3", &MP3writer::Create},
-    {"WMAwriter", "wma", &WMAwriter::Create},
-    {"OGGwriter", "ogg", &OGGwriter::Create},
-    {"WAVwriter", "wav", &WAVwriter::Create},
-    {"AMRwriter", "amr", &AMRwriter::Create},
-    {"FLACwriter", "flac", &FLACwriter::Create},
-    {"APEwriter", "ape", &APEwriter::Create},
-    {"OPUSwriter", "opus", &OPUSwriter::Create},
-    {"M4Awriter", "m4a", &M4Awriter::Create},
+// In `codec` order; a new format joins at the end (its row lives beside its writer).
+const std::array<const WriterClass*, fmtCount> WriterClasses = {{
+    &MP3writer::Class,
+    &WMAwriter::Class,
+    &OGGwriter::Class,
+    &WAVwriter::Class,
+    &AMRwriter::Class,
+    &FLACwriter::Class,
+    &APEwriter::Class,
+    &OPUSwriter::Class,
+    &M4Awriter::Class,
 }};
 
-namespace {
-const WriterClass& ClassOf(const TConfig& config) {
-    return WriterClasses[std::clamp(config.codec, 0, static_cast<int>(fmtCount) - 1)];
+const WriterClass& WriterClassOf(int codec) {
+    return *WriterClasses[static_cast<std::size_t>(std::clamp(codec, 0, static_cast<int>(fmtCount) - 1))];
 }
-}  // namespace
 
 std::unique_ptr<Twriter> CreateWriter(const std::string& path, const WriterEnv& env) {
-    return ClassOf(env.config).Create(path, env);
+    return WriterClassOf(env.config.codec).Create(path, env);
 }
 
 std::string WriterFileName(const std::string& path, const TConfig& config) {
-    return ReplaceExtension(path, ClassOf(config).extension);
+    return ReplaceExtension(path, WriterClassOf(config.codec).extension);
 }
 
 std::string ReplaceExtension(const std::string& path, const std::string& ext) {

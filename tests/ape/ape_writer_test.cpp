@@ -20,8 +20,8 @@ std::unique_ptr<Twriter> MakeApeWriter(const std::string& path, int apecompressi
 }
 
 TEST(APEwriter, RegisteredAsFormatSix) {
-    EXPECT_STREQ(WriterClasses[fmtAPE].name, "APEwriter");
-    EXPECT_STREQ(WriterClasses[fmtAPE].extension, "ape");
+    EXPECT_STREQ(WriterClasses[fmtAPE]->name, "APEwriter");
+    EXPECT_STREQ(WriterClasses[fmtAPE]->extension, "ape");
 }
 
 TEST(APEwriter, ReplacesOrAddsTheExtension) {

@@ -247,7 +247,10 @@ TEST_F(BatchTest, KeptStructureCreatesFoldersAndEndsOutputWithSlash) {
     cfg.codec = fmtWAV;
     auto batch = make(rowsOf({{"sub/x.mid", true}, {"y.mid", true}}), dir.file("in/"));
     batch->Execute();
-    EXPECT_EQ(cfg.output, dir.file("out/"));
+    // The plan says where the files went; the caller's settings are only read.
+    EXPECT_EQ(batch->Plan().outputFolder, dir.file("out/"));
+    EXPECT_EQ(batch->Plan().keepfolder, true);
+    EXPECT_EQ(cfg.output, dir.file("out"));
     const auto calls = batch->calls();
     EXPECT_EQ(calls.at(0).output, out("sub/x.wav"));
     EXPECT_EQ(calls.at(1).output, out("y.wav"));

@@ -5,24 +5,10 @@
 
 #include <filesystem>
 
-#include "engine/midi_files.h"
 #include "support/temp_dir.h"
 
 namespace quavrel {
 namespace {
-
-TEST(IsMidiFile, ByTheLastComponentsExtensionAnyCase) {
-    struct Case {
-        const char* path;
-        bool midi;
-    };
-    const Case cases[] = {
-        {"a.mid", true},    {"a.MIDI", true},      {"/x/y.Kar", true},    {"b.rmi", true},
-        {"b.RMID", true},   {".mid", true},        {"a.mid.txt", false},  {"a.mi", false},
-        {"a.midx", false},  {"/x.mid/file", false}, {"noext", false},     {"", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(IsMidiFile(c.path), c.midi) << c.path;
-}
 
 class CommandLineTest : public ::testing::Test {
 protected:

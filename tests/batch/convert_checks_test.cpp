@@ -85,7 +85,7 @@ TEST_F(ConvertChecksTest, KeptStructureBaseCountsEveryRow) {
     const ConvertPlan plan = ConvertChecks(cfg, false, true, rows);
     ASSERT_FALSE(plan.refusal);
     EXPECT_EQ(plan.keepFolderBase, "/m/");  // the unchecked row in /m/a/ shortens it
-    EXPECT_TRUE(cfg.keepfolder);
+    EXPECT_EQ(plan.keepfolder, true);
 }
 
 TEST_F(ConvertChecksTest, NoCommonBaseFallsBackToThePlainRuleForThisBatchOnly) {
@@ -93,18 +93,19 @@ TEST_F(ConvertChecksTest, NoCommonBaseFallsBackToThePlainRuleForThisBatchOnly) {
     cfg.keepfolder = true;
     ConvertPlan plan = ConvertChecks(cfg, false, true, rows);
     EXPECT_EQ(plan.keepFolderBase, "");
-    EXPECT_FALSE(cfg.keepfolder);
+    EXPECT_EQ(plan.keepfolder, false);
+    EXPECT_TRUE(cfg.keepfolder);  // the caller's settings are only read
     // The box still ticked: the next batch with a base keeps the structure again.
     rows = {{"/m/a/x.mid", true}};
     plan = ConvertChecks(cfg, false, true, rows);
     EXPECT_EQ(plan.keepFolderBase, "/m/a/");
-    EXPECT_TRUE(cfg.keepfolder);
+    EXPECT_EQ(plan.keepfolder, true);
 }
 
 TEST_F(ConvertChecksTest, BoxUntickedComputesNoBase) {
     const ConvertPlan plan = ConvertChecks(cfg, false, false, rows);
     EXPECT_EQ(plan.keepFolderBase, "");
-    EXPECT_FALSE(cfg.keepfolder);
+    EXPECT_FALSE(plan.keepfolder.has_value());  // the setting stays as the caller has it
 }
 
 }  // namespace

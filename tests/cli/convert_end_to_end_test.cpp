@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "aac,22050,1\n"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-// An incremental run converts what is missing or older than its source or the SoundFont.
+// An incremental run converts what is missing or was made from another source or SoundFont.
 // Times are set on the files, so the test never waits for a clock to move.
 TEST_F(ConvertEndToEnd, UpdateConvertsOnlyWhatIsMissingOrOutdated) {
     const std::vector<std::string> run = {"-f", "flac", "-r", "-k", "--update", "-o", dir.file("out"), "--report",
@@ -250,13 +250,19 @@ TEST_F(ConvertEndToEnd, UpdateConvertsOnlyWhatIsMissingOrOutdated) {
         EXPECT_EQ(fs::last_write_time(dir.file("out/" + o)), times[o]) << o;
     }
 
-    // A changed source: only its output is made again, replacing the old one without asking
-    // (the stored default asks before overwriting).
+    // A source only touched is no changed source: the outputs keep what they were made from.
     fs::last_write_time(dir.file("in/two.kar"), future);
     ASSERT_EQ(convert(run, &output), ExitOk) << output;
-    for (const auto& o : outputs) EXPECT_EQ(statuses()[o], o == "two.flac" ? "Done!" : "Up to date") << o;
-    EXPECT_EQ(test::RunProgram({"flac", "-s", "-t", dir.file("out/two.flac")}), 0);
+    for (const auto& o : outputs) EXPECT_EQ(statuses()[o], "Up to date") << o;
+
+    // A changed source: only its output is made again, replacing the old one without asking
+    // (the stored default asks before overwriting), even when its time is older.
+    test::WriteFileBytes(dir.file("in/two.kar"), Song(5, 1));
     fs::last_write_time(dir.file("in/two.kar"), past);
+    ASSERT_EQ(convert(run, &output), ExitOk) << output;
+    for (const auto& o : outputs) EXPECT_EQ(statuses()[o], o == "two.flac" ? "Done!" : "Up to date") << o;
+    EXPECT_NE(output.find("(source changed, "), std::string::npos) << output;
+    EXPECT_EQ(test::RunProgram({"flac", "-s", "-t", dir.file("out/two.flac")}), 0);
 
     // A newer SoundFont: everything again.
     fs::last_write_time(dir.file("font.sf2"), future);

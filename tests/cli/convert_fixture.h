@@ -56,7 +56,16 @@ protected:
         test::RunProgram({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,sample_rate,channels", "-of",
                           "csv=p=0", file},
                          &out);
-        return out;
+        // A stream with side data (M4A's gapless note gives one) gets an empty field and line.
+        std::string lines;
+        for (std::size_t start = 0; start < out.size();) {
+            const std::size_t end = std::min(out.find('\n', start), out.size());
+            std::string line = out.substr(start, end - start);
+            while (!line.empty() && line.back() == ',') line.pop_back();
+            if (!line.empty()) lines += line + "\n";
+            start = end + 1;
+        }
+        return lines;
     }
 
     test::TempDir dir;

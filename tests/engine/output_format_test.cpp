@@ -63,16 +63,16 @@ INSTANTIATE_TEST_SUITE_P(Codecs, OutputFormatTable, ::testing::ValuesIn(kCases),
 
 class WmaOutputFormat : public ::testing::Test {
 protected:
-    void TearDown() override { WMAFormats.fill(TWMAFormat{}); }
+    WMAFormatTable formats{};  // as a catalogue lists them: all zero past the listed ones
 };
 
 TEST_F(WmaOutputFormat, TakesRateChannelsAndBitsFromTheChosenEntry) {
-    WMAFormats[3] = TWMAFormat{128000, 32000, 1, 7, 1, 0, 16};
+    formats[3] = TWMAFormat{128000, 32000, 1, 7, 1, 0, 16};
     TConfig cfg;
     cfg.codec = fmtWMA;
     cfg.wmaformat = 3;
-    EXPECT_EQ(OpeningRate(cfg), 32000);
-    const WAVEFORMATEX f = ResolveOutputFormat(cfg, 1, 32000, 2, 16);
+    EXPECT_EQ(OpeningRate(cfg, formats), 32000);
+    const WAVEFORMATEX f = ResolveOutputFormat(cfg, 1, 32000, 2, 16, formats);
     EXPECT_EQ(f.nSamplesPerSec, 32000u);
     EXPECT_EQ(f.nChannels, 1);
     EXPECT_EQ(f.wBitsPerSample, 16);
@@ -84,10 +84,14 @@ TEST_F(WmaOutputFormat, EmptyOrMissingEntriesAreNotValid) {
     cfg.codec = fmtWMA;
     for (int index : {0, -1, 100000}) {
         cfg.wmaformat = index;
-        EXPECT_FALSE(IsValidOutputFormat(ResolveOutputFormat(cfg, 1, 44100, 2, 16))) << index;
+        EXPECT_FALSE(IsValidOutputFormat(ResolveOutputFormat(cfg, 1, 44100, 2, 16, formats))) << index;
     }
-    WMAFormats[0] = TWMAFormat{64000, 7999, 2, 0, 0, 0, 16};  // rate below 8000
+    formats[0] = TWMAFormat{64000, 7999, 2, 0, 0, 0, 16};  // rate below 8000
     cfg.wmaformat = 0;
+    EXPECT_FALSE(IsValidOutputFormat(ResolveOutputFormat(cfg, 1, 44100, 2, 16, formats)));
+    // Without the catalogue's list no entry is known.
+    formats[0] = TWMAFormat{64000, 44100, 2, 0, 0, 0, 16};
+    EXPECT_TRUE(IsValidOutputFormat(ResolveOutputFormat(cfg, 1, 44100, 2, 16, formats)));
     EXPECT_FALSE(IsValidOutputFormat(ResolveOutputFormat(cfg, 1, 44100, 2, 16)));
 }
 

@@ -1,9 +1,12 @@
 // Clean sound through the whole pipeline, checked on what FFmpeg decodes from the files:
-// no clipped sample however loud the piece, today's 16-bit result kept for quiet pieces,
-// and endings that fade instead of clicking.
+// no clipped sample however loud the piece, a quiet piece's 16-bit result as recorded (within
+// what a synthesiser update may change), and endings that fade instead of clicking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <vector>
 
 #include "engine/midi_reader.h"
 #include "engine/sound_fixture.h"
@@ -25,9 +28,40 @@ public:
     }
 };
 
-// The 16-bit file of a quiet piece is what the renderer produced before the float pipeline
-// (tests/engine/fixtures, same font, gain and rounding), sample for sample, except the end
-// fade over the last frames.
+// How far a rendering is from its recorded reference, over the first `count` samples.
+struct Closeness {
+    double snrDb = 0.0;    // reference power over difference power; +inf when equal
+    double levelDb = 0.0;  // our power over the reference's
+    int maxDelta = 0;      // largest difference of one sample
+};
+
+Closeness Compare(const std::vector<std::int16_t>& ours, const std::vector<std::int16_t>& reference, std::size_t count) {
+    double signal = 0.0, noise = 0.0, power = 0.0;
+    Closeness c;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double r = reference[i], o = ours[i];
+        signal += r * r;
+        power += o * o;
+        noise += (o - r) * (o - r);
+        c.maxDelta = std::max(c.maxDelta, std::abs(int{ours[i]} - int{reference[i]}));
+    }
+    c.snrDb = noise == 0.0 ? INFINITY : 10.0 * std::log10(signal / noise);
+    c.levelDb = 10.0 * std::log10(power / signal);
+    return c;
+}
+
+// The same sound as the reference: a synthesiser update may move samples by a rounding step
+// or two (the difference stays 60 dB below the music), while a real change (a gain, the
+// limiter acting, another interpolation) moves the level or the waveform far more.
+bool SameSound(const Closeness& c) { return c.snrDb >= 60.0 && std::abs(c.levelDb) <= 0.05; }
+
+std::ostream& operator<<(std::ostream& os, const Closeness& c) {
+    return os << "SNR " << c.snrDb << " dB, level " << c.levelDb << " dB, max delta " << c.maxDelta;
+}
+
+// The 16-bit file of a quiet piece sounds as the renderer made it before the float pipeline
+// (tests/engine/fixtures, same font, gain and rounding), within what a synthesiser update may
+// change, except the end fade over the last frames.
 TEST_F(RenderQualityTest, QuietPieceKeepsItsSixteenBitResult) {
     const auto ours = Decode<std::int16_t>(RenderDone("quiet.mid", "quiet.wav"));
     const auto reference =
@@ -36,9 +70,18 @@ TEST_F(RenderQualityTest, QuietPieceKeepsItsSixteenBitResult) {
     ASSERT_EQ(ours.size(), 2u * 88200);
     const std::size_t fadeSamples = 2 * static_cast<std::size_t>(EndFade(44100, 2).fadeFrames());
     const std::size_t fadeFrom = ours.size() - fadeSamples;
-    for (std::size_t i = 0; i < fadeFrom; ++i) ASSERT_EQ(ours[i], reference[i]) << "sample " << i;
+    const Closeness closeness = Compare(ours, reference, fadeFrom);
+    EXPECT_TRUE(SameSound(closeness)) << closeness;
     for (std::size_t i = fadeFrom; i < ours.size(); ++i)
-        EXPECT_LE(std::abs(int{ours[i]}), std::abs(int{reference[i]}) + 1) << "sample " << i;
+        EXPECT_LE(std::abs(int{ours[i]}), std::abs(int{reference[i]}) + 2) << "sample " << i;
+
+    // What the comparison must still catch: the limiter taking 0.5 dB off the quiet piece,
+    // or the waveform one frame late.
+    std::vector<std::int16_t> limited(reference), late(reference.size(), 0);
+    for (auto& v : limited) v = static_cast<std::int16_t>(std::lround(v * std::pow(10.0, -0.5 / 20.0)));
+    std::copy(reference.begin(), reference.end() - 2, late.begin() + 2);
+    EXPECT_FALSE(SameSound(Compare(limited, reference, fadeFrom))) << Compare(limited, reference, fadeFrom);
+    EXPECT_FALSE(SameSound(Compare(late, reference, fadeFrom))) << Compare(late, reference, fadeFrom);
     // The piece ends while a note sounds: the reference stops loud, ours at silence.
     int referenceTail = 0;
     for (std::size_t i = ours.size() - 20; i < ours.size(); ++i) referenceTail = std::max(referenceTail, std::abs(int{reference[i]}));

@@ -220,7 +220,7 @@ TEST(MainWindow, FormatBoxWritesCodecAndEncoderOptionsOpensItsPage) {
     EXPECT_EQ(w.settingsForm()->currentPage(), 5);
     w.formatBox()->setCurrentIndex(fmtM4A);
     w.Button3Click();
-    EXPECT_EQ(w.settingsForm()->currentNode(), Tsettingsform::NodeM4A);
+    EXPECT_EQ(w.settingsForm()->currentNode(), Tsettingsform::NodeFirstFormat + int{fmtM4A});
     w.settingsbuttonClick();
     EXPECT_EQ(w.settingsForm()->currentNode(), 0);
 }

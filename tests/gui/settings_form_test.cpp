@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, ControlWrites, ::testing::Values(
     ControlCase{"general", "maxtail", &TConfig::maxtail, 120},
     ControlCase{"general", "normalize", &TConfig::normalize, 1},
     ControlCase{"general", "normalizelufs", &TConfig::normalizelufs, -23},
+    ControlCase{"general", "textencoding", &TConfig::textencoding, 3},
     ControlCase{"mp3", "mp3srate", &TConfig::mp3srate, 7},
     ControlCase{"mp3", "mp3mode", &TConfig::mp3mode, 4},
     ControlCase{"mp3", "mp3bitrate", &TConfig::mp3bitrate, 14},
@@ -192,6 +193,21 @@ TEST_F(SettingsFixture, StoredIndexOutsideItsListShowsTheNearestEntry) {
     create();
     EXPECT_EQ(control<QComboBox>("mp3bitrate")->currentText(), "16");
     EXPECT_EQ(config.mp3bitrate, 99);  // showing stores nothing
+}
+
+// A bit rate the MP3 sample rate cannot take is named on the page while it is chosen.
+TEST_F(SettingsFixture, Mp3PageNamesABitRateTheRateCannotTake) {
+    config.mp3srate = 1;  // 48000 Hz
+    config.mp3bitrate = 5;
+    create();
+    QLabel* problem = control<QLabel>("mp3problem");
+    EXPECT_TRUE(problem->isHidden());
+    control<QComboBox>("mp3bitrate")->setCurrentIndex(14);  // 16 kbit/s
+    EXPECT_FALSE(problem->isHidden());
+    EXPECT_TRUE(problem->text().startsWith("MP3 at 48000 Hz takes 32 to 320 kbit/s: 16 kbit/s cannot be written"))
+        << problem->text().toStdString();
+    control<QComboBox>("mp3srate")->setCurrentIndex(7);  // 8000 Hz takes it
+    EXPECT_TRUE(problem->isHidden());
 }
 
 TEST_F(SettingsFixture, AmrBitrateListFollowsTheSampleRate) {

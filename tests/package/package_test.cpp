@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -40,26 +41,33 @@ std::string Output(const std::vector<std::string>& argv, int* exitCode = nullptr
     return out;
 }
 
-// One package for the whole suite: cpack over this build folder, then unpacked.
+// One package for every test: ctest builds and unpacks it once (the package_build fixture,
+// tests/package/build_package.cmake); a test run on its own, outside ctest, makes its own.
 class Package : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = std::make_unique<TempDir>();
-        int code = 0;
-        buildLog_ = Output({"cpack", "--config", QUAVREL_BINARY_DIR "/CPackConfig.cmake", "-G", "DEB", "-B",
-                         dir_->file("out")},
-                        &code);
-        for (const auto& entry : fs::directory_iterator(dir_->file("out")))
+        dir_ = std::make_unique<TempDir>();  // the tests' own files
+        if (std::getenv("QUAVREL_TEST_ENVIRONMENT") != nullptr) {
+            root_ = QUAVREL_PACKAGE_DIR;
+        } else {
+            root_ = dir_->file("package");
+            buildLog_ = Output({"cmake", "-DBINARY_DIR=" QUAVREL_BINARY_DIR, "-DOUT=" + root_, "-P",
+                                QUAVREL_SOURCE_DIR "/tests/package/build_package.cmake"});
+        }
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(root_ + "/out", ec))
             if (entry.path().extension() == ".deb") deb_ = entry.path().string();
-        if (!deb_.empty()) Output({"dpkg-deb", "-x", deb_, dir_->file("root")});
     }
     static void TearDownTestSuite() { dir_.reset(); }
 
-    void SetUp() override { ASSERT_FALSE(deb_.empty()) << "cpack made no .deb (cpack and dpkg-dev are needed):\n" << buildLog_; }
+    void SetUp() override {
+        ASSERT_FALSE(deb_.empty()) << "no package in " << root_ << " (cpack and dpkg-dev are needed):\n" << buildLog_;
+    }
 
-    static std::string installed(const std::string& path) { return dir_->file("root") + path; }
+    static std::string installed(const std::string& path) { return root_ + "/root" + path; }
 
     static inline std::unique_ptr<TempDir> dir_;
+    static inline std::string root_;
     static inline std::string deb_;
     static inline std::string buildLog_;
 };

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 
-#include "engine/midi_files.h"
 #include "shell_test_support.h"
 #include "shellext/handler/shell_texts.h"
 #include "support/temp_dir.h"
@@ -23,21 +22,6 @@ public:
     void ShowError(const std::string& text, const std::string&) override { shown.push_back(text); }
     std::vector<std::string> shown;
 };
-
-TEST(IsMidiFile, LooksAtTheLastExtensionOfTheNameOnly) {
-    struct Case {
-        const char* path;
-        bool midi;
-    };
-    const Case cases[] = {
-        {"/m/song.mid", true},      {"/m/song.MID", true},     {"/m/a.Midi", true},       {"/m/k.KAR", true},
-        {"/m/r.rmi", true},         {"/m/r.RMID", true},       {"song.mid", true},        {"/m/.mid", true},
-        {"/m/notes.txt", false},    {"/m/song.mid.txt", false}, {"/m/songmid", false},    {"/m/x.mid/", false},
-        {"/m/x.midi2", false},      {"/m.mid/readme", false},  {"", false},               {"/m/pyramid", false},
-        {"/m/lied \xC3\xA9.MiD", true},
-    };
-    for (const Case& c : cases) EXPECT_EQ(IsMidiFile(c.path), c.midi) << c.path;
-}
 
 // One row: what exists in the temp folder, what is selected (in order), what the menu offers.
 struct MenuCase {

@@ -200,13 +200,39 @@ TEST_F(StemsCli, UpdateSkipsACompleteSetAndRedoesOneWithAStemMissing) {
     ASSERT_TRUE(fs::remove(drums));
     ASSERT_EQ(convert({"--format", "flac", "--stems", "channel", "--update", "--report", report, dir.file("piece.mid")}), 0);
     EXPECT_NE(test::ReadFileBytes(report).find("\"status\":\"Done!\""), std::string::npos);
+    EXPECT_NE(test::ReadFileBytes(report).find("\"reason\":\"stems incomplete\""), std::string::npos)
+        << test::ReadFileBytes(report);
     EXPECT_TRUE(fs::exists(drums));
 
     // Another mode is another set: not up to date.
     ASSERT_EQ(convert({"--format", "flac", "--stems", "instrument", "--update", "--report", report, dir.file("piece.mid")}), 0);
     EXPECT_NE(test::ReadFileBytes(report).find("\"status\":\"Done!\""), std::string::npos);
+    EXPECT_NE(test::ReadFileBytes(report).find("\"reason\":\"stem settings changed\""), std::string::npos)
+        << test::ReadFileBytes(report);
     EXPECT_TRUE(fs::exists(dir.file("out/piece.stems/02 Melody - Bright Acoustic Piano.flac")));
     EXPECT_FALSE(fs::exists(drums));  // the earlier set was replaced as a whole
+}
+
+// The mix alone made again from an edited source leaves a stem set of the old piece: the
+// set is judged by what it was made from, not by the mix beside it.
+TEST_F(StemsCli, UpdateRedoesStemsMadeFromAnEarlierSource) {
+    test::WriteFileBytes(dir.file("piece.mid"), FourChannelPiece());
+    const std::string report = dir.file("report.jsonl");
+    ASSERT_EQ(convert({"--format", "flac", "--stems", "channel", dir.file("piece.mid")}), 0);
+    std::string edited = FourChannelPiece();
+    const auto name = edited.find("Melody");
+    ASSERT_NE(name, std::string::npos);
+    edited[name] = 'm';
+    test::WriteFileBytes(dir.file("piece.mid"), edited);
+    ASSERT_EQ(convert({"--format", "flac", "--stems", "off", dir.file("piece.mid")}), 0);
+
+    ASSERT_EQ(convert({"--format", "flac", "--stems", "channel", "--update", "--report", report, dir.file("piece.mid")}), 0);
+    EXPECT_NE(test::ReadFileBytes(report).find("\"status\":\"Done!\""), std::string::npos);
+    // "source newer" where the file system keeps no notes with files (judged by times).
+    const std::string written = test::ReadFileBytes(report);
+    EXPECT_TRUE(written.find("\"reason\":\"source changed\"") != std::string::npos ||
+                written.find("\"reason\":\"source newer\"") != std::string::npos)
+        << written;
 }
 
 TEST_F(StemsCli, EveryFormatGetsItsStemsAndTheFilesAreTheSameWhateverTheJobs) {

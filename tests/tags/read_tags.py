@@ -3,7 +3,8 @@
 
 ID3 (MP3, and the ID3 chunk of WAV): one key per frame, "TXXX:<description>" for user
 texts, "USLT" for the lyrics and "SYLT" as [[text, ms], ...]. Vorbis comments (Ogg,
-FLAC) and APEv2: each name upper-cased with its first value.
+FLAC), APEv2, ASF and MP4: each name upper-cased with its first value (MP4 freeform
+atoms as "----:COM.APPLE.ITUNES:<NAME>").
 """
 import json
 import sys
@@ -44,7 +45,9 @@ def main(path):
     else:
         out = {}
         for key, value in tags.items():
-            out[key.upper()] = str(value[0]) if isinstance(value, list) else str(value)
+            first = value[0] if isinstance(value, list) else value
+            # MP4 freeform atoms ("----:com.apple.iTunes:...") hold bytes.
+            out[key.upper()] = first.decode("utf-8") if isinstance(first, bytes) else str(first)
     print(json.dumps(out))
 
 

@@ -8,6 +8,7 @@
 #include "platform/synth/midi_text.h"
 #include "platform/synth/smf_parser.h"
 #include "support/midi_writer.h"
+#include "support/temp_dir.h"
 #include "tag_fixtures.h"
 
 namespace quavrel {
@@ -83,6 +84,45 @@ TEST(MidiText, Utf8IsStrictElseWindows1252) {
     for (const Row& r : rows) EXPECT_EQ(DecodeMidiText(r.raw), r.expected) << r.raw;
     EXPECT_EQ(DecodeMidiText("a\r\nb\rc\nd", LineBreaks::Keep), "a\nb\nc\nd");
     EXPECT_EQ(DecodeMidiText("a\r\nb", LineBreaks::Drop), "ab");
+}
+
+// Shift-JIS where the bytes are clearly Japanese, Windows-1252 where they only happen to
+// form Shift-JIS byte pairs between Latin letters; the setting names one encoding.
+TEST(MidiText, ShiftJisWhereItLooksJapaneseAndTheSettingDecidesTheRest) {
+    struct Row {
+        const char* what;
+        std::string raw;
+        TextEncoding encoding;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"kanji", "\x93\x8c\x8b\x9e\x89\xb9\x93\xaa", TextEncoding::Auto, "\xe6\x9d\xb1\xe4\xba\xac\xe9\x9f\xb3\xe9\xa0\xad"},
+        {"kana and ASCII", "Song \x82\xb3\x82\xad\x82\xe7", TextEncoding::Auto, "Song \xe3\x81\x95\xe3\x81\x8f\xe3\x82\x89"},
+        {"katakana with a letter as trail byte", "\x83\x41\x83\x43", TextEncoding::Auto, "\xe3\x82\xa2\xe3\x82\xa4"},
+        {"accent between letters", "Cl\xe9ment", TextEncoding::Auto, "Cl\xc3\xa9ment"},
+        {"curly apostrophe", "Don\x92t stop", TextEncoding::Auto, "Don\xe2\x80\x99t stop"},
+        {"two accents between letters", "H\xe9l\xe8ne", TextEncoding::Auto, "H\xc3\xa9l\xc3\xa8ne"},
+        {"half-width katakana alone stay 1252", "\xb1\xb2\xb3", TextEncoding::Auto, "\xc2\xb1\xc2\xb2\xc2\xb3"},
+        {"half-width katakana by the setting", "\xb1\xb2\xb3", TextEncoding::ShiftJis, "\xef\xbd\xb1\xef\xbd\xb2\xef\xbd\xb3"},
+        {"1252 by the setting", "\x93\x8c\x8b\x9e", TextEncoding::Windows1252, "\xe2\x80\x9c\xc5\x92\xe2\x80\xb9\xc5\xbe"},
+        {"1252 by the setting reads UTF-8 bytes too", "\xc3\xa9", TextEncoding::Windows1252, "\xc3\x83\xc2\xa9"},
+        {"UTF-8 by the setting", "\xc3\xa9", TextEncoding::Utf8, "\xc3\xa9"},
+        {"not UTF-8 though named falls back", "\x93\x8c\x8b\x9e", TextEncoding::Utf8, "\xe6\x9d\xb1\xe4\xba\xac"},
+        {"not Shift-JIS though named falls back", "Caf\xe9", TextEncoding::ShiftJis, "Caf\xc3\xa9"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(DecodeMidiText(r.raw, LineBreaks::Drop, r.encoding), r.expected) << r.what;
+}
+
+// The bundled karaoke file has lyric events without line marks and text events with
+// them: the text events make the lines.
+TEST(SongTags, KaraokeFileWithLyricAndTextEventsKeepsItsLines) {
+    const std::string path = std::string(QUAVREL_SOURCE_DIR) + "/examples/little_star.kar";
+    const SongTags tags = Describe(test::ReadFileBytes(path), path);
+    const std::string firstVerse =
+        "Twinkle, twinkle, little star,\nHow I wonder what you are!\nUp above the world so high,\n"
+        "Like a diamond in the sky.\n\n";
+    EXPECT_EQ(tags.lyrics.substr(0, firstVerse.size()), firstVerse);
+    EXPECT_EQ(tags.title, "Twinkle Twinkle Little Star");
 }
 
 TEST(SongTags, CopyrightIsTheFirstThatIsNotBlank) {

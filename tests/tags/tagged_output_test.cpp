@@ -68,17 +68,16 @@ public:
     // Converts the karaoke song to `codec`; the output file's path.
     std::string Convert(int codec) {
         cfg.codec = codec;
-        if (codec == fmtWMA) {
-            // The WMA formats are listed at start-up; the stored choice picks one of them.
-            WMACatalogue catalogue(wma::DefaultLayer());
-            EXPECT_TRUE(catalogue.StartUp(cfg, nullptr));
-        }
+        // The WMA formats are listed at start-up; the stored choice picks one of them.
+        WMACatalogue catalogue(wma::DefaultLayer());
+        if (codec == fmtWMA) EXPECT_TRUE(catalogue.StartUp(cfg, nullptr));
         RenderJob job;
         job.outputPath = dir.file("kar song.out");
         QuietHost host;
         std::atomic<bool> cancel{false};
         std::vector<std::uint8_t> buffer;
         RenderContext ctx{cfg, host, cancel, buffer};
+        ctx.wmaFormats = catalogue.WMAFormats();
         RenderFile(job, ctx, dir.file("kar song.kar"), 1);
         EXPECT_EQ(job.status, StatusDone) << job.error;
         return job.outputFile;
@@ -99,12 +98,14 @@ void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class TaggedFormat : public TaggedOutput, public ::testing::WithParamInterface<FormatCase> {};
 
-// ffprobe finds title, artist and copyright in every format with a tag container.
+// ffprobe finds title, artist, copyright and comment in every format with a tag container
+// (in WAV from the RIFF INFO list: FFmpeg drops the ID3 chunk when INFO is there).
 TEST_P(TaggedFormat, FfprobeReadsTheSongsTags) {
     const QJsonObject tags = ProbeTags(Convert(GetParam().codec));
     EXPECT_EQ(Text(tags, "title"), test::KaraokeTitle);
     EXPECT_EQ(Text(tags, "artist"), test::KaraokeArtist);
     EXPECT_EQ(Text(tags, "copyright"), test::KaraokeCopyright);
+    EXPECT_EQ(Text(tags, "comment"), "Rendered with " + test::Sf2Spec{}.name + " (test.sf2)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TaggedFormat,
@@ -197,16 +198,21 @@ TEST_F(TaggedOutput, ReplayGainFromMeasuredLoudnessInEveryContainer) {
     struct Row {
         int codec;
         const char* gainKey;
-        const char* peakKey;
-        bool mutagen;  // read with mutagen, else with ffprobe
+        const char* gain;
+        const char* peakKey;  // null: the format keeps no peak
+        bool mutagen;         // read with mutagen, else with ffprobe
     };
     const Row rows[] = {
-        {fmtMP3, "TXXX:REPLAYGAIN_TRACK_GAIN", "TXXX:REPLAYGAIN_TRACK_PEAK", true},
-        {fmtOGG, "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", true},
-        {fmtFLAC, "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", true},
-        {fmtAPE, "replaygain_track_gain", "replaygain_track_peak", false},
-        {fmtWMA, "replaygain_track_gain", "replaygain_track_peak", false},
-        {fmtWAV, "TXXX:REPLAYGAIN_TRACK_GAIN", "TXXX:REPLAYGAIN_TRACK_PEAK", true},
+        {fmtMP3, "TXXX:REPLAYGAIN_TRACK_GAIN", "-3.21 dB", "TXXX:REPLAYGAIN_TRACK_PEAK", true},
+        {fmtOGG, "REPLAYGAIN_TRACK_GAIN", "-3.21 dB", "REPLAYGAIN_TRACK_PEAK", true},
+        {fmtFLAC, "REPLAYGAIN_TRACK_GAIN", "-3.21 dB", "REPLAYGAIN_TRACK_PEAK", true},
+        {fmtAPE, "replaygain_track_gain", "-3.21 dB", "replaygain_track_peak", false},
+        {fmtWMA, "replaygain_track_gain", "-3.21 dB", "replaygain_track_peak", false},
+        {fmtWAV, "TXXX:REPLAYGAIN_TRACK_GAIN", "-3.21 dB", "TXXX:REPLAYGAIN_TRACK_PEAK", true},
+        // RFC 7845: the gain to -23 LUFS in 1/256 dB, (-18 + 14.79 - 5) * 256 = -2101.76.
+        {fmtOpus, "R128_TRACK_GAIN", "-2102", nullptr, true},
+        {fmtM4A, "----:COM.APPLE.ITUNES:REPLAYGAIN_TRACK_GAIN", "-3.21 dB",
+         "----:COM.APPLE.ITUNES:REPLAYGAIN_TRACK_PEAK", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.codec);
@@ -214,8 +220,10 @@ TEST_F(TaggedOutput, ReplayGainFromMeasuredLoudnessInEveryContainer) {
         cfg.codec = row.codec;
         EXPECT_EQ(TagFinishedOutput(file, cfg, OutputTags{}, loudness), "");
         const QJsonObject tags = row.mutagen ? Json(test::MutagenTags(file)) : ProbeTags(file);
-        EXPECT_EQ(Text(tags, row.gainKey), "-3.21 dB");
-        EXPECT_EQ(Text(tags, row.peakKey), "0.912345");
+        EXPECT_EQ(Text(tags, row.gainKey), row.gain);
+        if (row.peakKey) EXPECT_EQ(Text(tags, row.peakKey), "0.912345");
+        EXPECT_FALSE(row.codec == fmtOpus && (tags.contains("REPLAYGAIN_TRACK_GAIN") || tags.contains("REPLAYGAIN_TRACK_PEAK")))
+            << "Opus keeps no REPLAYGAIN_* comments";
     }
 }
 

@@ -65,7 +65,7 @@ TEST(WMACatalogueFilter, KeepsOnlyFormatsThePipelineCanFeed) {
         if (!c.listed) continue;
         expected.push_back(c.description);
         SCOPED_TRACE(c.description);
-        const TWMAFormat& e = WMAFormats[row++];
+        const TWMAFormat& e = catalogue.WMAFormats()[row++];
         // The index in the layer's enumeration, not the position in the list.
         EXPECT_EQ(e.formatindex, f);
         EXPECT_EQ(e.samplerate, c.rate);
@@ -76,7 +76,7 @@ TEST(WMACatalogueFilter, KeepsOnlyFormatsThePipelineCanFeed) {
         EXPECT_EQ(e.vbr, 0);
     }
     EXPECT_EQ(catalogue.WMAFormatList(), expected);
-    EXPECT_TRUE(IsZero(WMAFormats[row]));
+    EXPECT_TRUE(IsZero(catalogue.WMAFormats()[row]));
 }
 
 // --- Clamping of the stored positions ----------------------------------------------
@@ -115,7 +115,7 @@ TEST_P(WMACatalogueClamp, StoredPositionsLandInsideTheLists) {
     EXPECT_EQ(catalogue.selectedCodec(), c.codec);
     EXPECT_EQ(catalogue.selectedFormat(), c.format);
     // The table holds the chosen codec's formats.
-    const TWMAFormat& e = WMAFormats[c.format];
+    const TWMAFormat& e = catalogue.WMAFormats()[c.format];
     EXPECT_EQ(e.codecindex, c.codec);
     EXPECT_EQ(e.formatindex, c.format);
     EXPECT_EQ(catalogue.WMAFormatList()[c.format], std::string(1, static_cast<char>('a' + c.codec)) + std::to_string(c.format));
@@ -138,7 +138,7 @@ TEST(WMACatalogue, EmptyListsSelectNothing) {
     EXPECT_EQ(cfg.wmacodec, 0);
     EXPECT_EQ(cfg.wmaformat, -1);
     EXPECT_EQ(catalogue.selectedFormat(), -1);
-    EXPECT_TRUE(IsZero(WMAFormats[0]));
+    EXPECT_TRUE(IsZero(catalogue.WMAFormats()[0]));
 }
 
 // --- Bit-rate modes -----------------------------------------------------------------
@@ -153,8 +153,8 @@ TEST(WMACatalogue, ConstantRateFormatsFirstThenVariableOnes) {
     const int wantVbr[] = {0, 0, 1, 1, 1};
     const int wantIndex[] = {0, 1, 0, 1, 2};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(WMAFormats[i].vbr, wantVbr[i]) << i;
-        EXPECT_EQ(WMAFormats[i].formatindex, wantIndex[i]) << i;
+        EXPECT_EQ(catalogue.WMAFormats()[i].vbr, wantVbr[i]) << i;
+        EXPECT_EQ(catalogue.WMAFormats()[i].formatindex, wantIndex[i]) << i;
     }
     EXPECT_EQ(catalogue.selectedFormat(), 0);
 
@@ -162,8 +162,8 @@ TEST(WMACatalogue, ConstantRateFormatsFirstThenVariableOnes) {
     // entries the longer list left behind are cleared.
     catalogue.configwma3(1);
     EXPECT_EQ((std::vector<std::string>{"only0", "only1"}), catalogue.WMAFormatList());
-    EXPECT_EQ(WMAFormats[1].codecindex, 1);
-    for (int i = 2; i < 5; ++i) EXPECT_TRUE(IsZero(WMAFormats[i])) << i;
+    EXPECT_EQ(catalogue.WMAFormats()[1].codecindex, 1);
+    for (int i = 2; i < 5; ++i) EXPECT_TRUE(IsZero(catalogue.WMAFormats()[i])) << i;
 }
 
 TEST(WMACatalogue, ListStopsWhenTheTableIsFull) {
@@ -173,7 +173,7 @@ TEST(WMACatalogue, ListStopsWhenTheTableIsFull) {
     TConfig cfg;
     catalogue.configwma(cfg);
     ASSERT_EQ(catalogue.WMAFormatList().size(), static_cast<std::size_t>(WMAFormatCount));
-    EXPECT_EQ(WMAFormats[WMAFormatCount - 1].formatindex, WMAFormatCount - 1);
+    EXPECT_EQ(catalogue.WMAFormats()[WMAFormatCount - 1].formatindex, WMAFormatCount - 1);
     EXPECT_EQ(cfg.wmaformat, 100);
 }
 
@@ -217,7 +217,7 @@ TEST(WMACatalogueFFmpeg, ListsFormatsForBothCodecs) {
         EXPECT_EQ(std::set<std::string>(list.begin(), list.end()).size(), list.size()) << "descriptions repeat";
         int lastBitrate = 0;
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const TWMAFormat& e = WMAFormats[i];
+            const TWMAFormat& e = catalogue.WMAFormats()[i];
             SCOPED_TRACE(list[i]);
             EXPECT_EQ(e.codecindex, codec);
             EXPECT_EQ(e.vbr, 0);
@@ -236,7 +236,7 @@ TEST(WMACatalogueFFmpeg, ListsFormatsForBothCodecs) {
         EXPECT_NE(std::find(list.begin(), list.end(), "128 kbps, 44 kHz, stereo CBR"), list.end());
         EXPECT_NE(std::find(list.begin(), list.end(), "32 kbps, 8 kHz, mono CBR"), list.end());
         EXPECT_EQ(list.back(), "320 kbps, 48 kHz, stereo CBR");
-        EXPECT_TRUE(IsZero(WMAFormats[list.size()]));
+        EXPECT_TRUE(IsZero(catalogue.WMAFormats()[list.size()]));
     }
 }
 

@@ -97,12 +97,12 @@ protected:
         if (it == list.end()) return false;
         cfg.wmacodec = codec;
         cfg.wmaformat = static_cast<int>(it - list.begin());
-        pcm = ResolveOutputFormat(cfg, WAVE_FORMAT_PCM, 44100, 2, 16);
+        pcm = ResolveOutputFormat(cfg, WAVE_FORMAT_PCM, 44100, 2, 16, catalogue.WMAFormats());
         return IsValidOutputFormat(pcm);
     }
     // Feeds `seconds` of sine in blocks of `blockFrames` frames and finishes the file.
     std::string WriteSine(const std::string& path, double seconds, std::size_t blockFrames) {
-        auto writer = WMAwriter::Create(path, WriterEnv{cfg, pcm, &sink});
+        auto writer = WMAwriter::Create(path, WriterEnv{cfg, pcm, &sink, catalogue.WMAFormats()});
         const std::vector<std::uint8_t> data = Sine(pcm, seconds);
         const std::size_t block = blockFrames * pcm.nBlockAlign;
         for (std::size_t at = 0; at < data.size(); at += block) {
@@ -189,7 +189,7 @@ TEST_F(WMAFileTest, MissingFolderFailsCreationAndLeavesNothing) {
     ASSERT_TRUE(Choose(1, "128 kbps, 44 kHz, stereo CBR"));
     const std::string path = dir.file("no such folder/song.mid");
     try {
-        WMAwriter::Create(path, WriterEnv{cfg, pcm, &sink});
+        WMAwriter::Create(path, WriterEnv{cfg, pcm, &sink, catalogue.WMAFormats()});
         FAIL() << "created";
     } catch (const WriterError& e) {
         EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
@@ -204,7 +204,7 @@ TEST_F(WMAFileTest, FullDiskIsReportedNeverDone) {
     std::filesystem::create_symlink("/dev/full", dir.file("full.wma"));
     bool reported = false;
     try {
-        auto writer = WMAwriter::Create(dir.file("full.mid"), WriterEnv{cfg, pcm, &sink});
+        auto writer = WMAwriter::Create(dir.file("full.mid"), WriterEnv{cfg, pcm, &sink, catalogue.WMAFormats()});
         // Well over the 256 kB libavformat buffers for a file, so that a write itself fails.
         const std::vector<std::uint8_t> data = Sine(pcm, 10.0);
         for (std::size_t at = 0; at < data.size() && !reported; at += 8192)
@@ -228,7 +228,7 @@ TEST_F(WMAFileTest, LinkSwappedInAtTheTemporaryIsNeverWritten) {
         AtomicOutput output(dir.file("out/x.wma"));
         std::filesystem::rename(output.TempPath(), dir.file("created.wma"));
         std::filesystem::create_symlink(dir.file("elsewhere"), output.TempPath());
-        auto writer = WMAwriter::Create(output.TempPath(), WriterEnv{cfg, pcm, &sink});
+        auto writer = WMAwriter::Create(output.TempPath(), WriterEnv{cfg, pcm, &sink, catalogue.WMAFormats()});
         const std::vector<std::uint8_t> data = Sine(pcm, 1.0);
         EXPECT_TRUE(writer->Write(data.data(), data.size()));
         EXPECT_TRUE(writer->Finish());
@@ -244,7 +244,7 @@ TEST_F(WMAFileTest, BlocksOutOfPresentationOrderAreRefused) {
     // Directly on the layer: a block stamped inside audio already written cannot be placed.
     ASSERT_TRUE(Choose(1, "128 kbps, 44 kHz, stereo CBR"));
     std::unique_ptr<wma::CodecInfo> info = wma::DefaultLayer().CreateCodecInfo();
-    wma::StreamProfile profile{1, *info->Format(1, WMAFormats[cfg.wmaformat].formatindex), false};
+    wma::StreamProfile profile{1, *info->Format(1, catalogue.WMAFormats()[static_cast<std::size_t>(cfg.wmaformat)].formatindex), false};
     std::unique_ptr<wma::Output> out = wma::DefaultLayer().CreateWriter();
     std::string why;
     const std::string file = dir.file("order.wma");

@@ -36,13 +36,15 @@ protected:
         cfg.codec = fmtWMA;
         catalogue.configwma(cfg);
         cfg.wmaformat = format;
-        pcm = ResolveOutputFormat(cfg, WAVE_FORMAT_PCM, 44100, 2, 16);
+        formats = catalogue.WMAFormats();
+        pcm = ResolveOutputFormat(cfg, WAVE_FORMAT_PCM, 44100, 2, 16, formats);
     }
     std::unique_ptr<WMAwriter> Make() {
-        return std::make_unique<WMAwriter>(layer, dir.file("song.mid"), WriterEnv{cfg, pcm, &sink});
+        return std::make_unique<WMAwriter>(layer, dir.file("song.mid"), WriterEnv{cfg, pcm, &sink, formats});
     }
 
     FakeLayer layer;
+    WMAFormatTable formats{};  // as the catalogue listed them
     TConfig cfg;
     WAVEFORMATEX pcm;
     RecordingSink sink;
@@ -81,7 +83,7 @@ TEST_F(WMAwriterTest, StreamTakesTheChosenFormat) {
 
 TEST_F(WMAwriterTest, VariableRateEntryMarksTheStream) {
     Choose(2);
-    ASSERT_EQ(WMAFormats[2].vbr, 1);
+    ASSERT_EQ(formats[2].vbr, 1);
     auto w = Make();
     EXPECT_TRUE(layer.log.profile.vbr);
     EXPECT_EQ(layer.log.profile.format.description, "VBR Quality 90, 44 kHz, stereo");

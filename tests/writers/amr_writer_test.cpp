@@ -24,13 +24,13 @@ void PrintTo(const AmrCase& c, std::ostream* os) { *os << c.name; }
 
 class AmrFile : public ::testing::TestWithParam<AmrCase> {};
 
-TEST_P(AmrFile, MagicFrameModeAndWholeFrameDuration) {
+TEST_P(AmrFile, MagicFrameModeAndPaddedDuration) {
     const AmrCase& c = GetParam();
     TempDir dir;
     TConfig config = ConfigFor(fmtAMR);
     config.amrbitrate = c.amrbitrate;
     const WAVEFORMATEX format = PcmFormat(c.rate, 1, 16);
-    const double seconds = 1.234;  // 61 whole frames and 14 ms left over
+    const double seconds = 1.234;  // 61 whole frames and 14 ms left over, padded into a 62nd
     const EncodeResult r = Encode(config, format, SinePcm(format, seconds), dir.file("voice.wav"));
     EXPECT_TRUE(r.written);
     EXPECT_TRUE(r.finished);
@@ -42,14 +42,14 @@ TEST_P(AmrFile, MagicFrameModeAndWholeFrameDuration) {
     // Every frame starts with its header byte; its frame type is the codec mode.
     const int frameType = (static_cast<unsigned char>(bytes[magic.size()]) >> 3) & 0x0F;
     EXPECT_EQ(frameType, c.frameType);
-    EXPECT_EQ((bytes.size() - magic.size()) % 61, 0u) << "61 frames of one size";
+    EXPECT_EQ((bytes.size() - magic.size()) % 62, 0u) << "62 frames of one size";
 
     const ProbedStream s = Probe(r.fileName);
     EXPECT_EQ(s.codec, c.codec);
     EXPECT_EQ(s.sampleRate, c.rate);
     EXPECT_EQ(s.channels, 1);
     const std::size_t samplesPerFrame = static_cast<std::size_t>(c.rate) / 50;
-    EXPECT_EQ(Decode(r.fileName).size(), 61 * samplesPerFrame * 2) << "61 whole 20 ms frames";
+    EXPECT_EQ(Decode(r.fileName).size(), 62 * samplesPerFrame * 2) << "nothing lost: the last 14 ms padded to a frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,13 +81,15 @@ protected:
     TempDir dir;
 };
 
-TEST_F(AmrFraming, FramesCompleteAcrossBlocksAndThePartialFrameIsDropped) {
-    // 1000 bytes: three frames, 40 bytes waiting. 300 more: the fourth frame, 20 waiting.
-    EXPECT_EQ(EncodeBlocks({1000}, "a").size(), Magic + 3 * Frame);
+TEST_F(AmrFraming, FramesCompleteAcrossBlocksAndThePartialFrameIsPadded) {
+    // 1000 bytes: three frames, 40 bytes left for a fourth filled with silence. 300 more:
+    // the fourth frame whole, 20 bytes left for a fifth.
+    EXPECT_EQ(EncodeBlocks({1000}, "a").size(), Magic + 4 * Frame);
     const std::string twoBlocks = EncodeBlocks({1000, 300}, "b");
-    EXPECT_EQ(twoBlocks.size(), Magic + 4 * Frame);
+    EXPECT_EQ(twoBlocks.size(), Magic + 5 * Frame);
     EXPECT_EQ(EncodeBlocks({1300}, "c"), twoBlocks);
-    EXPECT_EQ(EncodeBlocks({319}, "d"), "#!AMR\n") << "under one frame: the magic line only";
+    EXPECT_EQ(EncodeBlocks({319}, "d").size(), Magic + Frame) << "under one frame: one padded frame";
+    EXPECT_EQ(EncodeBlocks({}, "e"), "#!AMR\n") << "nothing given: the magic line only";
 }
 
 TEST_F(AmrFraming, BlocksOfAnyLengthGiveTheFramesOfOneBlock) {

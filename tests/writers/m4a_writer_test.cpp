@@ -1,11 +1,12 @@
 // M4Awriter: AAC-LC in .m4a judged by ffprobe and ffmpeg: codec and profile, rate,
-// channels, bit rate, the index at the front of the file, and a decoded length within one
-// AAC frame of the input's.
+// channels, bit rate, the index at the front of the file, a decoded length within one AAC
+// frame of the input's, and the iTunSMPB gapless note read by mutagen.
 #include "writers/m4a_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -50,6 +51,19 @@ TEST_P(M4AFile, DecodesAtTheAskedSettingsWithinOneFrame) {
     const auto frames = static_cast<long>(pcm.size() / format.nBlockAlign);
     const auto decoded = static_cast<long>(Decode(r.fileName).size() / (2u * static_cast<unsigned>(c.channels)));
     EXPECT_LE(std::labs(decoded - frames), 1024) << "decoded " << decoded << " of " << frames;
+    // iTunSMPB, as mutagen reads it: the encoder's delay, the padding that fills its last
+    // frame and exactly the samples given.
+    std::string tags;
+    RunProgram({"/usr/bin/python3", std::string(QUAVREL_SOURCE_DIR) + "/tests/tags/read_tags.py", r.fileName}, &tags);
+    const auto note = tags.find("\"----:COM.APPLE.ITUNES:ITUNSMPB\": \"");
+    ASSERT_NE(note, std::string::npos) << tags;
+    unsigned delay = 0, padding = 0;
+    unsigned long long samples = 0;
+    ASSERT_EQ(std::sscanf(tags.c_str() + tags.find(": \"", note) + 3, " 00000000 %X %X %llX", &delay, &padding, &samples), 3);
+    EXPECT_EQ(delay, 1024u);
+    EXPECT_EQ(samples, static_cast<unsigned long long>(frames));
+    EXPECT_EQ((delay + padding + samples) % 1024, 0u);
+    EXPECT_LT(padding, 1024u);
     // Faststart: the index comes before the audio.
     const std::string bytes = ReadFileBytes(r.fileName);
     ASSERT_NE(bytes.find("moov"), std::string::npos);

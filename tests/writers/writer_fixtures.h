@@ -10,7 +10,7 @@
 #include "settings/store/config.h"
 #include "support/recording_sink.h"
 #include "writers/message_sink.h"
-#include "writers/wave_format.h"
+#include "platform/audio/pcm_format.h"
 
 namespace quavrel::test {
 

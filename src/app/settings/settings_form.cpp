@@ -29,7 +29,8 @@
 #include "app/update/maker_site.h"
 #include "engine/audio_engine.h"
 #include "engine/formats_written.h"
-#include "app/settings/settings_lists.h"
+#include "engine/output_format.h"
+#include "writers/amr_writer.h"
 #include "writers/wma_catalogue.h"
 
 namespace quavrel {
@@ -129,17 +130,6 @@ QSlider* MakeSlider(QWidget* parent, const char* name, int min, int max) {
     return slider;
 }
 
-// A bit rate in kbit/s from `min` to `max`, stepping by `step`.
-QSpinBox* MakeBitrate(QWidget* parent, const char* name, int min, int max, int step) {
-    auto* box = new QSpinBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setRange(min, max);
-    box->setSingleStep(step);
-    box->setSuffix(QStringLiteral(" kbit/s"));
-    box->setMinimumWidth(150);
-    return box;
-}
-
 void ShowNumber(QSpinBox* box, int value) {
     const QSignalBlocker quiet(box);
     box->setValue(value);  // held inside the range
@@ -174,8 +164,12 @@ Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QSt
     NavTreeView1->setIconSize(QSize(16, 16));
     NavTreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     NavTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (std::size_t i = 0; i < settings_lists::NavNodes.size(); ++i) {
-        auto* item = new QTreeWidgetItem(NavTreeView1, QStringList(QString::fromLatin1(settings_lists::NavNodes[i])));
+    for (int i = 0; i < NodeCount; ++i) {
+        QString caption = i == NodeGeneral ? QStringLiteral("General")
+                           : i == NodeSoundFont ? QStringLiteral("SoundFont")
+                           : i == NodeAbout ? QStringLiteral("About")
+                                            : QString::fromLatin1(WriterClasses[static_cast<std::size_t>(i - NodeFirstFormat)]->shortName);
+        auto* item = new QTreeWidgetItem(NavTreeView1, QStringList(caption));
         AppIcon picture = AppIcon::AudioFormat;
         if (i == NodeGeneral) picture = AppIcon::Settings;
         if (i == NodeSoundFont) picture = AppIcon::SoundFont;
@@ -190,12 +184,16 @@ Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QSt
     panel->setAutoFillBackground(true);
     Notebook1 = new QStackedWidget(panel);
     Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    QWidget* built[NodeCount] = {buildGeneral(), buildSoundFont(), buildMp3(), buildWma(), buildOgg(),
-                                 buildWav(),     buildAmr(),       buildFlac(), buildApe(), buildOpus(),
-                                 buildM4a(),     buildAbout()};
     for (int i = 0; i < NodeCount; ++i) {
-        built[i]->setObjectName(QString::fromLatin1(settings_lists::NavPageNames[static_cast<std::size_t>(i)]));
-        Notebook1->addWidget(built[i]);
+        QWidget* page = nullptr;
+        if (i == NodeGeneral) page = buildGeneral();
+        else if (i == NodeSoundFont) page = buildSoundFont();
+        else if (i == NodeAbout) page = buildAbout();
+        else if (i == NodeFirstFormat + int{fmtWMA}) page = buildWma();
+        else if (i == NodeFirstFormat + int{fmtAMR}) page = buildAmr();
+        else page = buildFormatPage(*WriterClasses[static_cast<std::size_t>(i - NodeFirstFormat)]);
+        page->setObjectName(PageName(i));
+        Notebook1->addWidget(page);
     }
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(1, 1, 1, 1);
@@ -263,6 +261,15 @@ QWidget* Tsettingsform::buildGeneral() {
     column->addWidget(postprocessing);
     column->addWidget(Checkupdates);
     column->addWidget(tags);
+    // How the texts of MIDI files (names, lyrics) are read; "Automatic" tells them apart.
+    textencoding = MakeList(page, "textencoding", std::array{"Automatic", "UTF-8", "Windows-1252", "Shift-JIS"});
+    auto* encodingRow = new QHBoxLayout;
+    auto* encodingText = new QLabel(QStringLiteral("MIDI text encoding:"), page);
+    encodingText->setBuddy(textencoding);
+    encodingRow->addWidget(encodingText);
+    encodingRow->addWidget(textencoding);
+    encodingRow->addStretch(1);
+    column->addLayout(encodingRow);
     auto* jobsRow = new QHBoxLayout;
     jobs = new QSpinBox(page);
     jobs->setObjectName(QStringLiteral("jobs"));
@@ -310,7 +317,7 @@ QWidget* Tsettingsform::buildGeneral() {
     auto* alsoRow = new QGridLayout;
     alsoRow->addWidget(Caption(QStringLiteral("Also write:"), page), 0, 0);
     for (int f = 0; f < fmtCount; ++f) {
-        const QString name = QString::fromLatin1(settings_lists::NavNodes[static_cast<std::size_t>(NodeMP3 + f)]);
+        const QString name = QString::fromLatin1(WriterClasses[static_cast<std::size_t>(f)]->shortName);
         QCheckBox* box = new QCheckBox(name, page);
         box->setObjectName(QStringLiteral("alsowrite_") + name.toLower());
         alsowrite_[static_cast<std::size_t>(f)] = box;
@@ -336,6 +343,9 @@ QWidget* Tsettingsform::buildGeneral() {
         maxtail->setEnabled(i == 1);
     });
     connect(maxtail, &QSpinBox::valueChanged, this, [this](int v) { config_.maxtail = v; });
+    connect(textencoding, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) config_.textencoding = i;
+    });
     connect(normalize, &QCheckBox::toggled, this, [this](bool on) {
         config_.normalize = on;
         normalizelufs->setEnabled(on);
@@ -388,47 +398,109 @@ QWidget* Tsettingsform::buildSoundFont() {
     return page;
 }
 
-QComboBox* Tsettingsform::addSettingList(QVBoxLayout* column, const QString& caption, const SettingList& list) {
-    // The list is filled before it is connected, so building it leaves the setting alone.
-    QComboBox* box = MakeList(column->parentWidget(), list.name, list.entries);
-    AddCaptioned(column, caption, box);
-    int TConfig::*field = list.field;
-    connect(box, &QComboBox::currentIndexChanged, this, [this, field](int i) {
-        if (i >= 0) config_.*field = i;
-    });
-    return box;
+QString Tsettingsform::PageName(int node) {
+    if (node == NodeGeneral) return QStringLiteral("general");
+    if (node == NodeSoundFont) return QStringLiteral("sf2");
+    if (node >= NodeFirstFormat && node < NodeAbout)
+        return QString::fromLatin1(WriterClasses[static_cast<std::size_t>(node - NodeFirstFormat)]->extension);
+    return QStringLiteral("about");
 }
 
-void Tsettingsform::addRateAndMode(QVBoxLayout* column, const SettingList& rates, QComboBox*& rateBox,
-                                   const SettingList& modes, QComboBox*& modeBox) {
-    rateBox = addSettingList(column, QStringLiteral("Samplerate:"), rates);
-    modeBox = addSettingList(column, QStringLiteral("Mode:"), modes);
-}
-
-QWidget* Tsettingsform::buildMp3() {
+QWidget* Tsettingsform::buildFormatPage(const WriterClass& format) {
     QVBoxLayout *left, *right;
     QWidget* page = NewPage(this, left, right);
-    mp3srate = addSettingList(left, QStringLiteral("Samplerate:"),
-                              {"mp3srate", settings_lists::Mp3SampleRates, &TConfig::mp3srate});
-    mp3mode = addSettingList(left, QStringLiteral("Mode: "), {"mp3mode", settings_lists::Mp3Modes, &TConfig::mp3mode});
-    mp3bitrate = addSettingList(left, QStringLiteral("Bitrate:"),
-                                {"mp3bitrate", settings_lists::Mp3Bitrates, &TConfig::mp3bitrate});
-    right->addSpacing(16);
-    const std::pair<QCheckBox**, const char*> boxes[] = {{&mp3private, "Private"},     {&mp3original, "Original"},
-                                                          {&mp3copyright, "Copyright"}, {&mp3crc, "CRC"},
-                                                          {&mp3vbr, "Enable VBR"}};
-    const char* names[] = {"mp3private", "mp3original", "mp3copyright", "mp3crc", "mp3vbr"};
-    bool* fields[] = {&config_.mp3private, &config_.mp3original, &config_.mp3copyright, &config_.mp3crc, &config_.mp3vbr};
-    for (std::size_t i = 0; i < std::size(boxes); ++i) {
-        QCheckBox* box = new QCheckBox(QString::fromLatin1(boxes[i].second), page);
-        box->setObjectName(QString::fromLatin1(names[i]));
-        *boxes[i].first = box;
-        right->addWidget(box);
-        bool* field = fields[i];
-        connect(box, &QCheckBox::toggled, this, [field](bool on) { *field = on; });
+    for (const FormatOption& option : format.options) {
+        if (option.widget == PageControl::None) continue;
+        QVBoxLayout* column = option.rightColumn ? right : left;
+        const char* name = option.control;
+        QWidget* widget = nullptr;
+        switch (option.widget) {
+            case PageControl::List: {
+                // Filled before it is connected, so building it leaves the setting alone.
+                auto* box = new QComboBox(page);
+                box->setObjectName(QString::fromLatin1(name));
+                for (const ChoiceEntry& e : option.entries(config_)) box->addItem(QString::fromStdString(e.caption));
+                box->setMinimumWidth(150);
+                AddCaptioned(column, QString::fromLatin1(option.caption), box);
+                int TConfig::*field = option.number;
+                connect(box, &QComboBox::currentIndexChanged, this, [this, field](int i) {
+                    if (i >= 0) config_.*field = i;
+                });
+                widget = box;
+                break;
+            }
+            case PageControl::Slider:
+            case PageControl::SliderWithEnds: {
+                QSlider* slider = MakeSlider(page, name, option.low, option.high);
+                AddCaptioned(column, QString::fromLatin1(option.caption),
+                             option.widget == PageControl::Slider ? static_cast<QWidget*>(slider) : SliderWithEnds(page, slider));
+                int TConfig::*field = option.number;
+                connect(slider, &QSlider::valueChanged, this, [this, field](int v) { config_.*field = v; });
+                widget = slider;
+                break;
+            }
+            case PageControl::Spin: {
+                auto* box = new QSpinBox(page);
+                box->setObjectName(QString::fromLatin1(name));
+                box->setRange(option.low, option.high);
+                box->setSingleStep(option.step);
+                if (option.unit) box->setSuffix(QString::fromLatin1(option.unit));
+                box->setMinimumWidth(150);
+                AddCaptioned(column, QString::fromLatin1(option.caption), box);
+                int TConfig::*field = option.number;
+                connect(box, &QSpinBox::valueChanged, this, [this, field](int v) { config_.*field = v; });
+                widget = box;
+                break;
+            }
+            case PageControl::Check: {
+                // Check boxes open a column a little lower, or stand a little apart below lists.
+                const bool afterCheck = !formatControls_.empty() && formatControls_.back().option->widget == PageControl::Check &&
+                                        formatControls_.back().option->rightColumn == option.rightColumn &&
+                                        formatControls_.back().widget->parentWidget() == page;
+                if (!afterCheck) column->addSpacing(column->count() == 0 ? 16 : 8);
+                auto* box = new QCheckBox(QString::fromLatin1(option.caption), page);
+                box->setObjectName(QString::fromLatin1(name));
+                column->addWidget(box);
+                bool TConfig::*field = option.flag;
+                connect(box, &QCheckBox::toggled, this, [this, field](bool on) { config_.*field = on; });
+                widget = box;
+                break;
+            }
+            case PageControl::None: break;
+        }
+        formatControls_.push_back({&option, widget});
+    }
+    if (format.pageNote) {
+        auto* note = new QLabel(QString::fromLatin1(format.pageNote), page);
+        note->setWordWrap(true);
+        left->addSpacing(12);
+        left->addWidget(note);
+    }
+    if (format.settingsProblem) {
+        // A combination the format cannot write (an MP3 bit rate its sample rate lacks) is
+        // named here while it is chosen; Convert refuses it too.
+        auto* problem = new QLabel(page);
+        problem->setObjectName(QString::fromLatin1(format.extension) + QStringLiteral("problem"));
+        problem->setWordWrap(true);
+        problem->setStyleSheet(QStringLiteral("color: #b00000"));
+        left->addWidget(problem);
+        problemLabels_.push_back({&format, problem});
+        for (const BoundControl& c : formatControls_)
+            if (auto* box = qobject_cast<QComboBox*>(c.widget); box && box->parentWidget() == page)
+                connect(box, &QComboBox::currentIndexChanged, this, &Tsettingsform::showSettingsProblems);
     }
     CloseColumns(left, right);
     return page;
+}
+
+void Tsettingsform::showSettingsProblems() {
+    for (const auto& [format, label] : problemLabels_) {
+        TConfig asFormat = config_;
+        asFormat.codec = static_cast<int>(std::find(WriterClasses.begin(), WriterClasses.end(), format) - WriterClasses.begin());
+        const QString problem = QString::fromStdString(FormatSettingsProblem(asFormat));
+        label->setText(problem);
+        label->setVisible(!problem.isEmpty());
+    }
 }
 
 QWidget* Tsettingsform::buildWma() {
@@ -450,33 +522,13 @@ QWidget* Tsettingsform::buildWma() {
     return page;
 }
 
-QWidget* Tsettingsform::buildOgg() {
-    QVBoxLayout *left, *right;
-    QWidget* page = NewPage(this, left, right);
-    addRateAndMode(left, {"oggsrate", settings_lists::Mp3SampleRates, &TConfig::oggsrate}, oggsrate,
-                   {"oggmode", settings_lists::PlainModes, &TConfig::oggmode}, oggmode);
-    oggquality = MakeSlider(page, "oggquality", 0, 10);
-    AddCaptioned(right, QStringLiteral("Output Quality:"), oggquality);
-    CloseColumns(left, right);
-    connect(oggquality, &QSlider::valueChanged, this, [this](int v) { config_.oggquality = v; });
-    return page;
-}
-
-QWidget* Tsettingsform::buildWav() {
-    QVBoxLayout *left, *right;
-    QWidget* page = NewPage(this, left, right);
-    addRateAndMode(left, {"wavsrate", settings_lists::WideSampleRates, &TConfig::wavsrate}, wavsrate,
-                   {"wavmode", settings_lists::PlainModes, &TConfig::wavmode}, wavmode);
-    wavbps = addSettingList(right, QStringLiteral("Bits Per Sample:"),
-                            {"wavbps", settings_lists::WavWidths, &TConfig::wavbps});
-    CloseColumns(left, right);
-    return page;
-}
-
 QWidget* Tsettingsform::buildAmr() {
     QVBoxLayout *left, *right;
     QWidget* page = NewPage(this, left, right);
-    amrsamplerate = MakeList(page, "amrsamplerate", settings_lists::AmrSampleRates);
+    amrsamplerate = new QComboBox(page);
+    amrsamplerate->setObjectName(QStringLiteral("amrsamplerate"));
+    amrsamplerate->setMinimumWidth(150);
+    for (const ChoiceEntry& e : AmrRates(config_)) amrsamplerate->addItem(QString::fromStdString(e.caption));
     amrbitrate = new QComboBox(page);
     amrbitrate->setObjectName(QStringLiteral("amrbitrate"));
     amrbitrate->setMinimumWidth(150);
@@ -491,64 +543,6 @@ QWidget* Tsettingsform::buildAmr() {
     CloseColumns(left, right);
     connect(amrsamplerate, &QComboBox::currentIndexChanged, this, &Tsettingsform::amrsamplerateChange);
     connect(amrbitrate, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.amrbitrate = i; });
-    return page;
-}
-
-QWidget* Tsettingsform::buildFlac() {
-    QVBoxLayout *left, *right;
-    QWidget* page = NewPage(this, left, right);
-    addRateAndMode(left, {"flacrate", settings_lists::WideSampleRates, &TConfig::flacsamplerate}, flacrate,
-                   {"flacmode", settings_lists::PlainModes, &TConfig::flacmode}, flacmode);
-    flaclevel = MakeSlider(page, "flaclevel", 0, 8);
-    AddCaptioned(right, QStringLiteral("Compression"), SliderWithEnds(page, flaclevel));
-    flacsubset = new QCheckBox(QStringLiteral("Allow encoder to generate non-Subset files"), page);
-    flacsubset->setObjectName(QStringLiteral("flacsubset"));
-    left->addSpacing(8);
-    left->addWidget(flacsubset);
-    CloseColumns(left, right);
-    connect(flaclevel, &QSlider::valueChanged, this, [this](int v) { config_.flaccompression = v; });
-    connect(flacsubset, &QCheckBox::toggled, this, [this](bool on) { config_.flacnonsubset = on; });
-    return page;
-}
-
-QWidget* Tsettingsform::buildApe() {
-    QVBoxLayout *left, *right;
-    QWidget* page = NewPage(this, left, right);
-    addRateAndMode(left, {"aperate", settings_lists::WideSampleRates, &TConfig::apesamplerate}, aperate,
-                   {"apemode", settings_lists::PlainModes, &TConfig::apemode}, apemode);
-    apelevel = MakeSlider(page, "apelevel", 1, 5);
-    AddCaptioned(right, QStringLiteral("Compression"), SliderWithEnds(page, apelevel));
-    CloseColumns(left, right);
-    connect(apelevel, &QSlider::valueChanged, this, [this](int v) { config_.apecompression = v; });
-    return page;
-}
-
-QWidget* Tsettingsform::buildOpus() {
-    QVBoxLayout *left, *right;
-    QWidget* page = NewPage(this, left, right);
-    opusmode = addSettingList(left, QStringLiteral("Mode:"), {"opusmode", settings_lists::PlainModes, &TConfig::opusmode});
-    auto* note = new QLabel(QStringLiteral("Opus files are always 48000 Hz"), page);
-    note->setWordWrap(true);
-    left->addSpacing(12);
-    left->addWidget(note);
-    opusbitrate = MakeBitrate(page, "opusbitrate", OpusMinKbps, OpusMaxKbps, 8);
-    AddCaptioned(right, QStringLiteral("Bitrate:"), opusbitrate);
-    opusbitratemode = addSettingList(right, QStringLiteral("Bitrate Mode:"),
-                                     {"opusbitratemode", settings_lists::OpusRateControls, &TConfig::opusbitratemode});
-    CloseColumns(left, right);
-    connect(opusbitrate, &QSpinBox::valueChanged, this, [this](int v) { config_.opusbitrate = v; });
-    return page;
-}
-
-QWidget* Tsettingsform::buildM4a() {
-    QVBoxLayout *left, *right;
-    QWidget* page = NewPage(this, left, right);
-    addRateAndMode(left, {"m4arate", settings_lists::WideSampleRates, &TConfig::m4asrate}, m4arate,
-                   {"m4amode", settings_lists::PlainModes, &TConfig::m4amode}, m4amode);
-    m4abitrate = MakeBitrate(page, "m4abitrate", M4AMinKbps, M4AMaxKbps, 16);
-    AddCaptioned(right, QStringLiteral("Bitrate:"), m4abitrate);
-    CloseColumns(left, right);
-    connect(m4abitrate, &QSpinBox::valueChanged, this, [this](int v) { config_.m4abitrate = v; });
     return page;
 }
 
@@ -613,21 +607,14 @@ bool Tsettingsform::eventFilter(QObject* watched, QEvent* event) {
 void Tsettingsform::FormCreate() {
     ShowCheck(openfolder, config_.openfolder);
     showSoundFontInfo();
-    ShowIndex(mp3srate, config_.mp3srate);
-    ShowIndex(mp3mode, config_.mp3mode);
-    ShowIndex(mp3bitrate, config_.mp3bitrate);
-    ShowCheck(mp3private, config_.mp3private);
-    ShowCheck(mp3original, config_.mp3original);
-    ShowCheck(mp3copyright, config_.mp3copyright);
-    ShowCheck(mp3crc, config_.mp3crc);
-    ShowCheck(mp3vbr, config_.mp3vbr);
+    for (const BoundControl& c : formatControls_) {
+        if (auto* box = qobject_cast<QComboBox*>(c.widget)) ShowIndex(box, config_.*c.option->number);
+        if (auto* slider = qobject_cast<QSlider*>(c.widget)) ShowSlider(slider, config_.*c.option->number);
+        if (auto* spin = qobject_cast<QSpinBox*>(c.widget)) ShowNumber(spin, config_.*c.option->number);
+        if (auto* check = qobject_cast<QCheckBox*>(c.widget)) ShowCheck(check, config_.*c.option->flag);
+    }
+    showSettingsProblems();
     refreshWmaLists();
-    ShowIndex(oggsrate, config_.oggsrate);
-    ShowIndex(oggmode, config_.oggmode);
-    ShowSlider(oggquality, config_.oggquality);
-    ShowIndex(wavsrate, config_.wavsrate);
-    ShowIndex(wavmode, config_.wavmode);
-    ShowIndex(wavbps, config_.wavbps);
     ShowCheck(recurse, config_.recurse);
     ShowCheck(askoverwrite, config_.askoverwrite);
     ShowIndex(amrsamplerate, config_.amrsamplerate);
@@ -644,25 +631,13 @@ void Tsettingsform::FormCreate() {
     }
     ShowIndex(ending, config_.ending);
     ShowSpin(maxtail, config_.maxtail);
+    ShowIndex(textencoding, config_.textencoding);
     maxtail->setEnabled(ending->currentIndex() == 1);
     ShowCheck(normalize, config_.normalize);
     ShowSpin(normalizelufs, config_.normalizelufs);
     normalizelufs->setEnabled(config_.normalize);
     ShowIndex(stems, config_.stems);
     ShowCheck(labels, config_.labels);
-    ShowIndex(flacrate, config_.flacsamplerate);
-    ShowIndex(flacmode, config_.flacmode);
-    ShowSlider(flaclevel, config_.flaccompression);
-    ShowCheck(flacsubset, config_.flacnonsubset);
-    ShowIndex(aperate, config_.apesamplerate);
-    ShowIndex(apemode, config_.apemode);
-    ShowSlider(apelevel, config_.apecompression);
-    ShowIndex(opusmode, config_.opusmode);
-    ShowNumber(opusbitrate, config_.opusbitrate);
-    ShowIndex(opusbitratemode, config_.opusbitratemode);
-    ShowIndex(m4arate, config_.m4asrate);
-    ShowIndex(m4amode, config_.m4amode);
-    ShowNumber(m4abitrate, config_.m4abitrate);
     Label11->setText(QStringLiteral("Version ") + versionText_);
 }
 
@@ -695,11 +670,9 @@ void Tsettingsform::amrsamplerateChange(int index) {
     {
         const QSignalBlocker quiet(amrbitrate);
         amrbitrate->clear();
-        if (index == 0) {
-            for (const char* e : settings_lists::AmrWbBitrates) amrbitrate->addItem(QString::fromLatin1(e));
-        } else {
-            for (const char* e : settings_lists::AmrNbBitrates) amrbitrate->addItem(QString::fromLatin1(e));
-        }
+        TConfig band;
+        band.amrsamplerate = index;
+        for (const ChoiceEntry& e : AmrBitrates(band)) amrbitrate->addItem(QString::fromStdString(e.caption));
         amrbitrate->setCurrentIndex(0);
     }
     config_.amrsamplerate = index;  // amrbitrate keeps its value until a bitrate is picked

@@ -4,9 +4,10 @@
 // main thread, created once by the main window after the configuration is loaded.
 #include <QDialog>
 #include <array>
-#include <span>
+#include <vector>
 
 #include "settings/store/config.h"
+#include "writers/writer.h"
 
 class QCheckBox;
 class QComboBox;
@@ -28,7 +29,10 @@ class Tsettingsform : public QDialog {
 public:
     // The most files the General page lets the user convert at the same time.
     static constexpr int MaxJobs = 64;
-    enum Node { NodeGeneral = 0, NodeSoundFont, NodeMP3, NodeWMA, NodeOGG, NodeWAV, NodeAMR, NodeFLAC, NodeAPE, NodeOpus, NodeM4A, NodeAbout, NodeCount };
+    // The navigation: General, SoundFont, one page per output format (in format order), About.
+    enum Node { NodeGeneral = 0, NodeSoundFont, NodeFirstFormat, NodeAbout = NodeFirstFormat + fmtCount, NodeCount };
+    // The object name of a node's page: "general", "sf2", the format's extension, "about".
+    static QString PageName(int node);
 
     Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QString& versionText, QWidget* parent = nullptr);
 
@@ -60,34 +64,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A list whose chosen position is the setting `field`; `name` is its object name.
-    struct SettingList {
-        const char* name;
-        std::span<const char* const> entries;
-        int TConfig::*field;
+    // A control of a generic format page and the option row it shows.
+    struct BoundControl {
+        const FormatOption* option;
+        QWidget* widget;
     };
-    // Adds `list` under `caption` to `column` and keeps its setting up to date.
-    QComboBox* addSettingList(QVBoxLayout* column, const QString& caption, const SettingList& list);
-    // The sample-rate and channel-mode lists an encoder page starts with.
-    void addRateAndMode(QVBoxLayout* column, const SettingList& rates, QComboBox*& rateBox, const SettingList& modes,
-                        QComboBox*& modeBox);
     QWidget* buildGeneral();
     QWidget* buildSoundFont();
-    QWidget* buildMp3();
+    // The page of a format from its option rows (a list, slider, number or check box each).
+    QWidget* buildFormatPage(const WriterClass& format);
     QWidget* buildWma();
-    QWidget* buildOgg();
-    QWidget* buildWav();
     QWidget* buildAmr();
-    QWidget* buildFlac();
-    QWidget* buildApe();
-    QWidget* buildOpus();
-    QWidget* buildM4a();
     QWidget* buildAbout();
     void FormCreate();
     void showSoundFontInfo();
     void amrsamplerateChange(int index);
     void wmacodecChange(int index);
     void refreshWmaFormats();
+    void showSettingsProblems();
 
     TConfig& config_;
     WMACatalogue& catalogue_;
@@ -107,6 +101,7 @@ private:
     QSpinBox* jobs = nullptr;  // files converted at the same time; 0 = one per core
     QComboBox* ending = nullptr;
     QSpinBox* maxtail = nullptr;
+    QComboBox* textencoding = nullptr;
     QCheckBox* normalize = nullptr;
     QComboBox* stems = nullptr;
     QCheckBox* labels = nullptr;
@@ -116,37 +111,13 @@ private:
     QLabel* sfdescr = nullptr;
     QLabel* sfpresets = nullptr;
     QSlider* sflevel = nullptr;
-    QComboBox* mp3srate = nullptr;
-    QComboBox* mp3mode = nullptr;
-    QComboBox* mp3bitrate = nullptr;
-    QCheckBox* mp3private = nullptr;
-    QCheckBox* mp3original = nullptr;
-    QCheckBox* mp3copyright = nullptr;
-    QCheckBox* mp3crc = nullptr;
-    QCheckBox* mp3vbr = nullptr;
+    std::vector<BoundControl> formatControls_;  // the generic pages' controls
+    // Each format page's line naming a combination its format cannot write.
+    std::vector<std::pair<const WriterClass*, QLabel*>> problemLabels_;
     QComboBox* wmacodec = nullptr;
     QComboBox* wmaformat = nullptr;
-    QComboBox* oggsrate = nullptr;
-    QComboBox* oggmode = nullptr;
-    QSlider* oggquality = nullptr;
-    QComboBox* wavsrate = nullptr;
-    QComboBox* wavmode = nullptr;
-    QComboBox* wavbps = nullptr;
     QComboBox* amrsamplerate = nullptr;
     QComboBox* amrbitrate = nullptr;
-    QComboBox* flacrate = nullptr;
-    QComboBox* flacmode = nullptr;
-    QSlider* flaclevel = nullptr;
-    QCheckBox* flacsubset = nullptr;
-    QComboBox* aperate = nullptr;
-    QComboBox* apemode = nullptr;
-    QSlider* apelevel = nullptr;
-    QSpinBox* opusbitrate = nullptr;
-    QComboBox* opusbitratemode = nullptr;
-    QComboBox* opusmode = nullptr;
-    QSpinBox* m4abitrate = nullptr;
-    QComboBox* m4arate = nullptr;
-    QComboBox* m4amode = nullptr;
     QLabel* Label11 = nullptr;
 };
 

@@ -2,13 +2,6 @@
 
 namespace quavrel {
 
-namespace {
-
-// The APE levels from "High" up spend several times the time of "Normal" per block.
-constexpr int ApeCostlyLevel = 3;
-
-}  // namespace
-
 PipelinedWriter::PipelinedWriter(std::unique_ptr<Twriter> inner, CoreBudget& budget)
     : inner_(std::move(inner)), budget_(budget), fileName_(inner_->GetFileName()) {}
 
@@ -125,9 +118,8 @@ std::string PipelinedWriter::ErrorText() const {
 
 std::unique_ptr<Twriter> PipelineCostlyWriter(std::unique_ptr<Twriter> writer, const TConfig& config,
                                               CoreBudget& budget) {
-    const bool costly = config.codec == fmtMP3 || config.codec == fmtOGG || config.codec == fmtWMA ||
-                        config.codec == fmtOpus || config.codec == fmtM4A ||
-                        (config.codec == fmtAPE && config.apecompression >= ApeCostlyLevel);
+    const auto costlyEncoder = WriterClassOf(config.codec).costlyEncoder;
+    const bool costly = costlyEncoder && costlyEncoder(config);
     if (!costly || !writer) return writer;
     return std::make_unique<PipelinedWriter>(std::move(writer), budget);
 }

@@ -22,6 +22,7 @@
 #include "engine/audio_engine.h"
 #include "engine/formats_written.h"
 #include "engine/midi_reader.h"
+#include "engine/output_fingerprint.h"
 #include "engine/output_format.h"
 #include "engine/output_paths.h"
 #include "engine/output_stage.h"
@@ -102,32 +103,35 @@ std::string StemFolderFor(const std::string& mixPath) { return WithoutExtension(
 std::string LabelsFileFor(const std::string& mixPath) { return WithoutExtension(mixPath) + ".notes.csv"; }
 std::string ManifestFor(const std::string& mixPath) { return StemFolderFor(mixPath) + "/" + ManifestName; }
 
-bool StemOutputsAreCurrent(const TConfig& config, const std::string& mixPath, const std::string& source) {
-    if (config.stems == 0) return !config.labels || OutputIsCurrent(LabelsFileFor(mixPath), source, config.soundfont);
+std::string WhyStemsOutdated(const TConfig& config, const std::string& mixPath, const std::string& source) {
+    if (!StemSet::Wanted(config)) return {};
+    const TConfig mainConfig = ConfigForFormat(config, FormatsWritten(config).front());
+    if (config.stems == 0) return WhyOutdated(LabelsFileFor(mixPath), mainConfig, source);
     const std::string manifest = ManifestFor(mixPath);
-    if (!OutputIsCurrent(manifest, source, config.soundfont)) return false;
+    if (std::string why = WhyOutdated(manifest, mainConfig, source); !why.empty())
+        return why == ReasonNoOutput ? ReasonStemsIncomplete : why;
     std::ifstream in(manifest, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     const std::string json = text.str();
     // The set must be of this mode and these formats, with every file it lists.
     const int mode = std::clamp(config.stems, 0, StemModeCount - 1);
-    if (JsonStringValue(json, "stems") != std::string(StemModeNames[mode])) return false;
+    if (JsonStringValue(json, "stems") != std::string(StemModeNames[mode])) return ReasonStemsChanged;
     std::vector<std::string> extensions;
     for (int format : FormatsWritten(config)) extensions.push_back(OutputExtensionOf(format));
-    if (JsonListValues(json, "extensions") != extensions) return false;
-    if (config.labels && !OutputIsCurrent(StemFolderFor(mixPath) + "/" + LabelsName, source, config.soundfont))
-        return false;
+    if (JsonListValues(json, "extensions") != extensions) return ReasonStemsChanged;
     const std::string folder = StemFolderFor(mixPath);
+    std::error_code ec;
+    if (config.labels && !fs::is_regular_file(folder + "/" + LabelsName, ec)) return ReasonStemsIncomplete;
     std::vector<std::string> mixFiles;
     for (const std::string& extension : extensions)
         mixFiles.push_back(fs::path(ReplaceExtension(mixPath, extension)).filename().string());
     for (const std::string& file : JsonListValues(json, "files")) {
         if (std::find(mixFiles.begin(), mixFiles.end(), file) != mixFiles.end()) continue;  // beside the folder
-        std::error_code ec;
-        if (file.find('/') != std::string::npos || !fs::is_regular_file(folder + "/" + file, ec)) return false;
+        if (file.find('/') != std::string::npos || !fs::is_regular_file(folder + "/" + file, ec))
+            return ReasonStemsIncomplete;
     }
-    return true;
+    return {};
 }
 
 // One stem in one format.
@@ -242,12 +246,7 @@ void StemSet::write(const std::uint8_t*& data, std::size_t& bytes, std::uint8_t*
     const std::size_t frames = bytes / (width * sizeof(float));
     const auto* wide = reinterpret_cast<const float*>(data);
     if (width > Stereo) {
-        mix_.resize(frames * Stereo);
         part_.resize(frames * Stereo);
-        for (std::size_t f = 0; f < frames; ++f) {
-            mix_[2 * f] = wide[f * width];
-            mix_[2 * f + 1] = wide[f * width + 1];
-        }
         const std::size_t parts = width / Stereo - 1;
         for (std::size_t p = 0; p < parts; ++p) {
             float peak = 0.0f;
@@ -271,10 +270,23 @@ void StemSet::write(const std::uint8_t*& data, std::size_t& bytes, std::uint8_t*
                 }
             }
         }
-        data = reinterpret_cast<const std::uint8_t*>(mix_.data());
-        bytes = frames * Stereo * sizeof(float);
+        keepMix(data, bytes);
     }
     if (measuring_ && mode_ != StemMode::Off) figures_->mix->add(reinterpret_cast<const float*>(data), frames);
+}
+
+void StemSet::keepMix(const std::uint8_t*& data, std::size_t& bytes) {
+    const std::size_t width = static_cast<std::size_t>(width_);
+    if (width <= Stereo) return;
+    const std::size_t frames = bytes / (width * sizeof(float));
+    const auto* wide = reinterpret_cast<const float*>(data);
+    mix_.resize(frames * Stereo);
+    for (std::size_t f = 0; f < frames; ++f) {
+        mix_[2 * f] = wide[f * width];
+        mix_[2 * f + 1] = wide[f * width + 1];
+    }
+    data = reinterpret_cast<const std::uint8_t*>(mix_.data());
+    bytes = frames * Stereo * sizeof(float);
 }
 
 void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb) {
@@ -349,6 +361,7 @@ std::string StemSet::publish(const std::string& labels) {
             ::unlink(temp.c_str());
             return "Cannot write the note labels: " + why;
         }
+        keepFingerprint(temp);
         if (::rename(temp.c_str(), final.c_str()) != 0) {
             const int error = errno;
             ::unlink(temp.c_str());
@@ -361,6 +374,7 @@ std::string StemSet::publish(const std::string& labels) {
             return "Cannot write the note labels: " + why;
     if (std::string why = WriteWholeFile(tempFolder_ + "/" + ManifestName, manifestText()); !why.empty())
         return "Cannot write the stem manifest: " + why;
+    keepFingerprint(tempFolder_ + "/" + ManifestName);
     // The complete set takes the folder's name: in one step over an earlier set (the two
     // change places, then the earlier one goes), or a plain rename where there is none.
     std::error_code ec;
@@ -378,6 +392,12 @@ std::string StemSet::publish(const std::string& labels) {
     removeTemporary();  // the earlier set, now under the temporary name
     manifest_ = folder_ + "/" + ManifestName;
     return {};
+}
+
+// The set is judged by an incremental run like the main format's mix (WhyStemsOutdated).
+void StemSet::keepFingerprint(const std::string& path) const {
+    if (const std::optional<OutputFingerprint> made = FingerprintOf(ConfigForFormat(config_, formats_.front()), source_))
+        StoreFingerprint(path, *made);
 }
 
 void StemSet::removeTemporary() {

@@ -35,9 +35,12 @@ std::string StemFolderFor(const std::string& mixPath);
 std::string LabelsFileFor(const std::string& mixPath);
 // The manifest of the stems of the mix at `mixPath`.
 std::string ManifestFor(const std::string& mixPath);
-// Whether the stems and labels `config` asks for beside the mix at `mixPath` are complete
-// and no older than `source` and `config.soundfont` (true when none are asked for).
-bool StemOutputsAreCurrent(const TConfig& config, const std::string& mixPath, const std::string& source);
+// Why the stems and labels `config` asks for beside the mix at `mixPath` are to be made
+// again (a reason of up_to_date.h); empty when they are current or none are asked for.
+// The manifest (or the labels file without stems) keeps the fingerprint of the main
+// format's mix and is judged like it; the set must also be complete and of this stem mode
+// and these formats.
+std::string WhyStemsOutdated(const TConfig& config, const std::string& mixPath, const std::string& source);
 
 class StemSet {
 public:
@@ -57,6 +60,9 @@ public:
     // A finished block of the pass: each stem gets its part; `data` and `bytes` are left
     // describing the mix alone (as the mix's outputs take it).
     void write(const std::uint8_t*& data, std::size_t& bytes, std::uint8_t* scratch);
+    // A block replayed for the mix alone (a lossy mix written again at a corrected gain):
+    // `data` and `bytes` are left describing the mix; the stems keep what they were given.
+    void keepMix(const std::uint8_t*& data, std::size_t& bytes);
     // The pass has ended: the stems' writers finish; `gainDb` is the gain the finishing stages applied.
     void endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb);
     // After the mix has concluded (`mixDone`: it was written): publishes the set, or removes
@@ -73,6 +79,7 @@ private:
     void failAll(const std::string& why);
     std::string manifestText() const;
     std::string publish(const std::string& labels);
+    void keepFingerprint(const std::string& path) const;
     void removeTemporary();
 
     const TConfig& config_;

@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 
+#include "platform/ffmpeg/encode_mux.h"
 #include "platform/files/held_files.h"
 
 namespace quavrel::aac {
@@ -159,27 +160,12 @@ bool M4AOutput::EncodeFrame(std::string& reason) {
 }
 
 bool M4AOutput::Encode(AVFrame* frame, std::string& reason) {
-    int err = avcodec_send_frame(encoder_.get(), frame);
-    if (err < 0) {
-        reason = "the AAC encoder refused the audio: " + ErrorText(err);
-        return false;
-    }
-    for (;;) {
-        err = avcodec_receive_packet(encoder_.get(), packet_.get());
-        if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return true;
-        if (err < 0) {
-            reason = "the AAC encoder failed: " + ErrorText(err);
-            return false;
-        }
-        av_packet_rescale_ts(packet_.get(), encoder_->time_base, stream_->time_base);
-        packet_->stream_index = stream_->index;
-        // Takes the packet's contents and leaves it blank.
-        err = av_interleaved_write_frame(muxer_.get(), packet_.get());
-        if (err < 0 || (muxer_->pb && muxer_->pb->error < 0)) {
-            reason = "writing the file failed: " + ErrorText(err < 0 ? err : muxer_->pb->error);
-            return false;
-        }
-    }
+    return ffmpeg::EncodeFrame(*encoder_, frame, *packet_, "the AAC encoder",
+                               [this](AVPacket& packet, std::string& why) {
+                                   codedSamples_ += frameSize_;  // every packet codes one whole frame
+                                   return ffmpeg::MuxPacket(*muxer_, *encoder_, *stream_, packet, why);
+                               },
+                               reason);
 }
 
 bool M4AOutput::Finish(std::string& reason) {
@@ -192,19 +178,8 @@ bool M4AOutput::Finish(std::string& reason) {
     std::string why = ok ? "" : "the file was never begun";
     if (ok && filled_ > 0) ok = EncodeFrame(why);
     if (ok) ok = Encode(nullptr, why);
-    if (headerWritten_) {
-        // Writes the index and moves it to the front of the file.
-        const int err = av_write_trailer(muxer_.get());
-        if (ok && err < 0) {
-            ok = false;
-            why = "completing the file failed: " + ErrorText(err);
-        }
-    }
-    std::string closeWhy;
-    if (!ffmpeg::CloseOutputFile(*muxer_, closeWhy) && ok) {
-        ok = false;
-        why = closeWhy;
-    }
+    // The trailer writes the index and moves it to the front of the file.
+    ffmpeg::EndMuxing(*muxer_, headerWritten_, ok, why);
     finishResult_ = ok;
     finishReason_ = why;
     reason = why;

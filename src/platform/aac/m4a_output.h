@@ -39,6 +39,15 @@ public:
     // first result.
     bool Finish(std::string& reason);
 
+    // After Finish: the samples the encoder put in front (its delay), the samples given to
+    // it, and the samples its packets code (delay, audio and the padding of the last frame).
+    struct Gapless {
+        int delay = 0;
+        std::int64_t samples = 0;
+        std::int64_t coded = 0;
+    };
+    Gapless gapless() const { return {encoder_ ? encoder_->initial_padding : 0, nextPts_, codedSamples_}; }
+
 private:
     M4AOutput() = default;
     bool Open(const std::string& path, const M4ASettings& settings, std::string& reason);
@@ -56,6 +65,7 @@ private:
     int frameSize_ = 0;  // samples per encoder frame
     int filled_ = 0;     // samples in frame_ not yet encoded
     std::int64_t nextPts_ = 0;
+    std::int64_t codedSamples_ = 0;
     bool headerWritten_ = false;
     bool finished_ = false;
     bool finishResult_ = false;

@@ -16,7 +16,7 @@
 #include "platform/ape/md5.h"
 #include "platform/ape/random_access_file.h"
 // The PCM description is the Windows WAVEFORMATEX record the writers share; a plain struct.
-#include "writers/wave_format.h"
+#include "platform/audio/pcm_format.h"
 
 namespace quavrel::ape {
 

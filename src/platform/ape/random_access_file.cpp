@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/whole_io.h"
 #include "platform/files/held_files.h"
 
 namespace quavrel::ape {
@@ -27,41 +28,17 @@ bool RandomAccessFile::Create(const std::string& path) {
 }
 
 bool RandomAccessFile::WriteAt(std::int64_t offset, const void* data, std::size_t bytes) {
-    auto p = static_cast<const char*>(data);
-    while (bytes > 0) {
-        const ssize_t n = ::pwrite(fd_, p, bytes, static_cast<off_t>(offset));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Fail("Cannot write to");
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return Fail("Cannot write to");
-        }
-        p += n;
-        offset += n;
-        bytes -= static_cast<std::size_t>(n);
-    }
-    return true;
+    const IoOutcome r = WriteWhole(fd_, data, bytes, offset);
+    if (r.ok) return true;
+    errno = r.nothing ? ENOSPC : r.error;
+    return Fail("Cannot write to");
 }
 
 bool RandomAccessFile::ReadAt(std::int64_t offset, void* data, std::size_t bytes) {
-    auto p = static_cast<char*>(data);
-    while (bytes > 0) {
-        const ssize_t n = ::pread(fd_, p, bytes, static_cast<off_t>(offset));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Fail("Cannot read back");
-        }
-        if (n == 0) {
-            errno = EIO;
-            return Fail("Unexpected end of");
-        }
-        p += n;
-        offset += n;
-        bytes -= static_cast<std::size_t>(n);
-    }
-    return true;
+    const IoOutcome r = ReadWhole(fd_, data, bytes, offset);
+    if (r.ok) return true;
+    errno = r.nothing ? EIO : r.error;
+    return Fail(r.nothing ? "Unexpected end of" : "Cannot read back");
 }
 
 bool RandomAccessFile::Truncate(std::int64_t size) {

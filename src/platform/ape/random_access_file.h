@@ -22,7 +22,6 @@ public:
     bool Truncate(std::int64_t size);
     // False when closing reports an error (a delayed write failure shows up here).
     bool Close();
-    bool IsOpen() const { return fd_ >= 0; }
     const std::string& ErrorText() const { return error_; }
 
 private:

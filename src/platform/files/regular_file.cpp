@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/whole_io.h"
+
 namespace quavrel {
 
 namespace {
@@ -57,18 +59,9 @@ RegularFile::~RegularFile() {
 }
 
 bool RegularFile::readAt(std::uint64_t offset, void* out, std::size_t count) {
-    auto* into = static_cast<char*>(out);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd_, into + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error_ = n < 0 ? std::strerror(errno) : "the file became shorter while it was read";
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    const IoOutcome r = ReadWhole(fd_, out, count, static_cast<std::int64_t>(offset));
+    if (!r.ok) error_ = r.nothing ? "the file became shorter while it was read" : std::strerror(r.error);
+    return r.ok;
 }
 
 std::FILE* RegularFile::releaseToStream() {

@@ -1,6 +1,11 @@
 #include "platform/synth/midi_text.h"
 
+#include <iconv.h>
+
+#include <cctype>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace quavrel {
 
@@ -76,7 +81,64 @@ void AppendText(std::string& out, std::uint32_t cp, LineBreaks breaks, bool& pen
     AppendUtf8(out, cp);
 }
 
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
+bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+bool IsHalfWidthKatakana(unsigned char c) { return c >= 0xA1 && c <= 0xDF; }
+bool IsAsciiLetter(unsigned char c) { return std::isalpha(c) != 0 && c < 0x80; }
+
+struct IconvClose {
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+
+// `raw` from CP932 to UTF-8 through iconv; nothing when a byte does not convert.
+std::optional<std::string> Cp932ToUtf8(std::string_view raw) {
+    const iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    const std::unique_ptr<void, IconvClose> owner(cd);
+    std::string in(raw);
+    std::vector<char> out(raw.size() * 3 + 4);
+    char* inPtr = in.data();
+    std::size_t inLeft = in.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+    return std::string(out.data(), out.size() - outLeft);
+}
+
+// Kana, Japanese punctuation (U+3000..U+30FF) and full-width forms (U+FF01..U+FF60).
+bool HasJapaneseMarks(std::string_view utf8) {
+    std::uint32_t cp = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (!NextUtf8(utf8, i, cp)) return false;
+        if ((cp >= 0x3000 && cp <= 0x30FF) || (cp >= 0xFF01 && cp <= 0xFF60)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+TextEncoding TextEncodingOf(int setting) {
+    return setting >= 1 && setting <= 3 ? static_cast<TextEncoding>(setting) : TextEncoding::Auto;
+}
+
+std::optional<std::string> DecodeShiftJis(std::string_view raw, bool mustLookJapanese) {
+    const auto byte = [&](std::size_t i) { return i < raw.size() ? static_cast<unsigned char>(raw[i]) : 0; };
+    int pairs = 0;
+    int freePairs = 0;  // not glued to a Latin letter on either side
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const unsigned char c = byte(i);
+        if (c < 0x80 || IsHalfWidthKatakana(c)) continue;
+        if (!IsLeadByte(c) || i + 1 >= raw.size() || !IsTrailByte(byte(i + 1))) return std::nullopt;
+        ++pairs;
+        const bool letterBefore = i > 0 && IsAsciiLetter(byte(i - 1));
+        if (!letterBefore && !IsAsciiLetter(byte(i + 2))) ++freePairs;
+        ++i;
+    }
+    std::optional<std::string> text = Cp932ToUtf8(raw);
+    if (!text || !mustLookJapanese) return text;
+    if (pairs > 0 && (HasJapaneseMarks(*text) || freePairs >= 2)) return text;
+    return std::nullopt;
+}
 
 bool IsValidUtf8(std::string_view text) {
     std::uint32_t cp = 0;
@@ -85,18 +147,24 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-std::string DecodeMidiText(std::string_view raw, LineBreaks breaks) {
+std::string DecodeMidiText(std::string_view raw, LineBreaks breaks, TextEncoding encoding) {
     std::string out;
     out.reserve(raw.size());
     bool pendingCr = false;
-    if (IsValidUtf8(raw)) {
+    const auto appendUtf8 = [&](std::string_view utf8) {
         std::uint32_t cp = 0;
-        for (std::size_t i = 0; i < raw.size();) {
-            NextUtf8(raw, i, cp);
+        for (std::size_t i = 0; i < utf8.size();) {
+            NextUtf8(utf8, i, cp);
             AppendText(out, cp, breaks, pendingCr);
         }
         return out;
-    }
+    };
+    const bool utf8 = IsValidUtf8(raw);
+    if (encoding == TextEncoding::ShiftJis)
+        if (const auto text = DecodeShiftJis(raw, false)) return appendUtf8(*text);
+    if (utf8 && encoding != TextEncoding::Windows1252) return appendUtf8(raw);
+    if (encoding != TextEncoding::Windows1252 && !utf8)
+        if (const auto text = DecodeShiftJis(raw, true)) return appendUtf8(*text);
     for (const char ch : raw) {
         const auto c = static_cast<unsigned char>(ch);
         const std::uint32_t cp = (c >= 0x80 && c < 0xA0) ? Cp1252High[c - 0x80] : c;

@@ -536,18 +536,23 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
     }
     if (song->events.size() != eventCount) return fail(changed);
 
-    // Lyrics: lyric events, or for karaoke files (@K/@T/@L tags) their text events.
+    // Lyrics: lyric events, or for karaoke files (@K/@T/@L tags) their text events, which
+    // carry the karaoke line marks ("/" a new line, "\\" a new paragraph) that lyric events
+    // copied beside them usually lack.
+    const auto isHeader = [](const auto& t) { return !t.second.empty() && t.second[0] == '@'; };
     song->karaoke = std::any_of(texts.begin(), texts.end(), [](const auto& t) {
         return t.second.size() >= 2 && t.second[0] == '@' &&
                (t.second[1] == 'K' || t.second[1] == 'T' || t.second[1] == 'L');
     });
     if (song->karaoke)
         for (const auto& t : texts) NoteKaraokeHeader(song->metadata, t.second);
-    auto& lyricSource = (song->karaoke && lyrics.empty()) ? texts : lyrics;
+    const bool karaokeTexts =
+        song->karaoke && std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return !isHeader(t); });
+    auto& lyricSource = karaokeTexts ? texts : lyrics;
     std::stable_sort(lyricSource.begin(), lyricSource.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& l : lyricSource) {
-        if (song->karaoke && !l.second.empty() && l.second[0] == '@') continue;
+        if (song->karaoke && isHeader(l)) continue;
         song->lyrics.push_back({tempoMap.timeAt(l.first).value_or(song->endTime), std::move(l.second)});
     }
     result.song = std::move(song);

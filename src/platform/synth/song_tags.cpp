@@ -11,13 +11,18 @@ namespace quavrel {
 
 namespace {
 
-std::string Clean(std::string_view raw) { return TrimBlanks(DecodeMidiText(raw)); }
-
-// A usable title from a raw name, or "" when it is blank or generic.
-std::string TitleFrom(std::string_view raw) {
-    std::string title = Clean(raw);
-    return IsGenericTitle(title) ? std::string() : title;
-}
+// Raw MIDI text decoded in the chosen encoding and trimmed.
+struct Cleaner {
+    TextEncoding encoding;
+    std::string operator()(std::string_view raw) const {
+        return TrimBlanks(DecodeMidiText(raw, LineBreaks::Drop, encoding));
+    }
+    // A usable title from a raw name, or "" when it is blank or generic.
+    std::string title(std::string_view raw) const {
+        std::string title = (*this)(raw);
+        return IsGenericTitle(title) ? std::string() : title;
+    }
+};
 
 std::string FirstOf(std::initializer_list<std::string> values) {
     for (const auto& v : values)
@@ -27,10 +32,10 @@ std::string FirstOf(std::initializer_list<std::string> values) {
 
 // Lyric text in the karaoke convention: "\" first starts a paragraph, "/" a line; line
 // breaks inside the text end lines too.
-void AddLyrics(const MidiSong& song, SongTags& tags) {
+void AddLyrics(const MidiSong& song, TextEncoding encoding, SongTags& tags) {
     std::string& plain = tags.lyrics;
     for (const TimedText& item : song.lyrics) {
-        std::string text = DecodeMidiText(item.text, LineBreaks::Keep);
+        std::string text = DecodeMidiText(item.text, LineBreaks::Keep, encoding);
         std::string lead;
         if (!text.empty() && (text[0] == '\\' || text[0] == '/')) {
             lead = text[0] == '\\' ? "\n\n" : "\n";
@@ -74,26 +79,27 @@ bool IsGenericTitle(std::string_view name) {
     return false;
 }
 
-SongTags DescribeSong(const MidiSong& song, const std::string& path) {
+SongTags DescribeSong(const MidiSong& song, const std::string& path, TextEncoding encoding) {
     const MidiMetadata& meta = song.metadata;
+    const Cleaner clean{encoding};
     const auto karaokeTitle = [&](std::size_t i) {
-        return i < meta.karaokeTitles.size() ? Clean(meta.karaokeTitles[i]) : std::string();
+        return i < meta.karaokeTitles.size() ? clean(meta.karaokeTitles[i]) : std::string();
     };
     std::string info;
     for (const auto& line : meta.karaokeInfo) {
-        const std::string text = Clean(line);
+        const std::string text = clean(line);
         if (!text.empty()) info += (info.empty() ? "" : "\n") + text;
     }
     SongTags tags;
-    tags.title = FirstOf({Clean(meta.riff.title), song.trackNames.empty() ? std::string() : TitleFrom(song.trackNames[0]),
-                          meta.karaokeTitles.empty() ? std::string() : TitleFrom(meta.karaokeTitles[0]),
-                          Clean(std::filesystem::path(path).stem().string())});
-    tags.artist = FirstOf({Clean(meta.riff.artist), karaokeTitle(1)});
-    tags.copyright = FirstOf({Clean(meta.riff.copyright), Clean(meta.copyright)});
-    tags.comment = FirstOf({Clean(meta.riff.comment), info});
-    tags.date = Clean(meta.riff.date);
-    tags.genre = Clean(meta.riff.genre);
-    AddLyrics(song, tags);
+    tags.title = FirstOf({clean(meta.riff.title), song.trackNames.empty() ? std::string() : clean.title(song.trackNames[0]),
+                          meta.karaokeTitles.empty() ? std::string() : clean.title(meta.karaokeTitles[0]),
+                          clean(std::filesystem::path(path).stem().string())});
+    tags.artist = FirstOf({clean(meta.riff.artist), karaokeTitle(1)});
+    tags.copyright = FirstOf({clean(meta.riff.copyright), clean(meta.copyright)});
+    tags.comment = FirstOf({clean(meta.riff.comment), info});
+    tags.date = clean(meta.riff.date);
+    tags.genre = clean(meta.riff.genre);
+    AddLyrics(song, encoding, tags);
     return tags;
 }
 

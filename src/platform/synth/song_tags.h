@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/synth/midi_text.h"
+
 namespace quavrel {
 
 struct MidiSong;
@@ -28,8 +30,8 @@ struct SongTags {
 
 // Title: the first track's name, unless it is blank or generic; then a karaoke file's
 // "@T" title; then the file name of `path` without its extension. The RIFF INFO of an
-// RMID file wins over everything the MIDI stream says.
-SongTags DescribeSong(const MidiSong& song, const std::string& path);
+// RMID file wins over everything the MIDI stream says. Texts are read in `encoding`.
+SongTags DescribeSong(const MidiSong& song, const std::string& path, TextEncoding encoding = TextEncoding::Auto);
 
 // Names that tools put where nobody typed a title: "untitled", "Track 1", "Untitled 3",
 // "Sequence"..., in any letter case. `name` is trimmed.

@@ -50,7 +50,6 @@ public:
 
     fluid_synth_t* synth() const { return synth_.get(); }
     const SynthOptions& options() const { return options_; }
-    int fontId() const { return fontId_; }
 
     // Switches reverb and chorus and sets the gain of a synthesiser not yet rendered with.
     void configure(bool effects, float gain);

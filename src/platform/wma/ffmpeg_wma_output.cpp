@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/ffmpeg/encode_mux.h"
 #include "platform/files/held_files.h"
 #include "platform/wma/ffmpeg_wma_codecs.h"
 
@@ -211,35 +212,21 @@ bool FFmpegOutput::EncodeFrame(std::string& reason) {
 }
 
 bool FFmpegOutput::Encode(AVFrame* frame, std::string& reason) {
-    int err = avcodec_send_frame(encoder_.get(), frame);
-    if (err < 0) {
-        reason = "the encoder refused the audio: " + ErrorText(err);
-        return false;
-    }
-    for (;;) {
-        err = avcodec_receive_packet(encoder_.get(), packet_.get());
-        if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return true;
-        if (err < 0) {
-            reason = "the encoder failed: " + ErrorText(err);
-            return false;
-        }
-        if (!WriteHeld(0, reason)) return false;
-        av_packet_move_ref(held_.get(), packet_.get());
-    }
+    // Each packet is held back until the next one comes: the last one's duration is cut by
+    // the padding of the final frame when the stream ends.
+    return ffmpeg::EncodeFrame(*encoder_, frame, *packet_, "the encoder",
+                               [this](AVPacket& packet, std::string& why) {
+                                   if (!WriteHeld(0, why)) return false;
+                                   av_packet_move_ref(held_.get(), &packet);
+                                   return true;
+                               },
+                               reason);
 }
 
 bool FFmpegOutput::WriteHeld(std::int64_t trim, std::string& reason) {
     if (!held_->data) return true;
     if (trim > 0 && held_->duration > trim) held_->duration -= trim;
-    av_packet_rescale_ts(held_.get(), encoder_->time_base, stream_->time_base);
-    held_->stream_index = stream_->index;
-    // Takes the packet's contents and leaves it blank.
-    const int err = av_interleaved_write_frame(muxer_.get(), held_.get());
-    if (err < 0) {
-        reason = "writing the file failed: " + ErrorText(err);
-        return false;
-    }
-    return true;
+    return ffmpeg::MuxPacket(*muxer_, *encoder_, *stream_, *held_, reason);
 }
 
 bool FFmpegOutput::EndWriting(std::string& reason) {
@@ -254,18 +241,7 @@ bool FFmpegOutput::EndWriting(std::string& reason) {
     if (ok && filled_ > 0) ok = EncodeFrame(why);
     if (ok) ok = Encode(nullptr, why);
     if (ok) ok = WriteHeld(padding_, why);
-    if (was == State::Writing) {
-        const int err = av_write_trailer(muxer_.get());
-        if (ok && err < 0) {
-            ok = false;
-            why = "completing the file failed: " + ErrorText(err);
-        }
-    }
-    std::string closeWhy;
-    if (!ffmpeg::CloseOutputFile(*muxer_, closeWhy) && ok) {
-        ok = false;
-        why = closeWhy;
-    }
+    ffmpeg::EndMuxing(*muxer_, was == State::Writing, ok, why);
     endResult_ = ok;
     endReason_ = why;
     reason = why;

@@ -48,7 +48,7 @@ struct TConfig {
     int opusbitratemode = 0;   // 0 VBR, 1 constrained VBR, 2 CBR
     int opusmode = 0;          // channels: Same As Original, Stereo, Mono
     int m4abitrate = 192;      // kbit/s, 64..320
-    int m4asrate = 0;          // index into SampleRateListB; 0 = Same As Original
+    int m4asrate = 0;          // index into AllRates(); 0 = Same As Original
     int m4amode = 0;           // channels: Same As Original, Stereo, Mono
     int alsowrite = 0;         // extra formats written from the same rendering: bit i = format i
     bool recurse = false;
@@ -64,6 +64,7 @@ struct TConfig {
     bool tags = true;            // write title, lyrics, ReplayGain... into every output
     int stems = 0;               // 0 off, 1 one stem per MIDI channel, 2 one per instrument (StemMode)
     bool labels = false;         // write notes.csv: every note as rendered
+    int textencoding = 0;        // MIDI texts: 0 auto, 1 UTF-8, 2 Windows-1252, 3 Shift-JIS
     int jobs = 0;              // files converted at the same time; 0 = one per core
 
     // Not stored: tag values for every file of one run (quavrel-convert --tag KEY=VALUE),
@@ -73,29 +74,8 @@ struct TConfig {
     bool operator==(const TConfig&) const = default;
 };
 
-// Output format index (`codec`): the order of the format box, WriterClasses and OutputExtensions.
+// Output format index (`codec`): the order of WriterClasses, and so of the format box.
 // New formats only ever join at the end, so stored indices keep their meaning.
 enum OutputFormatIndex : int { fmtMP3 = 0, fmtWMA, fmtOGG, fmtWAV, fmtAMR, fmtFLAC, fmtAPE, fmtOpus, fmtM4A, fmtCount };
-
-// Sample-rate lists the settings index into; index 0 ("Same As Original") is not stored here.
-inline constexpr int SampleRateListA[] = {48000, 44100, 32000, 22050, 16000, 11025, 8000};
-inline constexpr int SampleRateListB[] = {96000, 48000, 44100, 32000, 22050, 16000, 11025, 8000};
-// WAV sample widths for `wavbps` 1..5; 5 is 32-bit IEEE float.
-inline constexpr int WavBitDepthList[] = {8, 16, 24, 32, 32};
-
-// Bit-rate ranges of the Opus and AAC writers, in kbit/s; stored values are clamped to them.
-inline constexpr int OpusMinKbps = 32, OpusMaxKbps = 256;
-inline constexpr int M4AMinKbps = 64, M4AMaxKbps = 320;
-// The one rate Opus codes at: the pipeline resamples every Opus output to it.
-inline constexpr int OpusSampleRate = 48000;
-
-// Reads `list[index - 1]` for a 1-based settings index, clamped to the list so that
-// a hand-edited store never reads past a table.
-template <std::size_t N>
-constexpr int ListAt(const int (&list)[N], int index) {
-    if (index < 1) index = 1;
-    if (index > static_cast<int>(N)) index = static_cast<int>(N);
-    return list[index - 1];
-}
 
 }  // namespace quavrel

@@ -81,6 +81,7 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("tags", c.tags);
     visit("stems", c.stems);
     visit("labels", c.labels);
+    visit("textencoding", c.textencoding);
     visit("jobs", c.jobs);
 }
 

@@ -1,6 +1,8 @@
 #include "settings/store/stored_ranges.h"
 
 #include <iterator>
+#include <optional>
+#include <utility>
 
 namespace quavrel {
 
@@ -14,10 +16,14 @@ struct Range {
 };
 
 // The settings dialog's lists and sliders, the command line's ranges and the encoders'
-// limits; config.h names the tables the indexes point into.
-constexpr int LastIndexA = static_cast<int>(std::size(SampleRateListA));  // 0 is "Same As Original"
-constexpr int LastIndexB = static_cast<int>(std::size(SampleRateListB));
-constexpr int LastWavWidth = static_cast<int>(std::size(WavBitDepthList));
+// limits. The format rows (writers/*_writer.cpp, FormatOption) own these lists; the
+// settings sit below the writers and cannot read them, so their ends are repeated here
+// (Keep in sync: tests/writers/stored_ranges_rows_test.cpp compares them with the rows).
+constexpr int LastIndexA = 7;    // "Same As Original", then 48000..8000 (RatesUpTo48000)
+constexpr int LastIndexB = 8;    // "Same As Original", then 96000..8000 (AllRates)
+constexpr int LastWavWidth = 5;  // "Same As Original", 8, 16, 24, 32 bits, float
+constexpr int OpusMinKbps = 32, OpusMaxKbps = 256;
+constexpr int M4AMinKbps = 64, M4AMaxKbps = 320;
 constexpr int LastPlainMode = 2;  // Same As Original, Stereo, Mono
 constexpr int MaxStoredJobs = 64;
 
@@ -73,6 +79,12 @@ std::vector<ReplacedValue> ReplaceOutOfRangeValues(TConfig& cfg) {
         value = defaults.*r.field;
     }
     return replaced;
+}
+
+std::optional<std::pair<int, int>> StoredRange(const std::string& name) {
+    for (const Range& r : Ranges)
+        if (name == r.name) return std::pair{r.min, r.max};
+    return std::nullopt;
 }
 
 std::string DescribeReplacedValue(const ReplacedValue& value) {

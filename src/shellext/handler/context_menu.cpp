@@ -3,7 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/midi_files.h"
+#include "base/midi_files.h"
 #include "shellext/handler/detached_process.h"
 #include "shellext/handler/shell_texts.h"
 

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/replace_file.h"
+#include "base/whole_io.h"
 #include "shellext/handler/shell_texts.h"
 #include "shellext/registration/registration_error.h"
 
@@ -92,19 +94,14 @@ void ReplaceEntryFile(const std::string& requestedPath, const std::string& conte
     hidden.insert(0, 1, '.').append(".XXXXXX");
     TemporaryFile temp((target.parent_path() / hidden).string());
     if (!temp.ok()) Fail(requestedPath, std::strerror(errno));
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = write(temp.fd(), content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(requestedPath, std::strerror(errno));
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (const IoOutcome r = WriteWhole(temp.fd(), content.data(), content.size()); !r.ok)
+        Fail(requestedPath, std::strerror(r.nothing ? ENOSPC : r.error));
     if (fchmod(temp.fd(), mode) != 0) Fail(requestedPath, std::strerror(errno));
-    if (fsync(temp.fd()) != 0) Fail(requestedPath, std::strerror(errno));
-    if (temp.Close() != 0) Fail(requestedPath, std::strerror(errno));
-    if (rename(temp.path().c_str(), path.c_str()) != 0) Fail(requestedPath, std::strerror(errno));
+    const ReplaceOutcome r = ReplaceFromTemporary(temp.fd(), temp.path(), path, [&temp]() -> std::string {
+        return temp.Close() == 0 ? std::string() : std::strerror(errno);
+    });
+    if (r.failed == ReplaceOutcome::Check) Fail(requestedPath, r.refused);
+    if (r.failed != ReplaceOutcome::Done) Fail(requestedPath, std::strerror(r.error));
     temp.Committed();
 }
 

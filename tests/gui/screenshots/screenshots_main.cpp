@@ -17,7 +17,6 @@
 #include "app/wait_form.h"
 #include "gui_test_support.h"
 #include "app/settings/settings_form.h"
-#include "app/settings/settings_lists.h"
 
 using namespace quavrel;
 
@@ -93,7 +92,7 @@ int main(int argc, char** argv) {
     for (int node = 0; node < Tsettingsform::NodeCount; ++node) {
         settings.showNode(node);
         ok &= Save(settings, out, QStringLiteral("settings-") +
-                                      QString::fromLatin1(settings_lists::NavPageNames[static_cast<std::size_t>(node)]));
+                                      Tsettingsform::PageName(node));
     }
     settings.hide();
 

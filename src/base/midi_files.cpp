@@ -1,4 +1,4 @@
-#include "engine/midi_files.h"
+#include "base/midi_files.h"
 
 #include <array>
 #include <string_view>

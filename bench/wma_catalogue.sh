@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds a release tree of the writer libraries and times the WMA catalogue at start-up
-# (and the WMA writer on one minute of PCM). Usage: bench/wma_catalogue [runs]
+# (and the WMA writer on one minute of PCM). Usage: bench/wma_catalogue.sh [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}

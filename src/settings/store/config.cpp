@@ -1,1 +1,0 @@
-#include "settings/store/config.h"
