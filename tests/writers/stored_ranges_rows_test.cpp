@@ -4,6 +4,7 @@
 // would be replaced by its default at the next start (or a bad one kept).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace {
 
 struct NumberOption {
     std::string name;  // "MP3_mp3srate"
+    const WriterClass* format;
     const FormatOption* option;
 };
 
@@ -31,7 +33,7 @@ std::vector<NumberOption> NumberOptions() {
             std::string name = std::string(format->shortName) + "_" + option.key;
             for (char& c : name)
                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-            cases.push_back({name, &option});
+            cases.push_back({name, format, &option});
         }
     return cases;
 }
@@ -46,10 +48,19 @@ TEST_P(StoredRangeOfRow, CoversExactlyWhatTheRowOffers) {
         EXPECT_EQ(range->first, option.low);
         EXPECT_EQ(range->second, option.high);
     } else {
-        // A fresh install's settings: for a list that depends on another choice (the AMR
-        // bit rates on the rate) that is its longest.
+        // A list that depends on another choice of the format (the AMR bit rates on the
+        // rate) is stored within its longest form.
+        std::size_t longest = option.entries(TConfig{}).size();
+        if (option.cli == CliStyle::Deferred)
+            for (const FormatOption& other : GetParam().format->options)
+                if (&other != &option && other.kind == OptionKind::Choice)
+                    for (std::size_t i = 0; i < other.entries(TConfig{}).size(); ++i) {
+                        TConfig c;
+                        c.*other.number = static_cast<int>(i);
+                        longest = std::max(longest, option.entries(c).size());
+                    }
         EXPECT_EQ(range->first, 0);
-        EXPECT_EQ(range->second, static_cast<int>(option.entries(TConfig{}).size()) - 1);
+        EXPECT_EQ(range->second, static_cast<int>(longest) - 1);
     }
 }
 
