@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
@@ -172,6 +173,8 @@ void Tmainform::Convert() {
     settings_->setBusy(true);
     batchConfig_ = config_;
     outputAtConvert_ = config_.output;
+    batchRowIds_ = ids;
+    markWaitingRows();
     batchHost_ = std::make_unique<GuiBatchHost>(*this, *ProgressForm, std::move(ids));
     batch_ = std::make_unique<deco>(batchConfig_, *batchHost_, std::move(snapshot), CheckedCount, KeepFolderBase,
                                     CancelRequested);
@@ -193,6 +196,7 @@ void Tmainform::OnThread() {
     // The kept-structure rule may have added a "/" to the output folder: keep it unless
     // the user picked another folder meanwhile.
     if (config_.output == outputAtConvert_) config_.output = batchConfig_.output;
+    markRowsNotReached();
     ProgressForm->BatchFinished(batch_->CheckedCount(), batch_->FailedCount());
     batchThread_.reset();
     batchHost_.reset();
@@ -204,6 +208,34 @@ void Tmainform::OnThread() {
         close();
         exitWith(0);
     }
+}
+
+void Tmainform::markWaitingRows() {
+    TFileListModel* rows = VST->listModel();
+    for (int r = 0; r < rows->count(); ++r)
+        if (rows->isChecked(r)) rows->setStatus(r, WaitingStatus());
+}
+
+void Tmainform::markRowsNotReached() {
+    TFileListModel* rows = VST->listModel();
+    for (std::size_t i = 0; i < batchRowIds_.size(); ++i) {
+        const int row = rows->rowOfId(batchRowIds_[i]);
+        if (row < 0 || !batch_->Rows()[i].checked || !batch_->Status(i).empty()) continue;
+        // A cancel ended the batch before this file: it stays ticked for the next Convert.
+        rows->setStatus(row, QStringLiteral("Canceled"), tr("Not converted: the batch was cancelled before this file."));
+    }
+    batchRowIds_.clear();
+    showRowDetail();
+}
+
+void Tmainform::showRowDetail() {
+    const int row = VST->currentIndex().isValid() ? VST->currentIndex().row() : -1;
+    TFileListModel* rows = VST->listModel();
+    if (row < 0 || row >= rows->count() || rows->whyOf(row).isEmpty()) {
+        statusBar()->clearMessage();
+        return;
+    }
+    statusBar()->showMessage(rows->item(row).name + QStringLiteral(": ") + rows->whyOf(row));
 }
 
 void Tmainform::UpdateRowStatus(quint64 rowId, const QString& status, const QString& error) {
@@ -218,6 +250,7 @@ void Tmainform::UpdateRowStatus(quint64 rowId, const QString& status, const QStr
     const QModelIndex cell = rows->index(row, 0);
     VST->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
     VST->scrollTo(cell);
+    showRowDetail();
 }
 
 }  // namespace quavrel

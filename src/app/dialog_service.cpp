@@ -32,11 +32,21 @@ MsgResult DialogService::message(QWidget* owner, MsgIcon icon, const QString& ca
         case MsgIcon::Error: qicon = QMessageBox::Critical; break;
         case MsgIcon::Question: qicon = QMessageBox::Question; break;
     }
-    const auto qbuttons = buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+    QMessageBox::StandardButtons qbuttons = QMessageBox::Ok;
+    if (buttons == MsgButtons::YesNo) qbuttons = QMessageBox::Yes | QMessageBox::No;
+    if (buttons == MsgButtons::YesNoAll)
+        qbuttons = QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll;
     QMessageBox box(qicon, caption, text, qbuttons, OwnerOrActive(owner));
+    // Paths are long: the text may be selected and copied, and wraps inside the box.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     const int answer = box.exec();
-    if (buttons == MsgButtons::Ok) return MsgResult::Ok;
-    return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+    switch (answer) {
+        case QMessageBox::Yes: return MsgResult::Yes;
+        case QMessageBox::YesToAll: return MsgResult::YesToAll;
+        case QMessageBox::NoToAll: return MsgResult::NoToAll;
+        case QMessageBox::No: return MsgResult::No;
+        default: return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
+    }
 }
 
 QStringList DialogService::openFileNames(QWidget* owner, const QString& folder, const QString& filter) {
@@ -51,9 +61,9 @@ QString DialogService::existingDirectory(QWidget* owner, const QString& title, c
     return QFileDialog::getExistingDirectory(OwnerOrActive(owner), title, start, QFileDialog::ShowDirsOnly);
 }
 
-QString DialogService::saveFileName(QWidget* owner, const QString& folder, const QString& filter,
+QString DialogService::saveFileName(QWidget* owner, const QString& start, const QString& filter,
                                     const QString& defaultSuffix) {
-    QFileDialog dialog(OwnerOrActive(owner), QString(), folder, filter);
+    QFileDialog dialog(OwnerOrActive(owner), QString(), start, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);

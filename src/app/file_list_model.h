@@ -55,6 +55,8 @@ public:
     void setAllChecked(bool checked);
     // The status text, and why the file failed (shown as the status cell's tip).
     void setStatus(int row, const QString& status, const QString& why = QString());
+    // Why the row's file last failed (or was not converted); empty when it did not.
+    const QString& whyOf(int row) const { return rows_[static_cast<std::size_t>(row)].why; }
 
     // Removes the given rows (any order, duplicates allowed).
     void removeRowList(std::vector<int> rows);

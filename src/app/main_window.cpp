@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -333,6 +334,7 @@ void Tmainform::buildActions() {
     listEntry(QStringLiteral("Help"), AppIcon::Help, QKeySequence(Qt::Key_F1), &Tmainform::Contents1Click);
     connect(VST, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { listMenu_->popup(VST->viewport()->mapToGlobal(at)); });
+    connect(VST->selectionModel(), &QItemSelectionModel::currentChanged, this, &Tmainform::showRowDetail);
 }
 
 TFileListModel* Tmainform::listModel() const { return VST->listModel(); }

@@ -167,6 +167,12 @@ private:
     void applySameFolderState();
     // Sets a box from the program; a change runs its click handler, as a click would.
     void setBoxAsClick(QCheckBox* box, bool checked);
+    // Rows of this batch: ticked ones say "Waiting" at the start; those the batch never
+    // reached say "Canceled" at the end and keep their tick.
+    void markWaitingRows();
+    void markRowsNotReached();
+    // The status bar tells why the current row's file failed.
+    void showRowDetail();
 
     Options options_;
     TConfig config_;
@@ -210,6 +216,7 @@ private:
     // Cancel while the thread finishes its file), the host, the engine object, the thread.
     TConfig batchConfig_;
     std::string outputAtConvert_;
+    std::vector<quint64> batchRowIds_;  // the batch's rows, by their list ids
     std::unique_ptr<GuiBatchHost> batchHost_;
     std::unique_ptr<deco> batch_;
     std::unique_ptr<QThread> batchThread_;

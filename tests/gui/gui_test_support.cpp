@@ -47,8 +47,9 @@ QString ScriptedDialogs::existingDirectory(QWidget*, const QString&, const QStri
     return answer;
 }
 
-QString ScriptedDialogs::saveFileName(QWidget*, const QString&, const QString& filter, const QString&) {
+QString ScriptedDialogs::saveFileName(QWidget*, const QString& start, const QString& filter, const QString&) {
     fileDialogFilters.push_back(filter);
+    saveStarts.push_back(start);
     if (saveAnswers.empty()) return {};
     QString answer = saveAnswers.front();
     saveAnswers.pop_front();

@@ -43,6 +43,7 @@ public:
     std::deque<QStringList> fileAnswers;    // open dialogs; cancelled when empty
     std::deque<QString> folderAnswers;      // folder dialogs; cancelled when empty
     std::deque<QString> saveAnswers;        // save dialogs; cancelled when empty
+    std::vector<QString> saveStarts;        // where each save dialog opened
     std::vector<QString> fileDialogFilters;
     std::vector<QUrl> openedUrls;
     bool openUrlSucceeds = true;
