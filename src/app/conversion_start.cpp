@@ -184,8 +184,31 @@ void Tmainform::Convert() {
     connect(batchThread_.get(), &QThread::finished, this, &Tmainform::OnThread, Qt::QueuedConnection);
     batchThread_->start();
 
-    ProgressForm->BatchStarted(this, std::min(workers, std::max(CheckedCount, 1)));
+    double audioSeconds = 0;
+    for (int r = 0; r < rows->count(); ++r)
+        if (rows->isChecked(r)) audioSeconds += DurationSeconds(rows->item(r).duration);
+    failures_.clear();
+    summaryPending_ = true;
+    ProgressForm->BatchStarted(this, std::min(workers, std::max(CheckedCount, 1)), CheckedCount, audioSeconds);
     ProgressForm->exec();
+    // Closed with Ok after the batch: the failures are summed up now; after a Cancel, once
+    // the batch has ended (OnThread).
+    if (!ConversionRunning) showFailureSummary();
+}
+
+void Tmainform::showFailureSummary() {
+    if (!summaryPending_ || Automated) return;
+    summaryPending_ = false;
+    if (failures_.isEmpty()) return;
+    // The progress window's log is gone with it: what failed and why stays readable here
+    // (and in the row's status tip and the status bar).
+    QStringList lines;
+    constexpr int MostShown = 15;
+    for (int i = 0; i < failures_.size() && i < MostShown; ++i) lines << failures_[i];
+    if (failures_.size() > MostShown) lines << tr("... and %n more.", nullptr, static_cast<int>(failures_.size() - MostShown));
+    Dialogs().message(this, MsgIcon::Warning, tr("Conversion finished"),
+                      tr("%n file(s) could not be converted:", nullptr, static_cast<int>(failures_.size())) +
+                          QStringLiteral("\n\n") + lines.join(u'\n'));
 }
 
 void Tmainform::OnThread() {
@@ -201,6 +224,7 @@ void Tmainform::OnThread() {
     batchThread_.reset();
     batchHost_.reset();
     emit batchFinished();
+    if (!ProgressForm->isVisible()) showFailureSummary();
     if (Automated) {
         ProgressForm->done(QDialog::Accepted);
         // Interrupted: the program ends without its closing steps, as a run that could not start.
@@ -243,6 +267,8 @@ void Tmainform::UpdateRowStatus(quint64 rowId, const QString& status, const QStr
     const int row = rows->rowOfId(rowId);
     if (row < 0) return;
     rows->setStatus(row, status, error);
+    if (status == QLatin1String("Failed!"))
+        failures_ << rows->item(row).path + (error.isEmpty() ? QString() : QStringLiteral("\n    ") + error);
     if (status != QLatin1String("Processing...")) {
         rows->setChecked(row, false);  // a finished row, whatever its result
         validatecheckbox();

@@ -20,5 +20,7 @@ inline QString WaitingStatus() { return QStringLiteral("Waiting"); }
 QString StripExtension(const QString& fileName);
 // Whole seconds as "%.2d:%.2d:%.2d" (hours grow past two digits when needed).
 QString FormatDuration(int seconds);
+// The seconds a FormatDuration text stands for; 0 for anything else.
+int DurationSeconds(const QString& text);
 
 }  // namespace quavrel

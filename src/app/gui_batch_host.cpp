@@ -68,6 +68,10 @@ void GuiBatchHost::updateRowStatus(int row, const std::string& status, const std
             progress_.fileStarted(row, QStringLiteral("Current File: ") + path);
         } else {
             progress_.fileEnded(row);
+            // Every file leaves a line, not only those that failed or were cancelled.
+            const int listRow = main_.listModel()->rowOfId(id);
+            if (listRow >= 0 && shown == QLatin1String("Done!"))
+                progress_.addLog(tr("Converted: %1").arg(main_.listModel()->item(listRow).path));
         }
     });
 }

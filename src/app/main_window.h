@@ -173,6 +173,8 @@ private:
     void markRowsNotReached();
     // The status bar tells why the current row's file failed.
     void showRowDetail();
+    // After a batch with failures, once the progress window has closed: which and why.
+    void showFailureSummary();
 
     Options options_;
     TConfig config_;
@@ -217,6 +219,8 @@ private:
     TConfig batchConfig_;
     std::string outputAtConvert_;
     std::vector<quint64> batchRowIds_;  // the batch's rows, by their list ids
+    QStringList failures_;              // this batch's failed files with their reasons
+    bool summaryPending_ = false;
     std::unique_ptr<GuiBatchHost> batchHost_;
     std::unique_ptr<deco> batch_;
     std::unique_ptr<QThread> batchThread_;
