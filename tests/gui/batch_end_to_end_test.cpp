@@ -18,6 +18,7 @@
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
 #include "app/progress_form.h"
+#include "engine/formats_written.h"
 #include "gui_test_support.h"
 #include "support/temp_dir.h"
 
@@ -351,6 +352,29 @@ TEST_F(BatchFixture, FailedFileIsLoggedWithItsReasonOnTheRow) {
     EXPECT_EQ(Probe(out + "/fine.ape"), "ape,44100,2");
     EXPECT_TRUE(w.progressForm()->logText().contains("Conversion failed for: " + broken));
     EXPECT_TRUE(w.progressForm()->logText().contains("Failed to convert 1 file(s)."));
+}
+
+// A source that broke after it was listed, with two formats to write: the cause is the
+// source's, so the row and the log name the source and the cause, never an output file.
+TEST_F(BatchFixture, BrokenSourceIsNamedWithItsCauseNotAnOutput) {
+    open([](TConfig& c) {
+        c.codec = fmtWAV;
+        c.alsowrite = WithAlsoWrite(c.alsowrite, fmtFLAC, true);
+    });
+    Tmainform& w = f->window();
+    const QString broken = midi("in/gone.mid", 1);
+    w.addfile(broken);
+    std::filesystem::remove(dir.file("in/gone.mid"));  // vanished after it was listed
+    convertAndWait();
+    EXPECT_EQ(f->rows().item(0).status, "Failed!");
+    const QString why = f->rows().whyOf(0);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(why.contains(QString::fromStdString(out))) << why.toStdString();
+    const QString log = w.progressForm()->logText();
+    EXPECT_TRUE(log.contains("Conversion failed for: " + broken + ": " + why)) << log.toStdString();
+    // The summary after the window closed says the same.
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages.back().text.contains(broken)) << dialogs.messages.back().text.toStdString();
 }
 
 }  // namespace
