@@ -55,20 +55,50 @@ private:
 
 // ---- Conversion list ----
 
-bool Tmainform::addfile(const QString& filePath) { return VST->listModel()->addfile(filePath); }
+bool Tmainform::addfile(const QString& filePath) {
+    TFileListModel* rows = VST->listModel();
+    if (rows->contains(filePath)) {
+        ++tally_.listed;
+        return false;
+    }
+    const bool added = rows->addfile(filePath);
+    ++(added ? tally_.added : tally_.unreadable);
+    return added;
+}
+
+void Tmainform::beginAddTally() { tally_ = AddTally{}; }
+
+void Tmainform::reportAddTally() {
+    const AddTally t = tally_;
+    tally_ = AddTally{};
+    if (t.added + t.listed + t.unreadable + t.notMidi == 0) return;
+    QStringList skipped;
+    if (t.notMidi) skipped << tr("%n not MIDI (by extension)", nullptr, t.notMidi);
+    if (t.unreadable) skipped << tr("%n could not be read as MIDI", nullptr, t.unreadable);
+    if (t.listed) skipped << tr("%n already in the list", nullptr, t.listed);
+    QString text = tr("Added %n file(s).", nullptr, t.added);
+    if (!skipped.isEmpty()) text += u' ' + tr("Skipped: %1.").arg(skipped.join(QStringLiteral(", ")));
+    rowDetailShown_ = false;
+    statusBar()->showMessage(text);
+}
 
 void Tmainform::validatecheckbox() { VST->validatecheckbox(); }
 
 void Tmainform::AddFiles() {
+    beginAddTally();
     const QStringList chosen = Dialogs().openFileNames(this, QFile::decodeName(config_.recent.c_str()),
                                                        QtFileFilter(QString::fromLatin1(MidiFilter)));
     if (chosen.isEmpty()) return;
     config_.recent = QFile::encodeName(WithTrailingSlash(QFileInfo(chosen.first()).absolutePath())).toStdString();
     for (const QString& file : chosen) {
+        if (QFileInfo(file).isDir()) {
+            PendingFolders.append(file);
+            continue;
+        }
         addfile(file);
-        if (QFileInfo(file).isDir()) PendingFolders.append(file);
     }
     processfolder();
+    reportAddTally();
 }
 
 bool Tmainform::refuseWhileRunning() {
@@ -256,9 +286,12 @@ void Tmainform::showRowDetail() {
     const int row = VST->currentIndex().isValid() ? VST->currentIndex().row() : -1;
     TFileListModel* rows = VST->listModel();
     if (row < 0 || row >= rows->count() || rows->whyOf(row).isEmpty()) {
-        statusBar()->clearMessage();
+        // Only a detail of this kind goes: what the last Add said stays until replaced.
+        if (rowDetailShown_) statusBar()->clearMessage();
+        rowDetailShown_ = false;
         return;
     }
+    rowDetailShown_ = true;
     statusBar()->showMessage(rows->item(row).name + QStringLiteral(": ") + rows->whyOf(row));
 }
 

@@ -45,6 +45,7 @@ public:
     const TFilesItem& item(int row) const { return rows_[static_cast<std::size_t>(row)].item; }
     quint64 rowId(int row) const { return rows_[static_cast<std::size_t>(row)].id; }
     int rowOfId(quint64 id) const;  // -1 when the row is gone
+    bool contains(const QString& path) const { return paths_.contains(path); }
     int count() const { return static_cast<int>(rows_.size()); }
     int checkedCount() const { return checkedCount_; }
     // validatecheckbox's rule: at least one row and none unchecked.

@@ -18,8 +18,10 @@ void Tmainform::AddFolder1Click() {
                                                        QFile::decodeName(config_.recent.c_str()));
     if (chosen.isEmpty()) return;
     config_.recent = QFile::encodeName(chosen).toStdString();
+    beginAddTally();
     PendingFolders.append(chosen);
     processfolder();
+    reportAddTally();
 }
 
 void Tmainform::processfolder() {
@@ -48,6 +50,7 @@ void Tmainform::AddScannedFile(const QString& filePath) { addfile(filePath); }
 void Tmainform::onterminate() {
     if (!scanThread_) return;
     scanThread_->wait();
+    tally_.notMidi += scanThread_->notMidiFiles();
     scanThread_.reset();
     VST->listModel()->endUpdate();
     WaitForm->hide();

@@ -173,6 +173,10 @@ private:
     void markRowsNotReached();
     // The status bar tells why the current row's file failed.
     void showRowDetail();
+    // Files offered to the list by one command (Add, a drop, a scan) and what became of
+    // them; said in the status bar when the command has ended, so nothing is skipped unseen.
+    void beginAddTally();
+    void reportAddTally();
     // After a batch with failures, once the progress window has closed: which and why.
     void showFailureSummary();
 
@@ -220,6 +224,10 @@ private:
     std::string outputAtConvert_;
     std::vector<quint64> batchRowIds_;  // the batch's rows, by their list ids
     QStringList failures_;              // this batch's failed files with their reasons
+    struct AddTally {
+        int added = 0, listed = 0, unreadable = 0, notMidi = 0;
+    } tally_;
+    bool rowDetailShown_ = false;
     bool summaryPending_ = false;
     std::unique_ptr<GuiBatchHost> batchHost_;
     std::unique_ptr<deco> batch_;

@@ -39,7 +39,8 @@ void CThread::run() {
     for (const QString& f : folders_) folders.push_back(QFile::encodeName(f).toStdString());
     ScanMessages messages(main_);
     ScanPendingFolders(folders, recurse_, ScanCancelRequested,
-                       [this](const std::string& found) { AddScannedFile(QFile::decodeName(found.c_str())); }, &messages);
+                       [this](const std::string& found) { AddScannedFile(QFile::decodeName(found.c_str())); }, &messages,
+                       &notMidi_);
 }
 
 void CThread::AddScannedFile(const QString& path) {

@@ -2,6 +2,8 @@
 // the settings and help commands, closing, and the list commands while a batch runs.
 #include <gtest/gtest.h>
 
+#include <QStatusBar>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -291,6 +293,32 @@ TEST(MainWindow, BrowseAndOpenFolderUseTheDesktop) {
     w.openfolderClick();
     ASSERT_EQ(dialogs.openedUrls.size(), 1u);
     EXPECT_EQ(dialogs.openedUrls[0].toLocalFile().toStdString(), dir.path().string());
+}
+
+// Add Folder on 3 MIDI files and 4 others: the 3 are added and the status bar says what was
+// skipped and why; Add file(s) says so too for a chosen file that is not MIDI inside.
+TEST(MainWindow, AddingSaysHowManyFilesWereSkippedAndWhy) {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    for (const char* name : {"a.mid", "b.kar", "c.midi"}) WriteFakeMidi(dir.file(name));
+    for (const char* name : {"notes.txt", "cover.jpg", "song.mp3", "readme"}) WriteFileBytes(dir.file(name), "x");
+    WriteFileBytes(dir.file("fake.mid"), "not MIDI inside");
+    MainWindowFixture f;
+    Tmainform& w = f.window();
+    dialogs.folderAnswers.push_back(QString::fromStdString(dir.path().string()));
+    w.AddFolder1Click();
+    EXPECT_EQ(f.rows().count(), 3);
+    const QString said = w.statusBar()->currentMessage();
+    EXPECT_TRUE(said.contains("Added 3 file(s).")) << said.toStdString();
+    EXPECT_TRUE(said.contains("4 not MIDI (by extension)")) << said.toStdString();
+    EXPECT_TRUE(said.contains("1 could not be read as MIDI")) << said.toStdString();
+
+    dialogs.fileAnswers.push_back({QString::fromStdString(dir.file("fake.mid")), QString::fromStdString(dir.file("a.mid"))});
+    w.AddFiles();
+    const QString again = w.statusBar()->currentMessage();
+    EXPECT_TRUE(again.contains("Added 0 file(s).")) << again.toStdString();
+    EXPECT_TRUE(again.contains("1 could not be read as MIDI")) << again.toStdString();
+    EXPECT_TRUE(again.contains("1 already in the list")) << again.toStdString();
 }
 
 TEST(MainWindow, AddFilesAddsTheChosenFilesAndRemembersTheFolder) {
