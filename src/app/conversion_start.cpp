@@ -86,7 +86,7 @@ void Tmainform::validatecheckbox() { VST->validatecheckbox(); }
 
 void Tmainform::AddFiles() {
     beginAddTally();
-    const QStringList chosen = Dialogs().openFileNames(this, QFile::decodeName(config_.recent.c_str()),
+    const QStringList chosen = Dialogs().openFileNames(this, dialogStart(config_.recent),
                                                        QtFileFilter(QString::fromLatin1(MidiFilter)));
     if (chosen.isEmpty()) return;
     config_.recent = QFile::encodeName(WithTrailingSlash(QFileInfo(chosen.first()).absolutePath())).toStdString();
@@ -165,7 +165,7 @@ void Tmainform::selectpathClick() {
     const std::string typed = QFile::encodeName(path->text()).toStdString();
     if (IsExistingFolder(typed)) config_.output = typed;
     const QString chosen = Dialogs().existingDirectory(this, QStringLiteral("Select Directory"),
-                                                       QFile::decodeName(config_.output.c_str()));
+                                                       dialogStart(config_.output));
     if (chosen.isEmpty()) return;
     config_.output = QFile::encodeName(chosen).toStdString();
     path->setText(chosen);
@@ -186,7 +186,13 @@ void Tmainform::Convert() {
     }
 
     // The five checks in order; the first that fails is shown and nothing starts.
-    const ConvertPlan plan = ConvertChecks(config_, ConversionRunning, keepfolders->isChecked(), snapshot);
+    ConvertPlan plan = ConvertChecks(config_, ConversionRunning, keepfolders->isChecked(), snapshot);
+    // A missing output folder (the default Music folder on a first start) is offered for
+    // creation before its refusal is shown.
+    if (plan.refusal && plan.refusal->text == MissingOutputFolderText &&
+        offerToCreateFolder(QFile::decodeName(config_.output.c_str())))
+        plan = ConvertChecks(config_, ConversionRunning, keepfolders->isChecked(), snapshot);
+    refreshSoundFontBar();
     if (plan.refusal) {
         const ConvertRefusal& r = *plan.refusal;
         Dialogs().message(r.ownedByMainWindow ? this : nullptr,

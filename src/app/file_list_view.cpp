@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -121,6 +122,17 @@ void TFileListView::placeCheckAllBox() {
     const QSize box = CheckBox1->sizeHint();
     const int hh = std::max(header()->height(), 24);
     CheckBox1->setGeometry(4, (hh - box.height()) / 2, box.width(), box.height());
+}
+
+QString TFileListView::EmptyHint() { return tr("Drop MIDI files or folders here"); }
+
+void TFileListView::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    if (model_->count() > 0) return;
+    // An empty list says how to fill it, in the theme's colour for hints.
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, EmptyHint());
 }
 
 void TFileListView::resizeEvent(QResizeEvent* event) {

@@ -47,12 +47,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;  // the hint on an empty list
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void placeCheckAllBox();
+public:
+    // What an empty list says in its middle.
+    static QString EmptyHint();
+private:
 
     TFileListModel* model_;
     QCheckBox* CheckBox1;

@@ -15,7 +15,7 @@ namespace quavrel {
 
 void Tmainform::AddFolder1Click() {
     const QString chosen = Dialogs().existingDirectory(this, QStringLiteral("Select Directory"),
-                                                       QFile::decodeName(config_.recent.c_str()));
+                                                       dialogStart(config_.recent));
     if (chosen.isEmpty()) return;
     config_.recent = QFile::encodeName(chosen).toStdString();
     beginAddTally();

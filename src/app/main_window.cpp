@@ -152,6 +152,8 @@ void Tmainform::FormCreate() {
                           QString::fromLatin1(WMACatalogue::RuntimeMissingText));
     }
     settings_->refreshWmaLists();
+    refreshSoundFontBar();
+    connect(settings_.get(), &QDialog::finished, this, &Tmainform::refreshSoundFontBar);
 
     PendingFolders.clear();
 }
@@ -162,6 +164,7 @@ void Tmainform::buildControls() {
     layout->setContentsMargins(6, 4, 6, 6);
     layout->setSpacing(4);
 
+    layout->addWidget(buildSoundFontBar(central));
     VST = new TFileListView(central);
     VST->setObjectName(QStringLiteral("VST"));
     // The list gives way first when the window is small: at the minimum size it still shows
@@ -211,7 +214,8 @@ void Tmainform::buildControls() {
     Button3->setObjectName(QStringLiteral("Button3"));
     path = new QLineEdit(QStringLiteral("..."), central);
     path->setObjectName(QStringLiteral("path"));
-    path->setReadOnly(true);
+    // A typed folder is taken when the box is left or Enter is pressed (see pathEdited).
+    path->setToolTip(tr("Type a folder and press Enter, or choose one with Browse"));
     selectpath = new QPushButton(QStringLiteral("Browse"), central);
     selectpath->setObjectName(QStringLiteral("selectpath"));
     openfolder = new QPushButton(QStringLiteral("Open Folder"), central);
@@ -245,6 +249,7 @@ void Tmainform::buildControls() {
     connect(formatbox, &QComboBox::currentIndexChanged, this, &Tmainform::formatboxChange);
     connect(Button3, &QPushButton::clicked, this, &Tmainform::Button3Click);
     connect(selectpath, &QPushButton::clicked, this, &Tmainform::selectpathClick);
+    connect(path, &QLineEdit::editingFinished, this, &Tmainform::pathEdited);
     connect(openfolder, &QPushButton::clicked, this, &Tmainform::openfolderClick);
     connect(keepfolders, &QCheckBox::clicked, this, &Tmainform::keepfoldersClick);
     connect(samefolder, &QCheckBox::clicked, this, &Tmainform::samefolderClick);

@@ -116,6 +116,7 @@ public:
     QCheckBox* sameFolderBox() const { return samefolder; }
     QToolBar* toolBar() const { return toolbar_; }
     QHBoxLayout* previewRow() const { return previewRow_; }
+    QWidget* soundFontBar() const { return soundFontBar_; }
     TPreviewPlayer* previewPlayer() const { return preview_; }
     UpdateCheck* updateCheck() const { return updateCheck_; }
     QMenu* toolsMenu() const { return toolsMenu_; }
@@ -127,6 +128,8 @@ public:
     bool batchRunning() const;
     const QString& versionText() const { return VersionText; }
     QString helpFilePath() const;
+    // Where an open or folder dialog starts: the remembered folder, else home.
+    QString dialogStart(const std::string& remembered) const;
 
     // Called on the main thread by the batch host for the row with `rowId`.
     // `error` says why a file failed; the row's status shows it as its tip.
@@ -177,6 +180,13 @@ private:
     // them; said in the status bar when the command has ended, so nothing is skipped unseen.
     void beginAddTally();
     void reportAddTally();
+    // A missing folder: asks to create it and does. True when the folder exists now.
+    bool offerToCreateFolder(const QString& folder);
+    // The folder box was typed into.
+    void pathEdited();
+    // The bar over the list that says there is no usable SoundFont, with a button to pick one.
+    QWidget* buildSoundFontBar(QWidget* parent);
+    void refreshSoundFontBar();
     // After a batch with failures, once the progress window has closed: which and why.
     void showFailureSummary();
 
@@ -213,6 +223,8 @@ private:
     QCheckBox* keepfolders = nullptr;
     QCheckBox* samefolder = nullptr;
     QMenu* listMenu_ = nullptr;
+    QWidget* soundFontBar_ = nullptr;
+    class QLabel* soundFontText_ = nullptr;
 
     std::unique_ptr<Tsettingsform> settings_;
     TWaitForm* WaitForm = nullptr;

@@ -40,7 +40,7 @@ ConvertPlan ConvertChecks(TConfig& cfg, bool conversionRunning, bool keepStructu
     if (const std::string problem = RegularFileProblem(cfg.soundfont); !problem.empty())
         return Refuse("The SoundFont " + cfg.soundfont + " cannot be used: " + problem, "Error!", MessageIcon::Error);
     if (!cfg.samefolder && !IsExistingFolder(cfg.output))
-        return Refuse("Output folder does not exists! Please select another folder.", "Error!", MessageIcon::Error);
+        return Refuse(MissingOutputFolderText, "Error!", MessageIcon::Error);
     if (rows.empty())
         return Refuse("Conversion list is empty. Please add files before start conversion.", "Warning!",
                       MessageIcon::Warning);

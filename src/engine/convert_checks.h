@@ -13,6 +13,9 @@ namespace quavrel {
 enum class MessageIcon { Warning, Error };
 
 // One refusal of Convert: the message box to show (a single OK button).
+// The refusal of a missing output folder (the front end may offer to create the folder).
+inline constexpr const char* MissingOutputFolderText = "Output folder does not exists! Please select another folder.";
+
 struct ConvertRefusal {
     std::string text;
     std::string caption;

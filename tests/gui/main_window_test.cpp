@@ -2,6 +2,7 @@
 // the settings and help commands, closing, and the list commands while a batch runs.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QStatusBar>
 
 #include <QAbstractButton>
@@ -319,6 +320,42 @@ TEST(MainWindow, AddingSaysHowManyFilesWereSkippedAndWhy) {
     EXPECT_TRUE(again.contains("Added 0 file(s).")) << again.toStdString();
     EXPECT_TRUE(again.contains("1 could not be read as MIDI")) << again.toStdString();
     EXPECT_TRUE(again.contains("1 already in the list")) << again.toStdString();
+}
+
+// A first start: nothing remembered, so the dialogs open at home; a typed folder is used,
+// a missing one is offered for creation; a missing SoundFont is said at once.
+TEST(MainWindow, FirstStartDialogsTypedFolderAndSoundFontBar) {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    MainWindowFixture f([&](TConfig& c) {
+        c.recent.clear();
+        c.soundfont = dir.file("missing.sf2");
+    });
+    Tmainform& w = f.window();
+    EXPECT_EQ(w.dialogStart(w.config().recent), QDir::homePath());
+    ASSERT_NE(w.soundFontBar(), nullptr);
+    EXPECT_FALSE(w.soundFontBar()->isHidden());
+    const auto* text = w.soundFontBar()->findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains(QString::fromStdString(dir.file("missing.sf2"))));
+    EXPECT_NE(w.soundFontBar()->findChild<QPushButton*>("chooseSoundFont"), nullptr);
+
+    // Typed: an existing folder is taken as it is.
+    w.pathBox()->setText(QString::fromStdString(dir.path().string()));
+    emit w.pathBox()->editingFinished();
+    EXPECT_EQ(w.config().output, dir.path().string());
+    // A missing one: No keeps the folder before, Yes creates it.
+    const std::string fresh = dir.file("new/Music");
+    dialogs.answers.push_back(MsgResult::No);
+    w.pathBox()->setText(QString::fromStdString(fresh));
+    emit w.pathBox()->editingFinished();
+    EXPECT_EQ(w.config().output, dir.path().string());
+    EXPECT_EQ(w.pathBox()->text().toStdString(), dir.path().string());
+    w.pathBox()->setText(QString::fromStdString(fresh));
+    emit w.pathBox()->editingFinished();
+    EXPECT_EQ(w.config().output, fresh);
+    EXPECT_TRUE(std::filesystem::is_directory(fresh));
+    EXPECT_TRUE(dialogs.messages.back().text.contains(QString::fromStdString(fresh)));
 }
 
 TEST(MainWindow, AddFilesAddsTheChosenFilesAndRemembersTheFolder) {
