@@ -94,6 +94,14 @@ void Tmainform::WMDropFiles(const QStringList& paths) {
     reportAddTally();
 }
 
+void Tmainform::HandedOver(const QStringList& paths) {
+    // The window comes to the front with the files, as if they had been dropped on it.
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    WMDropFiles(paths);
+}
+
 void Tmainform::dragEnterEvent(QDragEnterEvent* event) {
     if (!LocalPaths(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }

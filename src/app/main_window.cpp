@@ -406,7 +406,9 @@ void Tmainform::FormClose() {
     config_.height = height();
     for (int c = 0; c < 4; ++c) config_.col[c] = VST->header()->sectionSize(c);
     if (settings_) settings_->hide();
-    SaveSettings(config_, settingsLoad_);
+    // An unattended run may end while a window of the same user is open: it leaves that
+    // window's settings alone, as a second window does.
+    SaveSettings(config_, settingsLoad_, options_.saveChangedOnly || Automated);
     settings_.reset();
     preview_->FreeReader();  // silenced before the engine goes
     FreeAudio();

@@ -54,6 +54,9 @@ struct MainWindowOptions {
     QString helpFile;
     // Where the update check asks for the newest version; empty: the maker's site.
     QUrl updateQuery;
+    // Another window of this user may run beside this one: at exit only the settings this
+    // window changed are saved, the others stay as stored.
+    bool saveChangedOnly = false;
 };
 
 class Tmainform : public QMainWindow {
@@ -99,6 +102,8 @@ public:
     void CheckUpdates(bool report);
     // Files and folders dropped from the file manager (or given like them).
     void WMDropFiles(const QStringList& paths);
+    // A later start of the program handed its files and folders to this window.
+    void HandedOver(const QStringList& paths);
 
     // State read by tests, the screenshots and the helpers.
     TConfig& config() { return config_; }

@@ -85,7 +85,8 @@ void WriteMidiFile(const std::string& path, int seconds) {
 void WriteSoundFont(const std::string& path) { WriteFileBytes(path, MakeSoundFont()); }
 
 MainWindowFixture::MainWindowFixture(std::function<void(TConfig&)> adjust, bool realProbe, QUrl updateQuery,
-                                     const QStringList& storedLines) {
+                                     const QStringList& storedLines,
+                                     std::function<void(Tmainform::Options&)> moreOptions) {
     ClearStoredSettings();  // every window starts as on a first start
     if (!storedLines.isEmpty()) {
         QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Quavrel"));
@@ -110,6 +111,7 @@ MainWindowFixture::MainWindowFixture(std::function<void(TConfig&)> adjust, bool 
         cfg.jobs = 1;  // one file at a time unless a test asks for more
         if (adjust) adjust(cfg);
     };
+    if (moreOptions) moreOptions(options);
     window_ = std::make_unique<Tmainform>(std::move(options));
     if (!realProbe) window_->listModel()->setProbe(HeaderOnlyProbe);
 }

@@ -68,8 +68,10 @@ class MainWindowFixture {
 public:
     // `updateQuery`: where the update check asks (default: a local port nobody listens on).
     // `storedLines`: "key=value" lines written into the emptied store before the window loads it.
+    // `options`: changes to the window's options before it is made.
     explicit MainWindowFixture(std::function<void(TConfig&)> adjust = {}, bool realProbe = false, QUrl updateQuery = {},
-                               const QStringList& storedLines = {});
+                               const QStringList& storedLines = {},
+                               std::function<void(Tmainform::Options&)> options = {});
     ~MainWindowFixture();
     Tmainform& window() { return *window_; }
     TFileListModel& rows() { return *window_->listModel(); }

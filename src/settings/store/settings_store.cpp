@@ -239,6 +239,12 @@ void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded) {
     store.sync();
 }
 
+std::vector<std::string> StoredValueNames() {
+    std::vector<std::string> names;
+    VisitValues(TConfig{}, [&](const std::string& name, const auto&) { names.push_back(name); });
+    return names;
+}
+
 std::string StoredProgramPath() {
     QSettings store(Organisation, Application);
     store.beginGroup(Group);

@@ -31,6 +31,8 @@ struct UnloadedValues {
 void LoadConfig(TConfig& cfg);
 // Writes every value in the fixed order, except the unloaded values that are unchanged.
 void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded = {});
+// The names of every stored value, in the fixed order.
+std::vector<std::string> StoredValueNames();
 // The user's Music folder; empty when there is none.
 std::string GetMyMusicFolder();
 // The stored `path` value, found whatever the letter case of its key ("Path", "path"...);
