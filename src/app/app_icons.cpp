@@ -29,6 +29,7 @@ QStringList ThemeNames(AppIcon which) {
         // Play and Stop are always our own pictures: several themes draw them in pale grey,
         // which looks like a disabled button in the preview strip.
         case AppIcon::Play:
+        case AppIcon::Pause:
         case AppIcon::Stop: return {};
     }
     return {};
@@ -150,6 +151,11 @@ void Paint(QPainter& p, AppIcon which) {
         case AppIcon::Stop:
             p.setBrush(ink);
             p.drawRoundedRect(QRectF(6, 6, 20, 20), 2, 2);
+            break;
+        case AppIcon::Pause:
+            p.setBrush(ink);
+            p.drawRoundedRect(QRectF(7, 5, 7, 22), 1.5, 1.5);
+            p.drawRoundedRect(QRectF(18, 5, 7, 22), 1.5, 1.5);
             break;
         case AppIcon::AudioFormat:
         case AppIcon::Program:

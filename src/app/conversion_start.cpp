@@ -20,6 +20,7 @@
 #include "app/gui_batch_host.h"
 #include "app/interrupt_notifier.h"
 #include "app/main_window.h"
+#include "app/preview/preview_player.h"
 #include "app/progress_form.h"
 #include "engine/batch.h"
 #include "engine/convert_checks.h"
@@ -118,6 +119,7 @@ void Tmainform::DeleteSelected() {
 
 void Tmainform::Clear() {
     if (refuseWhileRunning()) return;
+    preview_->Reset();  // the file it played is gone from the list
     VST->listModel()->clear();
     validatecheckbox();
 }

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,6 +46,7 @@
 #include "app/wait_form.h"
 #include "engine/audio_engine.h"
 #include "engine/batch.h"
+#include "engine/midi_reader.h"
 #include "engine/formats_written.h"
 #include "engine/output_paths.h"
 #include "app/settings/settings_form.h"
@@ -304,11 +306,32 @@ void Tmainform::buildActions() {
     file->addSeparator();
     QAction* exit = action(QStringLiteral("Exit"), AppIcon::Delete, QKeySequence(QStringLiteral("Alt+F4")), &Tmainform::Exit1Click);
     exit->setIcon(QIcon());
+    // The desktop's own keys beside the ones the window always had (Ctrl+Q for Quit).
+    exit->setShortcuts(QList<QKeySequence>{QKeySequence(QStringLiteral("Alt+F4"))} + QKeySequence::keyBindings(QKeySequence::Quit));
+    exit->setObjectName(QStringLiteral("Exit1"));
     file->addAction(exit);
     QMenu* act = menuBar()->addMenu(QStringLiteral("&Action"));
     act->addAction(action(QStringLiteral("Convert"), AppIcon::Convert, QKeySequence(Qt::Key_F5), &Tmainform::Convert));
     act->addSeparator();
-    act->addAction(action(QStringLiteral("Settings"), AppIcon::Settings, QKeySequence(QStringLiteral("Ctrl+S")), &Tmainform::settingsbuttonClick));
+    QAction* settingsEntry =
+        action(QStringLiteral("Settings"), AppIcon::Settings, QKeySequence(QStringLiteral("Ctrl+S")), &Tmainform::settingsbuttonClick);
+    settingsEntry->setShortcuts(QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+S"))} +
+                                QKeySequence::keyBindings(QKeySequence::Preferences));
+    act->addAction(settingsEntry);
+    act->addSeparator();
+    // Ctrl+A adds files, as it always did: selecting every row takes Ctrl+Shift+A.
+    QAction* selectAll = action(tr("Select All"), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+Shift+A")),
+                                &Tmainform::SelectAllRows);
+    selectAll->setIcon(QIcon());
+    selectAll->setObjectName(QStringLiteral("SelectAll"));
+    act->addAction(selectAll);
+    QAction* pause = action(tr("Play/Pause Preview"), AppIcon::Pause, QKeySequence(Qt::Key_MediaTogglePlayPause),
+                            &Tmainform::PausePreview);
+    pause->setShortcuts({QKeySequence(Qt::Key_MediaTogglePlayPause), QKeySequence(Qt::Key_MediaPlay),
+                         QKeySequence(Qt::Key_MediaPause)});
+    act->addAction(pause);
+    QAction* stopPreview = action(tr("Stop Preview"), AppIcon::Stop, QKeySequence(Qt::Key_MediaStop), &Tmainform::StopPreview);
+    act->addAction(stopPreview);
     toolsMenu_ = menuBar()->addMenu(QStringLiteral("&Tools"));
     toolsMenu_->setObjectName(QStringLiteral("Tools"));
     FillToolsMenu(*toolsMenu_, this);
@@ -334,12 +357,36 @@ void Tmainform::buildActions() {
     listEntry(QStringLiteral("Add File..."), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+A")), &Tmainform::AddFiles);
     listEntry(QStringLiteral("Delete File..."), AppIcon::Delete, QKeySequence(Qt::Key_Delete), &Tmainform::DeleteSelected);
     listEntry(QStringLiteral("Clear All"), AppIcon::Clear, {}, &Tmainform::Clear);
+    listEntry(tr("Select All"), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+Shift+A")), &Tmainform::SelectAllRows);
+    listMenu_->actions().constLast()->setIcon(QIcon());
     listMenu_->addSeparator();
     listEntry(QStringLiteral("Convert"), AppIcon::Convert, QKeySequence(Qt::Key_F5), &Tmainform::Convert);
     listEntry(QStringLiteral("Help"), AppIcon::Help, QKeySequence(Qt::Key_F1), &Tmainform::Contents1Click);
     connect(VST, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { listMenu_->popup(VST->viewport()->mapToGlobal(at)); });
     connect(VST->selectionModel(), &QItemSelectionModel::currentChanged, this, &Tmainform::showRowDetail);
+    VST->installEventFilter(this);
+}
+
+void Tmainform::SelectAllRows() {
+    VST->selectAll();
+    VST->setFocus();
+}
+
+void Tmainform::PausePreview() { preview_->PauseClick(); }
+
+void Tmainform::StopPreview() { preview_->StopBtnClick(); }
+
+bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == VST && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && preview_->reader() &&
+            preview_->reader()->Opened()) {
+            preview_->PauseClick();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 TFileListModel* Tmainform::listModel() const { return VST->listModel(); }

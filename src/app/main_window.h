@@ -78,6 +78,11 @@ public:
     void AddFiles();
     void DeleteSelected();  // the "delete" command
     void Clear();
+    // Every row selected (Ctrl+Shift+A: Ctrl+A adds files).
+    void SelectAllRows();
+    // The preview from the keyboard: pause or resume, stop.
+    void PausePreview();
+    void StopPreview();
     bool addfile(const QString& path);
     void validatecheckbox();
     // Folder scan
@@ -150,6 +155,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Space in the list pauses or resumes a preview that is loaded (otherwise it ticks the row).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
