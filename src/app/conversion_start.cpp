@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "app/app_state.h"
+#include "app/desktop_notification.h"
 #include "app/dialog_service.h"
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
@@ -173,7 +174,7 @@ void Tmainform::selectpathClick() {
     path->setText(chosen);
 }
 
-void Tmainform::openfolderClick() { Dialogs().openUrl(QUrl::fromLocalFile(path->text())); }
+void Tmainform::openfolderClick() { OpenOrSay(this, QUrl::fromLocalFile(path->text())); }
 
 // ---- Convert ----
 
@@ -259,6 +260,10 @@ void Tmainform::OnThread() {
     if (config_.output == outputAtConvert_) config_.output = batchConfig_.output;
     markRowsNotReached();
     ProgressForm->BatchFinished(batch_->CheckedCount(), batch_->FailedCount());
+    int converted = 0;
+    for (std::size_t i = 0; i < batch_->Rows().size(); ++i) converted += batch_->Status(i) == StatusDone;
+    notes_->notify(BatchNoteFor(converted, batch_->FailedCount(), CancelRequested.load()),
+                   batchConfig_.samefolder ? QString() : QFile::decodeName(batchConfig_.output.c_str()));
     batchThread_.reset();
     batchHost_.reset();
     emit batchFinished();

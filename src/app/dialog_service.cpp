@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -76,6 +77,16 @@ bool DialogService::openUrl(const QUrl& url) { return QDesktopServices::openUrl(
 DialogService& Dialogs() { return installed ? *installed : RealDialogs(); }
 
 void SetDialogService(DialogService* service) { installed = service; }
+
+bool OpenOrSay(QWidget* owner, const QUrl& url) {
+    if (Dialogs().openUrl(url)) return true;
+    const QString where = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    Dialogs().message(owner, MsgIcon::Warning, QApplication::applicationDisplayName(),
+                      QCoreApplication::translate("DialogService",
+                                                  "No program on this desktop could open:\n%1\n\nOpen it with your file manager or browser.")
+                          .arg(where));
+    return false;
+}
 
 void ShowStandardError(const QString& text) {
     Dialogs().message(nullptr, MsgIcon::Error, QApplication::applicationDisplayName(), text);

@@ -41,6 +41,10 @@ DialogService& Dialogs();
 // Installs `service` (not owned; null restores the real dialogs).
 void SetDialogService(DialogService* service);
 
+// Hands `url` to the desktop; when nothing there can open it, says so and names the path,
+// so the user can open it by hand. False when it could not be opened.
+bool OpenOrSay(QWidget* owner, const QUrl& url);
+
 // The application's standard error box: the application title as caption, error icon.
 void ShowStandardError(const QString& text);
 

@@ -140,7 +140,7 @@ void GuiBatchHost::requestAttention() {
 
 void GuiBatchHost::openFolder(const std::string& folder) {
     const QUrl url = QUrl::fromLocalFile(QFile::decodeName(folder.c_str()));
-    QMetaObject::invokeMethod(&main_, [url] { Dialogs().openUrl(url); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&main_, [url] { OpenOrSay(nullptr, url); }, Qt::QueuedConnection);
 }
 
 }  // namespace quavrel

@@ -29,6 +29,7 @@
 
 #include "app/app_icons.h"
 #include "app/app_state.h"
+#include "app/desktop_notification.h"
 #include "app/dialog_service.h"
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
@@ -95,6 +96,9 @@ void Tmainform::FormCreate() {
     Automated = false;
     taskbar_ = options_.taskbarProgress ? std::make_unique<TWin7TaskProgressBar>(QStringLiteral("quavrel.desktop"))
                                         : std::make_unique<TWin7TaskProgressBar>(TWin7TaskProgressBar::Publisher{});
+    notes_ = new DesktopNotification(options_.desktopNotes, this);
+    connect(notes_, &DesktopNotification::openFolderRequested, this,
+            [](const QString& folder) { OpenOrSay(nullptr, QUrl::fromLocalFile(folder)); });
     ConversionRunning = false;
     setAcceptDrops(true);
     CancelRequested = false;
@@ -485,8 +489,12 @@ void Tmainform::Contents1Click() { OpenHelpFile(helpFilePath()); }
 
 void Tmainform::OpenHelpFile(const QString& fileName) {
     const QString full = QFileInfo(fileName).absoluteFilePath();
-    if (!QFileInfo(full).isFile() || !Dialogs().openUrl(QUrl::fromLocalFile(full))) {
+    if (!QFileInfo(full).isFile()) {
         ShowStandardError(QStringLiteral("Unable to open help file %1").arg(full));
+    } else if (!Dialogs().openUrl(QUrl::fromLocalFile(full))) {
+        // The manual is there; nothing on this desktop shows HTML: say where it is.
+        ShowStandardError(QStringLiteral("Unable to open help file %1").arg(full) + QStringLiteral("\n\n") +
+                          tr("The manual exists, but no web browser is set up to show it. Open it with any browser."));
     }
 }
 

@@ -29,6 +29,7 @@ class QToolButton;
 namespace quavrel {
 
 class CThread;
+class DesktopNotification;
 class DialogUpdatePrompts;
 class EngineMessages;
 class GuiBatchHost;
@@ -50,6 +51,8 @@ struct MainWindowOptions {
     std::function<void(int)> exitApplication;
     // Taskbar progress on the session bus; tests keep it inert.
     bool taskbarProgress = true;
+    // The desktop note at the end of a batch; tests keep it off the bus.
+    bool desktopNotes = true;
     // Where the HTML manual is looked for; empty: beside the program (share/quavrel).
     QString helpFile;
     // Where the update check asks for the newest version; empty: the maker's site.
@@ -118,6 +121,7 @@ public:
     TProgressForm* progressForm() const { return ProgressForm; }
     TWaitForm* waitForm() const { return WaitForm; }
     TWin7TaskProgressBar* taskbar() const { return taskbar_.get(); }
+    DesktopNotification* notifications() const { return notes_; }
     WMACatalogue& catalogue() { return catalogue_; }
     QComboBox* formatBox() const { return formatbox; }
     QToolButton* alsoWriteButton() const { return alsowrite; }
@@ -207,6 +211,7 @@ private:
     SettingsLoad settingsLoad_;  // what the load could not take stays as stored
     WMACatalogue catalogue_;
     std::unique_ptr<TWin7TaskProgressBar> taskbar_;
+    DesktopNotification* notes_ = nullptr;
     QString VersionText;
     bool Automated = false;
     std::unique_ptr<InterruptNotifier> interrupts_;  // an unattended run's SIGINT/SIGTERM

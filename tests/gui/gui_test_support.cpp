@@ -100,6 +100,7 @@ MainWindowFixture::MainWindowFixture(std::function<void(TConfig&)> adjust, bool 
     ScanCancelRequested = false;
     Tmainform::Options options;
     options.taskbarProgress = false;
+    options.desktopNotes = false;
     options.exitApplication = [this](int code) { exitCode = code; };
     // The start-up update check asks a local port where nobody listens: never the network.
     options.updateQuery = updateQuery.isEmpty()

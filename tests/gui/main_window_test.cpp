@@ -22,6 +22,7 @@
 #include <filesystem>
 
 #include "app/app_state.h"
+#include "app/desktop_notification.h"
 #include "app/file_list_view.h"
 #include "gui_test_support.h"
 #include "app/settings/settings_form.h"
@@ -358,6 +359,35 @@ TEST(MainWindow, FirstStartDialogsTypedFolderAndSoundFontBar) {
     EXPECT_TRUE(dialogs.messages.back().text.contains(QString::fromStdString(fresh)));
 }
 
+// Nothing on the desktop opens folders: Open Folder says so and names the folder.
+TEST(MainWindow, OpenFolderWithoutAHandlerSaysWhereTheFolderIs) {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    MainWindowFixture f([&](TConfig& c) { c.output = dir.path().string(); });
+    dialogs.openUrlSucceeds = false;
+    f.window().openfolderClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromStdString(dir.path().string())))
+        << dialogs.messages[0].text.toStdString();
+}
+
+// The end of a batch leaves a desktop note with the counts and an "Open Folder" action.
+TEST(MainWindow, BatchNoteCountsConvertedAndFailed) {
+    EXPECT_EQ(BatchNoteFor(12, 1, false).body, "12 file(s) converted, 1 failed");
+    EXPECT_EQ(BatchNoteFor(3, 0, false).body, "3 file(s) converted");
+    EXPECT_EQ(BatchNoteFor(3, 0, false).summary, "Conversion finished");
+    EXPECT_EQ(BatchNoteFor(1, 0, true).summary, "Conversion cancelled");
+    DesktopNotification notes(false);
+    QStringList actions;
+    notes.setSender([&](const BatchNote&, const QStringList& a) { actions = a; });
+    QString opened;
+    QObject::connect(&notes, &DesktopNotification::openFolderRequested, [&](const QString& f) { opened = f; });
+    notes.notify(BatchNoteFor(1, 0, false), "/music/out");
+    EXPECT_EQ(actions, QStringList({"open-folder", "Open Folder"}));
+    notes.actionInvoked(0, "open-folder");
+    EXPECT_EQ(opened, "/music/out");
+}
+
 TEST(MainWindow, AddFilesAddsTheChosenFilesAndRemembersTheFolder) {
     ScriptedDialogs dialogs;
     TempDir dir;
@@ -438,7 +468,9 @@ TEST(MainWindow, HelpOpensTheManualOrNamesTheMissingFile) {
     EXPECT_EQ(dialogs.openedUrls[0], QUrl::fromLocalFile(QString::fromStdString(manual)));
     dialogs.openUrlSucceeds = false;  // no program to show it
     w.Contents1Click();
-    EXPECT_EQ(dialogs.messages.back().text, "Unable to open help file " + QString::fromStdString(manual));
+    // The message as it always read, then that the manual is there but nothing shows it.
+    EXPECT_TRUE(dialogs.messages.back().text.startsWith("Unable to open help file " + QString::fromStdString(manual) + "\n"));
+    EXPECT_TRUE(dialogs.messages.back().text.contains("no web browser")) << dialogs.messages.back().text.toStdString();
     w.close();
 }
 
