@@ -43,6 +43,7 @@
 #include "app/update/update_dialogs.h"
 #include "app/progress_form.h"
 #include "app/scan_thread.h"
+#include "app/screen_fit.h"
 #include "app/task_progress_bar.h"
 #include "app/wait_form.h"
 #include "engine/audio_engine.h"
@@ -128,8 +129,15 @@ void Tmainform::FormCreate() {
     if (config_.width != -1) resize(std::max(config_.width, 420), height());
     if (config_.height != -1) resize(width(), std::max(config_.height, 290));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Centred, and no larger than the visible screen (a size stored at another scale
+        // or on a larger screen would put the menu out of reach).
         const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        const QSize frame = frameGeometry().size() - size();  // the window manager's border
+        QRect wanted(QPoint(), size() + frame);
+        wanted.moveCenter(area.center());
+        const QRect fitted = FitToScreen(wanted, area, minimumSize() + frame);
+        resize(fitted.size() - frame);
+        move(fitted.topLeft());
     }
     for (int c = 0; c < 4; ++c) VST->applyStoredWidth(c, config_.col[c]);
 

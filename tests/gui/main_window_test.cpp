@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <QAbstractButton>
@@ -24,6 +26,7 @@
 #include "app/app_state.h"
 #include "app/desktop_notification.h"
 #include "app/file_list_view.h"
+#include "app/screen_fit.h"
 #include "gui_test_support.h"
 #include "app/settings/settings_form.h"
 #include "support/temp_dir.h"
@@ -386,6 +389,34 @@ TEST(MainWindow, BatchNoteCountsConvertedAndFailed) {
     EXPECT_EQ(actions, QStringList({"open-folder", "Open Folder"}));
     notes.actionInvoked(0, "open-folder");
     EXPECT_EQ(opened, "/music/out");
+}
+
+struct FitCase {
+    const char* name;
+    QRect wanted, available, fitted;
+};
+
+class ScreenFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(ScreenFit, WindowStaysOnTheVisibleScreen) {
+    EXPECT_EQ(FitToScreen(GetParam().wanted, GetParam().available, QSize(420, 290)), GetParam().fitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometry, ScreenFit, ::testing::Values(
+    FitCase{"FitsAlready", QRect(100, 100, 636, 450), QRect(0, 0, 1920, 1080), QRect(100, 100, 636, 450)},
+    FitCase{"TooLargeForTheScreen", QRect(-200, -100, 4000, 3000), QRect(0, 30, 1280, 770), QRect(0, 30, 1280, 770)},
+    FitCase{"OffTheRightAndBottom", QRect(1800, 1000, 636, 450), QRect(0, 0, 1920, 1080), QRect(1284, 630, 636, 450)},
+    FitCase{"AboveTheTop", QRect(50, -300, 636, 450), QRect(0, 28, 1920, 1052), QRect(50, 28, 636, 450)},
+    FitCase{"SecondScreen", QRect(3000, 100, 800, 600), QRect(1920, 0, 1280, 1024), QRect(2400, 100, 800, 600)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A size stored on a larger screen (or at another scale) opens within the visible screen.
+TEST(MainWindow, StoredSizeIsClampedToTheScreen) {
+    ScriptedDialogs dialogs;
+    MainWindowFixture f(nullptr, false, QUrl(), QStringList{"width=9000", "height=7000"});
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(f.window().frameGeometry())) << f.window().frameGeometry().width();
+    EXPECT_LE(f.window().width(), area.width());
 }
 
 TEST(MainWindow, AddFilesAddsTheChosenFilesAndRemembersTheFolder) {
