@@ -96,12 +96,12 @@ TEST(MainWindow, OpensAtDesignedSizeAndRestoresStoredSizes) {
         EXPECT_GE(header->sectionSize(2), header->fontMetrics().horizontalAdvance(QStringLiteral("00:00")));
     }
     MainWindowFixture f([](TConfig& c) {
-        c.width = 900;
-        c.height = 600;
+        c.width = 700;  // within the test screen (800 x 600)
+        c.height = 520;
         c.col[0] = 250;
         c.col[1] = 20000;
     });
-    EXPECT_EQ(f.window().size(), QSize(900, 600));
+    EXPECT_EQ(f.window().size(), QSize(700, 520));
     EXPECT_EQ(f.window().list()->header()->sectionSize(0), 250);
     EXPECT_EQ(f.window().list()->header()->sectionSize(1), 10000);
 }
