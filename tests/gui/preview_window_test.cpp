@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
@@ -144,6 +145,23 @@ TEST_F(PreviewWindow, PlayAndStopShowPicturesThatDoNotLookDisabled) {
         EXPECT_GE(normal, StrongestContrast(button->icon(), QIcon::Disabled, background) + 40)
             << "indistinguishable from its disabled look";
     }
+}
+
+// With a dark theme the glyphs take the theme's text colour: Stop and Pause stay readable.
+TEST_F(PreviewWindow, StopAndPauseReadOnADarkTheme) {
+    open();
+    const QPalette before = QApplication::palette();
+    QPalette dark(QColor(0x22, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    for (QToolButton* button : {preview().stopButton(), preview().pauseButton()}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_GE(StrongestContrast(button->icon(), QIcon::Normal, dark.color(QPalette::Window)), 140);
+        // At twice the scale the picture is drawn for that scale, not blown up.
+        const QPixmap sharp = button->icon().pixmap(QSize(16, 16), 2.0);
+        EXPECT_EQ(sharp.size(), QSize(32, 32));
+    }
+    QApplication::setPalette(before);
 }
 
 TEST_F(PreviewWindow, PlayWithoutASelectionAsksForOne) {
