@@ -16,6 +16,7 @@
 #include "app/app_state.h"
 #include "app/desktop_notification.h"
 #include "app/dialog_service.h"
+#include "app/engine_texts.h"
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
 #include "app/gui_batch_host.h"
@@ -107,8 +108,8 @@ bool Tmainform::refuseWhileRunning() {
     // The batch thread may still be finishing a row after a Cancel: rows stay put until
     // it has ended.
     if (!ConversionRunning) return false;
-    Dialogs().message(this, MsgIcon::Warning, QStringLiteral("Operation in progress"),
-                      QStringLiteral("Operation in progress. Please wait..."));
+    Dialogs().message(this, MsgIcon::Warning, tr("Operation in progress"),
+                      tr("Operation in progress. Please wait..."));
     return true;
 }
 
@@ -167,7 +168,7 @@ void Tmainform::keepfoldersClick() {
 void Tmainform::selectpathClick() {
     const std::string typed = QFile::encodeName(path->text()).toStdString();
     if (IsExistingFolder(typed)) config_.output = typed;
-    const QString chosen = Dialogs().existingDirectory(this, QStringLiteral("Select Directory"),
+    const QString chosen = Dialogs().existingDirectory(this, tr("Select Directory"),
                                                        dialogStart(config_.output));
     if (chosen.isEmpty()) return;
     config_.output = QFile::encodeName(chosen).toStdString();
@@ -200,7 +201,7 @@ void Tmainform::Convert() {
         const ConvertRefusal& r = *plan.refusal;
         Dialogs().message(r.ownedByMainWindow ? this : nullptr,
                           r.icon == MessageIcon::Error ? MsgIcon::Error : MsgIcon::Warning,
-                          QString::fromStdString(r.caption), QString::fromStdString(r.text));
+                          EngineText(r.caption), EngineText(r.text));
         // An unattended run has nobody to fix the problem: it ends instead of waiting unseen.
         if (Automated && !ConversionRunning) terminateAutomated(1);
         return;

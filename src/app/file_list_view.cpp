@@ -42,7 +42,7 @@ TFileListView::TFileListView(QWidget* parent)
     h->resizeSection(TFileListModel::ColFormat, 150);
     h->resizeSection(TFileListModel::ColDuration, 100);
 
-    CheckBox1->setToolTip(QStringLiteral("Check/Uncheck All Tracks"));
+    CheckBox1->setToolTip(tr("Check/Uncheck All Tracks"));
     CheckBox1->setFocusPolicy(Qt::NoFocus);
     placeCheckAllBox();
 

@@ -30,7 +30,7 @@ bool Tmainform::offerToCreateFolder(const QString& folder) {
         MsgButtons::YesNo);
     if (answer != MsgResult::Yes) return false;
     if (!QDir().mkpath(folder)) {
-        Dialogs().message(this, MsgIcon::Error, QStringLiteral("Error!"),
+        Dialogs().message(this, MsgIcon::Error, tr("Error!"),
                           tr("Could not create the folder:\n%1").arg(QDir::toNativeSeparators(folder)));
         return false;
     }

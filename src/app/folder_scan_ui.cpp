@@ -14,7 +14,7 @@
 namespace quavrel {
 
 void Tmainform::AddFolder1Click() {
-    const QString chosen = Dialogs().existingDirectory(this, QStringLiteral("Select Directory"),
+    const QString chosen = Dialogs().existingDirectory(this, tr("Select Directory"),
                                                        dialogStart(config_.recent));
     if (chosen.isEmpty()) return;
     config_.recent = QFile::encodeName(chosen).toStdString();
@@ -29,8 +29,8 @@ void Tmainform::processfolder() {
         if (ConversionRunning) {
             // A cancelled batch is still finishing its file: no scan beside it.
             PendingFolders.clear();
-            Dialogs().message(this, MsgIcon::Warning, QStringLiteral("Operation in progress"),
-                              QStringLiteral("Operation in progress. Please wait..."));
+            Dialogs().message(this, MsgIcon::Warning, tr("Operation in progress"),
+                              tr("Operation in progress. Please wait..."));
             return;
         }
         ConversionRunning = true;

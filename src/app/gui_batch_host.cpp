@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "app/dialog_service.h"
+#include "app/engine_texts.h"
 #include "app/file_list_model.h"
 #include "app/main_window.h"
 #include "app/progress_form.h"
@@ -65,7 +66,7 @@ void GuiBatchHost::updateRowStatus(int row, const std::string& status, const std
         if (shown == QLatin1String("Processing...")) {
             const int listRow = main_.listModel()->rowOfId(id);
             const QString path = listRow < 0 ? QString() : main_.listModel()->item(listRow).path;
-            progress_.fileStarted(row, QStringLiteral("Current File: ") + path);
+            progress_.fileStarted(row, tr("Current File: ") + path);
         } else {
             progress_.fileEnded(row);
             // Every file leaves a line, not only those that failed or were cancelled.
@@ -87,7 +88,7 @@ void GuiBatchHost::showCurrentFile(const std::string& label) {
 }
 
 void GuiBatchHost::addLog(const std::string& line) {
-    onMainThread([&] { progress_.addLog(QFile::decodeName(line.c_str())); });
+    onMainThread([&] { progress_.addLog(EngineLogLine(QFile::decodeName(line.c_str()))); });
 }
 
 namespace {
@@ -102,9 +103,9 @@ bool GuiBatchHost::askOverwrite(const std::string& path) {
     MsgResult answer = MsgResult::Yes;
     onMainThread([&] {
         // The question as it always read, then the file it is about.
-        const QString text = QStringLiteral("This file already exists. Overwrite?") + u'\n' +
+        const QString text = tr("This file already exists. Overwrite?") + u'\n' +
                              QFile::decodeName(path.c_str());
-        answer = Dialogs().message(nullptr, MsgIcon::Question, QStringLiteral("Confirmation"), text,
+        answer = Dialogs().message(nullptr, MsgIcon::Question, tr("Confirmation"), text,
                                    MsgButtons::YesNoAll);
     });
     if (answer == MsgResult::YesToAll) answerForAll_ = true;

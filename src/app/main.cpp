@@ -4,12 +4,14 @@
 #include <QStringList>
 
 #include "app/app_identity.h"
+#include "app/app_translations.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     quavrel::SetApplicationIdentity();
+    quavrel::InstallTranslations(QLocale::system());
     // The main window decides when the program ends: an unattended run shows only the
     // progress window, whose closing must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);

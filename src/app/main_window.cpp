@@ -31,6 +31,7 @@
 #include "app/app_state.h"
 #include "app/desktop_notification.h"
 #include "app/dialog_service.h"
+#include "app/engine_texts.h"
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
 #include "app/gui_batch_host.h"
@@ -61,9 +62,15 @@ namespace {
 
 // The entries of the format box, in the order of the output format index.
 const char* const FormatEntries[fmtCount] = {
-    "MP3 - Lame MP3 Encoder",          "WMA - Microsoft Windows Media 9 Encoder", "OGG - Ogg Vorbis Encoder",
-    "WAV - Microsoft WAV PCM Encoder", "AMR - Adaptive Multi-Rate Codec",         "FLAC - Free Lossless Audio Codec",
-    "APE - Monkey's Audio Encoder",    "OPUS - Opus Interactive Audio Codec",     "M4A - Advanced Audio Coding (AAC)"};
+    QT_TRANSLATE_NOOP("FormatEntries", "MP3 - Lame MP3 Encoder"),
+    QT_TRANSLATE_NOOP("FormatEntries", "WMA - Microsoft Windows Media 9 Encoder"),
+    QT_TRANSLATE_NOOP("FormatEntries", "OGG - Ogg Vorbis Encoder"),
+    QT_TRANSLATE_NOOP("FormatEntries", "WAV - Microsoft WAV PCM Encoder"),
+    QT_TRANSLATE_NOOP("FormatEntries", "AMR - Adaptive Multi-Rate Codec"),
+    QT_TRANSLATE_NOOP("FormatEntries", "FLAC - Free Lossless Audio Codec"),
+    QT_TRANSLATE_NOOP("FormatEntries", "APE - Monkey's Audio Encoder"),
+    QT_TRANSLATE_NOOP("FormatEntries", "OPUS - Opus Interactive Audio Codec"),
+    QT_TRANSLATE_NOOP("FormatEntries", "M4A - Advanced Audio Coding (AAC)")};
 
 constexpr int DesignedWidth = 636;
 constexpr int DesignedHeight = 426;
@@ -158,12 +165,10 @@ void Tmainform::FormCreate() {
         try {
             catalogue_.configwma(config_);
         } catch (const std::exception&) {
-            Dialogs().message(this, MsgIcon::Error, QStringLiteral("Error"),
-                              QString::fromLatin1(WMACatalogue::EnumerationErrorText));
+            Dialogs().message(this, MsgIcon::Error, tr("Error"), EngineText(WMACatalogue::EnumerationErrorText));
         }
     } else {
-        Dialogs().message(this, MsgIcon::Information, QStringLiteral("Information"),
-                          QString::fromLatin1(WMACatalogue::RuntimeMissingText));
+        Dialogs().message(this, MsgIcon::Information, tr("Information"), EngineText(WMACatalogue::RuntimeMissingText));
     }
     settings_->refreshWmaLists();
     refreshSoundFontBar();
@@ -205,7 +210,7 @@ void Tmainform::buildControls() {
     grid->setVerticalSpacing(3);
     formatbox = new QComboBox(central);
     formatbox->setObjectName(QStringLiteral("formatbox"));
-    for (const char* entry : FormatEntries) formatbox->addItem(QString::fromLatin1(entry));
+    for (const char* entry : FormatEntries) formatbox->addItem(QCoreApplication::translate("FormatEntries", entry));
     // The box may be narrower than its longest entry at small window widths; it shows the
     // start of the entry then, and the full entries when it opens.
     formatbox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -224,24 +229,24 @@ void Tmainform::buildControls() {
         });
     }
     alsowrite->setMenu(alsoMenu);
-    Button3 = new QPushButton(QStringLiteral("Encoder options"), central);
+    Button3 = new QPushButton(tr("Encoder options"), central);
     Button3->setObjectName(QStringLiteral("Button3"));
     path = new QLineEdit(QStringLiteral("..."), central);
     path->setObjectName(QStringLiteral("path"));
     // A typed folder is taken when the box is left or Enter is pressed (see pathEdited).
     path->setToolTip(tr("Type a folder and press Enter, or choose one with Browse"));
-    selectpath = new QPushButton(QStringLiteral("Browse"), central);
+    selectpath = new QPushButton(tr("Browse"), central);
     selectpath->setObjectName(QStringLiteral("selectpath"));
-    openfolder = new QPushButton(QStringLiteral("Open Folder"), central);
+    openfolder = new QPushButton(tr("Open Folder"), central);
     openfolder->setObjectName(QStringLiteral("openfolder"));
-    keepfolders = new QCheckBox(QStringLiteral("Keep the original directory structure"), central);
+    keepfolders = new QCheckBox(tr("Keep the original directory structure"), central);
     keepfolders->setObjectName(QStringLiteral("keepfolders"));
-    samefolder = new QCheckBox(QStringLiteral("Convert files to the same folder as original file"), central);
+    samefolder = new QCheckBox(tr("Convert files to the same folder as original file"), central);
     samefolder->setObjectName(QStringLiteral("samefolder"));
 
-    auto* formatLabel = new QLabel(QStringLiteral("Output Format:"), central);
+    auto* formatLabel = new QLabel(tr("Output Format:"), central);
     formatLabel->setBuddy(formatbox);
-    auto* pathLabel = new QLabel(QStringLiteral("Output Folder:"), central);
+    auto* pathLabel = new QLabel(tr("Output Folder:"), central);
     pathLabel->setBuddy(path);
     grid->addWidget(formatLabel, 0, 0);
     // "Also: ..." beside the format box, above Browse; "Encoder options" above Open Folder.
@@ -277,7 +282,7 @@ void Tmainform::buildActions() {
         return a;
     };
     // Toolbar: pictures and captions.
-    toolbar_ = addToolBar(QStringLiteral("Toolbar"));
+    toolbar_ = addToolBar(tr("Toolbar"));
     toolbar_->setObjectName(QStringLiteral("toolbar"));
     toolbar_->setMovable(false);
     toolbar_->setIconSize(QSize(32, 32));
@@ -289,44 +294,44 @@ void Tmainform::buildActions() {
         AppIcon picture;
         void (Tmainform::*command)();
     };
-    const Tool tools[] = {{"Add file(s)", "Add files", AppIcon::AddFiles, &Tmainform::AddFiles},
-                          {"Add Folder", "", AppIcon::AddFolder, &Tmainform::AddFolder1Click},
-                          {"Delete", "Delete files", AppIcon::Delete, &Tmainform::DeleteSelected},
-                          {"Clear", "Clear conversion list", AppIcon::Clear, &Tmainform::Clear},
+    const Tool tools[] = {{QT_TR_NOOP("Add file(s)"), QT_TR_NOOP("Add files"), AppIcon::AddFiles, &Tmainform::AddFiles},
+                          {QT_TR_NOOP("Add Folder"), "", AppIcon::AddFolder, &Tmainform::AddFolder1Click},
+                          {QT_TR_NOOP("Delete"), QT_TR_NOOP("Delete files"), AppIcon::Delete, &Tmainform::DeleteSelected},
+                          {QT_TR_NOOP("Clear"), QT_TR_NOOP("Clear conversion list"), AppIcon::Clear, &Tmainform::Clear},
                           {nullptr, nullptr, AppIcon::Help, nullptr},
-                          {"Convert", "Start conversion", AppIcon::Convert, &Tmainform::Convert},
+                          {QT_TR_NOOP("Convert"), QT_TR_NOOP("Start conversion"), AppIcon::Convert, &Tmainform::Convert},
                           {nullptr, nullptr, AppIcon::Help, nullptr},
-                          {"Settings", "Program settings", AppIcon::Settings, &Tmainform::settingsbuttonClick},
-                          {"Help", "Open help file", AppIcon::Help, &Tmainform::Contents1Click}};
+                          {QT_TR_NOOP("Settings"), QT_TR_NOOP("Program settings"), AppIcon::Settings, &Tmainform::settingsbuttonClick},
+                          {QT_TR_NOOP("Help"), QT_TR_NOOP("Open help file"), AppIcon::Help, &Tmainform::Contents1Click}};
     for (const Tool& t : tools) {
         if (!t.caption) {
             toolbar_->addSeparator();
             continue;
         }
-        QAction* a = action(QString::fromLatin1(t.caption), t.picture, {}, t.command);
-        a->setToolTip(*t.hint ? QString::fromLatin1(t.hint) : QString::fromLatin1(t.caption));
-        a->setObjectName(QStringLiteral("tool ") + QString::fromLatin1(t.caption));
+        QAction* a = action(tr(t.caption), t.picture, {}, t.command);
+        a->setToolTip(*t.hint ? tr(t.hint) : tr(t.caption));
+        a->setObjectName(QStringLiteral("tool ") + QString::fromLatin1(t.caption));  // the English caption: tests find it
         toolbar_->addAction(a);
     }
 
     // Main menu with the window-wide shortcuts.
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(action(QStringLiteral("Add Files..."), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+A")), &Tmainform::AddFiles));
-    file->addAction(action(QStringLiteral("Add Folder"), AppIcon::AddFolder, QKeySequence(QStringLiteral("Ctrl+F")), &Tmainform::AddFolder1Click));
-    file->addAction(action(QStringLiteral("Delete Selected"), AppIcon::Delete, QKeySequence(Qt::Key_Delete), &Tmainform::DeleteSelected));
-    file->addAction(action(QStringLiteral("Clear All"), AppIcon::Clear, {}, &Tmainform::Clear));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(action(tr("Add Files..."), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+A")), &Tmainform::AddFiles));
+    file->addAction(action(tr("Add Folder"), AppIcon::AddFolder, QKeySequence(QStringLiteral("Ctrl+F")), &Tmainform::AddFolder1Click));
+    file->addAction(action(tr("Delete Selected"), AppIcon::Delete, QKeySequence(Qt::Key_Delete), &Tmainform::DeleteSelected));
+    file->addAction(action(tr("Clear All"), AppIcon::Clear, {}, &Tmainform::Clear));
     file->addSeparator();
-    QAction* exit = action(QStringLiteral("Exit"), AppIcon::Delete, QKeySequence(QStringLiteral("Alt+F4")), &Tmainform::Exit1Click);
+    QAction* exit = action(tr("Exit"), AppIcon::Delete, QKeySequence(QStringLiteral("Alt+F4")), &Tmainform::Exit1Click);
     exit->setIcon(QIcon());
     // The desktop's own keys beside the ones the window always had (Ctrl+Q for Quit).
     exit->setShortcuts(QList<QKeySequence>{QKeySequence(QStringLiteral("Alt+F4"))} + QKeySequence::keyBindings(QKeySequence::Quit));
     exit->setObjectName(QStringLiteral("Exit1"));
     file->addAction(exit);
-    QMenu* act = menuBar()->addMenu(QStringLiteral("&Action"));
-    act->addAction(action(QStringLiteral("Convert"), AppIcon::Convert, QKeySequence(Qt::Key_F5), &Tmainform::Convert));
+    QMenu* act = menuBar()->addMenu(tr("&Action"));
+    act->addAction(action(tr("Convert"), AppIcon::Convert, QKeySequence(Qt::Key_F5), &Tmainform::Convert));
     act->addSeparator();
     QAction* settingsEntry =
-        action(QStringLiteral("Settings"), AppIcon::Settings, QKeySequence(QStringLiteral("Ctrl+S")), &Tmainform::settingsbuttonClick);
+        action(tr("Settings"), AppIcon::Settings, QKeySequence(QStringLiteral("Ctrl+S")), &Tmainform::settingsbuttonClick);
     settingsEntry->setShortcuts(QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+S"))} +
                                 QKeySequence::keyBindings(QKeySequence::Preferences));
     act->addAction(settingsEntry);
@@ -344,13 +349,13 @@ void Tmainform::buildActions() {
     act->addAction(pause);
     QAction* stopPreview = action(tr("Stop Preview"), AppIcon::Stop, QKeySequence(Qt::Key_MediaStop), &Tmainform::StopPreview);
     act->addAction(stopPreview);
-    toolsMenu_ = menuBar()->addMenu(QStringLiteral("&Tools"));
+    toolsMenu_ = menuBar()->addMenu(tr("&Tools"));
     toolsMenu_->setObjectName(QStringLiteral("Tools"));
     FillToolsMenu(*toolsMenu_, this);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->addAction(action(QStringLiteral("Contents"), AppIcon::Help, QKeySequence(Qt::Key_F1), &Tmainform::Contents1Click));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(action(tr("Contents"), AppIcon::Help, QKeySequence(Qt::Key_F1), &Tmainform::Contents1Click));
     help->addSeparator();
-    QAction* checkUpdates = action(QStringLiteral("Check for Updates..."), AppIcon::Help, {}, &Tmainform::CheckUpdates1Click);
+    QAction* checkUpdates = action(tr("Check for Updates..."), AppIcon::Help, {}, &Tmainform::CheckUpdates1Click);
     checkUpdates->setIcon(QIcon());
     checkUpdates->setObjectName(QStringLiteral("CheckUpdates1"));
     help->addAction(checkUpdates);
@@ -366,14 +371,14 @@ void Tmainform::buildActions() {
         connect(a, &QAction::triggered, this, [this, command] { (this->*command)(); });
         listMenu_->addAction(a);
     };
-    listEntry(QStringLiteral("Add File..."), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+A")), &Tmainform::AddFiles);
-    listEntry(QStringLiteral("Delete File..."), AppIcon::Delete, QKeySequence(Qt::Key_Delete), &Tmainform::DeleteSelected);
-    listEntry(QStringLiteral("Clear All"), AppIcon::Clear, {}, &Tmainform::Clear);
+    listEntry(tr("Add File..."), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+A")), &Tmainform::AddFiles);
+    listEntry(tr("Delete File..."), AppIcon::Delete, QKeySequence(Qt::Key_Delete), &Tmainform::DeleteSelected);
+    listEntry(tr("Clear All"), AppIcon::Clear, {}, &Tmainform::Clear);
     listEntry(tr("Select All"), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+Shift+A")), &Tmainform::SelectAllRows);
     listMenu_->actions().constLast()->setIcon(QIcon());
     listMenu_->addSeparator();
-    listEntry(QStringLiteral("Convert"), AppIcon::Convert, QKeySequence(Qt::Key_F5), &Tmainform::Convert);
-    listEntry(QStringLiteral("Help"), AppIcon::Help, QKeySequence(Qt::Key_F1), &Tmainform::Contents1Click);
+    listEntry(tr("Convert"), AppIcon::Convert, QKeySequence(Qt::Key_F5), &Tmainform::Convert);
+    listEntry(tr("Help"), AppIcon::Help, QKeySequence(Qt::Key_F1), &Tmainform::Contents1Click);
     connect(VST, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { listMenu_->popup(VST->viewport()->mapToGlobal(at)); });
     connect(VST->selectionModel(), &QItemSelectionModel::currentChanged, this, &Tmainform::showRowDetail);
@@ -417,9 +422,9 @@ void Tmainform::refreshAlsoWrite() {
     for (std::size_t i = 1; i < formats.size(); ++i)
         names.append(QString::fromStdString(OutputExtensionOf(formats[i])).toUpper());
     // Short enough to stay whole at the window's smallest width; the tool tip says more.
-    const QString chosen = names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
-    alsowrite->setText(QStringLiteral("Also: ") + chosen);
-    alsowrite->setToolTip(QStringLiteral("Also write, from the same rendering of each file: ") + chosen);
+    const QString chosen = names.isEmpty() ? tr("none") : names.join(QStringLiteral(", "));
+    alsowrite->setText(tr("Also: ") + chosen);
+    alsowrite->setToolTip(tr("Also write, from the same rendering of each file: ") + chosen);
     // The main format is never offered as an extra: it is written anyway.
     const QList<QAction*> entries = alsowrite->menu()->actions();
     for (int f = 0; f < static_cast<int>(entries.size()); ++f) {
@@ -439,8 +444,8 @@ void Tmainform::Exit1Click() { close(); }
 
 bool Tmainform::FormCloseQuery() {
     if (!ConversionRunning) return true;
-    Dialogs().message(this, MsgIcon::None, QStringLiteral("Operation in progress"),
-                      QStringLiteral("Operation in progress. Please wait..."));
+    Dialogs().message(this, MsgIcon::None, tr("Operation in progress"),
+                      tr("Operation in progress. Please wait..."));
     return false;
 }
 
@@ -498,10 +503,10 @@ void Tmainform::Contents1Click() { OpenHelpFile(helpFilePath()); }
 void Tmainform::OpenHelpFile(const QString& fileName) {
     const QString full = QFileInfo(fileName).absoluteFilePath();
     if (!QFileInfo(full).isFile()) {
-        ShowStandardError(QStringLiteral("Unable to open help file %1").arg(full));
+        ShowStandardError(tr("Unable to open help file %1").arg(full));
     } else if (!Dialogs().openUrl(QUrl::fromLocalFile(full))) {
         // The manual is there; nothing on this desktop shows HTML: say where it is.
-        ShowStandardError(QStringLiteral("Unable to open help file %1").arg(full) + QStringLiteral("\n\n") +
+        ShowStandardError(tr("Unable to open help file %1").arg(full) + QStringLiteral("\n\n") +
                           tr("The manual exists, but no web browser is set up to show it. Open it with any browser."));
     }
 }

@@ -54,13 +54,13 @@ void ShowPercent(QProgressBar* bar, int percent) {
 
 TProgressForm::TProgressForm(TWin7TaskProgressBar* taskbar, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), taskbar_(taskbar) {
-    setWindowTitle(QStringLiteral("Progress..."));
+    setWindowTitle(tr("Progress..."));
     setModal(true);
 
     FileLabel = new TElidedLabel(this);
-    FileLabel->setFullText(QStringLiteral("Current File:"));
+    FileLabel->setFullText(tr("Current File:"));
     CurrentProgress = MakeBar(this);
-    OverallLabel = new QLabel(QStringLiteral("Overall Progress"), this);
+    OverallLabel = new QLabel(tr("Overall Progress"), this);
     OverallProgress = MakeBar(this);
     FiguresLabel = new QLabel(this);
     FiguresLabel->setObjectName(QStringLiteral("figures"));
@@ -68,14 +68,14 @@ TProgressForm::TProgressForm(TWin7TaskProgressBar* taskbar, QWidget* parent)
     auto* workersColumn = new QVBoxLayout(workersBox_);
     workersColumn->setContentsMargins(0, 0, 0, 0);
     workersBox_->hide();
-    LogLabel = new QLabel(QStringLiteral("Conversion Log"), this);
+    LogLabel = new QLabel(tr("Conversion Log"), this);
     LogMemo = new QPlainTextEdit(this);
     LogMemo->setReadOnly(true);
     // Long paths wrap inside the window instead of running past its edge.
     LogMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MinButton = new QPushButton(QStringLiteral("Minimize"), this);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    MinButton = new QPushButton(tr("Minimize"), this);
+    CancelButton = new QPushButton(tr("Cancel"), this);
     MinButton->setMinimumWidth(75);
     CancelButton->setMinimumWidth(75);
     MinButton->setAutoDefault(false);
@@ -154,11 +154,11 @@ void TProgressForm::BatchStarted(const QWidget* mainWindow, int workers, int fil
         const QSize own = frameGeometry().size();
         move(main.left() + (main.width() - own.width()) / 2, main.top() + (main.height() - own.height()) / 2);
     }
-    OverallLabel->setText(QStringLiteral("Overall Progress 0%"));
-    FileLabel->setFullText(QStringLiteral("Current File:"));
+    OverallLabel->setText(tr("Overall Progress 0%"));
+    FileLabel->setFullText(tr("Current File:"));
     LogMemo->clear();
-    addLog(QStringLiteral("Conversion started at: ") + LongTimeNow());
-    CancelButton->setText(QStringLiteral("Cancel"));
+    addLog(tr("Conversion started at: ") + LongTimeNow());
+    CancelButton->setText(tr("Cancel"));
     CancelButton->setFocus();
     updateFigures();
 }
@@ -189,7 +189,7 @@ void TProgressForm::convProgress(int filePercent, int overallPercent) {
     CurrentProgress->setValue(std::clamp(filePercent - 1, 0, 100));
     OverallProgress->setValue(std::clamp(overallPercent, 0, 100));
     OverallProgress->setValue(std::clamp(overallPercent - 1, 0, 100));
-    OverallLabel->setText(QStringLiteral("Overall Progress (") + QString::number(overallPercent) + QStringLiteral("%)"));
+    OverallLabel->setText(tr("Overall Progress (%1%)").arg(QLocale().toString(overallPercent)));
     if (overallPercent > 0) overallPercent_ = overallPercent;  // the end's (0, 0) does not undo it
     ShowPercent(CurrentProgress, filePercent);
     ShowPercent(OverallProgress, overallPercent_);
@@ -212,11 +212,11 @@ void TProgressForm::BatchFinished(int checkedCount, int failedCount) {
         ShowPercent(OverallProgress, 100);
     }
     updateFigures();
-    CancelButton->setText(QStringLiteral("Ok"));
-    addLog(QStringLiteral("Conversion finished at: ") + LongTimeNow());
-    addLog(QStringLiteral("Processed ") + QString::number(checkedCount) + QStringLiteral(" file(s)."));
-    addLog(QStringLiteral("Failed to convert ") + QString::number(failedCount) + QStringLiteral(" file(s)."));
-    OverallLabel->setText(QStringLiteral("Overall Progress (100%)"));
+    CancelButton->setText(tr("Ok"));
+    addLog(tr("Conversion finished at: ") + LongTimeNow());
+    addLog(tr("Processed %1 file(s).").arg(QLocale().toString(checkedCount)));
+    addLog(tr("Failed to convert %1 file(s).").arg(QLocale().toString(failedCount)));
+    OverallLabel->setText(tr("Overall Progress (100%)"));
 }
 
 void TProgressForm::setFileLabel(const QString& text) { FileLabel->setFullText(text); }
@@ -272,7 +272,7 @@ void TProgressForm::CancelButtonClick() {
     // Stopping a running batch is asked first: a slip of the hand (or Escape) must not
     // throw away a long run. After the batch the same button reads "Ok" and just closes.
     if (running_ && !CancelRequested &&
-        Dialogs().message(this, MsgIcon::Question, QStringLiteral("Progress..."),
+        Dialogs().message(this, MsgIcon::Question, tr("Progress..."),
                           tr("Cancel the conversion?\nThe file in progress is stopped and its partial output "
                              "removed; files already converted stay."),
                           MsgButtons::YesNo) != MsgResult::Yes)

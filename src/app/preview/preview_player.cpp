@@ -37,7 +37,7 @@ TPreviewPlayer::TPreviewPlayer(Hooks hooks, QWidget* parent) : QWidget(parent), 
     PosBar = new TSeekSlider(this);
     PosBar->setObjectName(QStringLiteral("PosBar"));
     PosBar->setRange(0, 100);
-    PosBar->setToolTip(QStringLiteral("Playback position"));
+    PosBar->setToolTip(tr("Playback position"));
     timeLabel = new QLabel(QStringLiteral("00:00/00:00"), this);
     timeLabel->setObjectName(QStringLiteral("timeLabel"));
     PlayTimer = new QTimer(this);
@@ -67,7 +67,7 @@ TPreviewPlayer::~TPreviewPlayer() = default;
 void TPreviewPlayer::PlayBtnClick() {
     const std::optional<QString> path = hooks_.selectedPath ? hooks_.selectedPath() : std::nullopt;
     if (!path) {
-        Dialogs().message(window(), MsgIcon::None, QStringLiteral("Warning"), QStringLiteral("Please select file to playback"));
+        Dialogs().message(window(), MsgIcon::None, tr("Warning"), tr("Please select file to playback"));
         showState();
         return;
     }
