@@ -29,8 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tarnwick.example/quavrel/")
 # quavrel_<version>_<architecture>.deb, with the dependencies dpkg-shlibdeps finds.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# A General MIDI SoundFont to render with out of the box.
-# Qt's own translations (dialog buttons, file dialogs) for the translated window.
+# A General MIDI SoundFont to render with out of the box, and Qt's own translations (dialog
+# buttons, file dialogs) for the translated window.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fluid-soundfont-gm | timgm6mb-soundfont, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
