@@ -5,8 +5,10 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 
+#include "app/engine_texts.h"
 #include "app/file_list_model.h"
 
 namespace quavrel {
@@ -67,8 +69,24 @@ TFileListView::~TFileListView() {
 
 int TFileListView::ClampColumnWidth(int width) { return std::clamp(width, MinColumnWidth, MaxColumnWidth); }
 
+int TFileListView::contentWidth(int column) const {
+    int width = std::max(header()->sectionSizeHint(column), sizeHintForColumn(column));
+    if (column == TFileListModel::ColStatus) {
+        // The longest status the column will show, in this font and language.
+        const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+        for (const char* status : {"Ready", "Waiting", "Processing...", "Done!", "Canceled", "Failed!"})
+            width = std::max(width, fontMetrics().horizontalAdvance(EngineText(QString::fromLatin1(status))) + margin);
+    }
+    return width;
+}
+
 void TFileListView::applyStoredWidth(int column, int width) {
-    if (width == 0) width = std::max(header()->sectionSizeHint(column), sizeHintForColumn(column));
+    // 0: fit the caption and the contents. A stored width keeps at least its caption whole
+    // (a width stored with a smaller font must not cut "Duration"), "Status" its statuses.
+    if (width == 0 || column == TFileListModel::ColStatus)
+        width = std::max(width, contentWidth(column));
+    else if (column != TFileListModel::ColFile)
+        width = std::max(width, header()->sectionSizeHint(column));
     header()->resizeSection(column, ClampColumnWidth(width));
 }
 

@@ -44,6 +44,8 @@ public:
     static int ClampColumnWidth(int width);
     // Sets a column to a stored width; 0 fits the column to its caption and its rows.
     void applyStoredWidth(int column, int width);
+    // What the column needs: its caption, its rows, and for "Status" its longest status.
+    int contentWidth(int column) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

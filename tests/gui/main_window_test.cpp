@@ -94,14 +94,19 @@ TEST(MainWindow, OpensAtDesignedSizeAndRestoresStoredSizes) {
         QHeaderView* header = f.window().list()->header();
         EXPECT_GE(header->sectionSize(2), header->sectionSizeHint(2));
         EXPECT_GE(header->sectionSize(2), header->fontMetrics().horizontalAdvance(QStringLiteral("00:00")));
+        // "Status" fits its longest status.
+        EXPECT_GT(header->sectionSize(3), header->fontMetrics().horizontalAdvance(QStringLiteral("Processing...")));
     }
     MainWindowFixture f([](TConfig& c) {
         c.width = 700;  // within the test screen (800 x 600)
         c.height = 520;
         c.col[0] = 250;
         c.col[1] = 20000;
+        c.col[2] = 12;  // stored with a smaller font: the caption stays whole
     });
     EXPECT_EQ(f.window().size(), QSize(700, 520));
+    QHeaderView* header = f.window().list()->header();
+    EXPECT_GE(header->sectionSize(2), header->sectionSizeHint(2));
     EXPECT_EQ(f.window().list()->header()->sectionSize(0), 250);
     EXPECT_EQ(f.window().list()->header()->sectionSize(1), 10000);
 }
