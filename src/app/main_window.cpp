@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/about_dialog.h"
 #include "app/app_icons.h"
 #include "app/app_state.h"
 #include "app/desktop_notification.h"
@@ -359,6 +360,11 @@ void Tmainform::buildActions() {
     checkUpdates->setIcon(QIcon());
     checkUpdates->setObjectName(QStringLiteral("CheckUpdates1"));
     help->addAction(checkUpdates);
+    help->addSeparator();
+    QAction* about = action(tr("About Quavrel"), AppIcon::About, {}, &Tmainform::AboutClick);
+    about->setObjectName(QStringLiteral("About"));
+    about->setMenuRole(QAction::AboutRole);
+    help->addAction(about);
 
     // The list's context menu shows the same keys; they act through the main menu's entries.
     listMenu_ = new QMenu(this);
@@ -496,6 +502,12 @@ QString Tmainform::helpFilePath() const {
     if (!options_.helpFile.isEmpty()) return options_.helpFile;
     const QString folder = QFile::decodeName(RunningProgramFolder().c_str());
     return QDir::cleanPath(folder + QStringLiteral("/../share/quavrel/quavrel.html"));
+}
+
+void Tmainform::AboutClick() {
+    if (!about_) about_ = new TAboutDialog(VersionText, this);
+    about_->show();
+    about_->raise();
 }
 
 void Tmainform::Contents1Click() { OpenHelpFile(helpFilePath()); }

@@ -104,6 +104,9 @@ public:
     void Button3Click();
     void settingsbuttonClick();
     void Contents1Click();
+    // Help > About: name, version, libraries and their licences, credits.
+    void AboutClick();
+    class TAboutDialog* aboutDialog() const { return about_; }
     void Exit1Click();
     // Update check: the Help menu's "Check for Updates..." and the silent start-up check.
     void CheckUpdates1Click();
@@ -241,6 +244,7 @@ private:
     QCheckBox* samefolder = nullptr;
     QMenu* listMenu_ = nullptr;
     QWidget* soundFontBar_ = nullptr;
+    class TAboutDialog* about_ = nullptr;
     class QLabel* soundFontText_ = nullptr;
 
     std::unique_ptr<Tsettingsform> settings_;

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <filesystem>
 
+#include "app/about_dialog.h"
 #include "app/app_state.h"
 #include "app/desktop_notification.h"
 #include "app/file_list_view.h"
@@ -422,6 +423,19 @@ TEST(MainWindow, StoredSizeIsClampedToTheScreen) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(area.contains(f.window().frameGeometry())) << f.window().frameGeometry().width();
     EXPECT_LE(f.window().width(), area.width());
+}
+
+TEST(MainWindow, HelpAboutNamesVersionLibrariesAndLicences) {
+    ScriptedDialogs dialogs;
+    MainWindowFixture f;
+    f.window().AboutClick();
+    ASSERT_NE(f.window().aboutDialog(), nullptr);
+    EXPECT_TRUE(f.window().aboutDialog()->isVisible());
+    const QString text = f.window().aboutDialog()->text();
+    EXPECT_TRUE(text.contains("Quavrel " + f.window().versionText())) << text.toStdString();
+    for (const char* part : {"FluidSynth", "LGPL-2.1+", "FFmpeg", "TagLib", "Apache-2.0", "Credits"})
+        EXPECT_TRUE(text.contains(part)) << part;
+    EXPECT_FALSE(text.contains("color:")) << "links take the theme's colour";
 }
 
 TEST(MainWindow, AddFilesAddsTheChosenFilesAndRemembersTheFolder) {

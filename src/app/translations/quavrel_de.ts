@@ -212,6 +212,81 @@ Open it with your file manager or browser.</source>
     </message>
 </context>
 <context>
+    <name>quavrel::TAboutDialog</name>
+    <message>
+        <source>windows and dialogs</source>
+        <translation>Fenster und Dialoge</translation>
+    </message>
+    <message>
+        <source>SoundFont synthesiser</source>
+        <translation>SoundFont-Synthesizer</translation>
+    </message>
+    <message>
+        <source>sample-rate conversion</source>
+        <translation>Abtastratenwandlung</translation>
+    </message>
+    <message>
+        <source>loudness measurement</source>
+        <translation>Lautheitsmessung</translation>
+    </message>
+    <message>
+        <source>MP3 encoder</source>
+        <translation>MP3-Encoder</translation>
+    </message>
+    <message>
+        <source>Ogg Vorbis encoder</source>
+        <translation>Ogg-Vorbis-Encoder</translation>
+    </message>
+    <message>
+        <source>FLAC encoder</source>
+        <translation>FLAC-Encoder</translation>
+    </message>
+    <message>
+        <source>AMR encoders</source>
+        <translation>AMR-Encoder</translation>
+    </message>
+    <message>
+        <source>WMA and AAC encoders, containers</source>
+        <translation>WMA- und AAC-Encoder, Container</translation>
+    </message>
+    <message>
+        <source>Opus encoder</source>
+        <translation>Opus-Encoder</translation>
+    </message>
+    <message>
+        <source>tags</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>preview playback</source>
+        <translation>Vorschau-Wiedergabe</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation>Über %1</translation>
+    </message>
+    <message>
+        <source>Converts MIDI files to MP3, WMA, Ogg Vorbis, WAV, AMR, FLAC, APE, Opus and AAC through a SoundFont synthesiser.</source>
+        <translation>Wandelt MIDI-Dateien über einen SoundFont-Synthesizer in MP3, WMA, Ogg Vorbis, WAV, AMR, FLAC, APE, Opus und AAC um.</translation>
+    </message>
+    <message>
+        <source>Built on</source>
+        <translation>Aufgebaut auf</translation>
+    </message>
+    <message>
+        <source>Credits</source>
+        <translation>Danksagung</translation>
+    </message>
+    <message>
+        <source>The APE encoder is Quavrel&apos;s own. Thanks to the authors of every library above, and to the makers of the General MIDI SoundFonts that Debian ships.</source>
+        <translation>Der APE-Encoder ist Quavrels eigener. Dank an die Autoren aller obigen Bibliotheken und an die Macher der General-MIDI-SoundFonts, die Debian mitliefert.</translation>
+    </message>
+    <message>
+        <source>About Qt</source>
+        <translation>Über Qt</translation>
+    </message>
+</context>
+<context>
     <name>quavrel::TFileListView</name>
     <message>
         <source>Check/Uncheck All Tracks</source>
@@ -612,6 +687,10 @@ Jetzt anlegen?</translation>
     <message>
         <source>The manual exists, but no web browser is set up to show it. Open it with any browser.</source>
         <translation>Das Handbuch ist vorhanden, aber kein Webbrowser ist eingerichtet, um es anzuzeigen. Öffnen Sie es mit einem beliebigen Browser.</translation>
+    </message>
+    <message>
+        <source>About Quavrel</source>
+        <translation>Über Quavrel</translation>
     </message>
 </context>
 </TS>

@@ -212,6 +212,81 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
     </message>
 </context>
 <context>
+    <name>quavrel::TAboutDialog</name>
+    <message>
+        <source>windows and dialogs</source>
+        <translation>fenêtres et dialogues</translation>
+    </message>
+    <message>
+        <source>SoundFont synthesiser</source>
+        <translation>synthétiseur SoundFont</translation>
+    </message>
+    <message>
+        <source>sample-rate conversion</source>
+        <translation>conversion de fréquence d&apos;échantillonnage</translation>
+    </message>
+    <message>
+        <source>loudness measurement</source>
+        <translation>mesure de la sonie</translation>
+    </message>
+    <message>
+        <source>MP3 encoder</source>
+        <translation>encodeur MP3</translation>
+    </message>
+    <message>
+        <source>Ogg Vorbis encoder</source>
+        <translation>encodeur Ogg Vorbis</translation>
+    </message>
+    <message>
+        <source>FLAC encoder</source>
+        <translation>encodeur FLAC</translation>
+    </message>
+    <message>
+        <source>AMR encoders</source>
+        <translation>encodeurs AMR</translation>
+    </message>
+    <message>
+        <source>WMA and AAC encoders, containers</source>
+        <translation>encodeurs WMA et AAC, conteneurs</translation>
+    </message>
+    <message>
+        <source>Opus encoder</source>
+        <translation>encodeur Opus</translation>
+    </message>
+    <message>
+        <source>tags</source>
+        <translation>étiquettes</translation>
+    </message>
+    <message>
+        <source>preview playback</source>
+        <translation>écoute</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation>À propos de %1</translation>
+    </message>
+    <message>
+        <source>Converts MIDI files to MP3, WMA, Ogg Vorbis, WAV, AMR, FLAC, APE, Opus and AAC through a SoundFont synthesiser.</source>
+        <translation>Convertit des fichiers MIDI en MP3, WMA, Ogg Vorbis, WAV, AMR, FLAC, APE, Opus et AAC au moyen d&apos;un synthétiseur SoundFont.</translation>
+    </message>
+    <message>
+        <source>Built on</source>
+        <translation>Construit avec</translation>
+    </message>
+    <message>
+        <source>Credits</source>
+        <translation>Remerciements</translation>
+    </message>
+    <message>
+        <source>The APE encoder is Quavrel&apos;s own. Thanks to the authors of every library above, and to the makers of the General MIDI SoundFonts that Debian ships.</source>
+        <translation>L&apos;encodeur APE est propre à Quavrel. Merci aux auteurs de toutes les bibliothèques ci-dessus et aux créateurs des SoundFonts General MIDI fournies par Debian.</translation>
+    </message>
+    <message>
+        <source>About Qt</source>
+        <translation>À propos de Qt</translation>
+    </message>
+</context>
+<context>
     <name>quavrel::TFileListView</name>
     <message>
         <source>Check/Uncheck All Tracks</source>
@@ -612,6 +687,10 @@ Le créer ?</translation>
     <message>
         <source>The manual exists, but no web browser is set up to show it. Open it with any browser.</source>
         <translation>Le manuel existe, mais aucun navigateur n&apos;est configuré pour l&apos;afficher. Ouvrez-le avec un navigateur.</translation>
+    </message>
+    <message>
+        <source>About Quavrel</source>
+        <translation>À propos de Quavrel</translation>
     </message>
 </context>
 </TS>
