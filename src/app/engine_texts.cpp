@@ -43,6 +43,8 @@ QString EngineText(const QString& text) {
 
 QString EngineText(const std::string& text) { return EngineText(QString::fromStdString(text)); }
 
+QString EngineText(const char* text) { return EngineText(QString::fromUtf8(text)); }
+
 QString EngineLogLine(const QString& line) {
     for (const char* start : LogStarts)
         if (line.startsWith(QLatin1String(start)))

@@ -9,6 +9,7 @@ namespace quavrel {
 // `text` translated when it is one of the engine's known texts, else as it is.
 QString EngineText(const std::string& text);
 QString EngineText(const QString& text);
+QString EngineText(const char* text);
 // A log line whose start is a known text ("Conversion failed for: " + path): the start
 // translated, the rest kept.
 QString EngineLogLine(const QString& line);

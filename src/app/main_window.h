@@ -19,6 +19,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -29,6 +30,7 @@ class QToolButton;
 namespace quavrel {
 
 class CThread;
+class TAboutDialog;
 class DesktopNotification;
 class DialogUpdatePrompts;
 class EngineMessages;
@@ -106,7 +108,7 @@ public:
     void Contents1Click();
     // Help > About: name, version, libraries and their licences, credits.
     void AboutClick();
-    class TAboutDialog* aboutDialog() const { return about_; }
+    TAboutDialog* aboutDialog() const { return about_; }
     void Exit1Click();
     // Update check: the Help menu's "Check for Updates..." and the silent start-up check.
     void CheckUpdates1Click();
@@ -244,8 +246,8 @@ private:
     QCheckBox* samefolder = nullptr;
     QMenu* listMenu_ = nullptr;
     QWidget* soundFontBar_ = nullptr;
-    class TAboutDialog* about_ = nullptr;
-    class QLabel* soundFontText_ = nullptr;
+    TAboutDialog* about_ = nullptr;
+    QLabel* soundFontText_ = nullptr;
 
     std::unique_ptr<Tsettingsform> settings_;
     TWaitForm* WaitForm = nullptr;
