@@ -241,7 +241,8 @@ void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded) {
 
 std::vector<std::string> StoredValueNames() {
     std::vector<std::string> names;
-    VisitValues(TConfig{}, [&](const std::string& name, const auto&) { names.push_back(name); });
+    const TConfig defaults;
+    VisitValues(defaults, [&](const std::string& name, const auto&) { names.push_back(name); });
     return names;
 }
 
