@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -84,6 +85,14 @@ void Tmainform::refreshSoundFontBar() {
                                                     "one.")
                                                      .arg(QDir::toNativeSeparators(font)));
     soundFontBar_->setVisible(!usable);
+    fitMinimumSize();
+}
+
+void Tmainform::fitMinimumSize() {
+    // The designed minimum, or more when the bar and the status bar need it: at the minimum
+    // size every control keeps its full height.
+    if (QLayout* own = layout()) own->activate();
+    setMinimumSize(QSize(420, 290).expandedTo(minimumSizeHint()));
 }
 
 }  // namespace quavrel

@@ -133,7 +133,8 @@ void Tmainform::FormCreate() {
     buildActions();
 
     resize(DesignedWidth, DesignedHeight + menuBar()->sizeHint().height());
-    setMinimumSize(420, 290);
+    statusBar();  // made now, so that the minimum size counts it
+    fitMinimumSize();
     if (config_.width != -1) resize(std::max(config_.width, 420), height());
     if (config_.height != -1) resize(width(), std::max(config_.height, 290));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

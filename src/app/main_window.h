@@ -208,6 +208,8 @@ private:
     // The bar over the list that says there is no usable SoundFont, with a button to pick one.
     QWidget* buildSoundFontBar(QWidget* parent);
     void refreshSoundFontBar();
+    // The minimum window size: 420 x 290, or what the controls shown need.
+    void fitMinimumSize();
     // After a batch with failures, once the progress window has closed: which and why.
     void showFailureSummary();
 

@@ -70,7 +70,7 @@ TEST(MainWindow, FrameHasTitleFormatsToolbarAndMenus) {
         }
     }
     EXPECT_EQ(w.toolBar()->iconSize(), QSize(32, 32));
-    EXPECT_EQ(ActionTexts(w.listMenu()->actions()), QStringList({"Add File...", "Delete File...", "Clear All", "|", "Convert", "Help"}));
+    EXPECT_EQ(ActionTexts(w.listMenu()->actions()), QStringList({"Add File...", "Delete File...", "Clear All", "Select All", "|", "Convert", "Help"}));
 
     const std::pair<const char*, const char*> shortcuts[] = {
         {"Add Files...", "Ctrl+A"}, {"Add Folder", "Ctrl+F"}, {"Delete Selected", "Del"}, {"Exit", "Alt+F4"},
@@ -81,7 +81,7 @@ TEST(MainWindow, FrameHasTitleFormatsToolbarAndMenus) {
         EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(key))) << text;
     }
     ASSERT_NE(MenuAction(w, "Clear All"), nullptr);
-    EXPECT_EQ(w.pathBox()->isReadOnly(), true);
+    EXPECT_EQ(w.pathBox()->isReadOnly(), false) << "a typed folder is taken";
     EXPECT_EQ(w.list()->checkAllBox()->toolTip(), "Check/Uncheck All Tracks");
     EXPECT_EQ(w.listModel()->headerData(0, Qt::Horizontal).toString(), "       File");
 }
@@ -401,6 +401,8 @@ struct FitCase {
     const char* name;
     QRect wanted, available, fitted;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class ScreenFit : public ::testing::TestWithParam<FitCase> {};
 

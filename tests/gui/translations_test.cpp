@@ -26,6 +26,8 @@ struct LanguageCase {
     const char* speed;     // a decimal number, as the language writes it, before its unit
 };
 
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
+
 class Languages : public ::testing::TestWithParam<LanguageCase> {
 protected:
     // The process's language is English again whatever the test found.
