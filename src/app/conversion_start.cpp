@@ -193,7 +193,7 @@ void Tmainform::Convert() {
     ConvertPlan plan = ConvertChecks(config_, ConversionRunning, keepfolders->isChecked(), snapshot);
     // A missing output folder (the default Music folder on a first start) is offered for
     // creation before its refusal is shown.
-    if (plan.refusal && plan.refusal->text == MissingOutputFolderText &&
+    if (plan.refusal && plan.refusal->reason == RefusalReason::OutputFolder &&
         offerToCreateFolder(QFile::decodeName(config_.output.c_str())))
         plan = ConvertChecks(config_, ConversionRunning, keepfolders->isChecked(), snapshot);
     refreshSoundFontBar();
@@ -268,6 +268,10 @@ void Tmainform::OnThread() {
     batchThread_.reset();
     batchHost_.reset();
     emit batchFinished();
+    if (interrupted_ && !Automated) {
+        close();
+        return;
+    }
     if (!ProgressForm->isVisible()) showFailureSummary();
     if (Automated) {
         ProgressForm->done(QDialog::Accepted);

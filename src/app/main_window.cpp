@@ -122,6 +122,11 @@ void Tmainform::FormCreate() {
         // Every other value is loaded; the bad one keeps its default and stays as stored.
         ShowStandardError(QString::fromStdString(e.what()));
     }
+    if (!settingsLoad_.outOfRange.empty()) {
+        QStringList lines;
+        for (const std::string& line : settingsLoad_.outOfRange) lines << QString::fromStdString(line);
+        Dialogs().message(nullptr, MsgIcon::Warning, QApplication::applicationDisplayName(), lines.join(u'\n'));
+    }
     if (options_.afterLoadConfig) options_.afterLoadConfig(config_);
     // With a message sink the engine also starts the sound card for the preview, and says
     // so once, here, when there is none.
@@ -135,9 +140,13 @@ void Tmainform::FormCreate() {
     resize(DesignedWidth, DesignedHeight + menuBar()->sizeHint().height());
     statusBar();  // made now, so that the minimum size counts it
     fitMinimumSize();
-    if (config_.width != -1) resize(std::max(config_.width, 420), height());
-    if (config_.height != -1) resize(width(), std::max(config_.height, 290));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // A stored size never makes the window larger than the screen's free area.
+    const QSize largest =
+        screen ? screen->availableGeometry().size().expandedTo(minimumSize()) : QSize(1 << 14, 1 << 14);
+    if (config_.width != -1) resize(std::clamp(config_.width, minimumWidth(), largest.width()), height());
+    if (config_.height != -1) resize(width(), std::clamp(config_.height, minimumHeight(), largest.height()));
+    if (screen) {
         // Centred, and no larger than the visible screen (a size stored at another scale
         // or on a larger screen would put the menu out of reach).
         const QRect area = screen->availableGeometry();
@@ -467,7 +476,7 @@ void Tmainform::closeEvent(QCloseEvent* event) {
     }
     FormClose();
     event->accept();
-    exitWith(0);  // the program ends with its main window
+    exitWith(interrupted_ ? InterruptedExitCode : 0);  // the program ends with its main window
 }
 
 void Tmainform::FormClose() {

@@ -23,7 +23,7 @@ constexpr int FrameBytes = Channels * static_cast<int>(sizeof(float));
 constexpr int FloatFormatCode = 16;  // sfFloat32 of the sample converter
 }  // namespace
 
-TMIDIReader::TMIDIReader(const std::string& path, int sampleRate, bool effects)
+TMIDIReader::TMIDIReader(const std::string& path, int sampleRate, bool effects, const std::atomic<bool>* cancel)
     : path_(path), buffer_(std::make_unique<float[]>(BlockBytes / sizeof(float))) {
     if (sampleRate < MinSampleRate || sampleRate > MaxSampleRate) {
         fail("The sample rate " + std::to_string(sampleRate) + " Hz is outside " + std::to_string(MinSampleRate) +
@@ -31,7 +31,7 @@ TMIDIReader::TMIDIReader(const std::string& path, int sampleRate, bool effects)
              static_cast<int>(AudioError::Unsupported));
         return;
     }
-    if (!openSong()) return;
+    if (!openSong(cancel)) return;
     auto font = CurrentSoundFont();
     if (!font) {
         fail("No SoundFont is loaded", static_cast<int>(AudioError::NoSoundFont));
@@ -66,9 +66,9 @@ TMIDIReader::TMIDIReader(const std::string& path, ForInfo) : path_(path) {
 
 TMIDIReader::~TMIDIReader() = default;
 
-bool TMIDIReader::openSong() {
+bool TMIDIReader::openSong(const std::atomic<bool>* cancel) {
     // A song of length 0 is refused by the parser before it stores the events.
-    MidiParseResult parsed = ReadMidiFile(path_, MinSampleRate);
+    MidiParseResult parsed = ReadMidiFile(path_, MinSampleRate, cancel);
     if (!parsed.song) {
         fail(parsed.error, static_cast<int>(parsed.code));
         return false;
@@ -78,6 +78,8 @@ bool TMIDIReader::openSong() {
 }
 
 std::string TMIDIReader::Warning() const { return song_ ? DamageText(*song_) : std::string(); }
+
+std::string TMIDIReader::SoundFontWarning() const { return font_ ? font_->info().warning : std::string(); }
 
 void TMIDIReader::fail(const std::string& why, int code) {
     error_ = why;
@@ -104,6 +106,10 @@ void TMIDIReader::SetEnding(const EndingOptions& ending, bool finishing) {
     if (!chain_ || position_ > 0) return;
     ending_ = ending;
     chain_->configure(ending, finishing);
+}
+
+void TMIDIReader::SetCancelFlag(const std::atomic<bool>& cancel) {
+    if (chain_) chain_->setStopFlag(&cancel);
 }
 
 std::int64_t TMIDIReader::GetFramesRead() const { return position_ / FrameBytes; }

@@ -38,6 +38,8 @@ void SoundChain::configure(const EndingOptions& ending, bool finishing) {
 
 SoundChain::~SoundChain() = default;
 
+void SoundChain::setStopFlag(const std::atomic<bool>* stop) { renderer_->setStopFlag(stop); }
+
 void SoundChain::setGain(float gain) {
     gain_ = gain;
     stages_.setGain(gain);

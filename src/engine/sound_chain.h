@@ -8,6 +8,7 @@
 //    never ends is faded out there).
 // With `finishing` off the frames come out as the synthesiser made them (for the loudness
 // pass, which applies the stages itself once the gain is known).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,8 @@ public:
     void setGain(float gain);
     // Changes the ending and whether the finishing stages run; only before rendering.
     void configure(const EndingOptions& ending, bool finishing);
+    // Ends the stream early once `stop` is raised (see MidiRenderer::setStopFlag).
+    void setStopFlag(const std::atomic<bool>* stop);
 
     // Writes up to `frames` interleaved stereo frames to `out`; returns how many, 0 at the
     // end. Allocates nothing.

@@ -45,6 +45,13 @@ struct CutTrack {
     std::size_t presentBytes = 0;    // the bytes the file holds
 };
 
+// A channel message left out because a data byte of it had its top bit set (a flipped bit,
+// a byte overwritten): the rest of its track reads as it should.
+struct DroppedEvent {
+    int track = 0;            // 1-based
+    std::uint64_t offset = 0; // in the file, of the message's first byte
+};
+
 struct MidiSong {
     int format = 0;                // 0, 1 or 2
     int trackCount = 0;            // track chunks read
@@ -63,6 +70,7 @@ struct MidiSong {
     bool truncated = false;        // a track ran past the end of the file
     int declaredTracks = 0;        // tracks the header declares (trackCount may be fewer)
     std::vector<CutTrack> cutTracks;
+    std::vector<DroppedEvent> droppedEvents;
 
     // Whole frames at `rate` before time `t` (floor of t * rate / units per second).
     std::int64_t FramesAt(std::int64_t t, int rate) const {

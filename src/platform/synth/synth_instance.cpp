@@ -47,7 +47,10 @@ std::unique_ptr<SynthInstance> SynthInstance::Create(const std::string& soundFon
         return nullptr;
     }
     TakeFluidError();
-    self->fontId_ = fluid_synth_sfload(self->synth_.get(), soundFontPath.c_str(), 1);
+    {
+        const LibraryLogCapture quiet;
+        self->fontId_ = fluid_synth_sfload(self->synth_.get(), soundFontPath.c_str(), 1);
+    }
     if (self->fontId_ == FLUID_FAILED) {
         const std::string why = TakeFluidError();
         error = "Cannot load the SoundFont" + (why.empty() ? std::string() : ": " + why);
