@@ -1,11 +1,13 @@
 #include "app/file_list_model.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <algorithm>
 #include <numeric>
 
+#include "app/engine_texts.h"
 #include "engine/midi_reader.h"
 
 namespace quavrel {
@@ -13,8 +15,9 @@ namespace quavrel {
 namespace {
 
 const char* const ColumnCaptions[TFileListModel::ColumnCount] = {
-    "       File",  // leaves room for the check-all box over the header
-    "Format", "Duration", "Status", "Path"};
+    QT_TRANSLATE_NOOP("ListColumns", "       File"),  // leaves room for the check-all box over the header
+    QT_TRANSLATE_NOOP("ListColumns", "Format"), QT_TRANSLATE_NOOP("ListColumns", "Duration"),
+    QT_TRANSLATE_NOOP("ListColumns", "Status"), QT_TRANSLATE_NOOP("ListColumns", "Path")};
 
 // Only a to z change: the names compare as the list always compared them.
 QString UpperAsciiOnly(const QString& s) {
@@ -218,7 +221,9 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     switch (role) {
-        case Qt::DisplayRole: return cellText(row, index.column());
+        case Qt::DisplayRole:
+            // Statuses are kept in English (the batch compares them) and shown translated.
+            return index.column() == ColStatus ? EngineText(row.item.status) : cellText(row, index.column());
         case Qt::ToolTipRole:
             if (index.column() == ColFile) return row.item.path;
             if (index.column() == ColStatus && !row.why.isEmpty()) return row.why;
@@ -238,7 +243,7 @@ bool TFileListModel::setData(const QModelIndex& index, const QVariant& value, in
 
 QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount) return {};
-    return QString::fromLatin1(ColumnCaptions[section]);
+    return QCoreApplication::translate("ListColumns", ColumnCaptions[section]);
 }
 
 Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {

@@ -44,6 +44,7 @@ public:
     const TFilesItem& item(int row) const { return rows_[static_cast<std::size_t>(row)].item; }
     quint64 rowId(int row) const { return rows_[static_cast<std::size_t>(row)].id; }
     int rowOfId(quint64 id) const;  // -1 when the row is gone
+    bool contains(const QString& path) const { return paths_.contains(path); }
     int count() const { return static_cast<int>(rows_.size()); }
     int checkedCount() const { return checkedCount_; }
     // validatecheckbox's rule: at least one row and none unchecked.
@@ -54,6 +55,8 @@ public:
     void setAllChecked(bool checked);
     // The status text, and why the file failed (shown as the status cell's tip).
     void setStatus(int row, const QString& status, const QString& why = QString());
+    // Why the row's file last failed (or was not converted); empty when it did not.
+    const QString& whyOf(int row) const { return rows_[static_cast<std::size_t>(row)].why; }
 
     // Removes the given rows (any order, duplicates allowed).
     void removeRowList(std::vector<int> rows);

@@ -5,6 +5,8 @@
 // thread and is destroyed there after the batch thread has ended.
 #include <QObject>
 #include <QString>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/batch_host.h"
@@ -43,6 +45,11 @@ private:
     Tmainform& main_;
     TProgressForm& progress_;
     std::vector<quint64> rowIds_;
+    // Workers ask one at a time: a second question waits until the first is answered
+    // (and the save dialog after its No is closed), so questions never stack.
+    std::mutex questionMutex_;
+    // "Yes to All" (true) or "No to All" (false): the answer for the rest of this batch.
+    std::optional<bool> answerForAll_;
 };
 
 }  // namespace quavrel

@@ -316,9 +316,15 @@ void deco::ReportOutputs(int row, const RenderJob& job, const std::string& mainP
         }
     };
     report(job.outputFile.empty() ? mainPath : job.outputFile, job.status, job.error);
+    bool allFailedAlike = job.status == StatusFailed;
     for (const auto* list : {&job.extras, &kept})
-        for (const ExtraOutput& extra : *list)
+        for (const ExtraOutput& extra : *list) {
             report(extra.outputFile.empty() ? extra.outputPath : extra.outputFile, extra.status, extra.error);
+            allFailedAlike = allFailedAlike && extra.status == StatusFailed && extra.error == job.error;
+        }
+    // Every output failed for one cause: the source itself (vanished, unreadable, broken).
+    // The cause then belongs to the source, which the log line names, not to an output.
+    if (allFailedAlike) error = job.error;
     if (status != StatusFailed && anyDone) status = StatusDone;
 }
 

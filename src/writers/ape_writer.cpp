@@ -65,7 +65,7 @@ const FormatOption ApeOptions[] = {
 
 const WriterClass APEwriter::Class = {
     .name = "APEwriter", .extension = "ape", .filter = "Monkey Audio files (*.ape)|*.ape",
-    .boxText = "APE - Monkey's Audio Encoder", .shortName = "APE", .cliSection = "APE",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "APE - Monkey's Audio Encoder"), .shortName = "APE", .cliSection = "APE",
     .Create = &APEwriter::Create, .shapePcm = ShapeApe, .costlyEncoder = ApeCostly, .options = ApeOptions};
 
 }  // namespace quavrel

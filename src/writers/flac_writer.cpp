@@ -124,7 +124,7 @@ const FormatOption FlacOptions[] = {
 
 const WriterClass FLACwriter::Class = {
     .name = "FLACwriter", .extension = "flac", .filter = "FLAC files (*.flac)|*.flac",
-    .boxText = "FLAC - Free Lossless Audio Codec", .shortName = "FLAC", .cliSection = "FLAC",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "FLAC - Free Lossless Audio Codec"), .shortName = "FLAC", .cliSection = "FLAC",
     .Create = &FLACwriter::Create, .shapePcm = ShapeFlac, .options = FlacOptions};
 
 }  // namespace quavrel

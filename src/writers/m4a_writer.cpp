@@ -91,7 +91,7 @@ const FormatOption M4aOptions[] = {
 
 const WriterClass M4Awriter::Class = {
     .name = "M4Awriter", .extension = "m4a", .filter = "MPEG-4 audio files (*.m4a)|*.m4a",
-    .boxText = "M4A - Advanced Audio Coding (AAC)", .shortName = "M4A", .cliSection = "M4A (AAC)",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "M4A - Advanced Audio Coding (AAC)"), .shortName = "M4A", .cliSection = "M4A (AAC)",
     .Create = &M4Awriter::Create, .shapePcm = ShapeM4a, .costlyEncoder = AlwaysCostly, .lossy = true, .options = M4aOptions};
 
 }  // namespace quavrel

@@ -251,7 +251,7 @@ const FormatOption Mp3Options[] = {
 
 const WriterClass MP3writer::Class = {
     .name = "MP3writer", .extension = "mp3", .filter = "MP3 files (*.mp3)|*.mp3",
-    .boxText = "MP3 - Lame MP3 Encoder", .shortName = "MP3", .cliSection = "MP3",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "MP3 - Lame MP3 Encoder"), .shortName = "MP3", .cliSection = "MP3",
     .Create = &MP3writer::Create, .shapePcm = ShapeMp3, .costlyEncoder = AlwaysCostly, .lossy = true, .settingsProblem = Mp3SettingsProblem, .options = Mp3Options};
 
 }  // namespace quavrel

@@ -71,7 +71,7 @@ const FormatOption OggOptions[] = {
 
 const WriterClass OGGwriter::Class = {
     .name = "OGGwriter", .extension = "ogg", .filter = "Ogg Vorbis files (*.ogg)|*.ogg",
-    .boxText = "OGG - Ogg Vorbis Encoder", .shortName = "OGG", .cliSection = "Ogg Vorbis",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "OGG - Ogg Vorbis Encoder"), .shortName = "OGG", .cliSection = "Ogg Vorbis",
     .Create = &OGGwriter::Create, .shapePcm = ShapeOgg, .costlyEncoder = AlwaysCostly, .lossy = true, .options = OggOptions};
 
 }  // namespace quavrel

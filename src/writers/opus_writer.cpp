@@ -85,7 +85,7 @@ const FormatOption OpusOptions[] = {
 
 const WriterClass OPUSwriter::Class = {
     .name = "OPUSwriter", .extension = "opus", .filter = "Opus files (*.opus)|*.opus",
-    .boxText = "OPUS - Opus Interactive Audio Codec", .shortName = "OPUS", .cliSection = "Opus",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "OPUS - Opus Interactive Audio Codec"), .shortName = "OPUS", .cliSection = "Opus",
     .Create = &OPUSwriter::Create, .shapePcm = ShapeOpus, .costlyEncoder = AlwaysCostly, .lossy = true, .options = OpusOptions,
     .pageNote = "Opus files are always 48000 Hz"};
 

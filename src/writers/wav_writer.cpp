@@ -144,7 +144,7 @@ const FormatOption WavOptions[] = {
 
 const WriterClass WAVwriter::Class = {
     .name = "WAVwriter", .extension = "wav", .filter = "WAV files (*.wav)|*.wav",
-    .boxText = "WAV - Microsoft WAV PCM Encoder", .shortName = "WAV", .cliSection = "WAV",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "WAV - Microsoft WAV PCM Encoder"), .shortName = "WAV", .cliSection = "WAV",
     .Create = &WAVwriter::Create, .shapePcm = ShapeWav, .options = WavOptions};
 
 }  // namespace quavrel

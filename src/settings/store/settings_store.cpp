@@ -283,6 +283,13 @@ void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded) {
     store.sync();
 }
 
+std::vector<std::string> StoredValueNames() {
+    std::vector<std::string> names;
+    const TConfig defaults;
+    VisitValues(defaults, [&](const std::string& name, const auto&) { names.push_back(name); });
+    return names;
+}
+
 std::string UnreadableStoreText() {
     const QSettings store(Organisation, Application);
     if (!Unparsable(store)) return {};
