@@ -64,6 +64,11 @@ void ConsoleHost::rowWarning(int row, const std::string& text) {
     warning += (warning.empty() ? "" : "; ") + text;
 }
 
+void ConsoleHost::rowDetails(int row, const FileDetails& details) {
+    std::lock_guard lock(mutex_);
+    rows_.at(static_cast<std::size_t>(row)).details = details;
+}
+
 void ConsoleHost::outputResult(int row, const std::string& outputPath, const std::string& status,
                                const std::string& error) {
     std::lock_guard lock(mutex_);
@@ -89,6 +94,11 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
     if (r.started) result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - r.start).count();
     result.error = error;
     result.warning = r.warning;
+    if (r.details) {
+        result.lengthSeconds = r.details->lengthSeconds;
+        result.soundFonts = r.details->soundFonts;
+        result.notes = r.details->notes;
+    }
     result.countedAs = status;
     if (status == StatusDone) ++done_;
     else if (status == StatusUpToDate) ++upToDate_;
@@ -105,6 +115,9 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
         output.source = result.source;
         output.seconds = result.seconds;
         output.warning = result.warning;
+        output.lengthSeconds = result.lengthSeconds;
+        output.soundFonts = result.soundFonts;
+        output.notes = result.notes;
         if (report_) report_->write(output);
         // The report has the output in its own field; the line names it with the reason.
         if (output.status != StatusDone && output.status != StatusUpToDate)

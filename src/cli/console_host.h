@@ -34,6 +34,7 @@ public:
     void rowProgress(int row, int filePercent) override;
     void rowOutput(int row, const std::string& outputPath) override;
     void rowWarning(int row, const std::string& text) override;
+    void rowDetails(int row, const FileDetails& details) override;
     // Several formats at once: each output gets its own line and report entry.
     void outputResult(int row, const std::string& outputPath, const std::string& status,
                       const std::string& error) override;
@@ -55,6 +56,7 @@ private:
         bool started = false;
         std::string output;
         std::string warning;
+        std::optional<FileDetails> details;
         std::vector<FileResult> outputs;  // one per format when several are written
     };
     void finish(int row, const std::string& status, const std::string& error);

@@ -15,6 +15,7 @@
 #include "engine/output_stage.h"
 #include "engine/output_tagging.h"
 #include "engine/sound_settings.h"
+#include "engine/source_details.h"
 
 namespace quavrel {
 
@@ -31,6 +32,7 @@ public:
         : reader_(reader) {
         const std::optional<double> target = NormaliseTargetFor(config);
         reader.SetEnding(EndingFor(config), !target);
+        reader.SetLocalSoundFonts(config.localfonts);
         if (target) normalised_ = std::make_unique<NormalisedRender>(reader, *target, cancel, std::move(progress));
     }
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
@@ -128,6 +130,7 @@ private:
             post(blocks.GetProgress());
         }
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->flush(out, ctx_.cancel.load()); });
+        if (pass_ == 0) DescribeRendering(*reader, job_.details);
     }  // the reader is released here
 
     RenderJob& job_;
@@ -146,6 +149,7 @@ private:
 
 void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePath, int ordinal) {
     job.warning.clear();
+    job.details = FileDetails{};
     if (ctx.renderBuffer.size() < RenderBufferBytes) ctx.renderBuffer.resize(RenderBufferBytes);
 
     // Where each output's result goes.

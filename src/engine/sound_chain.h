@@ -18,6 +18,7 @@
 namespace quavrel {
 
 class MidiRenderer;
+struct MidiSong;
 
 enum class Ending { Exact, Natural };
 
@@ -26,6 +27,10 @@ struct EndingOptions {
     static constexpr double MaxMaxTailSeconds = 600.0;
     Ending ending = Ending::Exact;
     double maxTailSeconds = DefaultMaxTailSeconds;
+    // A file with a loop: how many times the loop plays (1: the file as written), and the
+    // fade-out after the last pass. Read by the reader, which writes the loop out.
+    int loops = 1;
+    double loopFadeSeconds = 10.0;
 };
 
 class SoundChain {
@@ -51,8 +56,14 @@ public:
     bool natural() const { return ending_.ending == Ending::Natural; }
     float gain() const { return gain_; }
     void setGain(float gain);
-    // Changes the ending and whether the finishing stages run; only before rendering.
+    // Changes the ending and whether the finishing stages run; only before rendering. A
+    // song with its loop written out ends exactly, fading out from its MidiSong::fadeFrom.
     void configure(const EndingOptions& ending, bool finishing);
+    // The synthesiser's side, for what is set up before rendering (fonts stacked on it).
+    MidiRenderer& renderer() { return *renderer_; }
+    const MidiRenderer& renderer() const { return *renderer_; }
+    // Plays `song` (the same file with its loop written out); only before rendering.
+    void replaceSong(std::shared_ptr<const MidiSong> song);
 
     // Writes up to `frames` interleaved stereo frames to `out`; returns how many, 0 at the
     // end. Allocates nothing.

@@ -107,6 +107,9 @@ private:
     QSpinBox* jobs = nullptr;  // files converted at the same time; 0 = one per core
     QComboBox* ending = nullptr;
     QSpinBox* maxtail = nullptr;
+    QSpinBox* loops = nullptr;      // times a marked loop plays
+    QSpinBox* loopfade = nullptr;   // its fade-out
+    QCheckBox* localfonts = nullptr;
     QCheckBox* normalize = nullptr;
     QSpinBox* normalizelufs = nullptr;
     QLineEdit* sfname = nullptr;

@@ -93,6 +93,8 @@ SongTags DescribeSong(const MidiSong& song, const std::string& path) {
     tags.comment = FirstOf({Clean(meta.riff.comment), info});
     tags.date = Clean(meta.riff.date);
     tags.genre = Clean(meta.riff.genre);
+    tags.album = Clean(meta.riff.album);
+    tags.picture = meta.riff.picture;
     AddLyrics(song, tags);
     return tags;
 }

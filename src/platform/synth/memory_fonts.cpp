@@ -1,0 +1,86 @@
+#include "platform/synth/memory_fonts.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace quavrel {
+
+namespace {
+
+constexpr const char* Prefix = "quavrel-memory-font:";
+
+std::mutex registryMutex;
+std::map<std::string, std::shared_ptr<const std::string>>& Registry() {
+    static std::map<std::string, std::shared_ptr<const std::string>> registry;
+    return registry;
+}
+
+// An open "file": the bytes (kept alive by the handle) and a read position.
+struct MemoryFile {
+    std::shared_ptr<const std::string> bytes;
+    fluid_long_long_t position = 0;
+};
+
+void* OpenFont(const char* filename) {
+    if (filename == nullptr || std::strncmp(filename, Prefix, std::strlen(Prefix)) != 0) return nullptr;
+    std::lock_guard lock(registryMutex);
+    const auto it = Registry().find(filename);
+    if (it == Registry().end()) return nullptr;
+    // fluidsynth holds the handle until it calls CloseFont.
+    return std::make_unique<MemoryFile>(MemoryFile{it->second, 0}).release();
+}
+
+int ReadFont(void* buffer, fluid_long_long_t count, void* handle) {
+    auto* file = static_cast<MemoryFile*>(handle);
+    const auto size = static_cast<fluid_long_long_t>(file->bytes->size());
+    if (count < 0 || file->position + count > size) return FLUID_FAILED;
+    std::memcpy(buffer, file->bytes->data() + file->position, static_cast<std::size_t>(count));
+    file->position += count;
+    return FLUID_OK;
+}
+
+int SeekFont(void* handle, fluid_long_long_t offset, int origin) {
+    auto* file = static_cast<MemoryFile*>(handle);
+    const auto size = static_cast<fluid_long_long_t>(file->bytes->size());
+    fluid_long_long_t to = offset;
+    if (origin == SEEK_CUR) to += file->position;
+    else if (origin == SEEK_END) to += size;
+    else if (origin != SEEK_SET) return FLUID_FAILED;
+    if (to < 0 || to > size) return FLUID_FAILED;
+    file->position = to;
+    return FLUID_OK;
+}
+
+fluid_long_long_t TellFont(void* handle) { return static_cast<MemoryFile*>(handle)->position; }
+
+int CloseFont(void* handle) {
+    std::unique_ptr<MemoryFile> file(static_cast<MemoryFile*>(handle));
+    return FLUID_OK;
+}
+
+}  // namespace
+
+MemoryFontRegistration::MemoryFontRegistration(std::shared_ptr<const std::string> bytes) {
+    static std::atomic<unsigned long long> next{1};
+    name_ = std::string(Prefix) + std::to_string(next.fetch_add(1)) + ".sf2";
+    std::lock_guard lock(registryMutex);
+    Registry()[name_] = std::move(bytes);
+}
+
+MemoryFontRegistration::~MemoryFontRegistration() {
+    std::lock_guard lock(registryMutex);
+    Registry().erase(name_);
+}
+
+void AddMemoryFontLoader(fluid_synth_t* synth, fluid_settings_t* settings) {
+    fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
+    if (loader == nullptr) return;
+    fluid_sfloader_set_callbacks(loader, OpenFont, ReadFont, SeekFont, TellFont, CloseFont);
+    fluid_synth_add_sfloader(synth, loader);  // the synthesiser owns it from here
+}
+
+}  // namespace quavrel

@@ -1,0 +1,30 @@
+#pragma once
+// SoundFonts held in memory (one embedded in an RMID file), loaded by fluidsynth without a
+// temporary file: a name made by MemoryFontName stands for the bytes while a
+// MemoryFontRegistration lives, and the loader that every synthesiser of ours gets reads
+// those bytes through fluidsynth's file callbacks. Names that are not ours go on to
+// fluidsynth's own loaders (files on disk, DLS through libinstpatch).
+#include <fluidsynth.h>
+
+#include <memory>
+#include <string>
+
+namespace quavrel {
+
+// Makes `bytes` loadable under name() for as long as this object lives. Thread-safe.
+class MemoryFontRegistration {
+public:
+    explicit MemoryFontRegistration(std::shared_ptr<const std::string> bytes);
+    ~MemoryFontRegistration();
+    MemoryFontRegistration(const MemoryFontRegistration&) = delete;
+    MemoryFontRegistration& operator=(const MemoryFontRegistration&) = delete;
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// Adds the in-memory loader to `synth` (tried before fluidsynth's own ones).
+void AddMemoryFontLoader(fluid_synth_t* synth, fluid_settings_t* settings);
+
+}  // namespace quavrel
