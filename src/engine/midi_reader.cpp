@@ -92,7 +92,7 @@ std::vector<std::string> TMIDIReader::SoundFontsUsed() const {
     return names;
 }
 
-std::vector<std::string> TMIDIReader::MissingPresets() const {
+std::vector<std::string> TMIDIReader::SoundFontNotes() const {
     std::vector<std::string> notes = fontNotes_;
     if (!chain_) return notes;
     // The fonts by name, as a user knows them: the file names without extension.
@@ -219,9 +219,9 @@ bool TMIDIReader::openPlayback() {
     // The preview hears what the render writes: the same fonts, chain and ending.
     if (!ownFontsLoaded_) loadOwnFonts();
     auto renderer = std::make_unique<MidiRenderer>(song_, std::move(synth));
-    for (const OwnSoundFont& own : ownFonts_) {
+    for (auto own = ownFonts_.rbegin(); own != ownFonts_.rend(); ++own) {  // from the bottom up
         std::string ignored;
-        StackOwnFont(*renderer, own, ignored);
+        StackOwnFont(*renderer, *own, ignored);
     }
     auto chain = std::make_unique<SoundChain>(std::move(renderer), ending_);
     chain->setGain(chain_->gain());

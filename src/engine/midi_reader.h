@@ -51,6 +51,9 @@ public:
     // `ending.loops` > 1 a file with a loop plays it that many times and fades out; the
     // length and duration then are the looped ones (for a reader opened for information too).
     void SetEnding(const EndingOptions& ending, bool finishing = true);
+    // How long the fade at the end of the stream is: a looped piece's fade-out, else 0 (the
+    // short one that only avoids a click).
+    std::int64_t GetEndFadeFrames() const { return chain_ ? chain_->fadeFrames() : 0; }
     // The loop the file marks (found = false when none), and marks that were ignored.
     const SongLoop& Loop() const { return loop_; }
     // The piece's time unit (the loop's start and end are in it).
@@ -64,8 +67,9 @@ public:
     // The fonts the stream plays with, the one on top first (the chosen one last), and
     // what went wrong loading a file's own (once rendering has started).
     std::vector<std::string> SoundFontsUsed() const;
-    // Each bank and program the file played that the fonts lack, as a sentence.
-    std::vector<std::string> MissingPresets() const;
+    // What went wrong with the fonts, a sentence each: a file's own font that did not load,
+    // and each bank and program the file played that the fonts lack.
+    std::vector<std::string> SoundFontNotes() const;
     // Renders the next block. Returns true at the end (bytes = 0 then, every time).
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes);
     // Whole percent consumed; 100 only once the stream has ended.

@@ -30,7 +30,8 @@ void SoundChain::configure(const EndingOptions& ending, bool finishing) {
     const MidiSong& song = renderer_->song();
     const bool looped = song.fadeFrom >= 0;
     if (looped) ending_.ending = Ending::Exact;  // the fade ends it, not the silence
-    stages_.setFadeLength(looped ? midiLength_ - song.FramesAt(song.fadeFrom, rate_) : 0);
+    fadeFrames_ = looped ? midiLength_ - song.FramesAt(song.fadeFrom, rate_) : 0;
+    stages_.setFadeLength(fadeFrames_);
     cap_ = midiLength_;
     if (natural()) {
         const double tail = std::clamp(ending_.maxTailSeconds, 0.0, EndingOptions::MaxMaxTailSeconds);

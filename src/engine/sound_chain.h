@@ -55,6 +55,8 @@ public:
     bool ended() const { return finished_ && pendingAt_ >= pendingCount_; }
     bool natural() const { return ending_.ending == Ending::Natural; }
     float gain() const { return gain_; }
+    // Frames of the end fade: a looped song's fade-out, 0 for the short one.
+    std::int64_t fadeFrames() const { return fadeFrames_; }
     void setGain(float gain);
     // Changes the ending and whether the finishing stages run; only before rendering. A
     // song with its loop written out ends exactly, fading out from its MidiSong::fadeFrom.
@@ -86,6 +88,7 @@ private:
     std::int64_t midiLength_;
     std::int64_t cap_;
     std::int64_t silenceFrames_;
+    std::int64_t fadeFrames_ = 0;
     FinishingStages stages_;
     std::vector<float> source_;    // ChunkFrames from the synthesiser
     std::vector<float> pending_;   // finished frames not yet handed out

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -171,6 +173,35 @@ TEST_F(GameMusic, LoopedTwiceWithFadeHasTheLoopedLengthAndNoLoopTags) {
     EXPECT_FALSE(tags.contains("LOOPSTART")) << "the loop is written out, not marked";
     EXPECT_FALSE(tags.contains("smpl"));
 }
+
+double Rms(const std::string& s16, std::size_t fromFrame, std::size_t frames) {
+    double sum = 0.0;
+    for (std::size_t i = fromFrame * 2; i < (fromFrame + frames) * 2; ++i) {
+        std::int16_t v = 0;
+        std::memcpy(&v, s16.data() + 2 * i, 2);
+        sum += static_cast<double>(v) * v;
+    }
+    return std::sqrt(sum / static_cast<double>(2 * frames));
+}
+
+class LoopFade : public GameMusic, public ::testing::WithParamInterface<bool> {};
+
+// The fade-out is there whether the output is normalised (a pass of its own) or not.
+TEST_P(LoopFade, EndsTheLoopedOutput) {
+    std::vector<std::string> args = {"-f", "wav", "--loops", "2", "--loop-fade", "1", input("rpg.mid", RpgSong())};
+    if (GetParam()) args.insert(args.begin(), {"--normalize", "-16"});
+    convert(args);
+    std::string pcm;
+    test::RunProgram({"ffmpeg", "-v", "error", "-i", dir.file("out/rpg.wav"), "-f", "s16le", "-"}, &pcm);
+    ASSERT_EQ(pcm.size(), static_cast<std::size_t>(6 * 44100 * 4));
+    const double before = Rms(pcm, 4 * 44100, 44100);  // the last pass's second half
+    const double end = Rms(pcm, 6 * 44100 - 2205, 2205);
+    EXPECT_GT(before, 100.0);
+    EXPECT_LT(end, before * 0.05) << "faded out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Loudness, LoopFade, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Normalised" : "AsRendered"); });
 
 // The embedded font plays the preset only it has (bank 0 there, bank 1 with the default
 // offset), and its INFO texts and picture go into every output's tags.

@@ -109,6 +109,9 @@ TEST_F(SettingsStore, EveryValueRoundTrips) {
     c.askoverwrite = c.postprocessing = c.checkupdates = c.tags = false;
     c.ending = 1;
     c.maxtail = 45;
+    c.loops = 3;
+    c.loopfade = 4;
+    c.localfonts = false;
     c.normalize = true;
     c.normalizelufs = -23;
     c.soundfont = "/usr/share/sounds/sf2/Fluid R3.sf2";
@@ -138,6 +141,9 @@ TEST_F(SettingsStore, OlderFileWithoutTheSoundKeysGetsTheirDefaults) {
     const TConfig c = Loaded();
     EXPECT_EQ(c.ending, 0);
     EXPECT_EQ(c.maxtail, 10);
+    EXPECT_EQ(c.loops, 1);
+    EXPECT_EQ(c.loopfade, 10);
+    EXPECT_TRUE(c.localfonts);
     EXPECT_FALSE(c.normalize);
     EXPECT_EQ(c.normalizelufs, -16);
 }
