@@ -13,14 +13,14 @@ struct FileResult {
     double seconds = 0.0;
     std::string error;
     std::string warning;  // what was wrong with a file that converted anyway
+    // The status the file is counted with, on the one line that counts it (its last); empty
+    // on the other lines of a file that writes several outputs. Not reported.
+    std::string countedAs;
     // Of a rendered file: its length as rendered (a looped file's looped length), the
     // SoundFonts it played with, and its notes (its loop, missing presets).
     std::optional<double> lengthSeconds;
     std::vector<std::string> soundFonts;
     std::vector<std::string> notes;
-    // The status the file is counted with, on the one line that counts it (its last); empty
-    // on the other lines of a file that writes several outputs. Not reported.
-    std::string countedAs;
 };
 
 }  // namespace quavrel::cli

@@ -56,7 +56,7 @@ TEST_F(SettingsStore, FirstStartGivesDefaultsAndTheExitStoresEveryValue) {
     EXPECT_EQ(c.path.back(), '/');
 
     SaveConfig(c);
-    EXPECT_EQ(StoredLines().size(), 59u) << "one line per value";
+    EXPECT_EQ(StoredLines().size(), 62u) << "one line per value";
     EXPECT_EQ(StoredLines()["tags"], "1");
     EXPECT_EQ(StoredLines()["jobs"], "0") << "one file per core";
     EXPECT_EQ(StoredLines()["askoverwrite"], "1");
@@ -249,7 +249,7 @@ TEST_F(SettingsStore, LoadGoesOnPastWrongTypedValuesAndSaveLeavesThemAsStored) {
     EXPECT_EQ(lines["mp3vbr"], "1");
     EXPECT_EQ(lines["codec"], "5");
     EXPECT_EQ(lines["oggquality"], "7");
-    EXPECT_EQ(lines.size(), 59u) << "every other value written";
+    EXPECT_EQ(lines.size(), 62u) << "every other value written";
 }
 
 TEST_F(SettingsStore, MusicFolderComesFromTheUserDirs) {
