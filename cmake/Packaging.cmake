@@ -19,18 +19,20 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "MIDI to audio converter")
 # The extended description; CPack puts the summary above it as the synopsis.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Quavrel renders Standard MIDI Files through a SoundFont synthesiser and
-encodes them to MP3, WMA, Ogg Vorbis, WAV, AMR, FLAC or APE. It comes as a
-desktop program, the command-line batch converter quavrel-convert, and
-quavrel-shell, which adds \"Convert MIDI Files To...\" to the file managers'
-context menus.")
+encodes them to MP3, WMA, Ogg Vorbis, WAV, AMR, FLAC, APE, Opus or AAC (.m4a).
+It comes as a desktop program, the command-line batch converter
+quavrel-convert, and quavrel-shell, which adds \"Convert MIDI Files To...\" to
+the file managers' context menus.")
+# Values reach CPackConfig.cmake escaped, so the quotes above survive.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tarnwick.example/quavrel/")
 # quavrel_<version>_<architecture>.deb, with the dependencies dpkg-shlibdeps finds.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# A General MIDI SoundFont to render with out of the box.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fluid-soundfont-gm | timgm6mb-soundfont")
+# A General MIDI SoundFont to render with out of the box; bash-completion loads the
+# converter's completion.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fluid-soundfont-gm | timgm6mb-soundfont, bash-completion")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 # A Debian package installs under /usr whatever prefix the build folder was set up with

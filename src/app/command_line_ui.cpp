@@ -12,6 +12,7 @@
 #include "app/file_list_view.h"
 #include "app/interrupt_notifier.h"
 #include "app/main_window.h"
+#include "app/progress_form.h"
 #include "app/update/update_check.h"
 #include "engine/command_line.h"
 
@@ -37,11 +38,17 @@ QStringList LocalPaths(const QMimeData* mime) {
 }  // namespace
 
 void Tmainform::Run(const QStringList& arguments) {
+    // SIGINT and SIGTERM (Ctrl-C, `kill`, the end of the session) come through the event
+    // loop. The sound card's library was told to leave them alone when it started.
+    // The handler raises the cancel flags at once: a MIDI file being read on this thread
+    // (the batch opens its sources here) stops reading at once.
+    interrupts_ = std::make_unique<InterruptNotifier>(
+        std::initializer_list<std::atomic<bool>*>{&CancelRequested, &ScanCancelRequested});
     if (ParseCommandLine(Native(arguments)).automated) {
         // Unattended: nobody can press Cancel, so an interrupt does (before anything starts).
-        interrupts_ = std::make_unique<InterruptNotifier>();
         connect(interrupts_.get(), &InterruptNotifier::interrupted, this, &Tmainform::interruptAutomated);
     } else {
+        connect(interrupts_.get(), &InterruptNotifier::interrupted, this, &Tmainform::interruptWindow);
         show();
     }
     QTimer::singleShot(0, this, [this, arguments] { FormShow(arguments); });
@@ -73,6 +80,19 @@ void Tmainform::interruptAutomated() {
     PendingFolders.clear();
     // A running batch or scan ends the program when it has stopped (OnThread, onterminate).
     if (!ConversionRunning) terminateAutomated(InterruptedExitCode);
+}
+
+void Tmainform::interruptWindow() {
+    interrupted_ = true;
+    if (!ConversionRunning) {
+        close();
+        return;
+    }
+    // As Cancel would: the file in progress ends "Canceled" and its temporary goes; the
+    // window closes (settings saved) once the batch or scan has stopped (OnThread, onterminate).
+    RequestCancel();
+    PendingFolders.clear();
+    if (ProgressForm->isVisible()) ProgressForm->done(QDialog::Rejected);
 }
 
 void Tmainform::terminateAutomated(int exitCode) {

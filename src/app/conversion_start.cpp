@@ -197,6 +197,10 @@ void Tmainform::OnThread() {
     batchThread_.reset();
     batchHost_.reset();
     emit batchFinished();
+    if (interrupted_ && !Automated) {
+        close();
+        return;
+    }
     if (Automated) {
         ProgressForm->done(QDialog::Accepted);
         // Interrupted: the program ends without its closing steps, as a run that could not start.

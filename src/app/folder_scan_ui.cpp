@@ -55,6 +55,10 @@ void Tmainform::onterminate() {
     PendingFolders.clear();
     ConversionRunning = false;
     emit scanFinished();
+    if (interrupted_ && !Automated) {
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
     // The batch starts once the scan dialog's loop has ended, not inside it.
     if (Automated) QTimer::singleShot(0, this, [this] { automatedNext(); });
 }

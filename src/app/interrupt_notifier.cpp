@@ -12,12 +12,18 @@ namespace quavrel {
 namespace {
 
 std::atomic<int> wakeFd{-1};
+constexpr std::size_t MaxRaisedFlags = 4;
+std::atomic<std::atomic<bool>*> raisedFlags[MaxRaisedFlags] = {};
 struct sigaction oldInt {}, oldTerm {};
 
 static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
+static_assert(std::atomic<std::atomic<bool>*>::is_always_lock_free, "read from a signal handler");
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 extern "C" void OnInterrupt(int) {
     const int saved = errno;
+    for (auto& flag : raisedFlags)
+        if (std::atomic<bool>* raised = flag.load()) raised->store(true);
     const char byte = 1;
     // A full pipe already holds a wake-up: nothing is lost by a failed write.
     [[maybe_unused]] const ssize_t n = ::write(wakeFd.load(), &byte, 1);
@@ -26,7 +32,8 @@ extern "C" void OnInterrupt(int) {
 
 }  // namespace
 
-InterruptNotifier::InterruptNotifier(QObject* parent) : QObject(parent) {
+InterruptNotifier::InterruptNotifier(std::initializer_list<std::atomic<bool>*> raise, QObject* parent)
+    : QObject(parent) {
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
         // No pipe: the signals keep their default action and end the program at once;
         // the outputs' temporaries are then removed by the next run.
@@ -34,6 +41,9 @@ InterruptNotifier::InterruptNotifier(QObject* parent) : QObject(parent) {
         return;
     }
     wakeFd = pipe_[1];
+    std::size_t slot = 0;
+    for (std::atomic<bool>* flag : raise)
+        if (slot < MaxRaisedFlags) raisedFlags[slot++] = flag;
     notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
         drain();
@@ -52,6 +62,7 @@ InterruptNotifier::~InterruptNotifier() {
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
     wakeFd = -1;
+    for (auto& flag : raisedFlags) flag = nullptr;
     notifier_.reset();
     ::close(pipe_[0]);
     ::close(pipe_[1]);

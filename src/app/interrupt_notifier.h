@@ -6,6 +6,8 @@
 // signals' earlier handling comes back when it is destroyed.
 #include <QObject>
 #include <QSocketNotifier>
+#include <atomic>
+#include <initializer_list>
 #include <memory>
 
 namespace quavrel {
@@ -13,7 +15,9 @@ namespace quavrel {
 class InterruptNotifier : public QObject {
     Q_OBJECT
 public:
-    explicit InterruptNotifier(QObject* parent = nullptr);
+    // `raise`: flags the handler itself sets at once (a cancel flag that a step busy on
+    // the main thread watches, where the event loop would hear of the signal too late).
+    explicit InterruptNotifier(std::initializer_list<std::atomic<bool>*> raise = {}, QObject* parent = nullptr);
     ~InterruptNotifier() override;
 
 signals:

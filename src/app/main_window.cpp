@@ -63,6 +63,8 @@ const char* const FormatEntries[fmtCount] = {
 constexpr int DesignedWidth = 636;
 constexpr int DesignedHeight = 426;
 constexpr int MinimumListHeight = 46;
+constexpr int MinimumWidth = 420;
+constexpr int MinimumHeight = 290;
 
 }  // namespace
 
@@ -106,6 +108,11 @@ void Tmainform::FormCreate() {
         // Every other value is loaded; the bad one keeps its default and stays as stored.
         ShowStandardError(QString::fromStdString(e.what()));
     }
+    if (!settingsLoad_.outOfRange.empty()) {
+        QStringList lines;
+        for (const std::string& line : settingsLoad_.outOfRange) lines << QString::fromStdString(line);
+        Dialogs().message(nullptr, MsgIcon::Warning, QApplication::applicationDisplayName(), lines.join(u'\n'));
+    }
     if (options_.afterLoadConfig) options_.afterLoadConfig(config_);
     // With a message sink the engine also starts the sound card for the preview, and says
     // so once, here, when there is none.
@@ -117,10 +124,14 @@ void Tmainform::FormCreate() {
     buildActions();
 
     resize(DesignedWidth, DesignedHeight + menuBar()->sizeHint().height());
-    setMinimumSize(420, 290);
-    if (config_.width != -1) resize(std::max(config_.width, 420), height());
-    if (config_.height != -1) resize(width(), std::max(config_.height, 290));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // A stored size never makes the window larger than the screen's free area.
+    const QSize largest =
+        screen ? screen->availableGeometry().size().expandedTo(minimumSize()) : QSize(1 << 14, 1 << 14);
+    if (config_.width != -1) resize(std::clamp(config_.width, MinimumWidth, largest.width()), height());
+    if (config_.height != -1) resize(width(), std::clamp(config_.height, MinimumHeight, largest.height()));
+    if (screen) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
@@ -391,7 +402,7 @@ void Tmainform::closeEvent(QCloseEvent* event) {
     }
     FormClose();
     event->accept();
-    exitWith(0);  // the program ends with its main window
+    exitWith(interrupted_ ? InterruptedExitCode : 0);  // the program ends with its main window
 }
 
 void Tmainform::FormClose() {

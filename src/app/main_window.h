@@ -162,6 +162,10 @@ private:
     // SIGINT/SIGTERM in an unattended run: cancels as the Cancel button does, and the
     // program ends with InterruptedExitCode once the batch or scan has stopped.
     void interruptAutomated();
+    // SIGINT/SIGTERM with the window: it closes as a user's close would (the settings
+    // saved), after cancelling a batch or scan and waiting for it to stop; the program then
+    // ends with InterruptedExitCode.
+    void interruptWindow();
     void exitWith(int code);
     bool refuseWhileRunning();
     void applySameFolderState();
@@ -175,7 +179,7 @@ private:
     std::unique_ptr<TWin7TaskProgressBar> taskbar_;
     QString VersionText;
     bool Automated = false;
-    std::unique_ptr<InterruptNotifier> interrupts_;  // an unattended run's SIGINT/SIGTERM
+    std::unique_ptr<InterruptNotifier> interrupts_;  // SIGINT/SIGTERM into the event loop
     bool interrupted_ = false;
     bool closed_ = false;
     bool audioStarted_ = false;

@@ -5,11 +5,22 @@
 namespace quavrel {
 
 void LoadSettings(TConfig& cfg, SettingsLoad& load) {
+    std::vector<ReplacedValue> replaced;
+    // A replaced value stays in the store as it was, as one of the wrong type does, until
+    // the user changes that setting.
+    auto remember = [&](std::vector<std::string> unloaded) {
+        load = {cfg, std::move(unloaded), {}};
+        if (std::string unreadable = UnreadableStoreText(); !unreadable.empty()) load.outOfRange.push_back(unreadable);
+        for (const ReplacedValue& value : replaced) {
+            load.unloaded.push_back(value.name);
+            load.outOfRange.push_back(DescribeReplacedValue(value));
+        }
+    };
     try {
-        LoadConfig(cfg);
-        load = {cfg, {}};
+        LoadConfig(cfg, &replaced);
+        remember({});
     } catch (const InvalidDataType& e) {
-        load = {cfg, e.names};
+        remember(e.names);
         throw;
     }
 }

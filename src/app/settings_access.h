@@ -8,10 +8,13 @@
 
 namespace quavrel {
 
-// The values a load could not take (wrong type) and the record as the load left it.
+// The values a load could not take (wrong type, or out of range and replaced by the
+// default) and the record as the load left it; `outOfRange` says what was replaced (and
+// that the file did not parse, when it did not).
 struct SettingsLoad {
     TConfig asLoaded;
     std::vector<std::string> unloaded;
+    std::vector<std::string> outOfRange;
 };
 
 // LoadConfig: loads every value it can and fills `load`; then throws, with the message

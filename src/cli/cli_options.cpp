@@ -457,6 +457,10 @@ std::string HelpText() {
             s << "\n" << std::string(28, ' ');
         s << Wrap(option.help, 28, 79) << "\n";
     }
+    s << "\nDefaults (stored settings, then options, change them):\n";
+    for (const DefaultHelp& d : Defaults) s << "  " << Wrap(std::string(d.what) + ": " + d.value, 4, 79) << "\n";
+    s << "\nExamples:\n";
+    for (const ExampleHelp& e : Examples) s << "  " << e.command << "\n      " << Wrap(e.meaning, 6, 79) << "\n";
     s << "\nExit codes:\n";
     for (const ExitCodeHelp& exit : ExitCodes) {
         std::string code = "  " + std::to_string(exit.code);

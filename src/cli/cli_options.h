@@ -61,6 +61,31 @@ inline constexpr const char* ProgramDescription =
     "Renders MIDI files (.mid .midi .kar .rmi .rmid) through a SoundFont and encodes them; folders are "
     "scanned for MIDI files. Every setting defaults to the stored one (the desktop program's settings); "
     "options change it for this run only, unless --save.";
+// What a run uses where neither an option nor a stored setting says otherwise.
+struct DefaultHelp {
+    const char* what;
+    const char* value;
+};
+inline constexpr DefaultHelp Defaults[] = {
+    {"format", "MP3, 128 kbit/s constant bitrate, the piece's channels and rate"},
+    {"output folder", "the Music folder (XDG_MUSIC_DIR in ~/.config/user-dirs.dirs, else ~/Music), made on the "
+                      "first run when missing"},
+    {"SoundFont", "default.sf2 beside the program, else the system's General MIDI SoundFont "
+                  "(/usr/share/sounds/sf2/default-GM.sf2 from fluid-soundfont-gm, or the other usual places)"},
+    {"existing outputs", "kept, and their sources reported \"Canceled\" (--overwrite replaces them)"},
+};
+// A few whole command lines, each with what it does.
+struct ExampleHelp {
+    const char* command;
+    const char* meaning;
+};
+inline constexpr ExampleHelp Examples[] = {
+    {"quavrel-convert song.mid", "converts song.mid with the defaults above"},
+    {"quavrel-convert -f flac,mp3 -o ~/Converted -r ~/MIDI",
+     "converts every MIDI file in ~/MIDI and its subfolders to FLAC and MP3 (one rendering each) into ~/Converted"},
+    {"quavrel-convert --soundfont ~/fonts/piano.sf2 --same-folder --overwrite *.mid",
+     "renders with another SoundFont and writes each output beside its source, replacing earlier outputs"},
+};
 struct ExitCodeHelp {
     int code;
     const char* meaning;

@@ -10,9 +10,11 @@
 
 #include "cli/cli_options.h"
 #include "cli/console_host.h"
+#include "cli/default_output_folder.h"
 #include "cli/interrupt.h"
 #include "cli/json_report.h"
 #include "cli/progress_view.h"
+#include "cli/refusal_text.h"
 #include "cli/shard.h"
 #include "cli/stored_settings.h"
 #include "cli/terminal_text.h"
@@ -23,6 +25,7 @@
 #include "engine/folder_scan.h"
 #include "engine/formats_written.h"
 #include "engine/up_to_date.h"
+#include "settings/store/settings_store.h"
 #include "writers/wma_catalogue.h"
 
 namespace quavrel::cli {
@@ -53,6 +56,14 @@ std::string Absolute(const std::string& path) {
     std::error_code ec;
     const auto abs = std::filesystem::absolute(path, ec);
     return (ec ? std::filesystem::path(path) : abs).lexically_normal().string();
+}
+
+// Why an input file cannot be read when it is not there at all; empty otherwise (what
+// else is wrong with it is for its conversion to report).
+std::string MissingInput(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) return {};
+    return ec ? ec.message() : "No such file or directory";
 }
 
 int Usage(std::ostream& err, const std::string& message) {
@@ -114,9 +125,28 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     std::vector<BatchRow> allRows;
     for (const auto& in : inputs) allRows.push_back({in.absolute, true});
     TConfig checkedCfg = cfg;
-    const ConvertPlan plan = ConvertChecks(checkedCfg, false, cfg.keepfolder, allRows);
+    ConvertPlan plan = ConvertChecks(checkedCfg, false, cfg.keepfolder, allRows);
+    if (plan.refusal && plan.refusal->reason == RefusalReason::OutputFolder) {
+        // Only when everything before the output folder is right, so a mistake elsewhere
+        // leaves no folder behind.
+        const FolderMade folder = MakeDefaultOutputFolder(cfg, options.outputGiven, GetMyMusicFolder());
+        if (folder.made) {
+            if (!options.quiet)
+                err << Program << ": created the output folder " << TerminalText(cfg.output)
+                    << " (the default; -o DIR writes elsewhere)\n";
+            checkedCfg = cfg;
+            plan = ConvertChecks(checkedCfg, false, cfg.keepfolder, allRows);
+        } else if (!folder.error.empty()) {
+            plan.refusal->cause = "cannot create it: " + folder.error;
+        }
+    }
     if (plan.refusal) {
-        err << Program << ": " << TerminalText(plan.refusal->text) << "\n";
+        // The inputs come first on the command line, so their mistakes are told first.
+        for (const auto& in : inputs)
+            if (const std::string problem = MissingInput(in.absolute); !problem.empty())
+                err << Program << ": cannot read " << TerminalText(in.spelled) << ": " << problem << "\n";
+        for (const std::string& line : RefusalLines(*plan.refusal))
+            err << Program << ": " << TerminalText(line) << "\n";
         return ExitUsage;
     }
     cfg.keepfolder = checkedCfg.keepfolder;
@@ -226,7 +256,10 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
 
     TConfig cfg;
-    if (const std::string error = LoadStoredSettings(cfg); !error.empty()) {
+    std::vector<std::string> settingsWarnings;
+    const std::string settingsError = LoadStoredSettings(cfg, settingsWarnings);
+    for (const std::string& warning : settingsWarnings) err << Program << ": warning: " << warning << "\n";
+    if (const std::string& error = settingsError; !error.empty()) {
         err << Program << ": cannot read the stored settings: " << error << "\n";
         return ExitUsage;
     }

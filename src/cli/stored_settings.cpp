@@ -6,13 +6,17 @@
 
 namespace quavrel::cli {
 
-std::string LoadStoredSettings(TConfig& cfg) {
+std::string LoadStoredSettings(TConfig& cfg, std::vector<std::string>& warnings) {
+    std::vector<ReplacedValue> replaced;
+    std::string error;
     try {
-        LoadConfig(cfg);
+        LoadConfig(cfg, &replaced);
     } catch (const std::exception& e) {
-        return e.what();
+        error = e.what();
     }
-    return {};
+    if (std::string unreadable = UnreadableStoreText(); !unreadable.empty()) warnings.push_back(unreadable);
+    for (const ReplacedValue& value : replaced) warnings.push_back(DescribeReplacedValue(value));
+    return error;
 }
 
 void StoreSettings(const TConfig& cfg) { SaveConfig(cfg); }

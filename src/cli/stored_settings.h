@@ -1,13 +1,15 @@
 #pragma once
 // The stored settings as the converter uses them: the defaults of a run, and --save.
 #include <string>
+#include <vector>
 
 #include "settings/store/config.h"
 
 namespace quavrel::cli {
 
 // Fills `cfg` from the store; the reason when the store holds a value of the wrong type.
-std::string LoadStoredSettings(TConfig& cfg);
+// A value out of its range takes its default, with a line for it in `warnings`.
+std::string LoadStoredSettings(TConfig& cfg, std::vector<std::string>& warnings);
 void StoreSettings(const TConfig& cfg);
 
 }  // namespace quavrel::cli

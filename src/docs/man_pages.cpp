@@ -99,6 +99,11 @@ std::string ConvertPage(const std::string& version) {
         }
         s << ".TP\n" << OptionTag(option) << "\n" << Escaped(option.help) << "\n";
     }
+    s << ".SH DEFAULTS\nStored settings, then options, change them.\n";
+    for (const cli::DefaultHelp& d : cli::Defaults) s << ".TP\n.B " << Escaped(d.what) << "\n" << Escaped(d.value) << "\n";
+    s << ".SH EXAMPLES\n";
+    for (const cli::ExampleHelp& e : cli::Examples)
+        s << ".TP\n.B " << Escaped(e.command) << "\n" << Escaped(e.meaning) << "\n";
     s << ".SH EXIT STATUS\n";
     for (const cli::ExitCodeHelp& exit : cli::ExitCodes) s << ".TP\n.B " << exit.code << "\n" << Escaped(exit.meaning) << "\n";
     s << SettingsFiles;

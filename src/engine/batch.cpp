@@ -16,6 +16,7 @@
 #include "engine/output_paths.h"
 #include "engine/pipeline/core_budget.h"
 #include "engine/up_to_date.h"
+#include "writers/atomic_output.h"
 #include "writers/writer.h"
 
 namespace quavrel {
@@ -25,9 +26,11 @@ namespace {
 // Why an existing output was left alone.
 const std::string KeptReason = "The output file exists and was not replaced";
 
+// A file that an output would replace. A folder, FIFO, socket or device at the name is no
+// earlier output to keep or replace: the file's writing refuses it with the reason.
 bool OutputFileExists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
+    return std::filesystem::exists(path, ec) && OutputNameProblem(path).empty();
 }
 
 }  // namespace
@@ -112,6 +115,7 @@ void deco::Execute() {
     failedCount_ = 0;
     exceptionCount_ = 0;
     cancel_ = false;
+    host_.setCancelFlag(&cancel_);
     share_ = 100.0 / static_cast<double>(checkedCount_ > 0 ? checkedCount_ : 1);
     nextRow_ = 0;
     ordinal_ = 0;

@@ -5,7 +5,7 @@
 namespace quavrel {
 
 std::unique_ptr<TMIDIReader> BatchHost::openSource(const std::string& path, int sampleRate, bool effects) {
-    return std::make_unique<TMIDIReader>(path, sampleRate, effects);
+    return std::make_unique<TMIDIReader>(path, sampleRate, effects, batchCancel_);
 }
 
 }  // namespace quavrel

@@ -4,6 +4,7 @@
 // these on its own thread (blocking-queued calls), the CLI answers inline, tests record.
 // Progress is posted and never waited for. A batch with several workers calls the host from
 // all of them at once: such a host must be thread-safe (the CLI's is).
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +22,10 @@ public:
     virtual void postProgress(int filePercent, int overallPercent) = 0;
 
     // Opens the source for rendering. The GUI runs this on its own thread; the default
-    // opens it right here.
+    // opens it right here, its reading ended by the batch's cancel flag.
     virtual std::unique_ptr<TMIDIReader> openSource(const std::string& path, int sampleRate, bool effects);
+    // The batch's cancel flag, given by the batch before it starts (openSource watches it).
+    void setCancelFlag(const std::atomic<bool>* cancel) { batchCancel_ = cancel; }
 
     // The row's status changed ("Processing...", "Done!", "Canceled", "Failed!").
     // `row` is the list index, `error` says why a file failed (may be empty).
@@ -75,6 +78,9 @@ public:
         (void)row;
         showException(message);
     }
+
+private:
+    const std::atomic<bool>* batchCancel_ = nullptr;
 };
 
 }  // namespace quavrel

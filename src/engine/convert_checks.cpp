@@ -11,19 +11,29 @@ namespace quavrel {
 
 namespace {
 
-bool IsExistingFile(const std::string& path) {
+// Why `path` cannot be the SoundFont; empty when it names an existing file that is not a folder.
+std::string SoundFontProblem(const std::string& path) {
+    if (path.empty()) return "no SoundFont is set";
     std::error_code ec;
-    return !path.empty() && std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
+    if (std::filesystem::is_directory(path, ec)) return "it is a folder";
+    if (!std::filesystem::exists(path, ec)) return RegularFileProblem(path);  // names errno's cause
+    return {};
 }
 
-bool IsExistingFolder(const std::string& path) {
+// Why `path` cannot be the output folder; empty when it is a folder.
+std::string OutputFolderProblem(const std::string& path) {
+    if (path.empty()) return "no output folder is set";
     std::error_code ec;
-    return !path.empty() && std::filesystem::is_directory(path, ec);
+    if (std::filesystem::is_directory(path, ec)) return {};
+    if (std::filesystem::exists(path, ec)) return "it is not a folder";
+    return ec ? ec.message() : "No such file or directory";
 }
 
-ConvertPlan Refuse(std::string text, std::string caption, MessageIcon icon, bool owned = false) {
+ConvertPlan Refuse(RefusalReason reason, std::string text, std::string caption, MessageIcon icon,
+                   std::string path = {}, std::string cause = {}) {
     ConvertPlan plan;
-    plan.refusal = ConvertRefusal{std::move(text), std::move(caption), icon, owned};
+    plan.refusal = ConvertRefusal{std::move(text), std::move(caption), icon, reason == RefusalReason::Busy,
+                                  reason, std::move(path), std::move(cause)};
     return plan;
 }
 
@@ -32,21 +42,27 @@ ConvertPlan Refuse(std::string text, std::string caption, MessageIcon icon, bool
 ConvertPlan ConvertChecks(TConfig& cfg, bool conversionRunning, bool keepStructureWanted,
                           const std::vector<BatchRow>& rows) {
     if (conversionRunning)
-        return Refuse("Conversion already started", "Operation in progress", MessageIcon::Warning, true);
-    if (!IsExistingFile(cfg.soundfont))
-        return Refuse("Selected SoundFont does not exists! Please check the path to SoundFont.", "Error!",
-                      MessageIcon::Error);
+        return Refuse(RefusalReason::Busy, "Conversion already started", "Operation in progress",
+                      MessageIcon::Warning);
+    if (const std::string problem = SoundFontProblem(cfg.soundfont); !problem.empty())
+        return Refuse(RefusalReason::SoundFont,
+                      "Selected SoundFont does not exists! Please check the path to SoundFont.", "Error!",
+                      MessageIcon::Error, cfg.soundfont, problem);
     // A FIFO or device would block the SoundFont's loading for ever.
     if (const std::string problem = RegularFileProblem(cfg.soundfont); !problem.empty())
-        return Refuse("The SoundFont " + cfg.soundfont + " cannot be used: " + problem, "Error!", MessageIcon::Error);
-    if (!cfg.samefolder && !IsExistingFolder(cfg.output))
-        return Refuse("Output folder does not exists! Please select another folder.", "Error!", MessageIcon::Error);
+        return Refuse(RefusalReason::SoundFont, "The SoundFont " + cfg.soundfont + " cannot be used: " + problem,
+                      "Error!", MessageIcon::Error);  // the text names path and cause already
+    if (const std::string problem = cfg.samefolder ? std::string() : OutputFolderProblem(cfg.output);
+        !problem.empty())
+        return Refuse(RefusalReason::OutputFolder, "Output folder does not exists! Please select another folder.",
+                      "Error!", MessageIcon::Error, cfg.output, problem);
     if (rows.empty())
-        return Refuse("Conversion list is empty. Please add files before start conversion.", "Warning!",
-                      MessageIcon::Warning);
+        return Refuse(RefusalReason::EmptyList, "Conversion list is empty. Please add files before start conversion.",
+                      "Warning!", MessageIcon::Warning);
     const auto checked = std::count_if(rows.begin(), rows.end(), [](const BatchRow& r) { return r.checked; });
     if (checked == 0)
-        return Refuse("Please select at least one file from conversion list.", "Warning!", MessageIcon::Warning);
+        return Refuse(RefusalReason::NoneChecked, "Please select at least one file from conversion list.", "Warning!",
+                      MessageIcon::Warning);
 
     ConvertPlan plan;
     plan.checkedCount = static_cast<int>(checked);

@@ -12,12 +12,20 @@ namespace quavrel {
 
 enum class MessageIcon { Warning, Error };
 
+// Which check refused, so that a front end can add the fix in its own terms.
+enum class RefusalReason { Busy, SoundFont, OutputFolder, EmptyList, NoneChecked };
+
 // One refusal of Convert: the message box to show (a single OK button).
 struct ConvertRefusal {
     std::string text;
     std::string caption;
     MessageIcon icon = MessageIcon::Error;
     bool ownedByMainWindow = false;  // only "Conversion already started" has the main window as owner
+    RefusalReason reason = RefusalReason::Busy;
+    // For the SoundFont and the output folder: the path checked and what is wrong with it
+    // ("No such file or directory", "it is a folder"), which the fixed texts do not say.
+    std::string path;
+    std::string cause;
 };
 
 struct ConvertPlan {

@@ -25,7 +25,7 @@ constexpr int FrameBytes = Channels * static_cast<int>(sizeof(float));
 constexpr int FloatFormatCode = 16;  // sfFloat32 of the sample converter
 }  // namespace
 
-TMIDIReader::TMIDIReader(const std::string& path, int sampleRate, bool effects)
+TMIDIReader::TMIDIReader(const std::string& path, int sampleRate, bool effects, const std::atomic<bool>* cancel)
     : path_(path), buffer_(std::make_unique<float[]>(BlockBytes / sizeof(float))) {
     if (sampleRate < MinSampleRate || sampleRate > MaxSampleRate) {
         fail("The sample rate " + std::to_string(sampleRate) + " Hz is outside " + std::to_string(MinSampleRate) +
@@ -33,7 +33,7 @@ TMIDIReader::TMIDIReader(const std::string& path, int sampleRate, bool effects)
              static_cast<int>(AudioError::Unsupported));
         return;
     }
-    if (!openSong()) return;
+    if (!openSong(cancel)) return;
     auto font = CurrentSoundFont();
     if (!font) {
         fail("No SoundFont is loaded", static_cast<int>(AudioError::NoSoundFont));
@@ -120,9 +120,9 @@ std::int64_t TMIDIReader::TimeUnitsPerSecond() const { return song_ ? song_->tim
 
 TMIDIReader::~TMIDIReader() = default;
 
-bool TMIDIReader::openSong() {
+bool TMIDIReader::openSong(const std::atomic<bool>* cancel) {
     // A song of length 0 is refused by the parser before it stores the events.
-    MidiParseResult parsed = ReadMidiFile(path_, MinSampleRate);
+    MidiParseResult parsed = ReadMidiFile(path_, MinSampleRate, cancel);
     if (!parsed.song) {
         fail(parsed.error, static_cast<int>(parsed.code));
         return false;
@@ -133,7 +133,9 @@ bool TMIDIReader::openSong() {
     return true;
 }
 
-std::string TMIDIReader::Warning() const { return song_ ? DamageText(*song_) : std::string(); }
+std::string TMIDIReader::Warning() const { return plainSong_ ? DamageText(*plainSong_) : std::string(); }
+
+std::string TMIDIReader::SoundFontWarning() const { return font_ ? font_->info().warning : std::string(); }
 
 void TMIDIReader::fail(const std::string& why, int code) {
     error_ = why;
@@ -167,6 +169,10 @@ void TMIDIReader::SetEnding(const EndingOptions& ending, bool finishing) {
         chain_->configure(ending, finishing);
     }
     updateLength();
+}
+
+void TMIDIReader::SetCancelFlag(const std::atomic<bool>& cancel) {
+    if (chain_) chain_->setStopFlag(&cancel);
 }
 
 std::int64_t TMIDIReader::GetFramesRead() const { return position_ / FrameBytes; }

@@ -3,6 +3,7 @@
 // float stereo (full scale 1.0) in blocks of at most BlockBytes, finished by SoundChain
 // (headroom guard, ending); opened for information it only knows its length and type. A
 // reader belongs to one thread at a time.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,8 +26,9 @@ class TMIDIReader {
 public:
     struct ForInfo {};
     // OpenForRender: the render stream at `sampleRate` Hz (8000..96000), reverb and chorus
-    // on when `effects` is true. Uses the audio engine's current default SoundFont.
-    TMIDIReader(const std::string& path, int sampleRate, bool effects);
+    // on when `effects` is true. Uses the audio engine's current default SoundFont. A raised
+    // `cancel` ends the reading of the file (and later SetCancelFlag's watch of the stream).
+    TMIDIReader(const std::string& path, int sampleRate, bool effects, const std::atomic<bool>* cancel = nullptr);
     // OpenForInfo: length and type only; no synthesiser is started.
     TMIDIReader(const std::string& path, ForInfo);
     ~TMIDIReader();
@@ -72,6 +74,9 @@ public:
     std::vector<std::string> SoundFontNotes() const;
     // Renders the next block. Returns true at the end (bytes = 0 then, every time).
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes);
+    // A cancel flag the render stream watches inside a block too: once raised, the stream
+    // ends within milliseconds, however many events one block holds.
+    void SetCancelFlag(const std::atomic<bool>& cancel);
     // Whole percent consumed; 100 only once the stream has ended.
     int GetProgress() const { return progress_; }
     // Frames delivered so far (after the end: the length of the stream as rendered).
@@ -80,6 +85,9 @@ public:
     const std::string& ErrorText() const { return error_; }
     // What a damaged file that still plays has lost; empty for a whole file.
     std::string Warning() const;
+    // What of the SoundFont in use will not sound (samples outside its data); empty when
+    // nothing, or when no SoundFont is in use.
+    std::string SoundFontWarning() const;
     // Title, copyright, lyrics... of the opened file, from the same parse; empty values
     // when it did not open.
     SongTags GetTags() const;
@@ -130,7 +138,7 @@ private:
     bool effects_ = false;
     std::unique_ptr<PlaybackStream> playback_;     // last: stops before the rest goes
 
-    bool openSong();
+    bool openSong(const std::atomic<bool>* cancel = nullptr);
     void updateLength();
     void loadOwnFonts();
     void fail(const std::string& why, int code);

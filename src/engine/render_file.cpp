@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -22,6 +23,19 @@ namespace quavrel {
 namespace {
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+// True when a block of float samples reaches -80 dBFS somewhere (the level below which a
+// natural ending counts the output as silent; a synthesiser without usable samples still
+// leaves traces far below it).
+bool HoldsSound(const std::uint8_t* data, std::size_t bytes) {
+    const std::size_t count = bytes / sizeof(float);
+    for (std::size_t i = 0; i < count; ++i) {
+        float sample;
+        std::memcpy(&sample, data + i * sizeof(float), sizeof sample);
+        if (std::abs(sample) >= SoundChain::SilenceLevel) return true;
+    }
+    return false;
+}
 
 // Where the finished float blocks come from: the reader's own chain, or, when the loudness
 // is normalised, the measuring pass over the reader.
@@ -67,6 +81,12 @@ public:
             renderPass(group);
             for (OutputStage* stage : group) guarded(*stage, [&] { stage->finishWriter(); });
         }
+        // A whole rendering that never reaches -80 dBFS is most likely a SoundFont that does
+        // not sound (or a file that plays nothing): said, since the output is a silent file.
+        if (silentToTheEnd_ && !ctx_.cancel.load()) {
+            std::string silent = "The output is silent" + (silenceCause_.empty() ? "" : ": " + silenceCause_);
+            job_.warning += (job_.warning.empty() ? "" : "; ") + silent;
+        }
         ctx_.host.postProgress(0, RoundHalfEven(job_.overall));
     }
 
@@ -102,11 +122,13 @@ private:
         if (!reader) return failAll(group, "Cannot open the MIDI file");
         if (!reader->Opened())
             return failAll(group, reader->ErrorText().empty() ? "Cannot open the MIDI file" : reader->ErrorText());
+        reader->SetCancelFlag(ctx_.cancel);
         if (std::string warning = reader->Warning(); ctx_.strict && !warning.empty()) {
             return failAll(group, warning);
         } else if (!sourceSeen_) {
             sourceSeen_ = true;
             job_.warning = std::move(warning);
+            silenceCause_ = reader->SoundFontWarning();
             tags_ = CollectOutputTags(*reader, ctx_.config, source_);
         }
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->open(*reader, tags_, ctx_.host); });
@@ -125,7 +147,9 @@ private:
                 // The normalising pass's temporary storage failed (a full disk).
                 return failAll(group, e.what());
             }
+            if (ended) silentToTheEnd_ = !heard_;
             if (ended || ctx_.cancel.load() || !live()) break;
+            if (!heard_) heard_ = HoldsSound(data, bytes);
             for (OutputStage* stage : group) guarded(*stage, [&] { stage->write(data, bytes, out); });
             post(blocks.GetProgress());
         }
@@ -142,6 +166,9 @@ private:
     std::size_t pass_ = 0;
     int lastPosted_ = 0;
     bool sourceSeen_ = false;  // the warning and the tags are taken from the first opening
+    bool heard_ = false;           // a sample that is not silence came out of a pass
+    bool silentToTheEnd_ = false;  // a pass ended and nothing was heard
+    std::string silenceCause_;
     std::optional<OutputTags> tags_;
 };
 

@@ -48,6 +48,7 @@ void SoundChain::replaceSong(std::shared_ptr<const MidiSong> song) {
     renderer_->replaceSong(std::move(song));
     configure(ending_, finishing_);
 }
+void SoundChain::setStopFlag(const std::atomic<bool>* stop) { renderer_->setStopFlag(stop); }
 
 void SoundChain::setGain(float gain) {
     gain_ = gain;

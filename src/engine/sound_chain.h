@@ -8,6 +8,7 @@
 //    never ends is faded out there).
 // With `finishing` off the frames come out as the synthesiser made them (for the loudness
 // pass, which applies the stages itself once the gain is known).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -66,6 +67,8 @@ public:
     const MidiRenderer& renderer() const { return *renderer_; }
     // Plays `song` (the same file with its loop written out); only before rendering.
     void replaceSong(std::shared_ptr<const MidiSong> song);
+    // Ends the stream early once `stop` is raised (see MidiRenderer::setStopFlag).
+    void setStopFlag(const std::atomic<bool>* stop);
 
     // Writes up to `frames` interleaved stereo frames to `out`; returns how many, 0 at the
     // end. Allocates nothing.

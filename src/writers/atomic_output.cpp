@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -44,7 +45,36 @@ std::string RandomToken() {
 
 bool IsTokenChar(char c) { return std::strchr(TokenChars, c) != nullptr && c != '\0'; }
 
-// The final name a temporary stands for, or empty when `name` is not one of ours.
+// The longest file name the folder takes (255 bytes on the usual file systems).
+std::size_t NameMax(const std::string& folder) {
+    const long max = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? static_cast<std::size_t>(max) : 255;
+}
+
+// FNV-1a: a hash that stays the same from one run (and build) to the next.
+std::uint64_t StableHash(const std::string& text) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+// What follows the prefix and token in the temporary of `finalName`: the final name itself
+// when the whole fits the folder, else a hash of it with its extension (writers and the
+// tagging step tell the format by the extension), so that every name that fits has a
+// temporary that fits too, and a later run still finds the temporaries of a killed one.
+std::string TemporaryTail(const std::string& finalName, std::size_t nameMax) {
+    if (PrefixLength + TokenLength + 1 + finalName.size() <= nameMax) return finalName;
+    constexpr std::size_t MaxExtension = 16;
+    const auto dot = finalName.find_last_of('.');
+    const std::string extension =
+        dot != std::string::npos && finalName.size() - dot <= MaxExtension ? finalName.substr(dot) : "";
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(StableHash(finalName)));
+    return std::string("~") + hash + extension;
+}
+
+// The final name (or its TemporaryTail) a temporary stands for, or empty when `name` is not
+// one of ours.
 std::string FinalNameOf(const std::string& name) {
     if (name.size() <= PrefixLength + TokenLength + 1 || name.compare(0, PrefixLength, Prefix) != 0) return {};
     for (std::size_t i = PrefixLength; i < PrefixLength + TokenLength; ++i)
@@ -82,8 +112,9 @@ void SyncFolder(const std::string& folder) {
 AtomicOutput::AtomicOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
     RemoveStale(finalPath_);
     const Split split = SplitPath(finalPath_);
+    const std::string tail = TemporaryTail(split.name, NameMax(split.folder));
     for (int attempt = 0; attempt < 16; ++attempt) {
-        tempPath_ = split.folder + Prefix + RandomToken() + "-" + split.name;
+        tempPath_ = split.folder + Prefix + RandomToken() + "-" + tail;
         fd_ = ::open(tempPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ >= 0 || errno != EEXIST) break;
     }
@@ -120,9 +151,10 @@ void AtomicOutput::RemoveStale(const std::string& finalPath) {
     const Split split = SplitPath(finalPath);
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(split.folder.empty() ? "." : split.folder.c_str()), ::closedir);
     if (!dir) return;
+    const std::string tail = TemporaryTail(split.name, NameMax(split.folder));
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
-        if (FinalNameOf(name) != split.name) continue;
+        if (FinalNameOf(name) != tail) continue;
         const std::string path = split.folder + name;
         FdCloser file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
         struct stat st {};

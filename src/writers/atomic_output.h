@@ -4,7 +4,8 @@
 // final name is untouched, so a failed, cancelled or killed conversion never damages an
 // earlier good output and never leaves a cut-off file under a name that looks finished.
 //
-// The temporary is ".quavrel-XXXXXXXX-<final name>": hidden, never a real output's name,
+// The temporary is ".quavrel-XXXXXXXX-<final name>" (".quavrel-XXXXXXXX-~<hash>.<extension>"
+// when that would be longer than the folder takes): hidden, never a real output's name,
 // created exclusively (O_EXCL, no link followed) and locked for as long as this object
 // lives. Temporaries of the same output left by a killed run (unlocked) are removed when
 // the next run creates its own.

@@ -10,7 +10,7 @@ namespace quavrel {
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
     // A temporary output is written through the descriptor held since it was created.
-    file_ = std::fopen(PathToWrite(path).c_str(), "wb");
+    file_ = std::fopen(PathToWrite(path).c_str(), "w+b");
     if (!file_) throw WriterError("Cannot create file " + path + ". " + std::strerror(errno));
 }
 
@@ -19,6 +19,12 @@ OutputFile::~OutputFile() { close(); }
 bool OutputFile::write(const void* data, std::size_t bytes) {
     if (!file_) return fail(EBADF);
     if (bytes && std::fwrite(data, 1, bytes, file_) != bytes) fail(errno);
+    return ok_;
+}
+
+bool OutputFile::read(void* data, std::size_t bytes) {
+    if (!file_) return fail(EBADF);
+    if (bytes && std::fread(data, 1, bytes, file_) != bytes) fail(std::ferror(file_) ? errno : EIO);
     return ok_;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// An output file opened for writing that remembers whether any write, seek or the
+// An output file opened for writing (and reading back) that remembers whether any write, seek or the
 // close failed (a full disk shows up at any of them), so a writer can report it.
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +17,8 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     bool write(const void* data, std::size_t bytes);
+    // Reads back `bytes` written earlier, at the current position.
+    bool read(void* data, std::size_t bytes);
     bool seek(std::int64_t offset);
     std::int64_t tell() const;
     // Flushes and closes; false if anything failed since opening. Safe to call twice.

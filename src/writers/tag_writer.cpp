@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -215,7 +217,15 @@ bool TagWma(const char* path, const OutputTags& tags) {
     return file.save();
 }
 
+bool IsRf64(const char* path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
+    char id[4] = {};
+    return file && std::fread(id, 1, sizeof id, file.get()) == sizeof id && std::memcmp(id, "RF64", 4) == 0;
+}
+
 bool TagWav(const char* path, const OutputTags& tags) {
+    // A WAV past 4 GiB is RF64, which TagLib cannot write: it keeps its music without tags.
+    if (IsRf64(path)) return true;
     TagLib::RIFF::WAV::File file(path, false);
     if (!file.isValid()) return false;
     FillId3(*file.ID3v2Tag(), tags);

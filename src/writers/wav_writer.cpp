@@ -1,7 +1,8 @@
 #include "writers/wav_writer.h"
 
+#include <algorithm>
 #include <cstring>
-#include <limits>
+#include <vector>
 
 namespace quavrel {
 
@@ -13,16 +14,20 @@ void put16(std::uint8_t* p, std::uint16_t v) {
 void put32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
-// RIFF sizes are 32-bit: the data may not grow past 4 GiB - 37 bytes.
-constexpr std::uint64_t MaxDataBytes = std::numeric_limits<std::uint32_t>::max() - 36;
+void put64(std::uint8_t* p, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+// The data moves in steps of this size when the file becomes RF64.
+constexpr std::size_t MoveBlockBytes = 1 << 20;
+constexpr std::uint32_t SizeInDs64 = 0xFFFFFFFF;  // a 32-bit size field that points to ds64
 }  // namespace
 
 std::unique_ptr<Twriter> WAVwriter::Create(const std::string& path, const WriterEnv& env) {
     return std::make_unique<WAVwriter>(ReplaceExtension(path, "wav"), env.format);
 }
 
-WAVwriter::WAVwriter(const std::string& fileName, const WAVEFORMATEX& format)
-    : fileName_(fileName), format_(format), file_(fileName) {
+WAVwriter::WAVwriter(const std::string& fileName, const WAVEFORMATEX& format, std::uint64_t riffDataLimit)
+    : fileName_(fileName), format_(format), riffDataLimit_(riffDataLimit), file_(fileName) {
     // Room for the header, filled in by Finish.
     const std::uint8_t zeros[HeaderSize] = {};
     file_.write(zeros, HeaderSize);
@@ -49,24 +54,61 @@ std::array<std::uint8_t, WAVwriter::HeaderSize> WAVwriter::MakeHeader(const WAVE
     return h;
 }
 
+std::array<std::uint8_t, WAVwriter::Rf64HeaderSize> WAVwriter::MakeRf64Header(const WAVEFORMATEX& f,
+                                                                              std::uint64_t dataBytes) {
+    constexpr int Ds64Size = Rf64HeaderSize - HeaderSize;
+    const auto plain = MakeHeader(f, 0);
+    std::array<std::uint8_t, Rf64HeaderSize> h{};
+    std::memcpy(&h[0], "RF64", 4);
+    put32(&h[4], SizeInDs64);
+    std::memcpy(&h[8], "WAVE", 4);
+    std::memcpy(&h[12], "ds64", 4);
+    put32(&h[16], Ds64Size - 8);
+    put64(&h[20], dataBytes + Rf64HeaderSize - 8);  // the RIFF size
+    put64(&h[28], dataBytes);
+    const std::uint16_t frameBytes = static_cast<std::uint16_t>((f.wBitsPerSample / 8) * f.nChannels);
+    put64(&h[36], frameBytes ? dataBytes / frameBytes : 0);  // the sample count
+    put32(&h[44], 0);                                        // no table of other sizes
+    // Then the format chunk and the data chunk's head as in the plain header.
+    std::memcpy(&h[Ds64Size + 12], &plain[12], HeaderSize - 12);
+    put32(&h[Rf64HeaderSize - 4], SizeInDs64);
+    return h;
+}
+
 bool WAVwriter::Write(const std::uint8_t* buffer, std::size_t count) {
     if (finished_) return false;
-    if (dataBytes_ + static_cast<std::uint64_t>(count) > MaxDataBytes) {
-        // A RIFF file cannot describe more; stop rather than write a header that lies.
-        tooLarge_ = true;
-        return false;
-    }
-    dataBytes_ += static_cast<std::uint32_t>(count);
+    dataBytes_ += count;
     return file_.write(buffer, count);
+}
+
+// Moves the data from offset 44 to offset 80, from its end backwards.
+bool WAVwriter::moveDataForRf64() {
+    constexpr std::int64_t Shift = Rf64HeaderSize - HeaderSize;
+    std::vector<std::uint8_t> block(MoveBlockBytes);
+    std::int64_t end = HeaderSize + static_cast<std::int64_t>(dataBytes_);
+    while (end > HeaderSize && file_.ok()) {
+        const std::int64_t begin = std::max<std::int64_t>(HeaderSize, end - static_cast<std::int64_t>(MoveBlockBytes));
+        const std::size_t bytes = static_cast<std::size_t>(end - begin);
+        if (file_.seek(begin) && file_.read(block.data(), bytes) && file_.seek(begin + Shift))
+            file_.write(block.data(), bytes);
+        end = begin;
+    }
+    return file_.ok();
 }
 
 bool WAVwriter::Finish() {
     if (finished_) return result_;
     finished_ = true;
-    const auto header = MakeHeader(format_, dataBytes_);
-    file_.seek(0);
-    file_.write(header.data(), header.size());
-    result_ = file_.close() && !tooLarge_;
+    if (dataBytes_ <= riffDataLimit_) {
+        const auto header = MakeHeader(format_, static_cast<std::uint32_t>(dataBytes_));
+        file_.seek(0);
+        file_.write(header.data(), header.size());
+    } else if (moveDataForRf64()) {
+        const auto header = MakeRf64Header(format_, dataBytes_);
+        file_.seek(0);
+        file_.write(header.data(), header.size());
+    }
+    result_ = file_.close();
     return result_;
 }
 

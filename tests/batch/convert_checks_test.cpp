@@ -62,7 +62,13 @@ TEST_F(ConvertChecksTest, FirstFailingCheckWinsInOrder) {
 
 TEST_F(ConvertChecksTest, FolderAsSoundFontIsMissing) {
     cfg.soundfont = dir.path().string();
-    ASSERT_TRUE(ConvertChecks(cfg, false, false, rows).refusal);
+    const ConvertPlan plan = ConvertChecks(cfg, false, false, rows);
+    ASSERT_TRUE(plan.refusal);
+    // The fixed text stays; the refusal carries the real cause for the front end to add.
+    EXPECT_EQ(plan.refusal->text, "Selected SoundFont does not exists! Please check the path to SoundFont.");
+    EXPECT_EQ(plan.refusal->reason, RefusalReason::SoundFont);
+    EXPECT_EQ(plan.refusal->path, cfg.soundfont);
+    EXPECT_EQ(plan.refusal->cause, "it is a folder");
 }
 
 TEST_F(ConvertChecksTest, SameFolderNeedsNoOutputFolder) {

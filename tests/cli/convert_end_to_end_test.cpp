@@ -277,5 +277,26 @@ TEST_F(ConvertEndToEnd, SavedOptionsBecomeTheDefaults) {
     EXPECT_EQ(test::RunProgram({"flac", "-s", "-t", dir.file("out/two.flac")}), 0);
 }
 
+// A hand-edited store with values no format has: each is said once on stderr with its
+// default, and the files convert with the defaults instead of failing.
+TEST_F(ConvertEndToEnd, OutOfRangeStoredValuesTakeTheirDefaultsWithAWarning) {
+    test::TempDir config;
+    const std::string previous = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    fs::create_directories(config.file("Tarnwick"));
+    test::WriteFileBytes(config.file("Tarnwick/Quavrel.conf"), "[Settings]\ncodec=3\nwavmode=-1\nwavbps=9\n");
+    std::string output;
+    EXPECT_EQ(convert({"-o", dir.file("out"), dir.file("in/one.mid")}, &output), ExitOk) << output;
+    setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+    EXPECT_NE(output.find("quavrel-convert: warning: The stored setting wavmode=-1 is out of range: the default 0 is "
+                          "used\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("warning: The stored setting wavbps=9 is out of range: the default 2 is used"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(Probe(dir.file("out/one.wav")), "pcm_s16le,44100,2\n");
+}
+
 }  // namespace
 }  // namespace quavrel::cli

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <iostream>
 
 #include "cli/exit_codes.h"
 #include "convert_fixture.h"
@@ -50,6 +52,40 @@ TEST_F(Faults, InterruptDuringOverwriteKeepsTheEarlierOutput) {
     EXPECT_EQ(run->exitCode(), ExitInterrupted) << test::ReadFileBytes(dir.file("log.txt"));
     EXPECT_EQ(test::ReadFileBytes(dir.file("out/long.wav")), "the earlier output");
     EXPECT_TRUE(Temporaries(dir.file("out")).empty());
+}
+
+// A million notes struck and released at one tick: one block of the render holds them all,
+// and handing them to the synthesiser takes far longer than the guard below.
+TEST_F(Faults, InterruptInsideABurstOfSimultaneousEventsEndsPromptly) {
+    test::MidiTrack burst;
+    burst.tempo(0, 500000);
+    for (int i = 0; i < 1000000; ++i) burst.noteOn(0, i % 16, 36 + i % 60).noteOff(0, i % 16, 36 + i % 60);
+    burst.noteOn(480, 0, 60).noteOff(480, 0, 60);
+    test::WriteFileBytes(dir.file("in/burst.mid"), test::MakeMidiFile(0, 480, {burst}, true));
+    Background run({QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-f", "wav", "-o", dir.file("out"),
+                    dir.file("in/burst.mid")},
+                   dir.file("log.txt"));
+    ASSERT_TRUE(Background::WaitFor([&] { return !Temporaries(dir.file("out")).empty(); }));
+    const auto signalled = std::chrono::steady_clock::now();
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.exitCode(std::chrono::seconds(10)), ExitInterrupted) << test::ReadFileBytes(dir.file("log.txt"));
+    std::cout << "ended "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled)
+                     .count()
+              << " ms after SIGTERM\n";
+    EXPECT_TRUE(FilesIn(dir.file("out")).empty());
+    EXPECT_TRUE(Temporaries(dir.file("out")).empty());
+}
+
+// The temporary of a name that just fits the folder (255 bytes here) fits too.
+TEST_F(Faults, OutputNamesAsLongAsTheFolderTakesConvert) {
+    const std::string stem(246, 'n');
+    test::WriteFileBytes(dir.file("in/") + stem + ".mid", Song(1, 0));
+    std::string output;
+    ASSERT_EQ(convert({"-f", "mp3", "-o", dir.file("out"), dir.file("in/") + stem + ".mid"}, &output), ExitOk)
+        << output;
+    EXPECT_EQ(FilesIn(dir.file("out")), std::vector<std::string>{stem + ".mp3"});
+    EXPECT_EQ(Probe(dir.file("out/") + stem + ".mp3").rfind("mp3,44100,2", 0), 0u);  // tags add side data
 }
 
 TEST_F(Faults, KilledRunLeavesNoOutputAndTheNextRunCleansUp) {
@@ -126,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialFileCase{"fifo_input", "in/pipe.mid", {"@in/pipe.mid", "@in/one.mid"}, ExitSomeFailed,
                         "Cannot open the file: it is a FIFO, not a regular file"},
         SpecialFileCase{"fifo_at_output_name", "out/one.wav", {"--overwrite", "@in/one.mid"}, ExitSomeFailed,
+                        "is a FIFO, not a regular file"},
+        // Not an earlier output that the default keeps: refused, not "Canceled".
+        SpecialFileCase{"fifo_at_output_name_without_overwrite", "out/one.wav", {"@in/one.mid"}, ExitSomeFailed,
                         "is a FIFO, not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -198,6 +237,74 @@ TEST_F(Faults, DamagedFileConvertsWithAWarningOrFailsWhenStrict) {
     EXPECT_NE(output.find("Failed!   " + dir.file("in/cut.mid") + ": The MIDI file is damaged"), std::string::npos)
         << output;
     EXPECT_TRUE(fs::exists(dir.file("out/cut.wav")));  // the earlier output stays
+}
+
+TEST_F(Faults, OneFlippedBitLosesOneEventNotTheFile) {
+    std::string bytes = Song(4, 0);
+    // The first note's velocity (header 14 bytes, track header 8, then tempo 7 and program
+    // 3, then the note's delta, status and key): 100 becomes 228.
+    ASSERT_EQ(bytes[14 + 8 + 7 + 3 + 3], 100);
+    bytes[14 + 8 + 7 + 3 + 3] = static_cast<char>(100 | 0x80);
+    test::WriteFileBytes(dir.file("in/flipped.mid"), bytes);
+    std::string output;
+    ASSERT_EQ(convert({"-f", "flac", "-o", dir.file("out"), dir.file("in/flipped.mid")}, &output), ExitOk) << output;
+    EXPECT_NE(output.find("warning: The MIDI file is damaged: track 1 has an invalid data byte in the event at byte "
+                          "33 of the file, left out"),
+              std::string::npos)
+        << output;
+    std::string seconds;
+    test::RunProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                      dir.file("out/flipped.flac")},
+                     &seconds);
+    EXPECT_NEAR(std::stod(seconds), 4.0, 0.1);
+    EXPECT_EQ(convert({"-f", "flac", "--strict", "--overwrite", "-o", dir.file("out"), dir.file("in/flipped.mid")},
+                      &output),
+              ExitSomeFailed);
+}
+
+// A SoundFont whose sample headers point past its sample data loads (the synthesiser
+// silences those samples) and renders silence: the file is reported silent, with the cause.
+TEST_F(Faults, SilentSoundFontIsNamedAsTheCauseOfASilentOutput) {
+    std::string font = test::MakeSoundFont();
+    const auto shdr = font.find("shdr");
+    ASSERT_NE(shdr, std::string::npos);
+    const std::uint32_t records = (static_cast<unsigned char>(font[shdr + 4]) | (font[shdr + 5] << 8)) / 46;
+    for (std::uint32_t r = 0; r + 1 < records; ++r)      // every sample but the terminal record
+        for (int field = 0; field < 4; ++field) {        // start, end, loop start, loop end
+            const std::size_t at = shdr + 8 + r * 46 + 20 + 4 * field + 2;
+            font[at] = static_cast<char>(font[at] + 0x10);  // a million points further on
+        }
+    test::WriteFileBytes(dir.file("silent.sf2"), font);
+    std::string output;
+    const int code = test::RunProgram({QUAVREL_CONVERT_BIN, "--soundfont", dir.file("silent.sf2"), "-f", "wav", "-o",
+                                       dir.file("out"), dir.file("in/one.mid")},
+                                      &output, true);
+    EXPECT_EQ(code, ExitOk) << output;
+    EXPECT_NE(output.find("warning: The output is silent: 2 of the SoundFont's 2 samples lie outside its sample data "
+                          "and are silent"),
+              std::string::npos)
+        << output;
+}
+
+// Nothing of the libraries' own logging reaches the terminal: a quiet run prints nothing.
+TEST_F(Faults, QuietRunsPrintNothingOfTheLibraries) {
+    std::string output;
+    EXPECT_EQ(convert({"-q", "-f", "m4a", "-o", dir.file("out"), dir.file("in/one.mid")}, &output), ExitOk);
+    EXPECT_EQ(output, "");
+    // The sample data before the INFO list: our reader takes the lists in any order, the
+    // synthesiser refuses, and the loader it tries next complains through glib.
+    const std::string font = test::MakeSoundFont();
+    const auto info = font.find("LIST");
+    const auto sdta = font.find("LIST", info + 8);
+    const auto pdta = font.find("pdta") - 8;
+    test::WriteFileBytes(dir.file("broken.sf2"), font.substr(0, info) + font.substr(sdta, pdta - sdta) +
+                                                     font.substr(info, sdta - info) + font.substr(pdta));
+    EXPECT_NE(test::RunProgram({QUAVREL_CONVERT_BIN, "--soundfont", dir.file("broken.sf2"), "-q", "-f", "wav", "-o",
+                                dir.file("out"), dir.file("in/one.mid")},
+                               &output, true),
+              ExitOk);
+    EXPECT_EQ(output.find("CRITICAL"), std::string::npos) << output;
+    EXPECT_NE(output.find("Invalid ID found when expecting INFO chunk"), std::string::npos) << output;
 }
 
 TEST_F(Faults, NamesWithControlCharactersAreShownEscaped) {

@@ -5,6 +5,7 @@
 
 #include "engine/output_format.h"
 #include "support/temp_dir.h"
+#include "writers/tag_writer.h"
 #include "writers/wav_writer.h"
 
 namespace quavrel {
@@ -92,6 +93,48 @@ TEST(WavWriter, NoPcmGivesA44ByteFile) {
     ASSERT_EQ(bytes.size(), 44u);
     EXPECT_EQ(le32(bytes, 4), 36u);
     EXPECT_EQ(le32(bytes, 40), 0u);
+}
+
+// Data past what RIFF sizes describe (4 GiB, made small here) finishes the file as RF64:
+// a ds64 chunk with the 64-bit sizes, the data moved on to make room for it. FFmpeg reads
+// the same samples back, with the right length; data at the limit keeps the plain header.
+TEST(WavWriter, DataPastTheRiffLimitIsWrittenAsRf64) {
+    TempDir dir;
+    const WAVEFORMATEX f = FillWaveFormat(1, 96000, 2, 16);
+    const std::size_t threeSeconds = 3 * f.nAvgBytesPerSec;  // more than one step of the move
+    std::string pcm(threeSeconds, '\0');
+    for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<char>(i % 251);
+    const auto write = [&](const std::string& path, std::uint64_t limit) {
+        WAVwriter w(path, f, limit);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(pcm.data());
+        for (std::size_t at = 0; at < pcm.size(); at += 4000) ASSERT_TRUE(w.Write(bytes + at, 4000));
+        ASSERT_TRUE(w.Finish());
+    };
+    write(dir.file("big.wav"), threeSeconds - 4);
+    write(dir.file("fits.wav"), threeSeconds);
+
+    const std::string big = test::ReadFileBytes(dir.file("big.wav"));
+    ASSERT_EQ(big.size(), 80 + threeSeconds);
+    EXPECT_EQ(big.substr(0, 16), std::string("RF64\xff\xff\xff\xffWAVEds64", 16));
+    EXPECT_EQ(big.substr(76, 4), "\xff\xff\xff\xff");
+    EXPECT_EQ(big.substr(80), pcm);
+    EXPECT_EQ(test::ReadFileBytes(dir.file("fits.wav")).substr(0, 4), "RIFF");
+
+    std::string probe;
+    ASSERT_EQ(test::RunProgram({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name:format=duration", "-of",
+                                "default=noprint_wrappers=1", dir.file("big.wav")},
+                               &probe),
+              0);
+    EXPECT_EQ(probe, "codec_name=pcm_s16le\nduration=3.000000\n");
+    ASSERT_EQ(
+        test::RunProgram({"ffmpeg", "-v", "error", "-i", dir.file("big.wav"), "-f", "s16le", dir.file("big.raw")}), 0);
+    EXPECT_TRUE(test::ReadFileBytes(dir.file("big.raw")) == pcm);
+
+    // TagLib cannot write RF64: the file keeps its music and goes without tags.
+    OutputTags tags;
+    tags.title = "Long";
+    EXPECT_EQ(WriteTags(dir.file("big.wav"), "wav", tags), "");
+    EXPECT_TRUE(test::ReadFileBytes(dir.file("big.wav")) == big);
 }
 
 TEST(WavWriter, ExtensionIsReplacedOnTheLastComponentOnly) {

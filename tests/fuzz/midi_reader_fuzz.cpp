@@ -13,7 +13,7 @@ void Check(bool promise) {
     if (!promise) std::abort();
 }
 
-void CheckSong(const quavrel::MidiSong& song) {
+void CheckSong(const quavrel::MidiSong& song, std::size_t fileBytes) {
     std::int64_t last = 0;
     std::size_t sysexSeen = 0;
     for (const quavrel::MidiEvent& e : song.events) {
@@ -37,6 +37,9 @@ void CheckSong(const quavrel::MidiSong& song) {
     Check(song.trackCount >= 1 && song.trackCount <= song.declaredTracks);
     Check(static_cast<int>(song.trackNames.size()) == song.trackCount);
     for (const auto& cut : song.cutTracks) Check(cut.presentBytes < cut.declaredBytes);
+    // Events left out for a broken data byte lie in the file, in a track of the song.
+    for (const auto& dropped : song.droppedEvents)
+        Check(dropped.offset < fileBytes && dropped.track >= 1 && dropped.track <= song.trackCount);
     (void)quavrel::DamageText(song);
 }
 
@@ -53,6 +56,7 @@ void CheckSameSong(const quavrel::MidiParseResult& a, const quavrel::MidiParseRe
     for (std::size_t i = 0; i < a.song->events.size(); ++i) Check(SameEvent(a.song->events[i], b.song->events[i]));
     Check(a.song->sysexData == b.song->sysexData && a.song->endTime == b.song->endTime);
     Check(a.song->trackNames == b.song->trackNames && a.song->lyrics.size() == b.song->lyrics.size());
+    Check(quavrel::DamageText(*a.song) == quavrel::DamageText(*b.song));
 }
 
 }  // namespace
@@ -62,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const int shortestRate : {0, 8000}) {
         const quavrel::MidiParseResult r = quavrel::ParseMidi(bytes, shortestRate);
         if (r.song) {
-            CheckSong(*r.song);
+            CheckSong(*r.song, size);
         } else {
             Check(!r.error.empty());  // every failure says why
             Check(r.code != quavrel::AudioError::Ok);

@@ -9,12 +9,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <filesystem>
 #include <map>
 
 #include "app/app_state.h"
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
+#include "app/interrupt_notifier.h"
 #include "app/progress_form.h"
 #include "gui_test_support.h"
 #include "support/temp_dir.h"
@@ -167,6 +169,39 @@ TEST_F(BatchFixture, CancelStopsEveryWorker) {
     EXPECT_EQ(f->rows().item(2).status, "Ready");
     EXPECT_TRUE(f->rows().isChecked(2));
     EXPECT_EQ(w.progressForm()->logText().count("Conversion canceled for: "), 2);
+    CancelRequested = false;
+    ScanCancelRequested = false;
+}
+
+// SIGTERM (a session's end, `kill`) while the window converts: the batch is cancelled as
+// Cancel would, the unfinished output goes, and the window closes as a user's close does,
+// with the settings saved.
+TEST_F(BatchFixture, InterruptDuringABatchCancelsItAndClosesTheWindow) {
+    open([](TConfig& c) {
+        c.codec = fmtWAV;
+        c.checkupdates = false;
+    });
+    Tmainform& w = f->window();
+    w.Run({});  // installs the signal handling as the program does
+    w.addfile(midi("in/long.mid", 600));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if (f->rows().item(0).status == "Processing..." && w.progressForm()->isVisible()) {
+            poll.stop();
+            ::raise(SIGTERM);
+        }
+    });
+    poll.start(5);
+    QSignalSpy finished(&w, &Tmainform::batchFinished);
+    w.Convert();
+    if (finished.isEmpty()) {
+        ASSERT_TRUE(finished.wait(240000));
+    }
+    QTest::qWait(20);
+    EXPECT_EQ(f->rows().item(0).status, "Canceled");
+    EXPECT_EQ(f->exitCode.value_or(-1), InterruptedExitCode);
+    EXPECT_TRUE(SettingsWereSaved());
+    EXPECT_TRUE(std::filesystem::is_empty(out)) << "no output, no temporary";
     CancelRequested = false;
     ScanCancelRequested = false;
 }

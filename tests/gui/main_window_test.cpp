@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QToolButton>
 #include <QTest>
@@ -162,6 +164,30 @@ TEST(MainWindow, WrongTypedStoredValueIsReportedOthersLoadAndItStaysStored) {
     EXPECT_EQ(store.value("codec").toInt(), 4);
     EXPECT_EQ(store.value("oggquality").toInt(), 7);
     EXPECT_EQ(store.value("width").toInt(), f.window().config().width) << "the other values are saved";
+}
+
+// Values out of range take their defaults, said in one warning at start; a stored window
+// size past the screen is held to it; closing leaves the values as they were stored.
+TEST(MainWindow, OutOfRangeStoredValuesAreSaidOnceAndTheWindowFitsTheScreen) {
+    ScriptedDialogs dialogs;
+    MainWindowFixture f({}, false, {}, {"codec=99", "wavmode=-1", "width=2147483647", "height=60000"});
+    const QStringList shown = dialogs.texts().filter(QStringLiteral("out of range"));
+    ASSERT_EQ(shown.size(), 1) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(shown[0].toStdString(),
+              "The stored setting width=2147483647 is out of range: the default -1 is used\n"
+              "The stored setting codec=99 is out of range: the default 0 is used\n"
+              "The stored setting wavmode=-1 is out of range: the default 0 is used");
+    EXPECT_EQ(f.window().config().codec, 0);
+    EXPECT_EQ(f.window().formatBox()->currentIndex(), 0);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_LE(f.window().height(), screen.height()) << "a height within range, but taller than the screen";
+    f.window().show();
+    ASSERT_TRUE(f.window().close());
+    QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Quavrel"));
+    store.beginGroup(QStringLiteral("Settings"));
+    EXPECT_EQ(store.value("codec").toString(), "99") << "kept until the user changes it";
+    EXPECT_EQ(store.value("wavmode").toString(), "-1");
+    EXPECT_EQ(store.value("width").toInt(), f.window().config().width) << "the window's own size is saved";
 }
 
 TEST(MainWindow, StartUpFillsTheWmaListsOrSaysTheEncodersAreMissing) {

@@ -135,5 +135,25 @@ TEST_P(ProgramInterrupt, UnattendedRunEndsKeepingEarlierOutputs) {
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramInterrupt, ::testing::Values(SIGINT, SIGTERM),
                          [](const auto& info) { return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM"); });
 
+// The window with its sound output started (SDL, which would take these signals for
+// itself): SIGINT or SIGTERM closes it as a user's close does, the settings saved, and the
+// program ends with the interrupt's status.
+class WindowInterrupt : public ::testing::TestWithParam<int> {};
+
+TEST_P(WindowInterrupt, ClosesTheWindowAndSavesTheSettings) {
+    ProgramHome home;
+    home.store({{"checkupdates", 0}, {"oggquality", 7}});
+    BackgroundProgram run({QUAVREL_APP_BINARY}, home.dir().file("log.txt"));
+    ASSERT_TRUE(BackgroundProgram::WaitFor([&] { return run.catches(GetParam()); })) << "no handler installed";
+    run.signal(GetParam());
+    EXPECT_EQ(run.exitCode(std::chrono::seconds(20)), InterruptedExitCode) << ReadFileBytes(home.dir().file("log.txt"));
+    QSettings ini(QString::fromStdString(home.storeFile().string()), QSettings::IniFormat);
+    EXPECT_TRUE(ini.contains("Settings/width")) << "the closing steps ran";
+    EXPECT_EQ(ini.value("Settings/oggquality").toInt(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowInterrupt, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) { return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM"); });
+
 }  // namespace
 }  // namespace quavrel::test

@@ -2,6 +2,7 @@
 // storing any event.
 #include <gtest/gtest.h>
 
+#include "platform/files/byte_source.h"
 #include "platform/synth/smf_parser.h"
 #include "support/midi_writer.h"
 
@@ -24,7 +25,7 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class Damage : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(Damage, NamesTheTracksCutAndMissing) {
+TEST_P(Damage, NamesWhatWasLost) {
     const MidiParseResult r = ParseMidi(GetParam().bytes());
     ASSERT_TRUE(r.song) << r.error;
     const std::string text = DamageText(*r.song);
@@ -49,10 +50,46 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"declared_tracks_missing",
                    [] { return MidiHeader(1, 3, 480) + Chunk("MTrk", Notes(2).body()); },
                    "1 of 3 declared tracks are in the file"},
+        // One flipped bit where the first note's velocity belongs (after the 14 bytes of the
+        // header, 8 of the track's and the note's delta, status and key): that note is left
+        // out, the rest plays.
+        DamageCase{"flipped_velocity_bit",
+                   [] {
+                       std::string bytes = MakeMidiFile(1, 480, {Notes(4), Notes(4)});
+                       bytes[25] = static_cast<char>(bytes[25] | 0x80);
+                       return bytes;
+                   },
+                   "The MIDI file is damaged: track 1 has an invalid data byte in the event at byte 23 of the "
+                   "file, left out"},
+        DamageCase{"cut_track_and_a_broken_event",
+                   [] {
+                       const std::string body = Notes(8).body();
+                       std::string bytes = MidiHeader(1, 2, 480) + Chunk("MTrk", Notes(2).body()) +
+                                           Chunk("MTrk", body.substr(0, 20), static_cast<std::uint32_t>(body.size()));
+                       bytes[25] = static_cast<char>(0xE4);
+                       return bytes;
+                   },
+                   "plays as far as it goes: track 2 is cut off after 20 of its 76 bytes; track 1 has an invalid "
+                   "data byte in the event at byte 23 of the file, left out"},
         // A wrong chunk length after a complete track lost nothing.
         DamageCase{"length_past_file_after_end_of_track",
                    [] { return MidiHeader(0, 1, 480) + Chunk("MTrk", Notes(2).body(), 100000); }, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A cancel raised while a long file is read ends the reading (a 60 MB file takes seconds);
+// a flag that stays down changes nothing.
+TEST(ParseMidi, RaisedCancelEndsTheReading) {
+    const std::string bytes = MakeMidiFile(0, 480, {Notes(5000)});
+    MemoryBytes source(bytes);
+    std::atomic<bool> cancel{false};
+    const MidiParseResult whole = ParseMidiFrom(source, 0, 0, &cancel);
+    ASSERT_TRUE(whole.song) << whole.error;
+    EXPECT_EQ(whole.song->events.size(), 10000u);
+    cancel = true;
+    const MidiParseResult stopped = ParseMidiFrom(source, 0, 0, &cancel);
+    EXPECT_FALSE(stopped.song);
+    EXPECT_EQ(stopped.error, ReadingCanceledText);
+}
 
 TEST(ParseMidi, SongWithoutLengthIsRefusedBeforeItsEventsAreStored) {
     MidiTrack t;

@@ -100,6 +100,28 @@ TEST_F(Package, HoldsTheProgramsAndTheirFilesUnderUsr) {
     }
 }
 
+TEST_F(Package, DescriptionNamesEveryFormatAndTheMenuItem) {
+    const std::string fields = Output({"dpkg-deb", "-f", deb_, "Description", "Recommends"}, nullptr, false);
+    // The quotes around the menu item survive into the control file.
+    EXPECT_THAT(fields, HasSubstr("quavrel-shell, which adds \"Convert MIDI Files To...\" to"));
+    for (const char* format : {"MP3", "WMA", "Ogg Vorbis", "WAV", "AMR", "FLAC", "APE", "Opus", "AAC (.m4a)"})
+        EXPECT_THAT(fields, HasSubstr(format)) << format;
+    EXPECT_THAT(fields, HasSubstr("bash-completion"));
+    EXPECT_THAT(fields, HasSubstr("fluid-soundfont-gm"));
+}
+
+TEST_F(Package, IsBuiltWithDebiansHardeningFlags) {
+    std::istringstream report(Output({"lintian", "-EvIL", "+pedantic", deb_}));
+    for (std::string line; std::getline(report, line);) {
+        if (line.find("hardening-") == std::string::npos) continue;
+#ifdef QUAVREL_SANITIZED
+        // AddressSanitizer checks the libc calls itself, in place of glibc's fortified ones.
+        if (line.find("hardening-no-fortify-functions") != std::string::npos) continue;
+#endif
+        ADD_FAILURE() << line;
+    }
+}
+
 TEST_F(Package, LintianFindsNoErrors) {
     int code = 0;
     const std::string report = Output({"lintian", "--fail-on", "error", deb_}, &code);
@@ -114,6 +136,12 @@ TEST_F(Package, MetadataPassesTheDesktopsValidators) {
                              &code);
     EXPECT_EQ(code, 0) << "appstreamcli:\n" << report;
     EXPECT_THAT(report, ::testing::Not(HasSubstr("W: "))) << report;
+    // The networked check too: the metadata names no address that could be unreachable.
+    report = Output({"appstreamcli", "validate", installed("/usr/share/metainfo/example.tarnwick.Quavrel.metainfo.xml")},
+                    &code);
+    EXPECT_EQ(code, 0) << "appstreamcli:\n" << report;
+    EXPECT_THAT(report, ::testing::Not(HasSubstr("W: "))) << report;
+    EXPECT_TRUE(fs::is_regular_file(installed("/usr/share/quavrel/screenshots/main-window.png")));
     report = Output({"desktop-file-validate", installed("/usr/share/applications/quavrel.desktop")}, &code);
     EXPECT_EQ(code, 0) << "desktop-file-validate:\n" << report;
     EXPECT_THAT(report, IsEmpty());

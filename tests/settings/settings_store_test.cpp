@@ -153,12 +153,81 @@ TEST_F(SettingsStore, StoredEmptyOutputStaysEmpty) {
     EXPECT_EQ(Loaded().output, "");
 }
 
-TEST_F(SettingsStore, IndexesAreLoadedAsStored) {
-    WriteStore("mp3bitrate=99\nwmacodec=20\namrbitrate=-4\n");
-    const TConfig c = Loaded();
-    EXPECT_EQ(c.mp3bitrate, 99);
-    EXPECT_EQ(c.wmacodec, 20);
-    EXPECT_EQ(c.amrbitrate, -4);
+struct OutOfRangeCase {
+    const char* name;
+    const char* lines;      // the store's [Settings] lines
+    const char* warning;    // "" when every value is in range
+    int TConfig::*field;
+    int loaded;             // the value the field gets
+};
+
+void PrintTo(const OutOfRangeCase& c, std::ostream* os) { *os << c.name; }
+
+class OutOfRange : public SettingsStore, public ::testing::WithParamInterface<OutOfRangeCase> {};
+
+// A number no list, slider or encoder has takes its default, with one warning naming the
+// key, the value and the default; the store keeps it until it is saved over.
+TEST_P(OutOfRange, ValueTakesItsDefaultWithOneWarning) {
+    const OutOfRangeCase& c = GetParam();
+    WriteStore(c.lines);
+    TConfig cfg;
+    std::vector<ReplacedValue> replaced;
+    LoadConfig(cfg, &replaced);
+    EXPECT_EQ(cfg.*c.field, c.loaded);
+    if (std::string(c.warning).empty()) {
+        EXPECT_TRUE(replaced.empty());
+    } else {
+        ASSERT_EQ(replaced.size(), 1u);
+        EXPECT_EQ(DescribeReplacedValue(replaced.front()), c.warning);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutOfRange,
+    ::testing::Values(
+        OutOfRangeCase{"codec", "codec=99\n", "The stored setting codec=99 is out of range: the default 0 is used",
+                       &TConfig::codec, 0},
+        OutOfRangeCase{"wavmode", "wavmode=-1\n",
+                       "The stored setting wavmode=-1 is out of range: the default 0 is used", &TConfig::wavmode, 0},
+        OutOfRangeCase{"oggmode", "oggmode=7\n", "The stored setting oggmode=7 is out of range: the default 0 is used",
+                       &TConfig::oggmode, 0},
+        OutOfRangeCase{"flacmode", "flacmode=-1\n",
+                       "The stored setting flacmode=-1 is out of range: the default 0 is used", &TConfig::flacmode, 0},
+        OutOfRangeCase{"apemode", "apemode=-1\n",
+                       "The stored setting apemode=-1 is out of range: the default 0 is used", &TConfig::apemode, 0},
+        OutOfRangeCase{"m4amode", "m4amode=-1\n",
+                       "The stored setting m4amode=-1 is out of range: the default 0 is used", &TConfig::m4amode, 0},
+        OutOfRangeCase{"opusmode", "opusmode=7\n",
+                       "The stored setting opusmode=7 is out of range: the default 0 is used", &TConfig::opusmode, 0},
+        OutOfRangeCase{"mp3bitrate", "mp3bitrate=99\n",
+                       "The stored setting mp3bitrate=99 is out of range: the default 5 is used", &TConfig::mp3bitrate,
+                       5},
+        OutOfRangeCase{"opusbitrate", "opusbitrate=300\n",
+                       "The stored setting opusbitrate=300 is out of range: the default 128 is used",
+                       &TConfig::opusbitrate, 128},
+        OutOfRangeCase{"jobs", "jobs=2147483647\n",
+                       "The stored setting jobs=2147483647 is out of range: the default 0 is used", &TConfig::jobs, 0},
+        OutOfRangeCase{"window_width", "width=2147483647\n",
+                       "The stored setting width=2147483647 is out of range: the default -1 is used", &TConfig::width,
+                       -1},
+        // AMR-NB has eight bit rates, AMR-WB nine.
+        OutOfRangeCase{"amr_nb_bitrate", "amrsamplerate=1\namrbitrate=8\n",
+                       "The stored setting amrbitrate=8 is out of range: the default 0 is used", &TConfig::amrbitrate,
+                       0},
+        OutOfRangeCase{"amr_wb_bitrate", "amrsamplerate=0\namrbitrate=8\n", "", &TConfig::amrbitrate, 8},
+        OutOfRangeCase{"quietest_target", "normalizelufs=-70\n", "", &TConfig::normalizelufs, -70},
+        // Checked against the encoders found at run time, not here.
+        OutOfRangeCase{"wma_codec", "wmacodec=20\n", "", &TConfig::wmacodec, 20}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStore, OutOfRangeValuesAreListedAlsoWhenAWrongTypeIsReported) {
+    WriteStore("codec=99\nwidth=wide\noggmode=7\n");
+    TConfig cfg;
+    std::vector<ReplacedValue> replaced;
+    EXPECT_THROW(LoadConfig(cfg, &replaced), InvalidDataType);
+    ASSERT_EQ(replaced.size(), 2u) << "filled before the throw";
+    EXPECT_EQ(replaced[0].name, "codec");
+    EXPECT_EQ(replaced[1].name, "oggmode");
 }
 
 TEST_F(SettingsStore, NonZeroBooleanReadsTrueAndIsWrittenBackAsOne) {
@@ -252,10 +321,35 @@ TEST_F(SettingsStore, LoadGoesOnPastWrongTypedValuesAndSaveLeavesThemAsStored) {
     EXPECT_EQ(lines.size(), 62u) << "every other value written";
 }
 
+// A file that does not parse is not written over unseen: it is said at load, and the save
+// keeps it byte for byte as Quavrel.conf.bad before it writes the settings.
+TEST_F(SettingsStore, UnparsableFileIsKeptAsBadBeforeItIsWrittenOver) {
+    std::filesystem::create_directories(StoreFile().parent_path());
+    const std::string mangled = "[[[ ]]]\n[Settings]\ncodec=3\n";
+    std::ofstream(StoreFile()) << mangled;
+    const std::string text = UnreadableStoreText();
+    EXPECT_NE(text.find("could not be read"), std::string::npos) << text;
+    EXPECT_NE(text.find("Quavrel.conf.bad"), std::string::npos) << text;
+    SaveConfig(Loaded());
+    std::ifstream bad(StoreFile().string() + ".bad");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bad), {}), mangled);
+    EXPECT_EQ(UnreadableStoreText(), "") << "the new file parses";
+
+    WriteStore("codec=3\n");
+    EXPECT_EQ(UnreadableStoreText(), "");
+}
+
 TEST_F(SettingsStore, MusicFolderComesFromTheUserDirs) {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/root";
     std::ofstream(dir.path() / "user-dirs.dirs") << "XDG_MUSIC_DIR=\"$HOME/Klänge\"\n";
     EXPECT_EQ(GetMyMusicFolder(), home + "/Klänge");
+}
+
+TEST_F(SettingsStore, AnEmptySoundFontMeansTheDefaultOne) {
+    WriteStore("soundfont=\n");
+    EXPECT_EQ(Loaded().soundfont, DefaultSoundFont());
+    WriteStore("soundfont=/fonts/mine.sf2\n");
+    EXPECT_EQ(Loaded().soundfont, "/fonts/mine.sf2");
 }
 
 TEST(SoundFontDefault, PrefersTheProgramFolderThenTheSystemFont) {

@@ -16,6 +16,7 @@
 #include "shellext/registration/entry_quoting.h"
 #include "support/shell_sandbox.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace quavrel::test {
 namespace {
@@ -285,11 +286,17 @@ TEST_F(Registration, AnUnwritableTargetFailsWithAClearError) {
 }
 
 TEST_F(Registration, AReadOnlyFolderFailsWithAClearError) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    GiveToCheckingUser(dir_.path());
     fs::permissions(path("data"), fs::perms::owner_read | fs::perms::owner_exec);
-    const auto result = RunShell({"register"}, env_);
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_THAT(result.err, HasSubstr("Error creating system registry entry"));
+    EXPECT_EQ(RunAsCheckingUser([&]() -> std::string {
+                  const auto result = RunShell({"register"}, env_);
+                  if (result.exitCode != 1) return "exit code " + std::to_string(result.exitCode) + ": " + result.err;
+                  if (result.err.find("Error creating system registry entry") == std::string::npos ||
+                      result.err.find("Permission denied") == std::string::npos)
+                      return "stderr: " + result.err;
+                  return {};
+              }),
+              "");
 }
 
 TEST_F(Registration, SystemWideUnderAPrefix) {

@@ -52,6 +52,15 @@ bool BackgroundProgram::blockedInOpen() const {
            ReadFileBytes(proc + "/syscall").rfind(std::to_string(SYS_openat) + " ", 0) == 0;
 }
 
+bool BackgroundProgram::catches(int sig) const {
+    const std::string status = ReadFileBytes("/proc/" + std::to_string(pid_) + "/status");
+    const auto line = status.find("SigCgt:");
+    if (line == std::string::npos) return false;
+    const std::string hex = status.substr(line + 7, status.find('\n', line) - line - 7);
+    const unsigned long long mask = std::stoull(hex, nullptr, 16);
+    return (mask >> (sig - 1)) & 1;
+}
+
 int BackgroundProgram::exitCode(std::chrono::milliseconds guard) {
     int status = 0;
     if (WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, guard)) ended_ = true;

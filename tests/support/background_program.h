@@ -27,6 +27,8 @@ public:
     // Asleep inside an open (openat on this machine), as a process waiting for the other
     // end of a FIFO is.
     bool blockedInOpen() const;
+    // The program has a handler of its own for `sig` installed (its SigCgt mask).
+    bool catches(int sig) const;
     // The exit code; -1 when killed by a signal or still running after `guard`.
     int exitCode(std::chrono::milliseconds guard = std::chrono::minutes(1));
 

@@ -87,6 +87,33 @@ TEST(AtomicOutput, StaleTemporariesOfTheSameOutputGoWhenTheNextRunStarts) {
     }
 }
 
+TEST(AtomicOutput, NamesAsLongAsTheFolderTakesHaveTemporariesThatFitAndAreCleanedUp) {
+    TempDir dir;
+    const std::string name = std::string(251, 'x') + ".wav";  // 255 bytes
+    std::string staleName;
+    {
+        AtomicOutput output(dir.file(name));
+        const std::string temporary = fs::path(output.TempPath()).filename().string();
+        EXPECT_LE(temporary.size(), 255u);
+        EXPECT_TRUE(AtomicOutput::IsTemporaryName(temporary));
+        EXPECT_EQ(fs::path(temporary).extension(), ".wav");
+        // What a killed run writing the same output leaves: another token, the same rest.
+        staleName = temporary;
+        staleName.replace(9, 8, "Ab12Cd34");
+        WriteFileBytes(output.TempPath(), "new");
+        EXPECT_EQ(output.Publish(), "");
+    }
+    EXPECT_EQ(ReadFileBytes(dir.file(name)), "new");
+    const std::string otherStale = ".quavrel-Ab12Cd34-~0123456789abcdef.wav";  // another long name's
+    WriteFileBytes(dir.file(staleName), "stale");
+    WriteFileBytes(dir.file(otherStale), "keep");
+    {
+        AtomicOutput next(dir.file(name));
+        EXPECT_FALSE(fs::exists(dir.file(staleName)));
+        EXPECT_TRUE(fs::exists(dir.file(otherStale)));
+    }
+}
+
 TEST(AtomicOutput, FolderThatCannotHoldTheFileFailsWithTheCause) {
     TempDir dir;
     try {

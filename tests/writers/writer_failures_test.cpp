@@ -2,9 +2,9 @@
 // length work; a file that cannot be created fails Create with the reason; a full disk
 // fails Write or Finish so the pipeline marks the file "Failed!" and removes it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 #include "writer_fixtures.h"
 #include "writers/writer.h"
 
@@ -63,16 +63,20 @@ TEST_P(EveryEncoder, FileThatCannotBeCreatedFailsCreateWithTheReason) {
 }
 
 TEST_P(EveryEncoder, ReadOnlyFolderFailsCreate) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     const FormatCase& c = GetParam();
     TempDir dir;
+    GiveToCheckingUser(dir.path());
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    try {
-        CreateWriter(dir.file("x.mid"), WriterEnv{ConfigFor(c.codec), c.format, nullptr});
-        FAIL() << "no error";
-    } catch (const WriterError& e) {
-        EXPECT_NE(std::string(e.what()).find("Permission denied"), std::string::npos) << e.what();
-    }
+    EXPECT_EQ(RunAsCheckingUser([&]() -> std::string {
+                  try {
+                      CreateWriter(dir.file("x.mid"), WriterEnv{ConfigFor(c.codec), c.format, nullptr});
+                      return "no error";
+                  } catch (const WriterError& e) {
+                      const std::string text = e.what();
+                      return text.find("Permission denied") == std::string::npos ? text : std::string();
+                  }
+              }),
+              "");
 }
 
 // The output file is a link to /dev/full: every byte that reaches the disk fails.

@@ -164,24 +164,10 @@ std::shared_ptr<const MidiSong> UnrollLoop(std::shared_ptr<const MidiSong> song,
                                            double fadeSeconds) {
     passes = EffectivePasses(*song, loop, passes, fadeSeconds);
     if (!Unrolls(loop, passes)) return song;
-    auto out = std::make_shared<MidiSong>();
-    // Everything but the events is the original's (texts, tags, SysEx bodies).
-    out->format = song->format;
-    out->trackCount = song->trackCount;
-    out->smpte = song->smpte;
-    out->ticksPerQuarter = song->ticksPerQuarter;
-    out->timeUnitsPerSecond = song->timeUnitsPerSecond;
-    out->sysex = song->sysex;
-    out->sysexData = song->sysexData;
-    out->endTick = song->endTick;
-    out->trackNames = song->trackNames;
-    out->lyrics = song->lyrics;
-    out->karaoke = song->karaoke;
-    out->metadata = song->metadata;
-    out->truncated = song->truncated;
-    out->declaredTracks = song->declaredTracks;
-    out->cutTracks = song->cutTracks;
-    out->loopMarks = song->loopMarks;
+    // Everything but the events is the original's (texts, tags, SysEx bodies, damage).
+    auto out = std::make_shared<MidiSong>(*song);
+    out->events.clear();
+    out->events.shrink_to_fit();
     out->endTime = LoopedEnd(*song, loop, passes, fadeSeconds);
     out->fadeFrom = loop.end + static_cast<std::int64_t>(passes - 1) * loop.length();
 

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
-#include <libavutil/log.h>
 }
 
 #include "platform/files/held_files.h"
@@ -20,17 +18,6 @@ using ffmpeg::ErrorText;
 int MaxBitrateKbps(int sampleRate, int channels) {
     return static_cast<int>(6144LL * channels * sampleRate / 1024 / 1000);
 }
-
-namespace {
-// FFmpeg's informational lines (the encoder's statistics, the muxer's second pass) are not
-// for our users; warnings and errors still show.
-void QuietInformation() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (av_log_get_level() > AV_LOG_WARNING) av_log_set_level(AV_LOG_WARNING);
-    });
-}
-}  // namespace
 
 std::unique_ptr<M4AOutput> M4AOutput::Create(const std::string& path, const M4ASettings& settings,
                                              std::string& reason) {
@@ -46,7 +33,7 @@ std::unique_ptr<M4AOutput> M4AOutput::Create(const std::string& path, const M4AS
 M4AOutput::~M4AOutput() = default;  // the muxer handle closes an open file
 
 bool M4AOutput::Open(const std::string& path, const M4ASettings& settings, std::string& reason) {
-    QuietInformation();
+    ffmpeg::SilenceLibraryLog();
     const AVCodec* codec = avcodec_find_encoder_by_name("aac");
     if (!codec) {
         reason = "FFmpeg's AAC encoder is not available";

@@ -12,6 +12,9 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(std::string& error, AudioError& c
     // The sound server shows these names in its mixer.
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Quavrel");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Preview");
+    // SDL would take SIGINT and SIGTERM for an SDL_QUIT event nobody reads: the program
+    // handles them itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     code = AudioError::Device;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("No audio output: ") + SDL_GetError();

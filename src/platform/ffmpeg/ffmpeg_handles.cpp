@@ -1,7 +1,10 @@
 #include "platform/ffmpeg/ffmpeg_handles.h"
 
+#include <mutex>
+
 extern "C" {
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 }
 
 namespace quavrel::ffmpeg {
@@ -10,6 +13,11 @@ std::string ErrorText(int err) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(err, text, sizeof text);
     return text;
+}
+
+void SilenceLibraryLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
 bool CloseOutputFile(AVFormatContext& muxer, std::string& reason) {

@@ -36,6 +36,12 @@ using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextFree>;
 // FFmpeg's text for an AVERROR code.
 std::string ErrorText(int err);
 
+// Keeps FFmpeg's own log lines off the terminal (for the whole process, once): everything
+// that goes wrong reaches the user through our messages, with FFmpeg's reason in them, and
+// its remarks (the encoder's statistics, "extension is not .m4a" for a temporary written
+// through its descriptor) are not for our users.
+void SilenceLibraryLog();
+
 // Flushes and closes the muxer's file, if one is open. False, with the reason, when any
 // write since opening or the close failed (a full disk shows up here at the latest).
 bool CloseOutputFile(AVFormatContext& muxer, std::string& reason);

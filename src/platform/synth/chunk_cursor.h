@@ -18,6 +18,8 @@ public:
     bool atEnd() const { return pos_ >= size_; }
     std::size_t remaining() const { return size_ - pos_; }
     std::size_t offset() const { return pos_; }
+    // The position in the whole file (the source).
+    std::uint64_t fileOffset() const { return start_ + pos_; }
     // The next byte; nullopt at the end of the chunk or when the read failed (failed()).
     std::optional<std::uint8_t> byte() {
         if (pos_ - windowAt_ < window_.size()) return window_[pos_++ - windowAt_];

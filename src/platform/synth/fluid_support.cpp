@@ -1,17 +1,38 @@
 #include "platform/synth/fluid_support.h"
 
 #include <cstdio>
+#include <glib.h>
+
 #include <mutex>
+#include <vector>
 
 namespace quavrel {
 
 namespace {
 
-thread_local std::string lastFluidError;
 thread_local PresetFallbackWatch* presetWatch = nullptr;
+// What fluidsynth and the libraries under it (libinstpatch, through glib) said on this
+// thread since the last TakeFluidError, in order.
+thread_local std::vector<std::string> fluidErrors;
+thread_local std::vector<std::string> libraryMessages;
+thread_local int librariesHeard = 0;  // LibraryLogCapture scopes open on this thread
+
+GLogFunc previousGlibHandler = nullptr;
+gpointer previousGlibData = nullptr;
 
 void LogToThread(int level, const char* message, void*) {
-    if ((level == FLUID_PANIC || level == FLUID_ERR) && message) lastFluidError = message;
+    if ((level == FLUID_PANIC || level == FLUID_ERR) && message) fluidErrors.emplace_back(message);
+}
+
+// glib's messages (libinstpatch reports a SoundFont it cannot read as a CRITICAL, through
+// glib) belong to the load that caused them; outside such a load they go where they went.
+void GlibToThread(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+    if (librariesHeard > 0) {
+        if (message && (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)))
+            libraryMessages.emplace_back(message);
+        return;
+    }
+    if (previousGlibHandler) previousGlibHandler(domain, level, message, previousGlibData);
 }
 
 // The synthesiser tells of a missing preset only in its log, as
@@ -41,6 +62,7 @@ void PrepareFluidSynth() {
         fluid_set_log_function(FLUID_WARN, WarningToThread, nullptr);
         fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
         fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+        previousGlibHandler = g_log_set_default_handler(GlibToThread, nullptr);
         // The first synthesiser runs the library's unguarded one-time initialisation
         // (conversion tables, dither); do it here, under the once flag.
         FluidSettingsPtr settings(new_fluid_settings());
@@ -52,11 +74,18 @@ void PrepareFluidSynth() {
 
 PresetFallbackWatch::PresetFallbackWatch() : outer_(presetWatch) { presetWatch = this; }
 PresetFallbackWatch::~PresetFallbackWatch() { presetWatch = outer_; }
+LibraryLogCapture::LibraryLogCapture() { ++librariesHeard; }
+LibraryLogCapture::~LibraryLogCapture() { --librariesHeard; }
 
 std::string TakeFluidError() {
-    std::string e;
-    e.swap(lastFluidError);
-    return e;
+    // The first error is the cause; fluidsynth's later ones (other loaders tried, "Failed to
+    // load SoundFont") follow from it. A library's own message counts when fluidsynth gave none.
+    std::string cause = !fluidErrors.empty()       ? fluidErrors.front()
+                        : !libraryMessages.empty() ? libraryMessages.front()
+                                                   : std::string();
+    fluidErrors.clear();
+    libraryMessages.clear();
+    return cause;
 }
 
 }  // namespace quavrel

@@ -19,10 +19,21 @@ struct FluidSynthDeleter {
 using FluidSettingsPtr = std::unique_ptr<fluid_settings_t, FluidSettingsDeleter>;
 using FluidSynthPtr = std::unique_ptr<fluid_synth_t, FluidSynthDeleter>;
 
-// Installs the log handler and runs fluidsynth's global initialisation. Idempotent and
+// Installs the log handlers and runs fluidsynth's global initialisation. Idempotent and
 // thread-safe; every synthesiser creation calls it first.
 void PrepareFluidSynth();
-// The last error fluidsynth logged on this thread (cleared by the call).
+// While one lives, what glib-based libraries under fluidsynth (libinstpatch) log on this
+// thread is kept for TakeFluidError instead of being printed.
+class LibraryLogCapture {
+public:
+    LibraryLogCapture();
+    ~LibraryLogCapture();
+    LibraryLogCapture(const LibraryLogCapture&) = delete;
+    LibraryLogCapture& operator=(const LibraryLogCapture&) = delete;
+};
+// The cause of what failed on this thread: the first error fluidsynth logged since the
+// last call, else the first message a library logged under a LibraryLogCapture; empty
+// when there was none. Clears what was kept.
 std::string TakeFluidError();
 
 // A preset the synthesiser did not find, and what it played instead.

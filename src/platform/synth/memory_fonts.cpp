@@ -65,6 +65,8 @@ int CloseFont(void* handle) {
 
 }  // namespace
 
+bool IsMemoryFontName(const std::string& name) { return name.rfind(Prefix, 0) == 0; }
+
 MemoryFontRegistration::MemoryFontRegistration(std::shared_ptr<const std::string> bytes) {
     static std::atomic<unsigned long long> next{1};
     name_ = std::string(Prefix) + std::to_string(next.fetch_add(1)) + ".sf2";

@@ -24,6 +24,9 @@ private:
     std::string name_;
 };
 
+// True for a name made by MemoryFontRegistration.
+bool IsMemoryFontName(const std::string& name);
+
 // Adds the in-memory loader to `synth` (tried before fluidsynth's own ones).
 void AddMemoryFontLoader(fluid_synth_t* synth, fluid_settings_t* settings);
 

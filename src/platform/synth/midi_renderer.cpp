@@ -15,6 +15,8 @@ constexpr int XgDrumBankSfx = 126;
 constexpr int XgDrumBank = 127;
 // At most this much is rendered and dropped after a seek while stopped voices fade out.
 constexpr std::int64_t MaxFlushFrames = 4096;
+// Events handed to the synthesiser between two looks at the stop flag: a few milliseconds.
+constexpr std::size_t EventsPerStopCheck = 1024;
 
 }  // namespace
 
@@ -36,8 +38,14 @@ std::size_t MidiRenderer::render(float* out, std::size_t frames) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(
         static_cast<std::int64_t>(frames), std::max<std::int64_t>(0, length_ + tail_ - position_)));
     std::size_t done = 0;
-    while (done < want) {
-        while (next_ < events.size() && frameOf(events[next_]) <= position_) dispatch(events[next_++], false);
+    while (done < want && !stopped_) {
+        for (std::size_t n = 1; next_ < events.size() && frameOf(events[next_]) <= position_; ++n) {
+            dispatch(events[next_++], false);
+            if (n % EventsPerStopCheck == 0 && stop_ && stop_->load(std::memory_order_relaxed)) {
+                stopped_ = true;
+                return done;
+            }
+        }
         std::size_t chunk = std::min(want - done, ChunkFrames);
         if (next_ < events.size())
             chunk = static_cast<std::size_t>(std::min<std::int64_t>(

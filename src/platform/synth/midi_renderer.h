@@ -14,6 +14,7 @@
 // notes before it.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,7 +42,7 @@ public:
     // Up to the song's last event.
     std::int64_t lengthFrames() const { return length_; }
     std::int64_t positionFrames() const { return position_; }
-    bool ended() const { return position_ >= length_ + tail_; }
+    bool ended() const { return stopped_ || position_ >= length_ + tail_; }
     // Lets the stream go on for `frames` frames after the last event (ring-out).
     void setTailFrames(std::int64_t frames) { tail_ = std::max<std::int64_t>(0, frames); }
     // Voices held by a key or a pedal. Released voices only fade from here on (however
@@ -52,6 +53,10 @@ public:
     // Renders up to `frames` frames into `out` (2 x frames samples); returns the frames
     // written, 0 once the end is reached. Allocates nothing.
     std::size_t render(float* out, std::size_t frames);
+    // A flag render() watches while it hands a burst of simultaneous events to the
+    // synthesiser (a million notes at one tick take many seconds): once it is raised the
+    // stream ends where it is, so that a cancel is answered at once whatever the file.
+    void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
     // Moves to `frame` (clamped to 0..length).
     void seek(std::int64_t frame);
     // Loads a SoundFont on top of the synthesiser's (see SynthInstance::stackFont) and
@@ -86,6 +91,8 @@ private:
     std::int64_t tail_ = 0;
     std::int64_t position_ = 0;
     std::size_t next_ = 0;
+    const std::atomic<bool>* stop_ = nullptr;
+    bool stopped_ = false;
     std::int64_t synthFrames_ = 0;  // frames taken from the synthesiser since it was created
     Mode mode_ = Mode::Gs;
     float masterVolume_ = 1.0f;

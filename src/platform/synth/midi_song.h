@@ -60,6 +60,13 @@ struct CutTrack {
     std::size_t presentBytes = 0;    // the bytes the file holds
 };
 
+// A channel message left out because a data byte of it had its top bit set (a flipped bit,
+// a byte overwritten): the rest of its track reads as it should.
+struct DroppedEvent {
+    int track = 0;            // 1-based
+    std::uint64_t offset = 0; // in the file, of the message's first byte
+};
+
 struct MidiSong {
     int format = 0;                // 0, 1 or 2
     int trackCount = 0;            // track chunks read
@@ -82,6 +89,7 @@ struct MidiSong {
     std::optional<EmbeddedFont> embeddedFont;
     // A song with its loop written out: the fade-out starts here (time units); -1 otherwise.
     std::int64_t fadeFrom = -1;
+    std::vector<DroppedEvent> droppedEvents;
 
     // Whole frames at `rate` before time `t` (floor of t * rate / units per second).
     std::int64_t FramesAt(std::int64_t t, int rate) const {

@@ -97,15 +97,24 @@ struct Span {
 // the Ogg capture pattern. Their loop points count decoded points from the sample's own
 // start and cannot be checked without decoding; the synthesiser clamps them once decoded.
 // Uncompressed samples (in either version) are left to the synthesiser's own checks,
-// which disable a bad one rather than refuse the font.
-std::string CheckSampleHeaders(std::FILE* f, const Span& shdr, const Span& smpl, int version) {
+// which silence a bad one rather than refuse the font; those whose points lie past the
+// end of the sample data are counted into `silentSamples`, so that the silence can be
+// explained.
+std::string CheckSampleHeaders(std::FILE* f, const Span& shdr, const Span& smpl, int version,
+                               std::uint32_t& silentSamples, std::uint32_t& samples) {
     if (shdr.size % SampleHeaderBytes != 0 || shdr.size < SampleHeaderBytes) return "The SoundFont's sample list is damaged";
     const std::uint32_t count = shdr.size / SampleHeaderBytes - 1;  // less the terminal record
+    samples = count;
     for (std::uint32_t i = 0; i < count; ++i) {
         unsigned char h[SampleHeaderBytes];
         if (!ReadAt(f, shdr.pos + std::uint64_t{i} * SampleHeaderBytes, h, sizeof h)) return "Cannot read the SoundFont file";
         const std::uint16_t type = LE16(h + 44);
-        if (!(type & CompressedSampleFlag) || (type & RomSampleFlag)) continue;
+        if (type & RomSampleFlag) continue;
+        if (!(type & CompressedSampleFlag)) {
+            const std::uint64_t points = smpl.found ? smpl.size / 2 : 0;  // 16-bit sample points
+            if (LE32(h + 24) > points || LE32(h + 20) >= LE32(h + 24)) ++silentSamples;
+            continue;
+        }
         std::string name = NameField(h, 20);
         name.insert(0, 1, '"').push_back('"');
         if (version < 3) return "The SoundFont has a compressed sample (" + name + ") but is not a version 3 file";
@@ -230,8 +239,12 @@ SoundFontInfo ReadSoundFontInfo(const std::string& path) {
     if (!haveInfo || !havePresets || !shdr.found)
         return fail("The SoundFont file is incomplete (no INFO, preset or sample list)", AudioError::FileFormat);
     if (info.version == 1) return fail("SoundFont version 1 files are not supported", AudioError::FileFormat);
-    if (const std::string why = CheckSampleHeaders(f.get(), shdr, smpl, info.version); !why.empty())
+    std::uint32_t silent = 0, samples = 0;
+    if (const std::string why = CheckSampleHeaders(f.get(), shdr, smpl, info.version, silent, samples); !why.empty())
         return fail(why, AudioError::FileFormat);
+    if (silent > 0)
+        info.warning = std::to_string(silent) + " of the SoundFont's " + std::to_string(samples) +
+                       " samples lie outside its sample data and are silent";
     info.ok = true;
     info.code = AudioError::Ok;
     return info;

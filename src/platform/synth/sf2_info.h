@@ -18,6 +18,7 @@ struct SoundFontInfo {
     int presetCount = 0;
     int version = 0;        // major version (INFO/ifil): 3 for fonts with compressed samples
     std::string error;      // why the file is not a usable SoundFont
+    std::string warning;    // what of a usable one will not sound (samples outside the data)
     AudioError code = AudioError::Ok;
 };
 

@@ -37,6 +37,7 @@ struct TrackResult {
     std::string copyright;  // FF 02, the first that is not blank
     std::uint64_t endTick = 0;
     bool ended = false;            // its end-of-track event was read
+    std::vector<std::uint64_t> dropped;  // file offsets of the broken channel messages left out
     std::size_t eventCount = 0;    // channel and SysEx events
     std::size_t sysexCount = 0;
     std::size_t sysexBytes = 0;
@@ -84,11 +85,17 @@ struct TrackEvent {
     std::uint8_t port = 0;
 };
 
+// Broken channel messages a track may lose before it counts as unreadable: damage that
+// local is a flipped bit or an overwritten byte; more means the track is not MIDI data
+// (or the reading lost its place), and guessing further would play noise.
+constexpr std::size_t MaxDroppedPerTrack = 4;
+
 // Reads one MTrk body one event at a time, so that the tracks can be merged into one
 // timeline as they are read, without a copy of every event per track. Meta events go into
 // the TrackResult when one is given (the first pass). Running out of data (a chunk cut
-// off by the end of the file) ends the track quietly after its last complete event;
-// corrupt data is an error.
+// off by the end of the file) ends the track quietly after its last complete event; a
+// channel message with a broken data byte is left out (a few per track at most); other
+// corrupt data is an error. Both passes read a track alike, so they drop the same events.
 class TrackParser {
 public:
     TrackParser(ChunkCursor cursor, int trackIndex, TrackResult* meta)
@@ -104,6 +111,7 @@ public:
             if (invalid) return corrupt("Invalid delta time (longer than four bytes)");
             if (!delta) break;  // the data ends inside the delta time
             tick_ += *delta;
+            const std::uint64_t eventAt = c_.fileOffset();
             auto first = c_.byte();
             if (!first) break;
             std::uint8_t status = *first;
@@ -173,7 +181,11 @@ public:
                 if (!b) break;
                 d2 = *b;
             }
-            if ((d1 | d2) & 0x80) return corrupt("Invalid MIDI data byte");
+            if ((d1 | d2) & 0x80) {
+                if (++dropped_ > MaxDroppedPerTrack) return corrupt("Invalid MIDI data byte");
+                if (meta_) meta_->dropped.push_back(eventAt);
+                continue;
+            }
             lastTick_ = tick_;
             event_ = {tick_, status, d1, d2, port_};
             isSysEx_ = false;
@@ -271,6 +283,7 @@ private:
     bool inSysEx_ = false;
     bool isSysEx_ = false;
     bool done_ = false;
+    std::size_t dropped_ = 0;
     TrackEvent event_;
     std::optional<ParseError> error_;
 };
@@ -381,7 +394,8 @@ std::size_t WindowBytesFor(std::size_t tracks) {
 
 }  // namespace
 
-MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t windowBytes) {
+MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t windowBytes,
+                              const std::atomic<bool>* cancel) {
     MidiParseResult result;
     auto fail = [&](ParseError e) {
         result.song.reset();
@@ -389,6 +403,14 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
         result.code = e.code;
         return result;
     };
+    constexpr std::size_t EventsPerCancelCheck = 4096;
+    std::size_t sinceCheck = 0;
+    auto canceled = [&] {
+        if (++sinceCheck < EventsPerCancelCheck || !cancel) return false;
+        sinceCheck = 0;
+        return cancel->load(std::memory_order_relaxed);
+    };
+    const ParseError canceledError{ReadingCanceledText, AudioError::FileOpen};
     if (source.size() == 0) return fail({"The file is empty"});
 
     auto song = std::make_shared<MidiSong>();
@@ -446,6 +468,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
             TrackParser parser(ChunkCursor(source, smf.start + pos + 8, avail, window),
                                static_cast<int>(tracks.size()), &track);
             while (parser.next()) {
+                if (canceled()) return fail(canceledError);
                 ++track.eventCount;
                 if (const auto* body = parser.sysex()) {
                     ++track.sysexCount;
@@ -453,6 +476,8 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
                 }
             }
             if (parser.error()) return fail(*parser.error());
+            for (std::uint64_t at : track.dropped)
+                song->droppedEvents.push_back({static_cast<int>(tracks.size()) + 1, at});
             if (avail < len) {
                 song->truncated = true;
                 if (!track.ended) song->cutTracks.push_back({static_cast<int>(tracks.size()) + 1, len, avail});
@@ -523,6 +548,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
         if (parsers[i].error()) return fail(*parsers[i].error());
     }
     while (!queue.empty()) {
+        if (canceled()) return fail(canceledError);
         const auto [tick, i] = queue.top();
         queue.pop();
         TrackParser& parser = parsers[i];
@@ -588,10 +614,18 @@ std::string DamageText(const MidiSong& song) {
         text += std::to_string(song.trackCount) + " of " + std::to_string(song.declaredTracks) +
                 " declared tracks are in the file";
     }
-    return text.empty() ? text : "The MIDI file is damaged and plays as far as it goes: " + text;
+    std::string dropped;
+    for (const DroppedEvent& d : song.droppedEvents) {
+        dropped += dropped.empty() ? "" : "; ";
+        dropped += "track " + std::to_string(d.track) + " has an invalid data byte in the event at byte " +
+                   std::to_string(d.offset) + " of the file, left out";
+    }
+    if (!text.empty()) text = "The MIDI file is damaged and plays as far as it goes: " + text;
+    if (!dropped.empty()) text += text.empty() ? "The MIDI file is damaged: " + dropped : "; " + dropped;
+    return text;
 }
 
-MidiParseResult ReadMidiFile(const std::string& path, int shortestRate) {
+MidiParseResult ReadMidiFile(const std::string& path, int shortestRate, const std::atomic<bool>* cancel) {
     MidiParseResult result;
     RegularFile file(path);
     if (!file.ok()) {
@@ -605,7 +639,7 @@ MidiParseResult ReadMidiFile(const std::string& path, int shortestRate) {
         return result;
     }
     // The file is read through the tracks' small windows, never held whole.
-    return ParseMidiFrom(file, shortestRate);
+    return ParseMidiFrom(file, shortestRate, 0, cancel);
 }
 
 }  // namespace quavrel

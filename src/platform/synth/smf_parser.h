@@ -6,6 +6,7 @@
 // what cannot be a MIDI file (wrong magic, empty, an impossible header, a variable-length
 // number longer than four bytes, a length beyond any plausible piece). Never reads past
 // the buffer it is given.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,18 +48,23 @@ constexpr std::uint64_t ParseMemoryBound(std::uint64_t fileBytes) {
     return ParseBytesPerFileByte * fileBytes + ParseFixedBytes;
 }
 
+inline constexpr const char* ReadingCanceledText = "Canceled while the MIDI file was read";
+
 // Parses a whole file held in memory. With `shortestRate` > 0, a song shorter than one
 // frame at that rate is refused (NothingToPlayText) before any event is stored.
 // `windowBytes` > 0 reads every track through windows of that size instead of the
 // reader's own (for tests: the result never depends on it).
 MidiParseResult ParseMidi(std::string_view bytes, int shortestRate = 0, std::size_t windowBytes = 0);
 // The same from any source of bytes (a source that fails or changes while it is read
-// gives an error naming that, never a song that breaks the promises above).
-MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate = 0, std::size_t windowBytes = 0);
+// gives an error naming that, never a song that breaks the promises above). `cancel`,
+// when given, is watched every few thousand events: a 60 MB file takes seconds to read,
+// and a cancel raised meanwhile ends the reading (ReadingCanceledText).
+MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate = 0, std::size_t windowBytes = 0,
+                              const std::atomic<bool>* cancel = nullptr);
 // What was lost from a damaged file that still plays (tracks cut off by the end of the
 // file, declared tracks missing); empty for a whole file.
 std::string DamageText(const MidiSong& song);
 // Reads `path` (a regular file only, see RegularFile) and parses it.
-MidiParseResult ReadMidiFile(const std::string& path, int shortestRate = 0);
+MidiParseResult ReadMidiFile(const std::string& path, int shortestRate = 0, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace quavrel

@@ -22,8 +22,18 @@ void SynthInstance::configure(bool effects, float gain) {
 }
 
 bool SynthInstance::stackFont(const std::string& name, int bankOffset, std::string& error) {
+    // The in-memory loader joins only for a font held in memory, the last to be stacked: it
+    // is tried first, and its "cannot open" for a file on disk would hide the true cause.
+    if (IsMemoryFontName(name) && !memoryLoader_) {
+        AddMemoryFontLoader(synth_.get(), settings_.get());
+        memoryLoader_ = true;
+    }
     TakeFluidError();
-    const int id = fluid_synth_sfload(synth_.get(), name.c_str(), 1);
+    int id = FLUID_FAILED;
+    {
+        const LibraryLogCapture quiet;  // libinstpatch's complaints about a DLS go to `error`
+        id = fluid_synth_sfload(synth_.get(), name.c_str(), 1);
+    }
     if (id == FLUID_FAILED) {
         const std::string why = TakeFluidError();
         error = why.empty() ? std::string("it is not a SoundFont fluidsynth can load") : why;
@@ -65,9 +75,11 @@ std::unique_ptr<SynthInstance> SynthInstance::Create(const std::string& soundFon
         code = AudioError::Synth;
         return nullptr;
     }
-    AddMemoryFontLoader(self->synth_.get(), s);
     TakeFluidError();
-    self->fontId_ = fluid_synth_sfload(self->synth_.get(), soundFontPath.c_str(), 1);
+    {
+        const LibraryLogCapture quiet;
+        self->fontId_ = fluid_synth_sfload(self->synth_.get(), soundFontPath.c_str(), 1);
+    }
     if (self->fontId_ == FLUID_FAILED) {
         const std::string why = TakeFluidError();
         error = "Cannot load the SoundFont" + (why.empty() ? std::string() : ": " + why);

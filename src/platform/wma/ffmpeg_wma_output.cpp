@@ -48,6 +48,7 @@ int PacketSizeFor(int blockAlign) {
 }  // namespace
 
 std::unique_ptr<FFmpegOutput> FFmpegOutput::Create() {
+    ffmpeg::SilenceLibraryLog();
     AVFormatContext* raw = nullptr;
     if (avformat_alloc_output_context2(&raw, nullptr, "asf", nullptr) < 0 || !raw) return nullptr;
     return std::make_unique<FFmpegOutput>(FormatContextPtr(raw));

@@ -1,5 +1,6 @@
 #include "settings/store/settings_store.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
@@ -161,6 +162,44 @@ struct Saver {
     }
 };
 
+// The store's file as it stands on disk, for a copy of a file that does not parse.
+QString BadCopyOf(const QSettings& store) { return store.fileName() + QStringLiteral(".bad"); }
+
+// Whether every line of the INI file is one QSettings reads as written: blank, a comment,
+// "[group]" or "key=value" (a line ending in "\" goes on in the next). QSettings takes
+// anything else without an error but writes back only what it made of it ("[[[ ]]]" comes
+// back as "[%5B%5B]").
+bool StoreFileParses(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return true;  // nothing there to lose
+    bool continued = false;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        const bool wasContinued = continued;
+        continued = line.endsWith('\\');
+        if (wasContinued || line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
+        if (line.startsWith('[')) {
+            const QByteArray name = line.mid(1, line.size() - 2);
+            if (!line.endsWith(']') || name.contains('[') || name.contains(']')) return false;
+        } else if (!line.contains('=')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Unparsable(const QSettings& store) {
+    return store.status() == QSettings::FormatError || !StoreFileParses(store.fileName());
+}
+
+// Keeps what the user had before it is written over: QSettings rewrites a file it could
+// not parse from what it understood of it, losing the rest.
+void KeepUnreadableStore(const QSettings& store) {
+    if (!Unparsable(store) || !QFile::exists(store.fileName())) return;
+    QFile::remove(BadCopyOf(store));
+    QFile::copy(store.fileName(), BadCopyOf(store));
+}
+
 bool IsFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -205,7 +244,7 @@ std::string DefaultSoundFont() {
     return own;
 }
 
-void LoadConfig(TConfig& cfg) {
+void LoadConfig(TConfig& cfg, std::vector<ReplacedValue>* replaced) {
     cfg = TConfig{};
     cfg.path = ProgramFolder();
     cfg.recent = cfg.path;
@@ -215,9 +254,12 @@ void LoadConfig(TConfig& cfg) {
     QSettings store(Organisation, Application);
     if (store.status() != QSettings::NoError) return;  // unreadable store: defaults stay
     store.beginGroup(Group);
-    // Values are taken as stored; users of an index clamp it where they use it.
     std::vector<std::string> invalid;
     VisitValues(cfg, Loader{store, invalid});
+    // An empty value (written when no SoundFont was found) means the default, found afresh.
+    if (cfg.soundfont.empty()) cfg.soundfont = DefaultSoundFont();
+    std::vector<ReplacedValue> outOfRange = ReplaceOutOfRangeValues(cfg);
+    if (replaced) *replaced = std::move(outOfRange);
     if (invalid.empty()) return;
     const std::string message = "Invalid data type for '" + invalid.front() + "'";
     throw InvalidDataType(message, std::move(invalid));
@@ -233,6 +275,7 @@ void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded) {
             if (now.at(name) == atLoad.at(name)) keep.insert(name);
     }
     QSettings store(Organisation, Application);
+    KeepUnreadableStore(store);
     store.beginGroup(Group);
     // One `path` value only: drop the other letter cases an installer may have written.
     for (const QString& key : store.childKeys())
@@ -240,6 +283,14 @@ void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded) {
     VisitValues(cfg, Saver{store, std::move(keep)});
     store.endGroup();
     store.sync();
+}
+
+std::string UnreadableStoreText() {
+    const QSettings store(Organisation, Application);
+    if (!Unparsable(store)) return {};
+    return "The settings file " + store.fileName().toStdString() +
+           " could not be read: the defaults are used, and the file is kept as " + BadCopyOf(store).toStdString() +
+           " when the settings are saved";
 }
 
 std::string StoredProgramPath() {

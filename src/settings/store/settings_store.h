@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "settings/store/config.h"
+#include "settings/store/stored_ranges.h"
 
 namespace quavrel {
 
@@ -27,10 +28,15 @@ struct UnloadedValues {
 
 // Fills `cfg` with the defaults, then with every value present in the store. A value of
 // the wrong type keeps its default and the load goes on; at the end InvalidDataType names
-// the first such value.
-void LoadConfig(TConfig& cfg);
+// the first such value. A number out of its range takes its default too and is listed in
+// `replaced` (filled before any throw).
+void LoadConfig(TConfig& cfg, std::vector<ReplacedValue>* replaced = nullptr);
 // Writes every value in the fixed order, except the unloaded values that are unchanged.
+// A store file that does not parse is first copied to "<file>.bad" (see UnreadableStoreText).
 void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded = {});
+// What to tell the user when the store file exists but does not parse (the defaults are
+// used, and the file is kept as "<file>.bad" when the settings are saved); empty otherwise.
+std::string UnreadableStoreText();
 // The user's Music folder; empty when there is none.
 std::string GetMyMusicFolder();
 // The stored `path` value, found whatever the letter case of its key ("Path", "path"...);
