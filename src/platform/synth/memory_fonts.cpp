@@ -20,23 +20,35 @@ std::map<std::string, std::shared_ptr<const std::string>>& Registry() {
     return registry;
 }
 
-// An open "file": the bytes (kept alive by the handle) and a read position.
+// An open "file": the bytes (kept alive by the handle) and a read position, or, for any
+// other name, the file on disk. This loader is tried before fluidsynth's own, so it reads
+// files from disk exactly as fluidsynth's would (and fails on them with the same causes):
+// a name it could not open would otherwise put its own error before the true one.
 struct MemoryFile {
     std::shared_ptr<const std::string> bytes;
     fluid_long_long_t position = 0;
+    std::FILE* disk = nullptr;
 };
 
 void* OpenFont(const char* filename) {
-    if (filename == nullptr || std::strncmp(filename, Prefix, std::strlen(Prefix)) != 0) return nullptr;
+    if (filename == nullptr) return nullptr;
+    // fluidsynth holds the handle until it calls CloseFont.
+    if (std::strncmp(filename, Prefix, std::strlen(Prefix)) != 0) {
+        std::FILE* disk = std::fopen(filename, "rb");
+        return disk ? std::make_unique<MemoryFile>(MemoryFile{nullptr, 0, disk}).release() : nullptr;
+    }
     std::lock_guard lock(registryMutex);
     const auto it = Registry().find(filename);
     if (it == Registry().end()) return nullptr;
-    // fluidsynth holds the handle until it calls CloseFont.
-    return std::make_unique<MemoryFile>(MemoryFile{it->second, 0}).release();
+    return std::make_unique<MemoryFile>(MemoryFile{it->second, 0, nullptr}).release();
 }
 
 int ReadFont(void* buffer, fluid_long_long_t count, void* handle) {
     auto* file = static_cast<MemoryFile*>(handle);
+    if (file->disk)
+        return count >= 0 && std::fread(buffer, 1, static_cast<std::size_t>(count), file->disk) == static_cast<std::size_t>(count)
+                   ? FLUID_OK
+                   : FLUID_FAILED;
     const auto size = static_cast<fluid_long_long_t>(file->bytes->size());
     if (count < 0 || file->position + count > size) return FLUID_FAILED;
     std::memcpy(buffer, file->bytes->data() + file->position, static_cast<std::size_t>(count));
@@ -46,6 +58,7 @@ int ReadFont(void* buffer, fluid_long_long_t count, void* handle) {
 
 int SeekFont(void* handle, fluid_long_long_t offset, int origin) {
     auto* file = static_cast<MemoryFile*>(handle);
+    if (file->disk) return fseeko(file->disk, static_cast<off_t>(offset), origin) == 0 ? FLUID_OK : FLUID_FAILED;
     const auto size = static_cast<fluid_long_long_t>(file->bytes->size());
     fluid_long_long_t to = offset;
     if (origin == SEEK_CUR) to += file->position;
@@ -56,10 +69,14 @@ int SeekFont(void* handle, fluid_long_long_t offset, int origin) {
     return FLUID_OK;
 }
 
-fluid_long_long_t TellFont(void* handle) { return static_cast<MemoryFile*>(handle)->position; }
+fluid_long_long_t TellFont(void* handle) {
+    const auto* file = static_cast<MemoryFile*>(handle);
+    return file->disk ? static_cast<fluid_long_long_t>(ftello(file->disk)) : file->position;
+}
 
 int CloseFont(void* handle) {
     std::unique_ptr<MemoryFile> file(static_cast<MemoryFile*>(handle));
+    if (file->disk) std::fclose(file->disk);
     return FLUID_OK;
 }
 

@@ -2,8 +2,8 @@
 // SoundFonts held in memory (one embedded in an RMID file), loaded by fluidsynth without a
 // temporary file: a name made by MemoryFontName stands for the bytes while a
 // MemoryFontRegistration lives, and the loader that every synthesiser of ours gets reads
-// those bytes through fluidsynth's file callbacks. Names that are not ours go on to
-// fluidsynth's own loaders (files on disk, DLS through libinstpatch).
+// those bytes through fluidsynth's file callbacks. Other names are files on disk, read as
+// fluidsynth's own loader reads them (a DLS file goes on to libinstpatch's loader).
 #include <fluidsynth.h>
 
 #include <memory>

@@ -22,12 +22,6 @@ void SynthInstance::configure(bool effects, float gain) {
 }
 
 bool SynthInstance::stackFont(const std::string& name, int bankOffset, std::string& error) {
-    // The in-memory loader joins only for a font held in memory, the last to be stacked: it
-    // is tried first, and its "cannot open" for a file on disk would hide the true cause.
-    if (IsMemoryFontName(name) && !memoryLoader_) {
-        AddMemoryFontLoader(synth_.get(), settings_.get());
-        memoryLoader_ = true;
-    }
     TakeFluidError();
     int id = FLUID_FAILED;
     {
@@ -75,6 +69,8 @@ std::unique_ptr<SynthInstance> SynthInstance::Create(const std::string& soundFon
         code = AudioError::Synth;
         return nullptr;
     }
+    // Before any font: fluidsynth takes loaders only then.
+    AddMemoryFontLoader(self->synth_.get(), s);
     TakeFluidError();
     {
         const LibraryLogCapture quiet;

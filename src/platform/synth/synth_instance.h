@@ -65,7 +65,6 @@ private:
     FluidSynthPtr synth_;
     int fontId_ = -1;
     std::vector<int> stacked_;  // unloaded before the handles go to the sink
-    bool memoryLoader_ = false;
 };
 
 }  // namespace quavrel
