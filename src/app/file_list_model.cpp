@@ -30,13 +30,14 @@ QString UpperAsciiOnly(const QString& s) {
 
 }  // namespace
 
-std::optional<MidiFileInfo> ProbeMidiFile(const QString& path) {
+std::optional<MidiFileInfo> ProbeMidiFile(const QString& path, const std::optional<EndingOptions>& ending) {
     TMIDIReader reader(QFile::encodeName(path).toStdString(), TMIDIReader::ForInfo{});
     if (!reader.Opened()) return std::nullopt;
+    if (ending) reader.SetEnding(*ending);
     return MidiFileInfo{QString::fromStdString(reader.GetFileType()), reader.GetDuration()};
 }
 
-TFileListModel::TFileListModel(QObject* parent) : QAbstractItemModel(parent), probe_(ProbeMidiFile) {}
+TFileListModel::TFileListModel(QObject* parent) : QAbstractItemModel(parent), probe_([](const QString& path) { return ProbeMidiFile(path); }) {}
 
 bool TFileListModel::addfile(const QString& path) {
     if (paths_.contains(path)) return false;
@@ -112,6 +113,12 @@ void TFileListModel::setStatus(int row, const QString& status, const QString& wh
     rows_[static_cast<std::size_t>(row)].why = why;
     const QModelIndex cell = index(row, ColStatus);
     emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
+void TFileListModel::setSoundInfo(int row, const QString& text) {
+    rows_[static_cast<std::size_t>(row)].sound = text;
+    const QModelIndex cell = index(row, ColFile);
+    emit dataChanged(cell, cell, {Qt::ToolTipRole});
 }
 
 void TFileListModel::removeRowList(std::vector<int> rows) {
@@ -225,7 +232,8 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
             // Statuses are kept in English (the batch compares them) and shown translated.
             return index.column() == ColStatus ? EngineText(row.item.status) : cellText(row, index.column());
         case Qt::ToolTipRole:
-            if (index.column() == ColFile) return row.item.path;
+            if (index.column() == ColFile)
+                return row.sound.isEmpty() ? row.item.path : row.item.path + u'\n' + row.sound;
             if (index.column() == ColStatus && !row.why.isEmpty()) return row.why;
             return {};
         case Qt::CheckStateRole:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 #include <QThread>
 #include <QUrl>
 
@@ -85,6 +86,20 @@ void GuiBatchHost::rowProgress(int row, int filePercent) {
 
 void GuiBatchHost::showCurrentFile(const std::string& label) {
     onMainThread([&] { progress_.setFileLabel(QFile::decodeName(label.c_str())); });
+}
+
+void GuiBatchHost::rowDetails(int row, const FileDetails& details) {
+    if (row < 0 || row >= static_cast<int>(rowIds_.size())) return;
+    const quint64 id = rowIds_[static_cast<std::size_t>(row)];
+    QStringList lines;
+    QStringList fonts;
+    for (const std::string& font : details.soundFonts) fonts << QString::fromStdString(font);
+    if (!fonts.isEmpty()) lines << QStringLiteral("SoundFonts: ") + fonts.join(QStringLiteral(", "));
+    for (const std::string& note : details.notes) lines << QString::fromStdString(note);
+    onMainThread([&] {
+        const int listRow = main_.listModel()->rowOfId(id);
+        if (listRow >= 0) main_.listModel()->setSoundInfo(listRow, lines.join(u'\n'));
+    });
 }
 
 void GuiBatchHost::addLog(const std::string& line) {

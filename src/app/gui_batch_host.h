@@ -30,6 +30,8 @@ public:
     void showCurrentFile(const std::string& label) override;
     void addLog(const std::string& line) override;
     void rowProgress(int row, int filePercent) override;
+    // The row's tooltip names the SoundFonts the file played with, and what was noted.
+    void rowDetails(int row, const FileDetails& details) override;
     bool askOverwrite(const std::string& path) override;
     std::optional<std::string> askSaveAs(const std::string& filter, const std::string& defaultExt,
                                          const std::string& folder) override;

@@ -153,6 +153,8 @@ void Tmainform::FormCreate() {
     config_.codec = formatbox->currentIndex();
 
     settings_ = std::make_unique<Tsettingsform>(config_, catalogue_, VersionText, this);
+    // The Duration column shows a looped file as long as it will be rendered.
+    listModel()->setProbe([this](const QString& file) { return ProbeMidiFile(file, EndingFor(config_)); });
     connect(settings_.get(), &Tsettingsform::alsoWriteChanged, this, &Tmainform::refreshAlsoWrite);
     refreshAlsoWrite();
 

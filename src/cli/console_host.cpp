@@ -69,6 +69,11 @@ void ConsoleHost::rowReason(int row, const std::string& reason) {
     rows_.at(static_cast<std::size_t>(row)).reason = reason;
 }
 
+void ConsoleHost::rowDetails(int row, const FileDetails& details) {
+    std::lock_guard lock(mutex_);
+    rows_.at(static_cast<std::size_t>(row)).details = details;
+}
+
 void ConsoleHost::outputResult(int row, const std::string& outputPath, const std::string& status,
                                const std::string& error) {
     std::lock_guard lock(mutex_);
@@ -95,6 +100,11 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
     result.error = error;
     result.warning = r.warning;
     result.reason = r.reason;
+    if (r.details) {
+        result.lengthSeconds = r.details->lengthSeconds;
+        result.soundFonts = r.details->soundFonts;
+        result.notes = r.details->notes;
+    }
     result.countedAs = status;
     if (status == StatusDone) ++done_;
     else if (status == StatusUpToDate) ++upToDate_;
@@ -112,6 +122,9 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
         output.seconds = result.seconds;
         output.warning = result.warning;
         output.reason = result.reason;
+        output.lengthSeconds = result.lengthSeconds;
+        output.soundFonts = result.soundFonts;
+        output.notes = result.notes;
         if (report_) report_->write(output);
         // The report has the output in its own field; the line names it with the reason.
         if (output.status != StatusDone && output.status != StatusUpToDate)

@@ -35,6 +35,7 @@ public:
     void rowOutput(int row, const std::string& outputPath) override;
     void rowWarning(int row, const std::string& text) override;
     void rowReason(int row, const std::string& reason) override;
+    void rowDetails(int row, const FileDetails& details) override;
     // Several formats at once: each output gets its own line and report entry.
     void outputResult(int row, const std::string& outputPath, const std::string& status,
                       const std::string& error) override;
@@ -57,6 +58,7 @@ private:
         std::string output;
         std::string warning;
         std::string reason;
+        std::optional<FileDetails> details;
         std::vector<FileResult> outputs;  // one per format when several are written
     };
     void finish(int row, const std::string& status, const std::string& error);

@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/synth/song_tags.h"
+#include "engine/fonts/own_soundfonts.h"
+#include "engine/loops/song_loop.h"
 #include "engine/sound_chain.h"
 
 namespace quavrel {
@@ -46,8 +49,29 @@ public:
     // natural ending adds its ring-out to this).
     std::int64_t GetLength() const { return length_; }
     // How the stream ends and whether the finishing stages run (the loudness pass turns
-    // them off and applies them itself). Only before the first ReadBlock.
+    // them off and applies them itself). Only before the first ReadBlock. With
+    // `ending.loops` > 1 a file with a loop plays it that many times and fades out; the
+    // length and duration then are the looped ones (for a reader opened for information too).
     void SetEnding(const EndingOptions& ending, bool finishing = true);
+    // How long the fade at the end of the stream is: a looped piece's fade-out, else 0 (the
+    // short one that only avoids a click).
+    std::int64_t GetEndFadeFrames() const { return chain_ ? chain_->fadeFrames() : 0; }
+    // The loop the file marks (found = false when none), and marks that were ignored.
+    const SongLoop& Loop() const { return loop_; }
+    // The piece's time unit (the loop's start and end are in it).
+    std::int64_t TimeUnitsPerSecond() const;
+    // "loop 2.000 s to 6.000 s (controller 111), played 2 times", "" without a loop.
+    std::string LoopText() const;
+
+    // Whether a SoundFont named after the file or its folder joins the chosen one (on by
+    // default). A font embedded in an RMID file always does. Only before the first ReadBlock.
+    void SetLocalSoundFonts(bool on) { localFonts_ = on; }
+    // The fonts the stream plays with, the one on top first (the chosen one last), and
+    // what went wrong loading a file's own (once rendering has started).
+    std::vector<std::string> SoundFontsUsed() const;
+    // What went wrong with the fonts, a sentence each: a file's own font that did not load,
+    // and each bank and program the file played that the fonts lack.
+    std::vector<std::string> SoundFontNotes() const;
     // Renders the next block. Returns true at the end (bytes = 0 then, every time).
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes);
     // A cancel flag the render stream watches inside a block too: once raised, the stream
@@ -101,14 +125,22 @@ private:
     std::int64_t length_ = 0;
     std::int64_t position_ = 0;
     std::unique_ptr<float[]> buffer_;              // BlockBytes, allocated once
+    std::shared_ptr<const MidiSong> plainSong_;    // the file as written
+    SongLoop loop_;
     std::shared_ptr<const MidiSong> song_;         // also for a playback stream: a second
     std::unique_ptr<SoundChain> chain_;            // chain over the same song
     EndingOptions ending_;
     std::shared_ptr<LoadedSoundFont> font_;        // for the playback stream
+    bool localFonts_ = true;
+    bool ownFontsLoaded_ = false;                  // onto the render stream's synthesiser
+    std::vector<OwnSoundFont> ownFonts_;           // the ones that loaded, the one on top first
+    std::vector<std::string> fontNotes_;           // the ones that did not, and why
     bool effects_ = false;
     std::unique_ptr<PlaybackStream> playback_;     // last: stops before the rest goes
 
     bool openSong(const std::atomic<bool>* cancel = nullptr);
+    void updateLength();
+    void loadOwnFonts();
     void fail(const std::string& why, int code);
     bool openPlayback();
     std::int64_t playbackFrameOfByte(std::int64_t renderByte) const;

@@ -18,6 +18,7 @@
 #include "engine/output_stage.h"
 #include "engine/output_tagging.h"
 #include "engine/sound_settings.h"
+#include "engine/source_details.h"
 
 namespace quavrel {
 
@@ -47,6 +48,7 @@ public:
         : reader_(reader) {
         const std::optional<double> target = NormaliseTargetFor(config);
         reader.SetEnding(EndingFor(config), !target);
+        reader.SetLocalSoundFonts(config.localfonts);
         if (target) normalised_ = std::make_unique<NormalisedRender>(reader, *target, cancel, std::move(progress));
     }
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
@@ -157,6 +159,7 @@ private:
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->flush(out, ctx_.cancel.load()); });
         if (NormalisedRender* render = blocks.normalised(); render && !ctx_.cancel.load())
             correctLossyLevels(group, *render, *reader);
+        if (pass_ == 0) DescribeRendering(*reader, job_.details);
     }  // the reader is released here
 
     // A lossy encoder can change the level of what it encodes: a normalised lossy output
@@ -203,6 +206,7 @@ private:
 
 void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePath, int ordinal) {
     job.warning.clear();
+    job.details = FileDetails{};
     if (ctx.renderBuffer.size() < RenderBufferBytes) ctx.renderBuffer.resize(RenderBufferBytes);
 
     // Where each output's result goes.

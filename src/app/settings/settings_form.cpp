@@ -291,6 +291,19 @@ QWidget* Tsettingsform::buildGeneral() {
     endingRow->addWidget(maxtail);
     endingRow->addStretch(1);
     column->addLayout(endingRow);
+    // Game music: how often a file's marked loop plays, and a SoundFont of the file's own.
+    loops = MakeSpin(page, "loops", 1, MaxLoopPasses, QStringLiteral(" times"));
+    loopfade = MakeSpin(page, "loopfade", 0, MaxLoopFadeSeconds, QStringLiteral(" s"));
+    auto* loopRow = new QHBoxLayout;
+    loopRow->addWidget(Caption(QStringLiteral("Play loops:"), page));
+    loopRow->addWidget(loops);
+    loopRow->addWidget(Caption(QStringLiteral("then fade out over"), page));
+    loopRow->addWidget(loopfade);
+    loopRow->addStretch(1);
+    column->addLayout(loopRow);
+    localfonts = new QCheckBox(QStringLiteral("Use a SoundFont named after the file or its folder"), page);
+    localfonts->setObjectName(QStringLiteral("localfonts"));
+    column->addWidget(localfonts);
     normalize = new QCheckBox(QStringLiteral("Normalise loudness to"), page);
     normalize->setObjectName(QStringLiteral("normalize"));
     normalizelufs = MakeSpin(page, "normalizelufs", QuietestTargetLufs, LoudestTargetLufs, QStringLiteral(" LUFS"));
@@ -332,6 +345,12 @@ QWidget* Tsettingsform::buildGeneral() {
     connect(textencoding, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) config_.textencoding = i;
     });
+    connect(loops, &QSpinBox::valueChanged, this, [this](int v) {
+        config_.loops = v;
+        loopfade->setEnabled(v > 1);
+    });
+    connect(loopfade, &QSpinBox::valueChanged, this, [this](int v) { config_.loopfade = v; });
+    connect(localfonts, &QCheckBox::toggled, this, [this](bool on) { config_.localfonts = on; });
     connect(normalize, &QCheckBox::toggled, this, [this](bool on) {
         config_.normalize = on;
         normalizelufs->setEnabled(on);
@@ -615,6 +634,10 @@ void Tsettingsform::FormCreate() {
     ShowSpin(maxtail, config_.maxtail);
     ShowIndex(textencoding, config_.textencoding);
     maxtail->setEnabled(ending->currentIndex() == 1);
+    ShowSpin(loops, config_.loops);
+    ShowSpin(loopfade, config_.loopfade);
+    loopfade->setEnabled(loops->value() > 1);
+    ShowCheck(localfonts, config_.localfonts);
     ShowCheck(normalize, config_.normalize);
     ShowSpin(normalizelufs, config_.normalizelufs);
     normalizelufs->setEnabled(config_.normalize);

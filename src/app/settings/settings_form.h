@@ -102,6 +102,9 @@ private:
     QComboBox* ending = nullptr;
     QSpinBox* maxtail = nullptr;
     QComboBox* textencoding = nullptr;
+    QSpinBox* loops = nullptr;      // times a marked loop plays
+    QSpinBox* loopfade = nullptr;   // its fade-out
+    QCheckBox* localfonts = nullptr;
     QCheckBox* normalize = nullptr;
     QSpinBox* normalizelufs = nullptr;
     QLineEdit* sfname = nullptr;

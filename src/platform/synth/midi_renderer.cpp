@@ -71,6 +71,19 @@ int MidiRenderer::heldVoices() {
     return held;
 }
 
+bool MidiRenderer::stackFont(const std::string& name, int bankOffset, std::string& error) {
+    if (!instance_->stackFont(name, bankOffset, error)) return false;
+    setupChannels();
+    return true;
+}
+
+void MidiRenderer::replaceSong(std::shared_ptr<const MidiSong> song) {
+    song_ = std::move(song);
+    length_ = song_->LengthFrames(rate_);
+    next_ = 0;
+    position_ = 0;
+}
+
 void MidiRenderer::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, length_);
     resetSynth(Mode::Gs);
@@ -110,8 +123,12 @@ void MidiRenderer::dispatch(const MidiEvent& e, bool replaying) {
             break;
         case 0x90:
             if (replaying) break;
-            if (e.data2 == 0) fluid_synth_noteoff(synth_, ch, e.data1);
-            else fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+            if (e.data2 == 0) {
+                fluid_synth_noteoff(synth_, ch, e.data1);
+            } else {
+                if (ch < SynthMidiChannels && fallback_[static_cast<std::size_t>(ch)]) noteMissingPreset(ch);
+                fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+            }
             break;
         case 0xA0:
             if (!replaying) fluid_synth_key_pressure(synth_, ch, e.data1, e.data2);
@@ -124,7 +141,7 @@ void MidiRenderer::dispatch(const MidiEvent& e, bool replaying) {
             fluid_synth_cc(synth_, ch, e.data1, e.data2);
             break;
         case 0xC0:
-            fluid_synth_program_change(synth_, ch, e.data1);
+            programChange(ch, e.data1);
             break;
         case 0xD0:
             fluid_synth_channel_pressure(synth_, ch, e.data1);
@@ -194,8 +211,22 @@ void MidiRenderer::setDrumChannel(int channel, bool drum) {
     int font = 0, bank = 0, program = 0;
     if (fluid_synth_get_program(synth_, channel, &font, &bank, &program) == FLUID_OK) {
         if (!drum) fluid_synth_bank_select(synth_, channel, 0);
-        fluid_synth_program_change(synth_, channel, program);
+        programChange(channel, program);
     }
+}
+
+void MidiRenderer::programChange(int channel, int program) {
+    PresetFallbackWatch watch;
+    fluid_synth_program_change(synth_, channel, program);
+    if (channel >= 0 && channel < SynthMidiChannels) fallback_[static_cast<std::size_t>(channel)] = watch.fallback();
+}
+
+void MidiRenderer::noteMissingPreset(int channel) {
+    const PresetFallback& f = *fallback_[static_cast<std::size_t>(channel)];
+    const bool known = std::any_of(missing_.begin(), missing_.end(), [&](const PresetFallback& m) {
+        return m.bank == f.bank && m.program == f.program;
+    });
+    if (!known) missing_.push_back(f);
 }
 
 void MidiRenderer::applyGain() { fluid_synth_set_gain(synth_, baseGain_ * masterVolume_); }

@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/synth/midi_song.h"
@@ -57,6 +59,14 @@ public:
     void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
     // Moves to `frame` (clamped to 0..length).
     void seek(std::int64_t frame);
+    // Loads a SoundFont on top of the synthesiser's (see SynthInstance::stackFont) and
+    // selects every channel's program again; only before rendering.
+    bool stackFont(const std::string& name, int bankOffset, std::string& error);
+    // Plays `song` instead (a written-out loop of the same file); only before rendering.
+    void replaceSong(std::shared_ptr<const MidiSong> song);
+    // Each bank and program the file played a note with that the fonts lack (the
+    // synthesiser played another preset, or nothing), once, in the order first heard.
+    const std::vector<PresetFallback>& missingPresets() const { return missing_; }
 
 private:
     enum class Mode { Gm, Gs, Xg };
@@ -69,6 +79,8 @@ private:
     void setupChannels();
     void setDrumChannel(int channel, bool drum);
     void applyGain();
+    void programChange(int channel, int program);
+    void noteMissingPreset(int channel);
 
     std::shared_ptr<const MidiSong> song_;
     std::unique_ptr<SynthInstance> instance_;
@@ -88,6 +100,8 @@ private:
     std::vector<float> scratch_;  // for the frames dropped after a seek
     std::vector<fluid_voice_t*> voices_;  // heldVoices()'s list, sized to the polyphony once
     std::vector<char> sysexScratch_;
+    std::array<std::optional<PresetFallback>, SynthMidiChannels> fallback_{};  // per channel, from its program change
+    std::vector<PresetFallback> missing_;
 };
 
 }  // namespace quavrel

@@ -75,6 +75,9 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("postprocessing", c.postprocessing);
     visit("ending", c.ending);
     visit("maxtail", c.maxtail);
+    visit("loops", c.loops);
+    visit("loopfade", c.loopfade);
+    visit("localfonts", c.localfonts);
     visit("normalize", c.normalize);
     visit("normalizelufs", c.normalizelufs);
     visit("checkupdates", c.checkupdates);

@@ -51,6 +51,8 @@ constexpr Range Ranges[] = {
     {"alsowrite", &TConfig::alsowrite, 0, (1 << fmtCount) - 1},
     {"ending", &TConfig::ending, 0, 1},
     {"maxtail", &TConfig::maxtail, 0, 600},
+    {"loops", &TConfig::loops, 1, 99},
+    {"loopfade", &TConfig::loopfade, 0, 60},
     {"normalizelufs", &TConfig::normalizelufs, -70, -5},
     {"jobs", &TConfig::jobs, 0, MaxStoredJobs},
 };
