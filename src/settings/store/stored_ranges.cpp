@@ -14,11 +14,14 @@ struct Range {
 };
 
 // The settings dialog's lists and sliders, the command line's ranges and the encoders'
-// limits; config.h names the tables the indexes point into.
-constexpr int LastIndexA = static_cast<int>(std::size(SampleRateListA));  // 0 is "Same As Original"
-constexpr int LastIndexB = static_cast<int>(std::size(SampleRateListB));
-constexpr int LastWavWidth = static_cast<int>(std::size(WavBitDepthList));
+// limits. The formats' own rows live with the writers, above this floor; a test holds
+// every format's range here to its option row.
+constexpr int LastIndexA = 7;     // "Same As Original", then 48000 .. 8000 Hz
+constexpr int LastIndexB = 8;     // "Same As Original", then 96000 .. 8000 Hz
+constexpr int LastWavWidth = 5;   // Same As Original, 8, 16, 24, 32 bits, float
 constexpr int LastPlainMode = 2;  // Same As Original, Stereo, Mono
+constexpr int OpusMinKbps = 32, OpusMaxKbps = 256;
+constexpr int M4AMinKbps = 64, M4AMaxKbps = 320;
 constexpr int MaxStoredJobs = 64;
 
 constexpr Range Ranges[] = {
