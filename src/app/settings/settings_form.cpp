@@ -549,7 +549,7 @@ QWidget* Tsettingsform::buildFormatPage(const WriterClass& format) {
         left->addWidget(problem);
         problemLabels_.push_back({&format, problem});
         for (const BoundControl& c : formatControls_)
-            if (auto* box = qobject_cast<QComboBox*>(c.widget); box && box->parentWidget() == page)
+            if (auto* box = qobject_cast<QComboBox*>(c.widget); box && page->isAncestorOf(box))
                 connect(box, &QComboBox::currentIndexChanged, this, &Tsettingsform::showSettingsProblems);
     }
     CloseColumns(left, right);
