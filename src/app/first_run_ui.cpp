@@ -8,7 +8,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <algorithm>
 
 #include "app/dialog_service.h"
 #include "app/main_window.h"
@@ -90,9 +94,26 @@ void Tmainform::refreshSoundFontBar() {
 
 void Tmainform::fitMinimumSize() {
     // The designed minimum, or more when the bar and the status bar need it: at the minimum
-    // size every control keeps its full height.
-    if (QLayout* own = layout()) own->activate();
-    setMinimumSize(QSize(420, 290).expandedTo(minimumSizeHint()));
+    // size every control keeps its full height. QMainWindow's own minimum ignores that the
+    // SoundFont bar's wrapped text grows taller as the window gets narrower, so the height is
+    // summed here from the bars' and the central layout's needs at the minimum width.
+    QWidget* central = centralWidget();
+    QLayout* controls = central ? central->layout() : nullptr;
+    if (!controls) {
+        setMinimumSize(QSize(420, 290).expandedTo(minimumSizeHint()));
+        return;
+    }
+    controls->activate();
+    const int width = std::max({420, minimumSizeHint().width(), controls->minimumSize().width()});
+    int centralHeight = controls->minimumSize().height();
+    if (controls->hasHeightForWidth()) centralHeight = std::max(centralHeight, controls->minimumHeightForWidth(width));
+    int height = centralHeight;
+    if (menuBar()->isVisibleTo(this)) height += menuBar()->heightForWidth(width) > 0 ? menuBar()->heightForWidth(width)
+                                                                                      : menuBar()->sizeHint().height();
+    if (toolbar_ && toolbar_->isVisibleTo(this) && toolBarArea(toolbar_) == Qt::TopToolBarArea)
+        height += toolbar_->sizeHint().height();
+    if (statusBar()->isVisibleTo(this)) height += statusBar()->sizeHint().height();
+    setMinimumSize(QSize(width, std::max(290, height)));
 }
 
 }  // namespace quavrel

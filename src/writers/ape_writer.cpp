@@ -59,7 +59,7 @@ const FormatOption ApeOptions[] = {
     ModeOption("apemode", &TConfig::apemode, "ape-mode", "apemode"),
     {.key = "apecompression", .kind = OptionKind::Range, .number = &TConfig::apecompression, .low = 1, .high = 5,
      .cliName = "ape-level", .valueName = "N", .help = "compression 1 (fast) .. 5 (insane)", .control = "apelevel",
-     .caption = "Compression", .widget = PageControl::SliderWithEnds, .rightColumn = true},
+     .caption = QT_TRANSLATE_NOOP("FormatOptions", "Compression"), .widget = PageControl::SliderWithEnds, .rightColumn = true},
 };
 }  // namespace
 

@@ -115,10 +115,10 @@ const FormatOption FlacOptions[] = {
     {.key = "flacnonsubset", .kind = OptionKind::Flag, .flag = &TConfig::flacnonsubset, .cliName = "flac-non-subset",
      .help = "let the encoder write non-subset files", .offName = "flac-subset",
      .offHelp = "streamable-subset files only", .control = "flacsubset",
-     .caption = "Allow encoder to generate non-Subset files", .widget = PageControl::Check},
+     .caption = QT_TRANSLATE_NOOP("FormatOptions", "Allow encoder to generate non-Subset files"), .widget = PageControl::Check},
     {.key = "flaccompression", .kind = OptionKind::Range, .number = &TConfig::flaccompression, .low = 0, .high = 8,
      .cliName = "flac-level", .valueName = "N", .help = "compression level {range}", .control = "flaclevel",
-     .caption = "Compression", .widget = PageControl::SliderWithEnds, .rightColumn = true},
+     .caption = QT_TRANSLATE_NOOP("FormatOptions", "Compression"), .widget = PageControl::SliderWithEnds, .rightColumn = true},
 };
 }  // namespace
 

@@ -84,7 +84,7 @@ const FormatOption M4aOptions[] = {
     ModeOption("m4amode", &TConfig::m4amode, "m4a-mode", "m4amode"),
     {.key = "m4abitrate", .kind = OptionKind::Range, .number = &TConfig::m4abitrate, .low = M4AMinKbps,
      .high = M4AMaxKbps, .cliName = "m4a-bitrate", .valueName = "KBPS", .help = "bitrate {range}",
-     .control = "m4abitrate", .caption = "Bitrate:", .widget = PageControl::Spin, .rightColumn = true, .step = 16,
+     .control = "m4abitrate", .caption = QT_TRANSLATE_NOOP("FormatOptions", "Bitrate:"), .widget = PageControl::Spin, .rightColumn = true, .step = 16,
      .unit = " kbit/s"},
 };
 }  // namespace

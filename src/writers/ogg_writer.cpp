@@ -65,7 +65,7 @@ const FormatOption OggOptions[] = {
     ModeOption("oggmode", &TConfig::oggmode, "ogg-mode", "oggmode"),
     {.key = "oggquality", .kind = OptionKind::Range, .number = &TConfig::oggquality, .low = 0, .high = 10,
      .cliName = "ogg-quality", .valueName = "Q", .help = "quality {range}", .control = "oggquality",
-     .caption = "Output Quality:", .widget = PageControl::Slider, .rightColumn = true},
+     .caption = QT_TRANSLATE_NOOP("FormatOptions", "Output Quality:"), .widget = PageControl::Slider, .rightColumn = true},
 };
 }  // namespace
 

@@ -65,11 +65,6 @@ struct PcmShape {
 // static `Class`). Everything that lists formats reads these rows: the extensions and
 // file-dialog filters, the format box and "Also write", the settings pages, the
 // converter's options and their help, the PCM each writer receives, the encoder pipeline.
-// Marks a text for the window's translation catalogue (lupdate reads the macro's name); the
-// writers keep the text as it stands. Spelled exactly as QtCore spells it, so both agree.
-#ifndef QT_TRANSLATE_NOOP
-#define QT_TRANSLATE_NOOP(scope, x) x
-#endif
 
 struct WriterClass {
     const char* name;       // class name, e.g. "WAVwriter"

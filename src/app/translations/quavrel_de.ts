@@ -141,6 +141,69 @@ Open it with your file manager or browser.</source>
     </message>
 </context>
 <context>
+    <name>FormatOptions</name>
+    <message>
+        <source>Compression</source>
+        <translation>Kompression</translation>
+    </message>
+    <message>
+        <source>Allow encoder to generate non-Subset files</source>
+        <translation>Dem Encoder Nicht-Subset-Dateien erlauben</translation>
+    </message>
+    <message>
+        <source>Samplerate:</source>
+        <translation>Abtastrate:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Modus:</translation>
+    </message>
+    <message>
+        <source>Bitrate:</source>
+        <translation>Bitrate:</translation>
+    </message>
+    <message>
+        <source>Mode: </source>
+        <translation>Modus: </translation>
+    </message>
+    <message>
+        <source>Private</source>
+        <translation>Privat</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>CRC</source>
+        <translation>CRC</translation>
+    </message>
+    <message>
+        <source>Enable VBR</source>
+        <translation>VBR aktivieren</translation>
+    </message>
+    <message>
+        <source>Output Quality:</source>
+        <translation>Ausgabequalität:</translation>
+    </message>
+    <message>
+        <source>Bitrate Mode:</source>
+        <translation>Bitratenmodus:</translation>
+    </message>
+    <message>
+        <source>Opus files are always 48000 Hz</source>
+        <translation>Opus-Dateien haben immer 48000 Hz</translation>
+    </message>
+    <message>
+        <source>Bits Per Sample:</source>
+        <translation>Bits pro Sample:</translation>
+    </message>
+</context>
+<context>
     <name>ListColumns</name>
     <message>
         <source>       File</source>
@@ -691,6 +754,163 @@ Jetzt anlegen?</translation>
     <message>
         <source>About Quavrel</source>
         <translation>Über Quavrel</translation>
+    </message>
+</context>
+<context>
+    <name>quavrel::Tsettingsform</name>
+    <message>
+        <source>Faster compression</source>
+        <translation>Schnellere Kompression</translation>
+    </message>
+    <message>
+        <source>Smaller size</source>
+        <translation>Kleinere Datei</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>SoundFont</source>
+        <translation>SoundFont</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Open the output folder when finished</source>
+        <translation>Ausgabeordner nach Abschluss öffnen</translation>
+    </message>
+    <message>
+        <source>Recurse SubFolders. Converter will look into all subfolders for audio files.</source>
+        <translation>Unterordner einbeziehen. Der Konverter sucht in allen Unterordnern nach Audiodateien.</translation>
+    </message>
+    <message>
+        <source>Prompt before overwriting existing files</source>
+        <translation>Vor dem Überschreiben vorhandener Dateien fragen</translation>
+    </message>
+    <message>
+        <source>Enable postprocessing (Reverb and Chorus)</source>
+        <translation>Nachbearbeitung aktivieren (Hall und Chorus)</translation>
+    </message>
+    <message>
+        <source>Check for updates at startup</source>
+        <translation>Beim Start nach Aktualisierungen suchen</translation>
+    </message>
+    <message>
+        <source>Write tags</source>
+        <translation>Tags schreiben</translation>
+    </message>
+    <message>
+        <source>Title, copyright, lyrics, ReplayGain and encoder in every output file</source>
+        <translation>Titel, Copyright, Liedtext, ReplayGain und Encoder in jeder Ausgabedatei</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>One per core</source>
+        <translation>Eine pro Kern</translation>
+    </message>
+    <message>
+        <source>Files converted at the same time:</source>
+        <translation>Gleichzeitig umgewandelte Dateien:</translation>
+    </message>
+    <message>
+        <source>At the last MIDI event</source>
+        <translation>Beim letzten MIDI-Ereignis</translation>
+    </message>
+    <message>
+        <source>Let the sound ring out</source>
+        <translation>Klang ausklingen lassen</translation>
+    </message>
+    <message>
+        <source>Ending:</source>
+        <translation>Ende:</translation>
+    </message>
+    <message>
+        <source>Play loops:</source>
+        <translation>Schleifen spielen:</translation>
+    </message>
+    <message>
+        <source>Use a SoundFont named after the file or its folder</source>
+        <translation>Eine nach der Datei oder ihrem Ordner benannte SoundFont verwenden</translation>
+    </message>
+    <message>
+        <source>Normalise loudness to</source>
+        <translation>Lautheit normalisieren auf</translation>
+    </message>
+    <message>
+        <source>Also write:</source>
+        <translation>Auch schreiben:</translation>
+    </message>
+    <message>
+        <source>SoundFont:</source>
+        <translation>SoundFont:</translation>
+    </message>
+    <message>
+        <source>Load SoundFont</source>
+        <translation>SoundFont laden</translation>
+    </message>
+    <message>
+        <source>SoundFont Volume Level</source>
+        <translation>SoundFont-Lautstärke</translation>
+    </message>
+    <message>
+        <source>Samplerate</source>
+        <translation>Abtastrate</translation>
+    </message>
+    <message>
+        <source>Bitrate:</source>
+        <translation>Bitrate:</translation>
+    </message>
+    <message>
+        <source>Please note that most of the mobile phones support only 8000Hz samplerate</source>
+        <translation>Bitte beachten Sie, dass die meisten Mobiltelefone nur eine Abtastrate von 8000 Hz unterstützen</translation>
+    </message>
+    <message>
+        <source>Web-site:</source>
+        <translation>Website:</translation>
+    </message>
+    <message>
+        <source>E-mail:</source>
+        <translation>E-Mail:</translation>
+    </message>
+    <message>
+        <source>Version </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Can not load the SoundFont %1:
+%2</source>
+        <translation>Die SoundFont %1 kann nicht geladen werden:
+%2</translation>
+    </message>
+    <message>
+        <source>WMA Encoder:</source>
+        <translation>WMA-Encoder:</translation>
+    </message>
+    <message>
+        <source>WMA Encoder Format:</source>
+        <translation>WMA-Encoder-Format:</translation>
+    </message>
+    <message>
+        <source>The output format&apos;s Windows Media encoder writes with the codec chosen here (Windows Media Audio, version 1 or 2).</source>
+        <translation>Der Windows-Media-Encoder des Ausgabeformats schreibt mit dem hier gewählten Codec (Windows Media Audio, Version 1 oder 2).</translation>
     </message>
 </context>
 </TS>

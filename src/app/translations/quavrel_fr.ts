@@ -141,6 +141,69 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
     </message>
 </context>
 <context>
+    <name>FormatOptions</name>
+    <message>
+        <source>Compression</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>Allow encoder to generate non-Subset files</source>
+        <translation>Autoriser l’encodeur à produire des fichiers hors Subset</translation>
+    </message>
+    <message>
+        <source>Samplerate:</source>
+        <translation>Fréquence d’échantillonnage :</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Mode :</translation>
+    </message>
+    <message>
+        <source>Bitrate:</source>
+        <translation>Débit :</translation>
+    </message>
+    <message>
+        <source>Mode: </source>
+        <translation>Mode : </translation>
+    </message>
+    <message>
+        <source>Private</source>
+        <translation>Privé</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>CRC</source>
+        <translation>CRC</translation>
+    </message>
+    <message>
+        <source>Enable VBR</source>
+        <translation>Activer le VBR</translation>
+    </message>
+    <message>
+        <source>Output Quality:</source>
+        <translation>Qualité de sortie :</translation>
+    </message>
+    <message>
+        <source>Bitrate Mode:</source>
+        <translation>Mode de débit :</translation>
+    </message>
+    <message>
+        <source>Opus files are always 48000 Hz</source>
+        <translation>Les fichiers Opus sont toujours à 48000 Hz</translation>
+    </message>
+    <message>
+        <source>Bits Per Sample:</source>
+        <translation>Bits par échantillon :</translation>
+    </message>
+</context>
+<context>
     <name>ListColumns</name>
     <message>
         <source>       File</source>
@@ -691,6 +754,163 @@ Le créer ?</translation>
     <message>
         <source>About Quavrel</source>
         <translation>À propos de Quavrel</translation>
+    </message>
+</context>
+<context>
+    <name>quavrel::Tsettingsform</name>
+    <message>
+        <source>Faster compression</source>
+        <translation>Compression plus rapide</translation>
+    </message>
+    <message>
+        <source>Smaller size</source>
+        <translation>Taille plus petite</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>SoundFont</source>
+        <translation>SoundFont</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Open the output folder when finished</source>
+        <translation>Ouvrir le dossier de sortie à la fin</translation>
+    </message>
+    <message>
+        <source>Recurse SubFolders. Converter will look into all subfolders for audio files.</source>
+        <translation>Parcourir les sous-dossiers. Le convertisseur cherchera des fichiers audio dans tous les sous-dossiers.</translation>
+    </message>
+    <message>
+        <source>Prompt before overwriting existing files</source>
+        <translation>Demander avant d’écraser des fichiers existants</translation>
+    </message>
+    <message>
+        <source>Enable postprocessing (Reverb and Chorus)</source>
+        <translation>Activer le post-traitement (réverbération et chorus)</translation>
+    </message>
+    <message>
+        <source>Check for updates at startup</source>
+        <translation>Rechercher des mises à jour au démarrage</translation>
+    </message>
+    <message>
+        <source>Write tags</source>
+        <translation>Écrire les étiquettes</translation>
+    </message>
+    <message>
+        <source>Title, copyright, lyrics, ReplayGain and encoder in every output file</source>
+        <translation>Titre, copyright, paroles, ReplayGain et encodeur dans chaque fichier de sortie</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>One per core</source>
+        <translation>Un par cœur</translation>
+    </message>
+    <message>
+        <source>Files converted at the same time:</source>
+        <translation>Fichiers convertis en même temps :</translation>
+    </message>
+    <message>
+        <source>At the last MIDI event</source>
+        <translation>Au dernier événement MIDI</translation>
+    </message>
+    <message>
+        <source>Let the sound ring out</source>
+        <translation>Laisser le son s’éteindre</translation>
+    </message>
+    <message>
+        <source>Ending:</source>
+        <translation>Fin :</translation>
+    </message>
+    <message>
+        <source>Play loops:</source>
+        <translation>Jouer les boucles :</translation>
+    </message>
+    <message>
+        <source>Use a SoundFont named after the file or its folder</source>
+        <translation>Utiliser une SoundFont nommée d’après le fichier ou son dossier</translation>
+    </message>
+    <message>
+        <source>Normalise loudness to</source>
+        <translation>Normaliser le volume à</translation>
+    </message>
+    <message>
+        <source>Also write:</source>
+        <translation>Écrire aussi :</translation>
+    </message>
+    <message>
+        <source>SoundFont:</source>
+        <translation>SoundFont :</translation>
+    </message>
+    <message>
+        <source>Load SoundFont</source>
+        <translation>Charger une SoundFont</translation>
+    </message>
+    <message>
+        <source>SoundFont Volume Level</source>
+        <translation>Volume de la SoundFont</translation>
+    </message>
+    <message>
+        <source>Samplerate</source>
+        <translation>Fréquence d’échantillonnage</translation>
+    </message>
+    <message>
+        <source>Bitrate:</source>
+        <translation>Débit :</translation>
+    </message>
+    <message>
+        <source>Please note that most of the mobile phones support only 8000Hz samplerate</source>
+        <translation>Attention : la plupart des téléphones mobiles ne prennent en charge que 8000 Hz</translation>
+    </message>
+    <message>
+        <source>Web-site:</source>
+        <translation>Site web :</translation>
+    </message>
+    <message>
+        <source>E-mail:</source>
+        <translation>E-mail :</translation>
+    </message>
+    <message>
+        <source>Version </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Can not load the SoundFont %1:
+%2</source>
+        <translation>Impossible de charger la SoundFont %1 :
+%2</translation>
+    </message>
+    <message>
+        <source>WMA Encoder:</source>
+        <translation>Encodeur WMA :</translation>
+    </message>
+    <message>
+        <source>WMA Encoder Format:</source>
+        <translation>Format de l’encodeur WMA :</translation>
+    </message>
+    <message>
+        <source>The output format&apos;s Windows Media encoder writes with the codec chosen here (Windows Media Audio, version 1 or 2).</source>
+        <translation>L’encodeur Windows Media du format de sortie écrit avec le codec choisi ici (Windows Media Audio, version 1 ou 2).</translation>
     </message>
 </context>
 </TS>
