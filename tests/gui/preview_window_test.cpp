@@ -339,7 +339,7 @@ TEST(ToolsMenu, SixCompanionsBetweenActionAndHelp) {
     QMenu* help = f.window().menuBar()->actions().last()->menu();
     QStringList helpEntries;
     for (QAction* a : help->actions()) helpEntries << (a->isSeparator() ? "|" : a->text());
-    EXPECT_EQ(helpEntries, QStringList({"Contents", "|", "Check for Updates..."}));
+    EXPECT_EQ(helpEntries, QStringList({"Contents", "|", "Check for Updates...", "|", "About Quavrel"}));
 }
 
 TEST(ToolsMenu, InstalledCompanionStartsThroughItsEntryAndAMissingOneSaysSo) {

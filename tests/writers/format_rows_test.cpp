@@ -96,6 +96,12 @@ class OptionRowEntry : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(OptionRowEntry, MakesAFileItsWriterAcceptsAndFFmpegReads) {
     const TConfig& config = GetParam().config;
+    // An entry that the format's other defaults cannot take (MP3 at 8000 Hz has no
+    // 128 kbit/s) is refused before any file is made, naming the combination.
+    if (const std::string problem = FormatSettingsProblem(config); !problem.empty()) {
+        EXPECT_NE(problem.find("cannot be written"), std::string::npos) << problem;
+        return;
+    }
     // A source as the reader describes it (16-bit stereo at the rate the file opens at).
     const WAVEFORMATEX format = ResolveOutputFormat(config, WAVE_FORMAT_PCM, OpeningRate(config), 2, 16);
     ASSERT_TRUE(IsValidOutputFormat(format));
@@ -106,8 +112,7 @@ TEST_P(OptionRowEntry, MakesAFileItsWriterAcceptsAndFFmpegReads) {
     const ProbedStream probed = Probe(r.fileName);
     EXPECT_FALSE(probed.codec.empty()) << r.fileName;
     EXPECT_EQ(probed.channels, format.nChannels);
-    // LAME picks its own output rate for low bit rates; every other format keeps the PCM's.
-    if (config.codec != fmtMP3) EXPECT_EQ(probed.sampleRate, static_cast<int>(format.nSamplesPerSec));
+    EXPECT_EQ(probed.sampleRate, static_cast<int>(format.nSamplesPerSec));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, OptionRowEntry, ::testing::ValuesIn(AllCases()),
