@@ -547,7 +547,8 @@ QWidget* Tsettingsform::buildFormatPage(const WriterClass& format) {
         problem->setWordWrap(true);
         ShowAsWarning(problem);
         left->addWidget(problem);
-        problemLabels_.push_back({&format, problem});
+        const auto codec = std::find(WriterClasses.begin(), WriterClasses.end(), &format) - WriterClasses.begin();
+        problemLabels_.push_back({static_cast<int>(codec), problem});
         for (const BoundControl& c : formatControls_)
             if (auto* box = qobject_cast<QComboBox*>(c.widget); box && page->isAncestorOf(box))
                 connect(box, &QComboBox::currentIndexChanged, this, &Tsettingsform::showSettingsProblems);
@@ -557,9 +558,9 @@ QWidget* Tsettingsform::buildFormatPage(const WriterClass& format) {
 }
 
 void Tsettingsform::showSettingsProblems() {
-    for (const auto& [format, label] : problemLabels_) {
+    for (const auto& [codec, label] : problemLabels_) {
         TConfig asFormat = config_;
-        asFormat.codec = static_cast<int>(std::find(WriterClasses.begin(), WriterClasses.end(), format) - WriterClasses.begin());
+        asFormat.codec = codec;
         const QString problem = QString::fromStdString(FormatSettingsProblem(asFormat));
         label->setText(problem);
         label->setVisible(!problem.isEmpty());

@@ -114,7 +114,7 @@ private:
     QSlider* sflevel = nullptr;
     std::vector<BoundControl> formatControls_;  // the generic pages' controls
     // Each format page's line naming a combination its format cannot write.
-    std::vector<std::pair<const WriterClass*, QLabel*>> problemLabels_;
+    std::vector<std::pair<int, QLabel*>> problemLabels_;  // codec, label
     QComboBox* wmacodec = nullptr;
     QComboBox* wmaformat = nullptr;
     QComboBox* amrsamplerate = nullptr;
