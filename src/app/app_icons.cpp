@@ -1,9 +1,13 @@
 #include "app/app_icons.h"
 
+#include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPalette>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QStringList>
+#include <algorithm>
 
 // Resources of a static library are registered by hand, from outside any namespace.
 static void InitAppResources() { Q_INIT_RESOURCE(app_resources); }
@@ -29,14 +33,18 @@ QStringList ThemeNames(AppIcon which) {
         // Play and Stop are always our own pictures: several themes draw them in pale grey,
         // which looks like a disabled button in the preview strip.
         case AppIcon::Play:
+        case AppIcon::Pause:
         case AppIcon::Stop: return {};
     }
     return {};
 }
 
-// Each picture on a 32 x 32 grid, in the palette of the default light desktop themes.
+// Each picture on a 32 x 32 grid. Shapes keep their colours; the glyphs that stand on the
+// window's own background (stop, pause, the convert note) take the theme's text colour, so
+// they read on dark themes as on light ones.
 void Paint(QPainter& p, AppIcon which) {
     const QColor ink(0x2e, 0x34, 0x36);
+    const QColor text = QGuiApplication::palette().color(QPalette::WindowText);
     const QColor blue(0x35, 0x84, 0xe4);
     const QColor green(0x2e, 0xc2, 0x7e);
     const QColor red(0xe0, 0x1b, 0x24);
@@ -44,11 +52,12 @@ void Paint(QPainter& p, AppIcon which) {
     const QColor folder(0xf6, 0xd3, 0x2d);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(ink, 1.5));
-    auto note = [&](QPointF at, double scale) {
+    auto note = [&](QPointF at, double scale, const QColor& colour) {
         p.save();
         p.translate(at);
         p.scale(scale, scale);
-        p.setBrush(ink);
+        p.setPen(QPen(colour, 1.5));
+        p.setBrush(colour);
         p.drawEllipse(QRectF(0, 10, 7, 5));
         p.drawRect(QRectF(5.5, 0, 1.5, 12));
         p.drawRect(QRectF(5.5, 0, 6, 2));
@@ -59,7 +68,7 @@ void Paint(QPainter& p, AppIcon which) {
         case AppIcon::Open:
             p.setBrush(paper);
             p.drawRect(QRectF(6, 3, 18, 24));
-            note(QPointF(9, 8), 0.9);
+            note(QPointF(9, 8), 0.9, ink);
             if (which == AppIcon::AddFiles) {
                 p.setPen(QPen(green, 4, Qt::SolidLine, Qt::RoundCap));
                 p.drawLine(QPointF(24, 18), QPointF(24, 29));
@@ -95,7 +104,7 @@ void Paint(QPainter& p, AppIcon which) {
             p.drawLine(QPointF(29, 18), QPointF(20, 27));
             break;
         case AppIcon::Convert: {
-            note(QPointF(2, 6), 1.2);
+            note(QPointF(2, 6), 1.2, text);
             QPainterPath arrow;
             arrow.moveTo(16, 11);
             arrow.lineTo(30, 16);
@@ -148,8 +157,15 @@ void Paint(QPainter& p, AppIcon which) {
             break;
         }
         case AppIcon::Stop:
-            p.setBrush(ink);
+            p.setPen(Qt::NoPen);
+            p.setBrush(text);
             p.drawRoundedRect(QRectF(6, 6, 20, 20), 2, 2);
+            break;
+        case AppIcon::Pause:
+            p.setPen(Qt::NoPen);
+            p.setBrush(text);
+            p.drawRoundedRect(QRectF(7, 5, 7, 22), 1.5, 1.5);
+            p.drawRoundedRect(QRectF(18, 5, 7, 22), 1.5, 1.5);
             break;
         case AppIcon::AudioFormat:
         case AppIcon::Program:
@@ -157,26 +173,50 @@ void Paint(QPainter& p, AppIcon which) {
             p.setBrush(which == AppIcon::Program ? blue : QColor(0x9a, 0x99, 0x96));
             p.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
             p.setPen(QPen(paper, 1.5));
-            note(QPointF(8, 6), 1.2);
+            note(QPointF(8, 6), 1.2, paper);
             break;
     }
 }
 
+// Paints the picture at whatever size and screen scale it is asked for: crisp at 200 %,
+// and in the palette in force when it is drawn.
+class DrawnIconEngine : public QIconEngine {
+public:
+    explicit DrawnIconEngine(AppIcon which) : which_(which) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        painter->save();
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / 32.0, rect.height() / 32.0);
+        if (mode == QIcon::Disabled) painter->setOpacity(0.4);
+        Paint(*painter, which_);
+        painter->restore();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    // `size` is in device pixels (QIcon passes the logical size times `scale`).
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        QPixmap drawn(size);
+        drawn.setDevicePixelRatio(scale);
+        drawn.fill(Qt::transparent);
+        QPainter p(&drawn);
+        paint(&p, QRect(QPoint(), drawn.deviceIndependentSize().toSize()), mode, state);
+        return drawn;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+    QIconEngine* clone() const override { return new DrawnIconEngine(which_); }
+    QString key() const override { return QStringLiteral("quavrel-drawn"); }
+
+private:
+    AppIcon which_;
+};
+
 }  // namespace
 
-QIcon DrawnIcon(AppIcon which) {
-    QIcon icon;
-    for (int size : {16, 22, 32, 48}) {
-        QPixmap pixmap(32, 32);
-        pixmap.fill(Qt::transparent);
-        {
-            QPainter p(&pixmap);
-            Paint(p, which);
-        }
-        icon.addPixmap(size == 32 ? pixmap : pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    }
-    return icon;
-}
+QIcon DrawnIcon(AppIcon which) { return QIcon(new DrawnIconEngine(which)); }
 
 QIcon IconFor(AppIcon which) {
     if (which == AppIcon::Program) {
@@ -187,16 +227,20 @@ QIcon IconFor(AppIcon which) {
         if (!QIcon::hasThemeIcon(name)) continue;
         // Every size exactly square, so that toolbar captions line up whatever the theme ships.
         const QIcon themed = QIcon::fromTheme(name);
+        // At 1x, 2x and 3x, so that scaled screens get sharp pictures, not clipped or blurred ones.
         QIcon even;
-        for (int size : {16, 22, 32, 48}) {
-            QPixmap canvas(size, size);
-            canvas.fill(Qt::transparent);
-            const QPixmap picture = themed.pixmap(QSize(size, size));
-            QPainter p(&canvas);
-            p.drawPixmap((size - picture.width()) / 2, (size - picture.height()) / 2, picture);
-            p.end();
-            even.addPixmap(canvas);
-        }
+        for (int size : {16, 22, 32, 48})
+            for (qreal scale : {1.0, 2.0, 3.0}) {
+                QPixmap canvas(QSize(size, size) * scale);
+                canvas.setDevicePixelRatio(scale);
+                canvas.fill(Qt::transparent);
+                const QPixmap picture = themed.pixmap(QSize(size, size), scale);
+                const QSizeF drawn = picture.deviceIndependentSize();
+                QPainter p(&canvas);
+                p.drawPixmap(QPointF((size - drawn.width()) / 2, (size - drawn.height()) / 2), picture);
+                p.end();
+                even.addPixmap(canvas);
+            }
         return even;
     }
     return DrawnIcon(which);

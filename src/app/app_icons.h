@@ -5,7 +5,7 @@
 
 namespace quavrel {
 
-enum class AppIcon { AddFiles, AddFolder, Delete, Clear, Convert, Settings, Help, SoundFont, AudioFormat, About, Open, Program, Play, Stop };
+enum class AppIcon { AddFiles, AddFolder, Delete, Clear, Convert, Settings, Help, SoundFont, AudioFormat, About, Open, Program, Play, Stop, Pause };
 
 QIcon IconFor(AppIcon which);
 // The picture drawn by the program itself (what IconFor falls back to).

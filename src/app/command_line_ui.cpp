@@ -56,10 +56,12 @@ void Tmainform::Run(const QStringList& arguments) {
 
 void Tmainform::FormShow(const QStringList& arguments) {
     const CommandLine given = ParseCommandLine(Native(arguments));
+    beginAddTally();
     for (const std::string& file : given.files) addfile(QFile::decodeName(file.c_str()));
     for (const std::string& folder : given.folders) PendingFolders.append(QFile::decodeName(folder.c_str()));
     if (given.automated) Automated = true;  // the window is never shown
     processfolder();
+    if (!Automated) reportAddTally();
     // Last: the silent update check, only when started with nothing on the command line.
     if (StartUpCheckWanted(config_.checkupdates, arguments)) CheckUpdates(false);
 }
@@ -103,10 +105,21 @@ void Tmainform::terminateAutomated(int exitCode) {
 }
 
 void Tmainform::WMDropFiles(const QStringList& paths) {
+    beginAddTally();
     const IncomingPaths dropped = SortIncomingPaths(Native(paths));
     for (const std::string& file : dropped.files) addfile(QFile::decodeName(file.c_str()));
     for (const std::string& folder : dropped.folders) PendingFolders.append(QFile::decodeName(folder.c_str()));
+    tally_.notMidi += static_cast<int>(dropped.ignored.size());
     processfolder();
+    reportAddTally();
+}
+
+void Tmainform::HandedOver(const QStringList& paths) {
+    // The window comes to the front with the files, as if they had been dropped on it.
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    WMDropFiles(paths);
 }
 
 void Tmainform::dragEnterEvent(QDragEnterEvent* event) {

@@ -7,18 +7,22 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
 
 #include "app/app_state.h"
+#include "app/desktop_notification.h"
 #include "app/dialog_service.h"
+#include "app/engine_texts.h"
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
 #include "app/gui_batch_host.h"
 #include "app/interrupt_notifier.h"
 #include "app/main_window.h"
+#include "app/preview/preview_player.h"
 #include "app/progress_form.h"
 #include "engine/batch.h"
 #include "engine/convert_checks.h"
@@ -54,28 +58,58 @@ private:
 
 // ---- Conversion list ----
 
-bool Tmainform::addfile(const QString& filePath) { return VST->listModel()->addfile(filePath); }
+bool Tmainform::addfile(const QString& filePath) {
+    TFileListModel* rows = VST->listModel();
+    if (rows->contains(filePath)) {
+        ++tally_.listed;
+        return false;
+    }
+    const bool added = rows->addfile(filePath);
+    ++(added ? tally_.added : tally_.unreadable);
+    return added;
+}
+
+void Tmainform::beginAddTally() { tally_ = AddTally{}; }
+
+void Tmainform::reportAddTally() {
+    const AddTally t = tally_;
+    tally_ = AddTally{};
+    if (t.added + t.listed + t.unreadable + t.notMidi == 0) return;
+    QStringList skipped;
+    if (t.notMidi) skipped << tr("%n not MIDI (by extension)", nullptr, t.notMidi);
+    if (t.unreadable) skipped << tr("%n could not be read as MIDI", nullptr, t.unreadable);
+    if (t.listed) skipped << tr("%n already in the list", nullptr, t.listed);
+    QString text = tr("Added %n file(s).", nullptr, t.added);
+    if (!skipped.isEmpty()) text += u' ' + tr("Skipped: %1.").arg(skipped.join(QStringLiteral(", ")));
+    rowDetailShown_ = false;
+    statusBar()->showMessage(text);
+}
 
 void Tmainform::validatecheckbox() { VST->validatecheckbox(); }
 
 void Tmainform::AddFiles() {
-    const QStringList chosen = Dialogs().openFileNames(this, QFile::decodeName(config_.recent.c_str()),
+    beginAddTally();
+    const QStringList chosen = Dialogs().openFileNames(this, dialogStart(config_.recent),
                                                        QtFileFilter(QString::fromLatin1(MidiFilter)));
     if (chosen.isEmpty()) return;
     config_.recent = QFile::encodeName(WithTrailingSlash(QFileInfo(chosen.first()).absolutePath())).toStdString();
     for (const QString& file : chosen) {
+        if (QFileInfo(file).isDir()) {
+            PendingFolders.append(file);
+            continue;
+        }
         addfile(file);
-        if (QFileInfo(file).isDir()) PendingFolders.append(file);
     }
     processfolder();
+    reportAddTally();
 }
 
 bool Tmainform::refuseWhileRunning() {
     // The batch thread may still be finishing a row after a Cancel: rows stay put until
     // it has ended.
     if (!ConversionRunning) return false;
-    Dialogs().message(this, MsgIcon::Warning, QStringLiteral("Operation in progress"),
-                      QStringLiteral("Operation in progress. Please wait..."));
+    Dialogs().message(this, MsgIcon::Warning, tr("Operation in progress"),
+                      tr("Operation in progress. Please wait..."));
     return true;
 }
 
@@ -87,6 +121,7 @@ void Tmainform::DeleteSelected() {
 
 void Tmainform::Clear() {
     if (refuseWhileRunning()) return;
+    preview_->Reset();  // the file it played is gone from the list
     VST->listModel()->clear();
     validatecheckbox();
 }
@@ -133,14 +168,14 @@ void Tmainform::keepfoldersClick() {
 void Tmainform::selectpathClick() {
     const std::string typed = QFile::encodeName(path->text()).toStdString();
     if (IsExistingFolder(typed)) config_.output = typed;
-    const QString chosen = Dialogs().existingDirectory(this, QStringLiteral("Select Directory"),
-                                                       QFile::decodeName(config_.output.c_str()));
+    const QString chosen = Dialogs().existingDirectory(this, tr("Select Directory"),
+                                                       dialogStart(config_.output));
     if (chosen.isEmpty()) return;
     config_.output = QFile::encodeName(chosen).toStdString();
     path->setText(chosen);
 }
 
-void Tmainform::openfolderClick() { Dialogs().openUrl(QUrl::fromLocalFile(path->text())); }
+void Tmainform::openfolderClick() { OpenOrSay(this, QUrl::fromLocalFile(path->text())); }
 
 // ---- Convert ----
 
@@ -155,12 +190,18 @@ void Tmainform::Convert() {
     }
 
     // The five checks in order; the first that fails is shown and nothing starts.
-    const ConvertPlan plan = ConvertChecks(config_, ConversionRunning, keepfolders->isChecked(), snapshot);
+    ConvertPlan plan = ConvertChecks(config_, ConversionRunning, keepfolders->isChecked(), snapshot);
+    // A missing output folder (the default Music folder on a first start) is offered for
+    // creation before its refusal is shown.
+    if (plan.refusal && plan.refusal->reason == RefusalReason::OutputFolder &&
+        offerToCreateFolder(QFile::decodeName(config_.output.c_str())))
+        plan = ConvertChecks(config_, ConversionRunning, keepfolders->isChecked(), snapshot);
+    refreshSoundFontBar();
     if (plan.refusal) {
         const ConvertRefusal& r = *plan.refusal;
         Dialogs().message(r.ownedByMainWindow ? this : nullptr,
                           r.icon == MessageIcon::Error ? MsgIcon::Error : MsgIcon::Warning,
-                          QString::fromStdString(r.caption), QString::fromStdString(r.text));
+                          EngineText(r.caption), EngineText(r.text));
         // An unattended run has nobody to fix the problem: it ends instead of waiting unseen.
         if (Automated && !ConversionRunning) terminateAutomated(1);
         return;
@@ -172,6 +213,8 @@ void Tmainform::Convert() {
     ConversionRunning = true;
     settings_->setBusy(true);
     outputAtConvert_ = config_.output;
+    batchRowIds_ = ids;
+    markWaitingRows();
     batchHost_ = std::make_unique<GuiBatchHost>(*this, *ProgressForm, std::move(ids));
     // The batch converts with a copy of the settings: the dialog may change them meanwhile.
     batch_ = std::make_unique<deco>(config_, *batchHost_, std::move(snapshot), CheckedCount, KeepFolderBase,
@@ -183,8 +226,31 @@ void Tmainform::Convert() {
     connect(batchThread_.get(), &QThread::finished, this, &Tmainform::OnThread, Qt::QueuedConnection);
     batchThread_->start();
 
-    ProgressForm->BatchStarted(this, std::min(workers, std::max(CheckedCount, 1)));
+    double audioSeconds = 0;
+    for (int r = 0; r < rows->count(); ++r)
+        if (rows->isChecked(r)) audioSeconds += DurationSeconds(rows->item(r).duration);
+    failures_.clear();
+    summaryPending_ = true;
+    ProgressForm->BatchStarted(this, std::min(workers, std::max(CheckedCount, 1)), CheckedCount, audioSeconds);
     ProgressForm->exec();
+    // Closed with Ok after the batch: the failures are summed up now; after a Cancel, once
+    // the batch has ended (OnThread).
+    if (!ConversionRunning) showFailureSummary();
+}
+
+void Tmainform::showFailureSummary() {
+    if (!summaryPending_ || Automated) return;
+    summaryPending_ = false;
+    if (failures_.isEmpty()) return;
+    // The progress window's log is gone with it: what failed and why stays readable here
+    // (and in the row's status tip and the status bar).
+    QStringList lines;
+    constexpr int MostShown = 15;
+    for (int i = 0; i < failures_.size() && i < MostShown; ++i) lines << failures_[i];
+    if (failures_.size() > MostShown) lines << tr("... and %n more.", nullptr, static_cast<int>(failures_.size() - MostShown));
+    Dialogs().message(this, MsgIcon::Warning, tr("Conversion finished"),
+                      tr("%n file(s) could not be converted:", nullptr, static_cast<int>(failures_.size())) +
+                          QStringLiteral("\n\n") + lines.join(u'\n'));
 }
 
 void Tmainform::OnThread() {
@@ -194,8 +260,14 @@ void Tmainform::OnThread() {
     settings_->setBusy(false);
     // The kept-structure rule may have added a "/" to the output folder: keep it unless
     // the user picked another folder meanwhile.
-    if (config_.output == outputAtConvert_) config_.output = batch_->Plan().outputFolder;
+    const BatchPlan plan = batch_->Plan();
+    if (config_.output == outputAtConvert_) config_.output = plan.outputFolder;
+    markRowsNotReached();
     ProgressForm->BatchFinished(batch_->CheckedCount(), batch_->FailedCount());
+    int converted = 0;
+    for (std::size_t i = 0; i < batch_->Rows().size(); ++i) converted += batch_->Status(i) == StatusDone;
+    notes_->notify(BatchNoteFor(converted, batch_->FailedCount(), CancelRequested.load()),
+                   config_.samefolder ? QString() : QFile::decodeName(plan.outputFolder.c_str()));
     batchThread_.reset();
     batchHost_.reset();
     emit batchFinished();
@@ -203,6 +275,7 @@ void Tmainform::OnThread() {
         close();
         return;
     }
+    if (!ProgressForm->isVisible()) showFailureSummary();
     if (Automated) {
         ProgressForm->done(QDialog::Accepted);
         // Interrupted: the program ends without its closing steps, as a run that could not start.
@@ -212,11 +285,44 @@ void Tmainform::OnThread() {
     }
 }
 
+void Tmainform::markWaitingRows() {
+    TFileListModel* rows = VST->listModel();
+    for (int r = 0; r < rows->count(); ++r)
+        if (rows->isChecked(r)) rows->setStatus(r, WaitingStatus());
+}
+
+void Tmainform::markRowsNotReached() {
+    TFileListModel* rows = VST->listModel();
+    for (std::size_t i = 0; i < batchRowIds_.size(); ++i) {
+        const int row = rows->rowOfId(batchRowIds_[i]);
+        if (row < 0 || !batch_->Rows()[i].checked || !batch_->Status(i).empty()) continue;
+        // A cancel ended the batch before this file: it stays ticked for the next Convert.
+        rows->setStatus(row, QStringLiteral("Canceled"), tr("Not converted: the batch was cancelled before this file."));
+    }
+    batchRowIds_.clear();
+    showRowDetail();
+}
+
+void Tmainform::showRowDetail() {
+    const int row = VST->currentIndex().isValid() ? VST->currentIndex().row() : -1;
+    TFileListModel* rows = VST->listModel();
+    if (row < 0 || row >= rows->count() || rows->whyOf(row).isEmpty()) {
+        // Only a detail of this kind goes: what the last Add said stays until replaced.
+        if (rowDetailShown_) statusBar()->clearMessage();
+        rowDetailShown_ = false;
+        return;
+    }
+    rowDetailShown_ = true;
+    statusBar()->showMessage(rows->item(row).name + QStringLiteral(": ") + rows->whyOf(row));
+}
+
 void Tmainform::UpdateRowStatus(quint64 rowId, const QString& status, const QString& error) {
     TFileListModel* rows = VST->listModel();
     const int row = rows->rowOfId(rowId);
     if (row < 0) return;
     rows->setStatus(row, status, error);
+    if (status == QLatin1String("Failed!"))
+        failures_ << rows->item(row).path + (error.isEmpty() ? QString() : QStringLiteral("\n    ") + error);
     if (status != QLatin1String("Processing...")) {
         rows->setChecked(row, false);  // a finished row, whatever its result
         validatecheckbox();
@@ -224,6 +330,7 @@ void Tmainform::UpdateRowStatus(quint64 rowId, const QString& status, const QStr
     const QModelIndex cell = rows->index(row, 0);
     VST->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
     VST->scrollTo(cell);
+    showRowDetail();
 }
 
 }  // namespace quavrel

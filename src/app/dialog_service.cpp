@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -32,11 +33,21 @@ MsgResult DialogService::message(QWidget* owner, MsgIcon icon, const QString& ca
         case MsgIcon::Error: qicon = QMessageBox::Critical; break;
         case MsgIcon::Question: qicon = QMessageBox::Question; break;
     }
-    const auto qbuttons = buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+    QMessageBox::StandardButtons qbuttons = QMessageBox::Ok;
+    if (buttons == MsgButtons::YesNo) qbuttons = QMessageBox::Yes | QMessageBox::No;
+    if (buttons == MsgButtons::YesNoAll)
+        qbuttons = QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll;
     QMessageBox box(qicon, caption, text, qbuttons, OwnerOrActive(owner));
+    // Paths are long: the text may be selected and copied, and wraps inside the box.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     const int answer = box.exec();
-    if (buttons == MsgButtons::Ok) return MsgResult::Ok;
-    return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+    switch (answer) {
+        case QMessageBox::Yes: return MsgResult::Yes;
+        case QMessageBox::YesToAll: return MsgResult::YesToAll;
+        case QMessageBox::NoToAll: return MsgResult::NoToAll;
+        case QMessageBox::No: return MsgResult::No;
+        default: return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
+    }
 }
 
 QStringList DialogService::openFileNames(QWidget* owner, const QString& folder, const QString& filter) {
@@ -51,9 +62,9 @@ QString DialogService::existingDirectory(QWidget* owner, const QString& title, c
     return QFileDialog::getExistingDirectory(OwnerOrActive(owner), title, start, QFileDialog::ShowDirsOnly);
 }
 
-QString DialogService::saveFileName(QWidget* owner, const QString& folder, const QString& filter,
+QString DialogService::saveFileName(QWidget* owner, const QString& start, const QString& filter,
                                     const QString& defaultSuffix) {
-    QFileDialog dialog(OwnerOrActive(owner), QString(), folder, filter);
+    QFileDialog dialog(OwnerOrActive(owner), QString(), start, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -66,6 +77,16 @@ bool DialogService::openUrl(const QUrl& url) { return QDesktopServices::openUrl(
 DialogService& Dialogs() { return installed ? *installed : RealDialogs(); }
 
 void SetDialogService(DialogService* service) { installed = service; }
+
+bool OpenOrSay(QWidget* owner, const QUrl& url) {
+    if (Dialogs().openUrl(url)) return true;
+    const QString where = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    Dialogs().message(owner, MsgIcon::Warning, QApplication::applicationDisplayName(),
+                      QCoreApplication::translate("DialogService",
+                                                  "No program on this desktop could open:\n%1\n\nOpen it with your file manager or browser.")
+                          .arg(where));
+    return false;
+}
 
 void ShowStandardError(const QString& text) {
     Dialogs().message(nullptr, MsgIcon::Error, QApplication::applicationDisplayName(), text);

@@ -10,8 +10,9 @@ class QWidget;
 namespace quavrel {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, YesNo };
-enum class MsgResult { Ok, Yes, No };
+// YesNoAll adds "Yes to All" and "No to All" to Yes and No.
+enum class MsgButtons { Ok, YesNo, YesNoAll };
+enum class MsgResult { Ok, Yes, No, YesToAll, NoToAll };
 
 class DialogService {
 public:
@@ -28,7 +29,8 @@ public:
     // A folder, with a button for making a new one; empty when cancelled.
     virtual QString existingDirectory(QWidget* owner, const QString& title, const QString& start);
     // A file name to write, asking before an existing file is replaced; empty when cancelled.
-    virtual QString saveFileName(QWidget* owner, const QString& folder, const QString& filter,
+    // `start` is a folder, or a file whose folder opens with its name filled in.
+    virtual QString saveFileName(QWidget* owner, const QString& start, const QString& filter,
                                  const QString& defaultSuffix);
     // Hands a file, folder, web or mail address to the desktop. False when that failed.
     virtual bool openUrl(const QUrl& url);
@@ -38,6 +40,10 @@ public:
 DialogService& Dialogs();
 // Installs `service` (not owned; null restores the real dialogs).
 void SetDialogService(DialogService* service);
+
+// Hands `url` to the desktop; when nothing there can open it, says so and names the path,
+// so the user can open it by hand. False when it could not be opened.
+bool OpenOrSay(QWidget* owner, const QUrl& url);
 
 // The application's standard error box: the application title as caption, error icon.
 void ShowStandardError(const QString& text);

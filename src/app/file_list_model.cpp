@@ -1,11 +1,13 @@
 #include "app/file_list_model.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <algorithm>
 #include <numeric>
 
+#include "app/engine_texts.h"
 #include "engine/midi_reader.h"
 
 namespace quavrel {
@@ -13,8 +15,9 @@ namespace quavrel {
 namespace {
 
 const char* const ColumnCaptions[TFileListModel::ColumnCount] = {
-    "       File",  // leaves room for the check-all box over the header
-    "Format", "Duration", "Status", "Path"};
+    QT_TRANSLATE_NOOP("ListColumns", "       File"),  // leaves room for the check-all box over the header
+    QT_TRANSLATE_NOOP("ListColumns", "Format"), QT_TRANSLATE_NOOP("ListColumns", "Duration"),
+    QT_TRANSLATE_NOOP("ListColumns", "Status"), QT_TRANSLATE_NOOP("ListColumns", "Path")};
 
 // Only a to z change: the names compare as the list always compared them.
 QString UpperAsciiOnly(const QString& s) {
@@ -27,13 +30,14 @@ QString UpperAsciiOnly(const QString& s) {
 
 }  // namespace
 
-std::optional<MidiFileInfo> ProbeMidiFile(const QString& path) {
+std::optional<MidiFileInfo> ProbeMidiFile(const QString& path, const std::optional<EndingOptions>& ending) {
     TMIDIReader reader(QFile::encodeName(path).toStdString(), TMIDIReader::ForInfo{});
     if (!reader.Opened()) return std::nullopt;
+    if (ending) reader.SetEnding(*ending);
     return MidiFileInfo{QString::fromStdString(reader.GetFileType()), reader.GetDuration()};
 }
 
-TFileListModel::TFileListModel(QObject* parent) : QAbstractItemModel(parent), probe_(ProbeMidiFile) {}
+TFileListModel::TFileListModel(QObject* parent) : QAbstractItemModel(parent), probe_([](const QString& path) { return ProbeMidiFile(path); }) {}
 
 bool TFileListModel::addfile(const QString& path) {
     if (paths_.contains(path)) return false;
@@ -109,6 +113,12 @@ void TFileListModel::setStatus(int row, const QString& status, const QString& wh
     rows_[static_cast<std::size_t>(row)].why = why;
     const QModelIndex cell = index(row, ColStatus);
     emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
+void TFileListModel::setSoundInfo(int row, const QString& text) {
+    rows_[static_cast<std::size_t>(row)].sound = text;
+    const QModelIndex cell = index(row, ColFile);
+    emit dataChanged(cell, cell, {Qt::ToolTipRole});
 }
 
 void TFileListModel::removeRowList(std::vector<int> rows) {
@@ -218,9 +228,12 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     switch (role) {
-        case Qt::DisplayRole: return cellText(row, index.column());
+        case Qt::DisplayRole:
+            // Statuses are kept in English (the batch compares them) and shown translated.
+            return index.column() == ColStatus ? EngineText(row.item.status) : cellText(row, index.column());
         case Qt::ToolTipRole:
-            if (index.column() == ColFile) return row.item.path;
+            if (index.column() == ColFile)
+                return row.sound.isEmpty() ? row.item.path : row.item.path + u'\n' + row.sound;
             if (index.column() == ColStatus && !row.why.isEmpty()) return row.why;
             return {};
         case Qt::CheckStateRole:
@@ -238,7 +251,7 @@ bool TFileListModel::setData(const QModelIndex& index, const QVariant& value, in
 
 QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount) return {};
-    return QString::fromLatin1(ColumnCaptions[section]);
+    return QCoreApplication::translate("ListColumns", ColumnCaptions[section]);
 }
 
 Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {

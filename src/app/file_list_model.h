@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/files_item.h"
+#include "engine/sound_chain.h"
 
 namespace quavrel {
 
@@ -20,7 +21,9 @@ struct MidiFileInfo {
 };
 using MidiFileProbe = std::function<std::optional<MidiFileInfo>(const QString& path)>;
 // Opens the file for information with the MIDI source and reads its type and length.
-std::optional<MidiFileInfo> ProbeMidiFile(const QString& path);
+// The type and duration of `path`; with `ending`, the duration a file with a loop has when
+// it is rendered with those settings.
+std::optional<MidiFileInfo> ProbeMidiFile(const QString& path, const std::optional<EndingOptions>& ending = {});
 
 class TFileListModel : public QAbstractItemModel {
     Q_OBJECT
@@ -44,6 +47,7 @@ public:
     const TFilesItem& item(int row) const { return rows_[static_cast<std::size_t>(row)].item; }
     quint64 rowId(int row) const { return rows_[static_cast<std::size_t>(row)].id; }
     int rowOfId(quint64 id) const;  // -1 when the row is gone
+    bool contains(const QString& path) const { return paths_.contains(path); }
     int count() const { return static_cast<int>(rows_.size()); }
     int checkedCount() const { return checkedCount_; }
     // validatecheckbox's rule: at least one row and none unchecked.
@@ -54,6 +58,11 @@ public:
     void setAllChecked(bool checked);
     // The status text, and why the file failed (shown as the status cell's tip).
     void setStatus(int row, const QString& status, const QString& why = QString());
+    // Why the row's file last failed (or was not converted); empty when it did not.
+    const QString& whyOf(int row) const { return rows_[static_cast<std::size_t>(row)].why; }
+    // What the last conversion of `row` played with (its SoundFonts, loop, missing
+    // presets): shown in the tooltip of its file name.
+    void setSoundInfo(int row, const QString& text);
 
     // Removes the given rows (any order, duplicates allowed).
     void removeRowList(std::vector<int> rows);
@@ -89,6 +98,7 @@ private:
     struct Row {
         TFilesItem item;
         QString why;  // the reason of the last failure, if any
+        QString sound;  // the SoundFonts of its last conversion, and what was noted
         bool checked = true;
         quint64 id = 0;
     };

@@ -3,9 +3,12 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 
+#include "app/engine_texts.h"
 #include "app/file_list_model.h"
 
 namespace quavrel {
@@ -41,7 +44,7 @@ TFileListView::TFileListView(QWidget* parent)
     h->resizeSection(TFileListModel::ColFormat, 150);
     h->resizeSection(TFileListModel::ColDuration, 100);
 
-    CheckBox1->setToolTip(QStringLiteral("Check/Uncheck All Tracks"));
+    CheckBox1->setToolTip(tr("Check/Uncheck All Tracks"));
     CheckBox1->setFocusPolicy(Qt::NoFocus);
     placeCheckAllBox();
 
@@ -66,8 +69,24 @@ TFileListView::~TFileListView() {
 
 int TFileListView::ClampColumnWidth(int width) { return std::clamp(width, MinColumnWidth, MaxColumnWidth); }
 
+int TFileListView::contentWidth(int column) const {
+    int width = std::max(header()->sectionSizeHint(column), sizeHintForColumn(column));
+    if (column == TFileListModel::ColStatus) {
+        // The longest status the column will show, in this font and language.
+        const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+        for (const char* status : {"Ready", "Waiting", "Processing...", "Done!", "Canceled", "Failed!"})
+            width = std::max(width, fontMetrics().horizontalAdvance(EngineText(QString::fromLatin1(status))) + margin);
+    }
+    return width;
+}
+
 void TFileListView::applyStoredWidth(int column, int width) {
-    if (width == 0) width = std::max(header()->sectionSizeHint(column), sizeHintForColumn(column));
+    // 0: fit the caption and the contents. A stored width keeps at least its caption whole
+    // (a width stored with a smaller font must not cut "Duration"), "Status" its statuses.
+    if (width == 0 || column == TFileListModel::ColStatus)
+        width = std::max(width, contentWidth(column));
+    else if (column != TFileListModel::ColFile)
+        width = std::max(width, header()->sectionSizeHint(column));
     header()->resizeSection(column, ClampColumnWidth(width));
 }
 
@@ -121,6 +140,17 @@ void TFileListView::placeCheckAllBox() {
     const QSize box = CheckBox1->sizeHint();
     const int hh = std::max(header()->height(), 24);
     CheckBox1->setGeometry(4, (hh - box.height()) / 2, box.width(), box.height());
+}
+
+QString TFileListView::EmptyHint() { return tr("Drop MIDI files or folders here"); }
+
+void TFileListView::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    if (model_->count() > 0) return;
+    // An empty list says how to fill it, in the theme's colour for hints.
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, EmptyHint());
 }
 
 void TFileListView::resizeEvent(QResizeEvent* event) {

@@ -42,15 +42,22 @@ public:
     static int ClampColumnWidth(int width);
     // Sets a column to a stored width; 0 fits the column to its caption and its rows.
     void applyStoredWidth(int column, int width);
+    // What the column needs: its caption, its rows, and for "Status" its longest status.
+    int contentWidth(int column) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;  // the hint on an empty list
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void placeCheckAllBox();
+public:
+    // What an empty list says in its middle.
+    static QString EmptyHint();
+private:
 
     TFileListModel* model_;
     QCheckBox* CheckBox1;

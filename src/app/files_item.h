@@ -12,9 +12,15 @@ struct TFilesItem {
     QString status;    // "Ready", then the batch's texts
 };
 
+// The status of a ticked row while its batch has not reached it yet: kept apart from the
+// batch's own texts so that a row never shows an earlier run's result during this one.
+inline QString WaitingStatus() { return QStringLiteral("Waiting"); }
+
 // The file name without its extension (from the last "."): a.b.mid gives a.b.
 QString StripExtension(const QString& fileName);
 // Whole seconds as "%.2d:%.2d:%.2d" (hours grow past two digits when needed).
 QString FormatDuration(int seconds);
+// The seconds a FormatDuration text stands for; 0 for anything else.
+int DurationSeconds(const QString& text);
 
 }  // namespace quavrel

@@ -14,12 +14,14 @@
 namespace quavrel {
 
 void Tmainform::AddFolder1Click() {
-    const QString chosen = Dialogs().existingDirectory(this, QStringLiteral("Select Directory"),
-                                                       QFile::decodeName(config_.recent.c_str()));
+    const QString chosen = Dialogs().existingDirectory(this, tr("Select Directory"),
+                                                       dialogStart(config_.recent));
     if (chosen.isEmpty()) return;
     config_.recent = QFile::encodeName(chosen).toStdString();
+    beginAddTally();
     PendingFolders.append(chosen);
     processfolder();
+    reportAddTally();
 }
 
 void Tmainform::processfolder() {
@@ -27,8 +29,8 @@ void Tmainform::processfolder() {
         if (ConversionRunning) {
             // A cancelled batch is still finishing its file: no scan beside it.
             PendingFolders.clear();
-            Dialogs().message(this, MsgIcon::Warning, QStringLiteral("Operation in progress"),
-                              QStringLiteral("Operation in progress. Please wait..."));
+            Dialogs().message(this, MsgIcon::Warning, tr("Operation in progress"),
+                              tr("Operation in progress. Please wait..."));
             return;
         }
         ConversionRunning = true;
@@ -48,6 +50,7 @@ void Tmainform::AddScannedFile(const QString& filePath) { addfile(filePath); }
 void Tmainform::onterminate() {
     if (!scanThread_) return;
     scanThread_->wait();
+    tally_.notMidi += scanThread_->notMidiFiles();
     scanThread_.reset();
     VST->listModel()->endUpdate();
     WaitForm->hide();

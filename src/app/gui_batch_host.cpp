@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 #include <QThread>
 #include <QUrl>
 
 #include "app/dialog_service.h"
+#include "app/engine_texts.h"
 #include "app/file_list_model.h"
 #include "app/main_window.h"
 #include "app/progress_form.h"
@@ -65,9 +67,13 @@ void GuiBatchHost::updateRowStatus(int row, const std::string& status, const std
         if (shown == QLatin1String("Processing...")) {
             const int listRow = main_.listModel()->rowOfId(id);
             const QString path = listRow < 0 ? QString() : main_.listModel()->item(listRow).path;
-            progress_.fileStarted(row, QStringLiteral("Current File: ") + path);
+            progress_.fileStarted(row, tr("Current File: ") + path);
         } else {
             progress_.fileEnded(row);
+            // Every file leaves a line, not only those that failed or were cancelled.
+            const int listRow = main_.listModel()->rowOfId(id);
+            if (listRow >= 0 && shown == QLatin1String("Done!"))
+                progress_.addLog(tr("Converted: %1").arg(main_.listModel()->item(listRow).path));
         }
     });
 }
@@ -82,26 +88,58 @@ void GuiBatchHost::showCurrentFile(const std::string& label) {
     onMainThread([&] { progress_.setFileLabel(QFile::decodeName(label.c_str())); });
 }
 
-void GuiBatchHost::addLog(const std::string& line) {
-    onMainThread([&] { progress_.addLog(QFile::decodeName(line.c_str())); });
+void GuiBatchHost::rowDetails(int row, const FileDetails& details) {
+    if (row < 0 || row >= static_cast<int>(rowIds_.size())) return;
+    const quint64 id = rowIds_[static_cast<std::size_t>(row)];
+    QStringList lines;
+    QStringList fonts;
+    for (const std::string& font : details.soundFonts) fonts << QString::fromStdString(font);
+    if (!fonts.isEmpty()) lines << QStringLiteral("SoundFonts: ") + fonts.join(QStringLiteral(", "));
+    for (const std::string& note : details.notes) lines << QString::fromStdString(note);
+    onMainThread([&] {
+        const int listRow = main_.listModel()->rowOfId(id);
+        if (listRow >= 0) main_.listModel()->setSoundInfo(listRow, lines.join(u'\n'));
+    });
 }
 
+void GuiBatchHost::addLog(const std::string& line) {
+    onMainThread([&] { progress_.addLog(EngineLogLine(QFile::decodeName(line.c_str()))); });
+}
+
+namespace {
+// The output a worker was last asked about: the save dialog after its No opens there.
+thread_local std::string lastAskedOutput;
+}  // namespace
+
 bool GuiBatchHost::askOverwrite(const std::string& path) {
-    (void)path;
-    bool yes = true;
+    const std::lock_guard hold(questionMutex_);
+    lastAskedOutput = path;
+    if (answerForAll_) return *answerForAll_;
+    MsgResult answer = MsgResult::Yes;
     onMainThread([&] {
-        yes = Dialogs().message(nullptr, MsgIcon::Question, QStringLiteral("Confirmation"),
-                                QStringLiteral("This file already exists. Overwrite?"), MsgButtons::YesNo) == MsgResult::Yes;
+        // The question as it always read, then the file it is about.
+        const QString text = tr("This file already exists. Overwrite?") + u'\n' +
+                             QFile::decodeName(path.c_str());
+        answer = Dialogs().message(nullptr, MsgIcon::Question, tr("Confirmation"), text,
+                                   MsgButtons::YesNoAll);
     });
-    return yes;
+    if (answer == MsgResult::YesToAll) answerForAll_ = true;
+    if (answer == MsgResult::NoToAll) answerForAll_ = false;
+    return answer == MsgResult::Yes || answer == MsgResult::YesToAll;
 }
 
 std::optional<std::string> GuiBatchHost::askSaveAs(const std::string& filter, const std::string& defaultExt,
                                                    const std::string& folder) {
+    const std::lock_guard hold(questionMutex_);
+    // "No to All" keeps every existing file: no dialog for another name.
+    if (answerForAll_ && !*answerForAll_) return std::nullopt;
+    // The dialog opens in the output's folder with the output's own name filled in.
+    const QString asked = QFile::decodeName(lastAskedOutput.c_str());
+    const QString start = asked.isEmpty() ? QFile::decodeName(folder.c_str()) : asked;
     QString chosen;
     onMainThread([&] {
-        chosen = Dialogs().saveFileName(nullptr, QFile::decodeName(folder.c_str()),
-                                        QtFileFilter(QString::fromStdString(filter)), QString::fromStdString(defaultExt));
+        chosen = Dialogs().saveFileName(nullptr, start, QtFileFilter(QString::fromStdString(filter)),
+                                        QString::fromStdString(defaultExt));
     });
     if (chosen.isEmpty()) return std::nullopt;
     return QFile::encodeName(chosen).toStdString();
@@ -118,7 +156,7 @@ void GuiBatchHost::requestAttention() {
 
 void GuiBatchHost::openFolder(const std::string& folder) {
     const QUrl url = QUrl::fromLocalFile(QFile::decodeName(folder.c_str()));
-    QMetaObject::invokeMethod(&main_, [url] { Dialogs().openUrl(url); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&main_, [url] { OpenOrSay(nullptr, url); }, Qt::QueuedConnection);
 }
 
 }  // namespace quavrel

@@ -5,6 +5,8 @@
 // thread and is destroyed there after the batch thread has ended.
 #include <QObject>
 #include <QString>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/batch_host.h"
@@ -28,6 +30,8 @@ public:
     void showCurrentFile(const std::string& label) override;
     void addLog(const std::string& line) override;
     void rowProgress(int row, int filePercent) override;
+    // The row's tooltip names the SoundFonts the file played with, and what was noted.
+    void rowDetails(int row, const FileDetails& details) override;
     bool askOverwrite(const std::string& path) override;
     std::optional<std::string> askSaveAs(const std::string& filter, const std::string& defaultExt,
                                          const std::string& folder) override;
@@ -43,6 +47,11 @@ private:
     Tmainform& main_;
     TProgressForm& progress_;
     std::vector<quint64> rowIds_;
+    // Workers ask one at a time: a second question waits until the first is answered
+    // (and the save dialog after its No is closed), so questions never stack.
+    std::mutex questionMutex_;
+    // "Yes to All" (true) or "No to All" (false): the answer for the rest of this batch.
+    std::optional<bool> answerForAll_;
 };
 
 }  // namespace quavrel

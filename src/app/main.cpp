@@ -4,11 +4,14 @@
 #include <QStringList>
 
 #include "app/app_identity.h"
+#include "app/app_translations.h"
 #include "app/main_window.h"
+#include "app/single_instance.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     quavrel::SetApplicationIdentity();
+    quavrel::InstallTranslations(QLocale::system());
     // The main window decides when the program ends: an unattended run shows only the
     // progress window, whose closing must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -16,7 +19,23 @@ int main(int argc, char** argv) {
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();  // the program itself
 
-    quavrel::Tmainform window;
+    // One window per user and display: a later start hands its files to the running window
+    // and ends. An unattended run works on its own (its exit code reports its batch).
+    quavrel::SingleInstance instance;
+    const bool automated = !arguments.isEmpty() && arguments.first().compare(QStringLiteral("/AUTOMATE"), Qt::CaseInsensitive) == 0;
+    quavrel::Tmainform::Options options;
+    if (!automated) {
+        const QStringList paths = quavrel::AbsolutePaths(arguments);
+        if (instance.handOver(paths)) return 0;
+        if (!instance.listen()) {
+            // Another window took the name just now: hand over to it, or run beside it
+            // without saving over its settings.
+            if (instance.handOver(paths)) return 0;
+            options.saveChangedOnly = true;
+        }
+    }
+    quavrel::Tmainform window(options);
+    QObject::connect(&instance, &quavrel::SingleInstance::pathsReceived, &window, &quavrel::Tmainform::HandedOver);
     window.Run(arguments);
     return QApplication::exec();
 }

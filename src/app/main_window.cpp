@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,15 +20,19 @@
 #include <QScreen>
 #include <QThread>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/about_dialog.h"
 #include "app/app_icons.h"
 #include "app/app_state.h"
+#include "app/desktop_notification.h"
 #include "app/dialog_service.h"
+#include "app/engine_texts.h"
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
 #include "app/gui_batch_host.h"
@@ -40,10 +45,12 @@
 #include "app/update/update_dialogs.h"
 #include "app/progress_form.h"
 #include "app/scan_thread.h"
+#include "app/screen_fit.h"
 #include "app/task_progress_bar.h"
 #include "app/wait_form.h"
 #include "engine/audio_engine.h"
 #include "engine/batch.h"
+#include "engine/midi_reader.h"
 #include "engine/formats_written.h"
 #include "engine/output_paths.h"
 #include "app/settings/settings_form.h"
@@ -58,8 +65,6 @@ namespace {
 constexpr int DesignedWidth = 636;
 constexpr int DesignedHeight = 426;
 constexpr int MinimumListHeight = 46;
-constexpr int MinimumWidth = 420;
-constexpr int MinimumHeight = 290;
 
 }  // namespace
 
@@ -89,6 +94,9 @@ void Tmainform::FormCreate() {
     Automated = false;
     taskbar_ = options_.taskbarProgress ? std::make_unique<TWin7TaskProgressBar>(QStringLiteral("quavrel.desktop"))
                                         : std::make_unique<TWin7TaskProgressBar>(TWin7TaskProgressBar::Publisher{});
+    notes_ = new DesktopNotification(options_.desktopNotes, this);
+    connect(notes_, &DesktopNotification::openFolderRequested, this,
+            [](const QString& folder) { OpenOrSay(nullptr, QUrl::fromLocalFile(folder)); });
     ConversionRunning = false;
     setAcceptDrops(true);
     CancelRequested = false;
@@ -119,16 +127,24 @@ void Tmainform::FormCreate() {
     buildActions();
 
     resize(DesignedWidth, DesignedHeight + menuBar()->sizeHint().height());
-    setMinimumSize(MinimumWidth, MinimumHeight);
+    statusBar();  // made now, so that the minimum size counts it
+    fitMinimumSize();
     const QScreen* screen = QGuiApplication::primaryScreen();
     // A stored size never makes the window larger than the screen's free area.
     const QSize largest =
         screen ? screen->availableGeometry().size().expandedTo(minimumSize()) : QSize(1 << 14, 1 << 14);
-    if (config_.width != -1) resize(std::clamp(config_.width, MinimumWidth, largest.width()), height());
-    if (config_.height != -1) resize(width(), std::clamp(config_.height, MinimumHeight, largest.height()));
+    if (config_.width != -1) resize(std::clamp(config_.width, minimumWidth(), largest.width()), height());
+    if (config_.height != -1) resize(width(), std::clamp(config_.height, minimumHeight(), largest.height()));
     if (screen) {
+        // Centred, and no larger than the visible screen (a size stored at another scale
+        // or on a larger screen would put the menu out of reach).
         const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        const QSize frame = frameGeometry().size() - size();  // the window manager's border
+        QRect wanted(QPoint(), size() + frame);
+        wanted.moveCenter(area.center());
+        const QRect fitted = FitToScreen(wanted, area, minimumSize() + frame);
+        resize(fitted.size() - frame);
+        move(fitted.topLeft());
     }
     for (int c = 0; c < 4; ++c) VST->applyStoredWidth(c, config_.col[c]);
 
@@ -137,6 +153,8 @@ void Tmainform::FormCreate() {
     config_.codec = formatbox->currentIndex();
 
     settings_ = std::make_unique<Tsettingsform>(config_, catalogue_, VersionText, this);
+    // The Duration column shows a looped file as long as it will be rendered.
+    listModel()->setProbe([this](const QString& file) { return ProbeMidiFile(file, EndingFor(config_)); });
     connect(settings_.get(), &Tsettingsform::alsoWriteChanged, this, &Tmainform::refreshAlsoWrite);
     refreshAlsoWrite();
 
@@ -149,14 +167,14 @@ void Tmainform::FormCreate() {
         try {
             catalogue_.configwma(config_);
         } catch (const std::exception&) {
-            Dialogs().message(this, MsgIcon::Error, QStringLiteral("Error"),
-                              QString::fromLatin1(WMACatalogue::EnumerationErrorText));
+            Dialogs().message(this, MsgIcon::Error, tr("Error"), EngineText(WMACatalogue::EnumerationErrorText));
         }
     } else {
-        Dialogs().message(this, MsgIcon::Information, QStringLiteral("Information"),
-                          QString::fromLatin1(WMACatalogue::RuntimeMissingText));
+        Dialogs().message(this, MsgIcon::Information, tr("Information"), EngineText(WMACatalogue::RuntimeMissingText));
     }
     settings_->refreshWmaLists();
+    refreshSoundFontBar();
+    connect(settings_.get(), &QDialog::finished, this, &Tmainform::refreshSoundFontBar);
 
     PendingFolders.clear();
 }
@@ -167,6 +185,7 @@ void Tmainform::buildControls() {
     layout->setContentsMargins(6, 4, 6, 6);
     layout->setSpacing(4);
 
+    layout->addWidget(buildSoundFontBar(central));
     VST = new TFileListView(central);
     VST->setObjectName(QStringLiteral("VST"));
     // The list gives way first when the window is small: at the minimum size it still shows
@@ -193,7 +212,8 @@ void Tmainform::buildControls() {
     grid->setVerticalSpacing(3);
     formatbox = new QComboBox(central);
     formatbox->setObjectName(QStringLiteral("formatbox"));
-    for (const WriterClass* format : WriterClasses) formatbox->addItem(QString::fromLatin1(format->boxText));
+    for (const WriterClass* format : WriterClasses)
+        formatbox->addItem(QCoreApplication::translate("FormatEntries", format->boxText));
     // The box may be narrower than its longest entry at small window widths; it shows the
     // start of the entry then, and the full entries when it opens.
     formatbox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -212,23 +232,24 @@ void Tmainform::buildControls() {
         });
     }
     alsowrite->setMenu(alsoMenu);
-    Button3 = new QPushButton(QStringLiteral("Encoder options"), central);
+    Button3 = new QPushButton(tr("Encoder options"), central);
     Button3->setObjectName(QStringLiteral("Button3"));
     path = new QLineEdit(QStringLiteral("..."), central);
     path->setObjectName(QStringLiteral("path"));
-    path->setReadOnly(true);
-    selectpath = new QPushButton(QStringLiteral("Browse"), central);
+    // A typed folder is taken when the box is left or Enter is pressed (see pathEdited).
+    path->setToolTip(tr("Type a folder and press Enter, or choose one with Browse"));
+    selectpath = new QPushButton(tr("Browse"), central);
     selectpath->setObjectName(QStringLiteral("selectpath"));
-    openfolder = new QPushButton(QStringLiteral("Open Folder"), central);
+    openfolder = new QPushButton(tr("Open Folder"), central);
     openfolder->setObjectName(QStringLiteral("openfolder"));
-    keepfolders = new QCheckBox(QStringLiteral("Keep the original directory structure"), central);
+    keepfolders = new QCheckBox(tr("Keep the original directory structure"), central);
     keepfolders->setObjectName(QStringLiteral("keepfolders"));
-    samefolder = new QCheckBox(QStringLiteral("Convert files to the same folder as original file"), central);
+    samefolder = new QCheckBox(tr("Convert files to the same folder as original file"), central);
     samefolder->setObjectName(QStringLiteral("samefolder"));
 
-    auto* formatLabel = new QLabel(QStringLiteral("Output Format:"), central);
+    auto* formatLabel = new QLabel(tr("Output Format:"), central);
     formatLabel->setBuddy(formatbox);
-    auto* pathLabel = new QLabel(QStringLiteral("Output Folder:"), central);
+    auto* pathLabel = new QLabel(tr("Output Folder:"), central);
     pathLabel->setBuddy(path);
     grid->addWidget(formatLabel, 0, 0);
     // "Also: ..." beside the format box, above Browse; "Encoder options" above Open Folder.
@@ -250,6 +271,7 @@ void Tmainform::buildControls() {
     connect(formatbox, &QComboBox::currentIndexChanged, this, &Tmainform::formatboxChange);
     connect(Button3, &QPushButton::clicked, this, &Tmainform::Button3Click);
     connect(selectpath, &QPushButton::clicked, this, &Tmainform::selectpathClick);
+    connect(path, &QLineEdit::editingFinished, this, &Tmainform::pathEdited);
     connect(openfolder, &QPushButton::clicked, this, &Tmainform::openfolderClick);
     connect(keepfolders, &QCheckBox::clicked, this, &Tmainform::keepfoldersClick);
     connect(samefolder, &QCheckBox::clicked, this, &Tmainform::samefolderClick);
@@ -263,7 +285,7 @@ void Tmainform::buildActions() {
         return a;
     };
     // Toolbar: pictures and captions.
-    toolbar_ = addToolBar(QStringLiteral("Toolbar"));
+    toolbar_ = addToolBar(tr("Toolbar"));
     toolbar_->setObjectName(QStringLiteral("toolbar"));
     toolbar_->setMovable(false);
     toolbar_->setIconSize(QSize(32, 32));
@@ -275,50 +297,76 @@ void Tmainform::buildActions() {
         AppIcon picture;
         void (Tmainform::*command)();
     };
-    const Tool tools[] = {{"Add file(s)", "Add files", AppIcon::AddFiles, &Tmainform::AddFiles},
-                          {"Add Folder", "", AppIcon::AddFolder, &Tmainform::AddFolder1Click},
-                          {"Delete", "Delete files", AppIcon::Delete, &Tmainform::DeleteSelected},
-                          {"Clear", "Clear conversion list", AppIcon::Clear, &Tmainform::Clear},
+    const Tool tools[] = {{QT_TR_NOOP("Add file(s)"), QT_TR_NOOP("Add files"), AppIcon::AddFiles, &Tmainform::AddFiles},
+                          {QT_TR_NOOP("Add Folder"), "", AppIcon::AddFolder, &Tmainform::AddFolder1Click},
+                          {QT_TR_NOOP("Delete"), QT_TR_NOOP("Delete files"), AppIcon::Delete, &Tmainform::DeleteSelected},
+                          {QT_TR_NOOP("Clear"), QT_TR_NOOP("Clear conversion list"), AppIcon::Clear, &Tmainform::Clear},
                           {nullptr, nullptr, AppIcon::Help, nullptr},
-                          {"Convert", "Start conversion", AppIcon::Convert, &Tmainform::Convert},
+                          {QT_TR_NOOP("Convert"), QT_TR_NOOP("Start conversion"), AppIcon::Convert, &Tmainform::Convert},
                           {nullptr, nullptr, AppIcon::Help, nullptr},
-                          {"Settings", "Program settings", AppIcon::Settings, &Tmainform::settingsbuttonClick},
-                          {"Help", "Open help file", AppIcon::Help, &Tmainform::Contents1Click}};
+                          {QT_TR_NOOP("Settings"), QT_TR_NOOP("Program settings"), AppIcon::Settings, &Tmainform::settingsbuttonClick},
+                          {QT_TR_NOOP("Help"), QT_TR_NOOP("Open help file"), AppIcon::Help, &Tmainform::Contents1Click}};
     for (const Tool& t : tools) {
         if (!t.caption) {
             toolbar_->addSeparator();
             continue;
         }
-        QAction* a = action(QString::fromLatin1(t.caption), t.picture, {}, t.command);
-        a->setToolTip(*t.hint ? QString::fromLatin1(t.hint) : QString::fromLatin1(t.caption));
-        a->setObjectName(QStringLiteral("tool ") + QString::fromLatin1(t.caption));
+        QAction* a = action(tr(t.caption), t.picture, {}, t.command);
+        a->setToolTip(*t.hint ? tr(t.hint) : tr(t.caption));
+        a->setObjectName(QStringLiteral("tool ") + QString::fromLatin1(t.caption));  // the English caption: tests find it
         toolbar_->addAction(a);
     }
 
     // Main menu with the window-wide shortcuts.
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(action(QStringLiteral("Add Files..."), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+A")), &Tmainform::AddFiles));
-    file->addAction(action(QStringLiteral("Add Folder"), AppIcon::AddFolder, QKeySequence(QStringLiteral("Ctrl+F")), &Tmainform::AddFolder1Click));
-    file->addAction(action(QStringLiteral("Delete Selected"), AppIcon::Delete, QKeySequence(Qt::Key_Delete), &Tmainform::DeleteSelected));
-    file->addAction(action(QStringLiteral("Clear All"), AppIcon::Clear, {}, &Tmainform::Clear));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(action(tr("Add Files..."), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+A")), &Tmainform::AddFiles));
+    file->addAction(action(tr("Add Folder"), AppIcon::AddFolder, QKeySequence(QStringLiteral("Ctrl+F")), &Tmainform::AddFolder1Click));
+    file->addAction(action(tr("Delete Selected"), AppIcon::Delete, QKeySequence(Qt::Key_Delete), &Tmainform::DeleteSelected));
+    file->addAction(action(tr("Clear All"), AppIcon::Clear, {}, &Tmainform::Clear));
     file->addSeparator();
-    QAction* exit = action(QStringLiteral("Exit"), AppIcon::Delete, QKeySequence(QStringLiteral("Alt+F4")), &Tmainform::Exit1Click);
+    QAction* exit = action(tr("Exit"), AppIcon::Delete, QKeySequence(QStringLiteral("Alt+F4")), &Tmainform::Exit1Click);
     exit->setIcon(QIcon());
+    // The desktop's own keys beside the ones the window always had (Ctrl+Q for Quit).
+    exit->setShortcuts(QList<QKeySequence>{QKeySequence(QStringLiteral("Alt+F4"))} + QKeySequence::keyBindings(QKeySequence::Quit));
+    exit->setObjectName(QStringLiteral("Exit1"));
     file->addAction(exit);
-    QMenu* act = menuBar()->addMenu(QStringLiteral("&Action"));
-    act->addAction(action(QStringLiteral("Convert"), AppIcon::Convert, QKeySequence(Qt::Key_F5), &Tmainform::Convert));
+    QMenu* act = menuBar()->addMenu(tr("&Action"));
+    act->addAction(action(tr("Convert"), AppIcon::Convert, QKeySequence(Qt::Key_F5), &Tmainform::Convert));
     act->addSeparator();
-    act->addAction(action(QStringLiteral("Settings"), AppIcon::Settings, QKeySequence(QStringLiteral("Ctrl+S")), &Tmainform::settingsbuttonClick));
-    toolsMenu_ = menuBar()->addMenu(QStringLiteral("&Tools"));
+    QAction* settingsEntry =
+        action(tr("Settings"), AppIcon::Settings, QKeySequence(QStringLiteral("Ctrl+S")), &Tmainform::settingsbuttonClick);
+    settingsEntry->setShortcuts(QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+S"))} +
+                                QKeySequence::keyBindings(QKeySequence::Preferences));
+    act->addAction(settingsEntry);
+    act->addSeparator();
+    // Ctrl+A adds files, as it always did: selecting every row takes Ctrl+Shift+A.
+    QAction* selectAll = action(tr("Select All"), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+Shift+A")),
+                                &Tmainform::SelectAllRows);
+    selectAll->setIcon(QIcon());
+    selectAll->setObjectName(QStringLiteral("SelectAll"));
+    act->addAction(selectAll);
+    QAction* pause = action(tr("Play/Pause Preview"), AppIcon::Pause, QKeySequence(Qt::Key_MediaTogglePlayPause),
+                            &Tmainform::PausePreview);
+    pause->setShortcuts({QKeySequence(Qt::Key_MediaTogglePlayPause), QKeySequence(Qt::Key_MediaPlay),
+                         QKeySequence(Qt::Key_MediaPause)});
+    act->addAction(pause);
+    QAction* stopPreview = action(tr("Stop Preview"), AppIcon::Stop, QKeySequence(Qt::Key_MediaStop), &Tmainform::StopPreview);
+    act->addAction(stopPreview);
+    toolsMenu_ = menuBar()->addMenu(tr("&Tools"));
     toolsMenu_->setObjectName(QStringLiteral("Tools"));
     FillToolsMenu(*toolsMenu_, this);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->addAction(action(QStringLiteral("Contents"), AppIcon::Help, QKeySequence(Qt::Key_F1), &Tmainform::Contents1Click));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(action(tr("Contents"), AppIcon::Help, QKeySequence(Qt::Key_F1), &Tmainform::Contents1Click));
     help->addSeparator();
-    QAction* checkUpdates = action(QStringLiteral("Check for Updates..."), AppIcon::Help, {}, &Tmainform::CheckUpdates1Click);
+    QAction* checkUpdates = action(tr("Check for Updates..."), AppIcon::Help, {}, &Tmainform::CheckUpdates1Click);
     checkUpdates->setIcon(QIcon());
     checkUpdates->setObjectName(QStringLiteral("CheckUpdates1"));
     help->addAction(checkUpdates);
+    help->addSeparator();
+    QAction* about = action(tr("About Quavrel"), AppIcon::About, {}, &Tmainform::AboutClick);
+    about->setObjectName(QStringLiteral("About"));
+    about->setMenuRole(QAction::AboutRole);
+    help->addAction(about);
 
     // The list's context menu shows the same keys; they act through the main menu's entries.
     listMenu_ = new QMenu(this);
@@ -331,14 +379,39 @@ void Tmainform::buildActions() {
         connect(a, &QAction::triggered, this, [this, command] { (this->*command)(); });
         listMenu_->addAction(a);
     };
-    listEntry(QStringLiteral("Add File..."), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+A")), &Tmainform::AddFiles);
-    listEntry(QStringLiteral("Delete File..."), AppIcon::Delete, QKeySequence(Qt::Key_Delete), &Tmainform::DeleteSelected);
-    listEntry(QStringLiteral("Clear All"), AppIcon::Clear, {}, &Tmainform::Clear);
+    listEntry(tr("Add File..."), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+A")), &Tmainform::AddFiles);
+    listEntry(tr("Delete File..."), AppIcon::Delete, QKeySequence(Qt::Key_Delete), &Tmainform::DeleteSelected);
+    listEntry(tr("Clear All"), AppIcon::Clear, {}, &Tmainform::Clear);
+    listEntry(tr("Select All"), AppIcon::AddFiles, QKeySequence(QStringLiteral("Ctrl+Shift+A")), &Tmainform::SelectAllRows);
+    listMenu_->actions().constLast()->setIcon(QIcon());
     listMenu_->addSeparator();
-    listEntry(QStringLiteral("Convert"), AppIcon::Convert, QKeySequence(Qt::Key_F5), &Tmainform::Convert);
-    listEntry(QStringLiteral("Help"), AppIcon::Help, QKeySequence(Qt::Key_F1), &Tmainform::Contents1Click);
+    listEntry(tr("Convert"), AppIcon::Convert, QKeySequence(Qt::Key_F5), &Tmainform::Convert);
+    listEntry(tr("Help"), AppIcon::Help, QKeySequence(Qt::Key_F1), &Tmainform::Contents1Click);
     connect(VST, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { listMenu_->popup(VST->viewport()->mapToGlobal(at)); });
+    connect(VST->selectionModel(), &QItemSelectionModel::currentChanged, this, &Tmainform::showRowDetail);
+    VST->installEventFilter(this);
+}
+
+void Tmainform::SelectAllRows() {
+    VST->selectAll();
+    VST->setFocus();
+}
+
+void Tmainform::PausePreview() { preview_->PauseClick(); }
+
+void Tmainform::StopPreview() { preview_->StopBtnClick(); }
+
+bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == VST && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && preview_->reader() &&
+            preview_->reader()->Opened()) {
+            preview_->PauseClick();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 TFileListModel* Tmainform::listModel() const { return VST->listModel(); }
@@ -357,9 +430,9 @@ void Tmainform::refreshAlsoWrite() {
     for (std::size_t i = 1; i < formats.size(); ++i)
         names.append(QString::fromStdString(OutputExtensionOf(formats[i])).toUpper());
     // Short enough to stay whole at the window's smallest width; the tool tip says more.
-    const QString chosen = names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
-    alsowrite->setText(QStringLiteral("Also: ") + chosen);
-    alsowrite->setToolTip(QStringLiteral("Also write, from the same rendering of each file: ") + chosen);
+    const QString chosen = names.isEmpty() ? tr("none") : names.join(QStringLiteral(", "));
+    alsowrite->setText(tr("Also: ") + chosen);
+    alsowrite->setToolTip(tr("Also write, from the same rendering of each file: ") + chosen);
     // The main format is never offered as an extra: it is written anyway.
     const QList<QAction*> entries = alsowrite->menu()->actions();
     for (int f = 0; f < static_cast<int>(entries.size()); ++f) {
@@ -379,8 +452,8 @@ void Tmainform::Exit1Click() { close(); }
 
 bool Tmainform::FormCloseQuery() {
     if (!ConversionRunning) return true;
-    Dialogs().message(this, MsgIcon::None, QStringLiteral("Operation in progress"),
-                      QStringLiteral("Operation in progress. Please wait..."));
+    Dialogs().message(this, MsgIcon::None, tr("Operation in progress"),
+                      tr("Operation in progress. Please wait..."));
     return false;
 }
 
@@ -405,7 +478,9 @@ void Tmainform::FormClose() {
     config_.height = height();
     for (int c = 0; c < 4; ++c) config_.col[c] = VST->header()->sectionSize(c);
     if (settings_) settings_->hide();
-    SaveSettings(config_, settingsLoad_);
+    // An unattended run may end while a window of the same user is open: it leaves that
+    // window's settings alone, as a second window does.
+    SaveSettings(config_, settingsLoad_, options_.saveChangedOnly || Automated);
     settings_.reset();
     preview_->FreeReader();  // silenced before the engine goes
     FreeAudio();
@@ -431,12 +506,22 @@ QString Tmainform::helpFilePath() const {
     return QDir::cleanPath(folder + QStringLiteral("/../share/quavrel/quavrel.html"));
 }
 
+void Tmainform::AboutClick() {
+    if (!about_) about_ = new TAboutDialog(VersionText, this);
+    about_->show();
+    about_->raise();
+}
+
 void Tmainform::Contents1Click() { OpenHelpFile(helpFilePath()); }
 
 void Tmainform::OpenHelpFile(const QString& fileName) {
     const QString full = QFileInfo(fileName).absoluteFilePath();
-    if (!QFileInfo(full).isFile() || !Dialogs().openUrl(QUrl::fromLocalFile(full))) {
-        ShowStandardError(QStringLiteral("Unable to open help file %1").arg(full));
+    if (!QFileInfo(full).isFile()) {
+        ShowStandardError(tr("Unable to open help file %1").arg(full));
+    } else if (!Dialogs().openUrl(QUrl::fromLocalFile(full))) {
+        // The manual is there; nothing on this desktop shows HTML: say where it is.
+        ShowStandardError(tr("Unable to open help file %1").arg(full) + QStringLiteral("\n\n") +
+                          tr("The manual exists, but no web browser is set up to show it. Open it with any browser."));
     }
 }
 

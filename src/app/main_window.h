@@ -19,6 +19,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -29,6 +30,8 @@ class QToolButton;
 namespace quavrel {
 
 class CThread;
+class TAboutDialog;
+class DesktopNotification;
 class DialogUpdatePrompts;
 class EngineMessages;
 class GuiBatchHost;
@@ -50,10 +53,15 @@ struct MainWindowOptions {
     std::function<void(int)> exitApplication;
     // Taskbar progress on the session bus; tests keep it inert.
     bool taskbarProgress = true;
+    // The desktop note at the end of a batch; tests keep it off the bus.
+    bool desktopNotes = true;
     // Where the HTML manual is looked for; empty: beside the program (share/quavrel).
     QString helpFile;
     // Where the update check asks for the newest version; empty: the maker's site.
     QUrl updateQuery;
+    // Another window of this user may run beside this one: at exit only the settings this
+    // window changed are saved, the others stay as stored.
+    bool saveChangedOnly = false;
 };
 
 class Tmainform : public QMainWindow {
@@ -75,6 +83,11 @@ public:
     void AddFiles();
     void DeleteSelected();  // the "delete" command
     void Clear();
+    // Every row selected (Ctrl+Shift+A: Ctrl+A adds files).
+    void SelectAllRows();
+    // The preview from the keyboard: pause or resume, stop.
+    void PausePreview();
+    void StopPreview();
     bool addfile(const QString& path);
     void validatecheckbox();
     // Folder scan
@@ -93,12 +106,17 @@ public:
     void Button3Click();
     void settingsbuttonClick();
     void Contents1Click();
+    // Help > About: name, version, libraries and their licences, credits.
+    void AboutClick();
+    TAboutDialog* aboutDialog() const { return about_; }
     void Exit1Click();
     // Update check: the Help menu's "Check for Updates..." and the silent start-up check.
     void CheckUpdates1Click();
     void CheckUpdates(bool report);
     // Files and folders dropped from the file manager (or given like them).
     void WMDropFiles(const QStringList& paths);
+    // A later start of the program handed its files and folders to this window.
+    void HandedOver(const QStringList& paths);
 
     // State read by tests, the screenshots and the helpers.
     TConfig& config() { return config_; }
@@ -108,6 +126,7 @@ public:
     TProgressForm* progressForm() const { return ProgressForm; }
     TWaitForm* waitForm() const { return WaitForm; }
     TWin7TaskProgressBar* taskbar() const { return taskbar_.get(); }
+    DesktopNotification* notifications() const { return notes_; }
     WMACatalogue& catalogue() { return catalogue_; }
     QComboBox* formatBox() const { return formatbox; }
     QToolButton* alsoWriteButton() const { return alsowrite; }
@@ -116,6 +135,7 @@ public:
     QCheckBox* sameFolderBox() const { return samefolder; }
     QToolBar* toolBar() const { return toolbar_; }
     QHBoxLayout* previewRow() const { return previewRow_; }
+    QWidget* soundFontBar() const { return soundFontBar_; }
     TPreviewPlayer* previewPlayer() const { return preview_; }
     QMenu* toolsMenu() const { return toolsMenu_; }
     QMenu* listMenu() const { return listMenu_; }
@@ -126,6 +146,8 @@ public:
     bool batchRunning() const;
     const QString& versionText() const { return VersionText; }
     QString helpFilePath() const;
+    // Where an open or folder dialog starts: the remembered folder, else home.
+    QString dialogStart(const std::string& remembered) const;
 
     // Called on the main thread by the batch host for the row with `rowId`.
     // `error` says why a file failed; the row's status shows it as its tip.
@@ -141,6 +163,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Space in the list pauses or resumes a preview that is loaded (otherwise it ticks the row).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -170,12 +194,34 @@ private:
     void applySameFolderState();
     // Sets a box from the program; a change runs its click handler, as a click would.
     void setBoxAsClick(QCheckBox* box, bool checked);
+    // Rows of this batch: ticked ones say "Waiting" at the start; those the batch never
+    // reached say "Canceled" at the end and keep their tick.
+    void markWaitingRows();
+    void markRowsNotReached();
+    // The status bar tells why the current row's file failed.
+    void showRowDetail();
+    // Files offered to the list by one command (Add, a drop, a scan) and what became of
+    // them; said in the status bar when the command has ended, so nothing is skipped unseen.
+    void beginAddTally();
+    void reportAddTally();
+    // A missing folder: asks to create it and does. True when the folder exists now.
+    bool offerToCreateFolder(const QString& folder);
+    // The folder box was typed into.
+    void pathEdited();
+    // The bar over the list that says there is no usable SoundFont, with a button to pick one.
+    QWidget* buildSoundFontBar(QWidget* parent);
+    void refreshSoundFontBar();
+    // The minimum window size: 420 x 290, or what the controls shown need.
+    void fitMinimumSize();
+    // After a batch with failures, once the progress window has closed: which and why.
+    void showFailureSummary();
 
     Options options_;
     TConfig config_;
     SettingsLoad settingsLoad_;  // what the load could not take stays as stored
     WMACatalogue catalogue_;
     std::unique_ptr<TWin7TaskProgressBar> taskbar_;
+    DesktopNotification* notes_ = nullptr;
     QString VersionText;
     bool Automated = false;
     std::unique_ptr<InterruptNotifier> interrupts_;  // SIGINT/SIGTERM into the event loop
@@ -204,6 +250,9 @@ private:
     QCheckBox* keepfolders = nullptr;
     QCheckBox* samefolder = nullptr;
     QMenu* listMenu_ = nullptr;
+    QWidget* soundFontBar_ = nullptr;
+    TAboutDialog* about_ = nullptr;
+    QLabel* soundFontText_ = nullptr;
 
     std::unique_ptr<Tsettingsform> settings_;
     TWaitForm* WaitForm = nullptr;
@@ -212,6 +261,13 @@ private:
     // The running batch (it converts with its own copy of the settings, so the window stays
     // usable after a Cancel while the thread finishes its file), the host, the thread.
     std::string outputAtConvert_;
+    std::vector<quint64> batchRowIds_;  // the batch's rows, by their list ids
+    QStringList failures_;              // this batch's failed files with their reasons
+    struct AddTally {
+        int added = 0, listed = 0, unreadable = 0, notMidi = 0;
+    } tally_;
+    bool rowDetailShown_ = false;
+    bool summaryPending_ = false;
     std::unique_ptr<GuiBatchHost> batchHost_;
     std::unique_ptr<deco> batch_;
     std::unique_ptr<QThread> batchThread_;

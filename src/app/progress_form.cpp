@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "app/dialog_service.h"
 #include "app/elided_label.h"
 #include "app/task_progress_bar.h"
 
@@ -28,36 +29,53 @@ QProgressBar* MakeBar(QWidget* parent) {
     auto* bar = new QProgressBar(parent);
     bar->setRange(0, 100);
     bar->setValue(0);
-    bar->setTextVisible(false);
-    bar->setFixedHeight(17);
+    bar->setTextVisible(true);
+    bar->setFormat(QString());
+    bar->setMinimumHeight(17);
     return bar;
 }
 
 QString LongTimeNow() { return QLocale().toString(QTime::currentTime(), QLocale::LongFormat); }
 
+// Whole seconds as h:mm:ss, or m:ss under an hour.
+QString Clock(qint64 seconds) {
+    const qint64 h = seconds / 3600, m = seconds % 3600 / 60, s = seconds % 60;
+    const QString mmss = QStringLiteral("%1:%2").arg(m, h ? 2 : 1, 10, QChar(u'0')).arg(s, 2, 10, QChar(u'0'));
+    return h ? QStringLiteral("%1:").arg(h) + mmss : mmss;
+}
+
+// The bar shows its own percentage as text (its value may be one less, as the window
+// always showed it).
+void ShowPercent(QProgressBar* bar, int percent) {
+    bar->setFormat(QLocale().toString(std::clamp(percent, 0, 100)) + QLocale().percent());
+}
+
 }  // namespace
 
 TProgressForm::TProgressForm(TWin7TaskProgressBar* taskbar, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), taskbar_(taskbar) {
-    setWindowTitle(QStringLiteral("Progress..."));
+    setWindowTitle(tr("Progress..."));
     setModal(true);
 
     FileLabel = new TElidedLabel(this);
-    FileLabel->setFullText(QStringLiteral("Current File:"));
+    FileLabel->setFullText(tr("Current File:"));
     CurrentProgress = MakeBar(this);
-    OverallLabel = new QLabel(QStringLiteral("Overall Progress"), this);
+    OverallLabel = new QLabel(tr("Overall Progress"), this);
     OverallProgress = MakeBar(this);
+    FiguresLabel = new QLabel(this);
+    FiguresLabel->setObjectName(QStringLiteral("figures"));
     workersBox_ = new QWidget(this);
     auto* workersColumn = new QVBoxLayout(workersBox_);
     workersColumn->setContentsMargins(0, 0, 0, 0);
     workersBox_->hide();
-    LogLabel = new QLabel(QStringLiteral("Conversion Log"), this);
+    LogLabel = new QLabel(tr("Conversion Log"), this);
     LogMemo = new QPlainTextEdit(this);
     LogMemo->setReadOnly(true);
-    LogMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long paths wrap inside the window instead of running past its edge.
+    LogMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MinButton = new QPushButton(QStringLiteral("Minimize"), this);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    MinButton = new QPushButton(tr("Minimize"), this);
+    CancelButton = new QPushButton(tr("Cancel"), this);
     MinButton->setMinimumWidth(75);
     CancelButton->setMinimumWidth(75);
     MinButton->setAutoDefault(false);
@@ -72,6 +90,7 @@ TProgressForm::TProgressForm(TWin7TaskProgressBar* taskbar, QWidget* parent)
     layout->addSpacing(2);
     layout->addWidget(OverallLabel);
     layout->addWidget(OverallProgress);
+    layout->addWidget(FiguresLabel);
     layout->addSpacing(2);
     layout->addWidget(LogLabel);
     layout->addWidget(LogMemo, 1);
@@ -81,15 +100,27 @@ TProgressForm::TProgressForm(TWin7TaskProgressBar* taskbar, QWidget* parent)
     buttons->addWidget(CancelButton);
     layout->addLayout(buttons);
 
-    resize(435, 234);
+    setSizeGripEnabled(true);  // the log may be made larger
+    resize(435, 234 + FiguresLabel->sizeHint().height() + layout->spacing());
     singleWorkerSize_ = size();
     CancelButton->setFocus();
 
     connect(CancelButton, &QPushButton::clicked, this, &TProgressForm::CancelButtonClick);
     connect(MinButton, &QPushButton::clicked, this, &TProgressForm::MinButtonClick);
+    figuresTimer_.setInterval(1000);
+    connect(&figuresTimer_, &QTimer::timeout, this, &TProgressForm::updateFigures);
 }
 
-void TProgressForm::BatchStarted(const QWidget* mainWindow, int workers) {
+void TProgressForm::BatchStarted(const QWidget* mainWindow, int workers, int files, double audioSeconds) {
+    running_ = true;
+    files_ = files;
+    filesStarted_ = 0;
+    audioSeconds_ = audioSeconds;
+    overallPercent_ = 0;
+    clock_.start();
+    figuresTimer_.start();
+    CurrentProgress->setFormat(QString());
+    OverallProgress->setFormat(QString());
     slots_.clear();
     workerRows_.reset();
     const bool single = workers <= 1;
@@ -123,12 +154,32 @@ void TProgressForm::BatchStarted(const QWidget* mainWindow, int workers) {
         const QSize own = frameGeometry().size();
         move(main.left() + (main.width() - own.width()) / 2, main.top() + (main.height() - own.height()) / 2);
     }
-    OverallLabel->setText(QStringLiteral("Overall Progress 0%"));
-    FileLabel->setFullText(QStringLiteral("Current File:"));
+    OverallLabel->setText(tr("Overall Progress 0%"));
+    FileLabel->setFullText(tr("Current File:"));
     LogMemo->clear();
-    addLog(QStringLiteral("Conversion started at: ") + LongTimeNow());
-    CancelButton->setText(QStringLiteral("Cancel"));
+    addLog(tr("Conversion started at: ") + LongTimeNow());
+    CancelButton->setText(tr("Cancel"));
     CancelButton->setFocus();
+    updateFigures();
+}
+
+void TProgressForm::updateFigures() {
+    QStringList parts;
+    const QLocale locale;
+    if (files_ > 0)
+        parts << tr("File %1 of %2").arg(locale.toString(std::clamp(filesStarted_, 0, files_)), locale.toString(files_));
+    const qint64 elapsedMs = clock_.isValid() ? clock_.elapsed() : 0;
+    parts << tr("elapsed %1").arg(Clock(elapsedMs / 1000));
+    if (running_ && overallPercent_ > 0 && overallPercent_ < 100) {
+        const qint64 remaining = elapsedMs * (100 - overallPercent_) / overallPercent_ / 1000;
+        parts << tr("about %1 left").arg(Clock(remaining));
+    }
+    // Speed: seconds of music rendered per second of work.
+    if (audioSeconds_ > 0 && elapsedMs >= 1000 && overallPercent_ > 0) {
+        const double speed = audioSeconds_ * overallPercent_ / 100.0 / (static_cast<double>(elapsedMs) / 1000.0);
+        parts << tr("%1x realtime").arg(locale.toString(speed, 'f', 1));
+    }
+    FiguresLabel->setText(parts.join(QStringLiteral("  \u00b7  ")));
 }
 
 void TProgressForm::convProgress(int filePercent, int overallPercent) {
@@ -138,7 +189,10 @@ void TProgressForm::convProgress(int filePercent, int overallPercent) {
     CurrentProgress->setValue(std::clamp(filePercent - 1, 0, 100));
     OverallProgress->setValue(std::clamp(overallPercent, 0, 100));
     OverallProgress->setValue(std::clamp(overallPercent - 1, 0, 100));
-    OverallLabel->setText(QStringLiteral("Overall Progress (") + QString::number(overallPercent) + QStringLiteral("%)"));
+    OverallLabel->setText(tr("Overall Progress (%1%)").arg(QLocale().toString(overallPercent)));
+    if (overallPercent > 0) overallPercent_ = overallPercent;  // the end's (0, 0) does not undo it
+    ShowPercent(CurrentProgress, filePercent);
+    ShowPercent(OverallProgress, overallPercent_);
     if (taskbar_) {
         taskbar_->SetVisible(overallPercent > 0 && overallPercent < 100);
         if (taskbar_->visible()) taskbar_->SetPosition(overallPercent);
@@ -146,11 +200,23 @@ void TProgressForm::convProgress(int filePercent, int overallPercent) {
 }
 
 void TProgressForm::BatchFinished(int checkedCount, int failedCount) {
-    CancelButton->setText(QStringLiteral("Ok"));
-    addLog(QStringLiteral("Conversion finished at: ") + LongTimeNow());
-    addLog(QStringLiteral("Processed ") + QString::number(checkedCount) + QStringLiteral(" file(s)."));
-    addLog(QStringLiteral("Failed to convert ") + QString::number(failedCount) + QStringLiteral(" file(s)."));
-    OverallLabel->setText(QStringLiteral("Overall Progress (100%)"));
+    running_ = false;
+    figuresTimer_.stop();
+    // A batch that ran to its end shows full bars (a cancelled one keeps where it stopped).
+    if (!CancelRequested) {
+        overallPercent_ = 100;
+        filesStarted_ = files_;
+        CurrentProgress->setValue(100);
+        OverallProgress->setValue(100);
+        ShowPercent(CurrentProgress, 100);
+        ShowPercent(OverallProgress, 100);
+    }
+    updateFigures();
+    CancelButton->setText(tr("Ok"));
+    addLog(tr("Conversion finished at: ") + LongTimeNow());
+    addLog(tr("Processed %1 file(s).").arg(QLocale().toString(checkedCount)));
+    addLog(tr("Failed to convert %1 file(s).").arg(QLocale().toString(failedCount)));
+    OverallLabel->setText(tr("Overall Progress (100%)"));
 }
 
 void TProgressForm::setFileLabel(const QString& text) { FileLabel->setFullText(text); }
@@ -162,6 +228,8 @@ TProgressForm::WorkerSlot* TProgressForm::slotOf(int row) {
 }
 
 void TProgressForm::fileStarted(int row, const QString& label) {
+    ++filesStarted_;
+    updateFigures();
     WorkerSlot* slot = slotOf(row);
     if (!slot) slot = slotOf(-1);
     if (!slot) return;  // one worker (the file label shows it), or no free row
@@ -169,10 +237,14 @@ void TProgressForm::fileStarted(int row, const QString& label) {
     slot->name->setFullText(label.mid(label.lastIndexOf(u'/') + 1));
     slot->name->setToolTip(label);
     slot->bar->setValue(0);
+    ShowPercent(slot->bar, 0);
 }
 
 void TProgressForm::fileProgress(int row, int percent) {
-    if (WorkerSlot* slot = slotOf(row)) slot->bar->setValue(std::clamp(percent - 1, 0, 100));
+    if (WorkerSlot* slot = slotOf(row)) {
+        slot->bar->setValue(std::clamp(percent - 1, 0, 100));
+        ShowPercent(slot->bar, percent);
+    }
 }
 
 void TProgressForm::fileEnded(int row) {
@@ -180,6 +252,7 @@ void TProgressForm::fileEnded(int row) {
     if (!slot) return;
     slot->row = -1;
     slot->bar->setValue(0);
+    slot->bar->setFormat(QString());
 }
 
 QString TProgressForm::workerText(int slot) const { return slots_.at(static_cast<std::size_t>(slot)).name->fullText(); }
@@ -196,6 +269,14 @@ void TProgressForm::addLog(const QString& line) {
 }
 
 void TProgressForm::CancelButtonClick() {
+    // Stopping a running batch is asked first: a slip of the hand (or Escape) must not
+    // throw away a long run. After the batch the same button reads "Ok" and just closes.
+    if (running_ && !CancelRequested &&
+        Dialogs().message(this, MsgIcon::Question, tr("Progress..."),
+                          tr("Cancel the conversion?\nThe file in progress is stopped and its partial output "
+                             "removed; files already converted stay."),
+                          MsgButtons::YesNo) != MsgResult::Yes)
+        return;
     RequestCancel();
     done(QDialog::Rejected);
 }
@@ -225,5 +306,6 @@ QString TProgressForm::overallText() const { return OverallLabel->text(); }
 QString TProgressForm::fileText() const { return FileLabel->fullText(); }
 QString TProgressForm::logText() const { return LogMemo->toPlainText(); }
 QString TProgressForm::cancelCaption() const { return CancelButton->text(); }
+QString TProgressForm::figuresText() const { return FiguresLabel->text(); }
 
 }  // namespace quavrel

@@ -5,7 +5,9 @@
 // name and bar) stands in for the current file and its bar. The batch threads post their
 // progress here (convProgress, fileProgress); everything runs on the main thread.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMutex>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -29,7 +31,9 @@ public:
     // Resets the window for a batch of `workers` files at once and centres it over
     // `mainWindow`. One worker shows the current file's path above its bar; more show a
     // row per worker.
-    void BatchStarted(const QWidget* mainWindow, int workers = 1);
+    // `files` and `audioSeconds` (the ticked rows and their total length) feed the line of
+    // figures under the overall bar: file n of m, elapsed and remaining time, speed.
+    void BatchStarted(const QWidget* mainWindow, int workers = 1, int files = 0, double audioSeconds = 0);
     // The file of batch row `row` started (`label`: "Current File: " and its path), moved
     // on (percent) or ended; rows take the first free worker row and leave it at the end.
     void fileStarted(int row, const QString& label);
@@ -48,6 +52,9 @@ public:
     QString fileText() const;
     QString logText() const;
     QString cancelCaption() const;
+    QString figuresText() const;
+    // True from BatchStarted to BatchFinished: Cancel then asks before it stops the batch.
+    bool batchRunning() const { return running_; }
     // The worker rows (0 with one worker): their file names and bar values.
     int workerRows() const { return static_cast<int>(slots_.size()); }
     QString workerText(int slot) const;
@@ -71,6 +78,8 @@ private:
         int row = -1;  // the batch row it shows; -1 when free
     };
     WorkerSlot* slotOf(int row);
+    // File n of m, elapsed, remaining, speed: refreshed every second and on each file.
+    void updateFigures();
 
     TWin7TaskProgressBar* taskbar_;
     QWidget* workersBox_;                  // holds the current batch's worker rows
@@ -78,6 +87,14 @@ private:
     std::vector<WorkerSlot> slots_;
     QSize singleWorkerSize_;
     QMutex lock_;  // held while one progress message is handled
+    bool running_ = false;
+    int files_ = 0;         // ticked rows of this batch
+    int filesStarted_ = 0;  // files begun so far
+    double audioSeconds_ = 0;
+    int overallPercent_ = 0;
+    QElapsedTimer clock_;
+    QTimer figuresTimer_;
+    QLabel* FiguresLabel;
     TElidedLabel* FileLabel;
     QProgressBar* CurrentProgress;
     QLabel* OverallLabel;

@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/dialog_service.h"
+#include "app/engine_texts.h"
 #include "app/main_window.h"
 #include "engine/folder_scan.h"
 #include "writers/message_sink.h"
@@ -20,7 +21,7 @@ public:
     explicit ScanMessages(Tmainform& main) : main_(main) {}
     void showMessage(const std::string& caption, const std::string& text) override {
         Tmainform* main = &main_;
-        const QString c = QString::fromStdString(caption), t = QFile::decodeName(text.c_str());
+        const QString c = EngineText(caption), t = EngineLogLine(QFile::decodeName(text.c_str()));
         QMetaObject::invokeMethod(main, [main, c, t] { Dialogs().message(main, MsgIcon::Error, c, t); },
                                   Qt::BlockingQueuedConnection);
     }
@@ -39,7 +40,8 @@ void CThread::run() {
     for (const QString& f : folders_) folders.push_back(QFile::encodeName(f).toStdString());
     ScanMessages messages(main_);
     ScanPendingFolders(folders, recurse_, ScanCancelRequested,
-                       [this](const std::string& found) { AddScannedFile(QFile::decodeName(found.c_str())); }, &messages);
+                       [this](const std::string& found) { AddScannedFile(QFile::decodeName(found.c_str())); }, &messages,
+                       &notMidi_);
 }
 
 void CThread::AddScannedFile(const QString& path) {

@@ -4,6 +4,7 @@
 // the file is added to the list. Polls ScanCancelRequested before each entry.
 #include <QStringList>
 #include <QThread>
+#include <atomic>
 
 namespace quavrel {
 
@@ -13,6 +14,8 @@ class CThread : public QThread {
     Q_OBJECT
 public:
     CThread(QStringList folders, bool recurse, Tmainform& mainWindow);
+    // Files passed over because their extension is not a MIDI one; read after the end.
+    int notMidiFiles() const { return notMidi_.load(); }
 
 protected:
     void run() override;
@@ -23,6 +26,7 @@ private:
     const QStringList folders_;  // read only here; the main window empties its list after the scan
     const bool recurse_;
     Tmainform& main_;
+    std::atomic<int> notMidi_{0};
 };
 
 }  // namespace quavrel

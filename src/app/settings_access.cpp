@@ -25,9 +25,10 @@ void LoadSettings(TConfig& cfg, SettingsLoad& load) {
     }
 }
 
-void SaveSettings(const TConfig& cfg, const SettingsLoad& load) {
+void SaveSettings(const TConfig& cfg, const SettingsLoad& load, bool changedOnly) {
     try {
-        SaveConfig(cfg, UnloadedValues{load.asLoaded, load.unloaded});
+        // Every value named here is left as stored when it is unchanged since the load.
+        SaveConfig(cfg, UnloadedValues{load.asLoaded, changedOnly ? StoredValueNames() : load.unloaded});
     } catch (const std::exception&) {
     }
 }

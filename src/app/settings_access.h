@@ -22,7 +22,9 @@ struct SettingsLoad {
 void LoadSettings(TConfig& cfg, SettingsLoad& load);
 // SaveConfig, leaving the values `load` could not take as stored unless they changed; a
 // store that cannot be written loses the settings silently.
-void SaveSettings(const TConfig& cfg, const SettingsLoad& load);
+// `changedOnly`: only the values that differ from the load are written, so a second window
+// leaves what another window saved meanwhile.
+void SaveSettings(const TConfig& cfg, const SettingsLoad& load, bool changedOnly = false);
 // The running program's folder, with a trailing "/".
 std::string RunningProgramFolder();
 

@@ -11,7 +11,7 @@
 namespace quavrel {
 
 TWaitForm::TWaitForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setWindowTitle(QStringLiteral("Scanning the folder..."));
+    setWindowTitle(tr("Scanning the folder..."));
     setModal(true);
 
     ProgressBar1 = new QProgressBar(this);
@@ -21,7 +21,7 @@ TWaitForm::TWaitForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customi
     auto* panel = new QFrame(this);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Raised);
-    Button1 = new QPushButton(QStringLiteral("Cancel"), panel);
+    Button1 = new QPushButton(tr("Cancel"), panel);
     Button1->setDefault(true);
     auto* panelLayout = new QHBoxLayout(panel);
     panelLayout->setContentsMargins(6, 6, 6, 6);

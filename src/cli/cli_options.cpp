@@ -259,6 +259,20 @@ const std::vector<OptionSpec>& Table() {
         {"Rendering", "max-tail", 0, "SECONDS",
          "longest natural ring-out, 0.." + std::to_string(MaxTailLimitSeconds) + " (setting `maxtail`, default 10)",
          RangeSetting(0, MaxTailLimitSeconds, &TConfig::maxtail)},
+        {"Rendering", "loops", 0, "N",
+         "play the loop a game file marks N times, then fade out; 1 writes the file as it is, with its loop "
+         "points in the tags (1.." + std::to_string(MaxLoopPasses) + ", setting `loops`, default 1)",
+         RangeSetting(1, MaxLoopPasses, &TConfig::loops)},
+        {"Rendering", "loop-fade", 0, "SECONDS",
+         "fade-out after the last pass of a loop, 0.." + std::to_string(MaxLoopFadeSeconds) +
+             " (setting `loopfade`, default 10)",
+         RangeSetting(0, MaxLoopFadeSeconds, &TConfig::loopfade)},
+        {"Rendering", "local-fonts", 0, nullptr,
+         "stack a SoundFont named after the file (song.sf2 beside song.mid) or its folder (Album/Album.sf2) "
+         "over the chosen one (setting `localfonts`, the default)",
+         FlagSetting(&TConfig::localfonts, true)},
+        {"Rendering", "no-local-fonts", 0, nullptr, "render every file with the chosen SoundFont alone",
+         FlagSetting(&TConfig::localfonts, false)},
         {"Rendering", "normalize", 0, "LUFS",
          "bring each output's integrated loudness (EBU R128) to LUFS, for example -14, -16 or -23, with true "
          "peaks at or below -1 dBTP (settings `normalize`, `normalizelufs`)",

@@ -74,6 +74,11 @@ void ConsoleHost::rowReason(int row, const std::string& reason) {
     rows_.at(static_cast<std::size_t>(row)).reason = reason;
 }
 
+void ConsoleHost::rowDetails(int row, const FileDetails& details) {
+    std::lock_guard lock(mutex_);
+    rows_.at(static_cast<std::size_t>(row)).details = details;
+}
+
 void ConsoleHost::outputResult(int row, const std::string& outputPath, const std::string& status,
                                const std::string& error) {
     std::lock_guard lock(mutex_);
@@ -101,6 +106,11 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
     result.warning = r.warning;
     result.manifest = r.manifest;
     result.reason = r.reason;
+    if (r.details) {
+        result.lengthSeconds = r.details->lengthSeconds;
+        result.soundFonts = r.details->soundFonts;
+        result.notes = r.details->notes;
+    }
     result.countedAs = status;
     if (status == StatusDone) ++done_;
     else if (status == StatusUpToDate) ++upToDate_;
@@ -119,6 +129,9 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
         output.warning = result.warning;
         output.manifest = result.manifest;
         output.reason = result.reason;
+        output.lengthSeconds = result.lengthSeconds;
+        output.soundFonts = result.soundFonts;
+        output.notes = result.notes;
         if (report_) report_->write(output);
         // The report has the output in its own field; the line names it with the reason.
         if (output.status != StatusDone && output.status != StatusUpToDate)

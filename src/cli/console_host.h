@@ -36,6 +36,7 @@ public:
     void rowWarning(int row, const std::string& text) override;
     void rowManifest(int row, const std::string& manifestPath) override;
     void rowReason(int row, const std::string& reason) override;
+    void rowDetails(int row, const FileDetails& details) override;
     // Several formats at once: each output gets its own line and report entry.
     void outputResult(int row, const std::string& outputPath, const std::string& status,
                       const std::string& error) override;
@@ -59,6 +60,7 @@ private:
         std::string warning;
         std::string manifest;
         std::string reason;
+        std::optional<FileDetails> details;
         std::vector<FileResult> outputs;  // one per format when several are written
     };
     void finish(int row, const std::string& status, const std::string& error);

@@ -1,6 +1,8 @@
 #pragma once
 // The outcome of one file as the converter reports it.
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quavrel::cli {
 
@@ -16,6 +18,11 @@ struct FileResult {
     // on the other lines of a file that writes several outputs. Not reported.
     std::string countedAs;
     std::string reason;  // why an incremental run (--update) converted it again
+    // Of a rendered file: its length as rendered (a looped file's looped length), the
+    // SoundFonts it played with, and its notes (its loop, missing presets).
+    std::optional<double> lengthSeconds;
+    std::vector<std::string> soundFonts;
+    std::vector<std::string> notes;
 };
 
 }  // namespace quavrel::cli

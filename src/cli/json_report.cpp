@@ -57,6 +57,20 @@ std::string JsonLine(const FileResult& r) {
     if (!r.warning.empty()) line += ",\"warning\":" + JsonString(r.warning);
     if (!r.manifest.empty()) line += ",\"manifest\":" + JsonString(r.manifest);
     if (!r.reason.empty()) line += ",\"reason\":" + JsonString(r.reason);
+    if (r.lengthSeconds) {
+        const long long lengthMs = std::llround(*r.lengthSeconds * 1000.0);
+        char length[32];
+        std::snprintf(length, sizeof length, "%lld.%03lld", lengthMs / 1000, lengthMs % 1000);
+        line += std::string(",\"length\":") + length;
+    }
+    const auto list = [&](const char* key, const std::vector<std::string>& values) {
+        if (values.empty()) return;
+        line += std::string(",\"") + key + "\":[";
+        for (std::size_t i = 0; i < values.size(); ++i) line += (i ? "," : "") + JsonString(values[i]);
+        line += "]";
+    };
+    list("soundfonts", r.soundFonts);
+    list("notes", r.notes);
     // A name that is not UTF-8 shows U+FFFD above; its real bytes follow in base64.
     if (!IsValidUtf8(r.source)) line += ",\"source_bytes\":\"" + Base64(r.source) + "\"";
     if (!IsValidUtf8(r.output)) line += ",\"output_bytes\":\"" + Base64(r.output) + "\"";

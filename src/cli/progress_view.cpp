@@ -191,6 +191,8 @@ std::string ResultLine(const FileResult& r) {
     if (r.status == StatusUpToDate) line += " -> " + TerminalText(r.output);
     if (!r.error.empty()) line += ": " + TerminalText(r.error);
     if (!r.warning.empty()) line += ": warning: " + TerminalText(r.warning);
+    // What the rendering noted (its loop, presets the fonts lack), on the same line.
+    for (std::size_t i = 0; i < r.notes.size(); ++i) line += (i == 0 ? ": note: " : "; ") + TerminalText(r.notes[i]);
     return line;
 }
 

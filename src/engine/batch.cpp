@@ -275,6 +275,7 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
     failedCount_ += worker.job.failedCount - failedBefore;
     if (!worker.job.warning.empty()) Warn(row, worker.job.warning);
     if (!worker.job.manifest.empty()) host_.rowManifest(row, worker.job.manifest);
+    ReportDetails(row, worker.job.details);
     std::string status = worker.job.status, error = worker.job.error;
     if (formats_.size() > 1) ReportOutputs(row, worker.job, outputPath, kept, status, error);
     host_.rowOutput(row, worker.job.outputFile.empty() ? outputPath : worker.job.outputFile);
@@ -319,9 +320,15 @@ void deco::ReportOutputs(int row, const RenderJob& job, const std::string& mainP
         }
     };
     report(job.outputFile.empty() ? mainPath : job.outputFile, job.status, job.error);
+    bool allFailedAlike = job.status == StatusFailed;
     for (const auto* list : {&job.extras, &kept})
-        for (const ExtraOutput& extra : *list)
+        for (const ExtraOutput& extra : *list) {
             report(extra.outputFile.empty() ? extra.outputPath : extra.outputFile, extra.status, extra.error);
+            allFailedAlike = allFailedAlike && extra.status == StatusFailed && extra.error == job.error;
+        }
+    // Every output failed for one cause: the source itself (vanished, unreadable, broken).
+    // The cause then belongs to the source, which the log line names, not to an output.
+    if (allFailedAlike) error = job.error;
     if (status != StatusFailed && anyDone) status = StatusDone;
 }
 
@@ -382,6 +389,16 @@ void deco::AssignOutputs() {
 
 void deco::WarnNumbered(int row, const std::string& natural, const std::string& numbered) {
     Warn(row, "another file of this batch has the output name " + natural + ": written as " + numbered);
+}
+
+void deco::ReportDetails(int row, const FileDetails& details) {
+    if (details.soundFonts.empty()) return;  // not rendered (it did not open)
+    const std::string& path = rows_[static_cast<std::size_t>(row)].path;
+    std::string fonts;
+    for (const std::string& font : details.soundFonts) fonts += (fonts.empty() ? "" : ", ") + font;
+    if (details.soundFonts.size() > 1) host_.addLog("SoundFonts for " + path + ": " + fonts);
+    for (const std::string& note : details.notes) host_.addLog("Note for " + path + ": " + note);
+    host_.rowDetails(row, details);
 }
 
 void deco::Warn(int row, const std::string& text) {

@@ -109,6 +109,8 @@ private:
     void ReportOutputs(int row, const RenderJob& job, const std::string& mainPath, const std::vector<ExtraOutput>& kept,
                        std::string& status, std::string& error);
     void Warn(int row, const std::string& text);
+    // The log lines and the host call for what the rendering of `row` used and found.
+    void ReportDetails(int row, const FileDetails& details);
     // An output of `row` got a numbered name because an earlier row has `natural`.
     void WarnNumbered(int row, const std::string& natural, const std::string& numbered);
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/render_file.h"
 #include "writers/message_sink.h"
 
 namespace quavrel {
@@ -60,6 +61,9 @@ public:
     // damaged file played as far as it goes, a numbered output name); told before its
     // final status, possibly several times.
     virtual void rowWarning(int row, const std::string& text) { (void)row; (void)text; }
+    // What the rendering of `row` used and found (SoundFonts, loop, missing presets) and
+    // how long it came out; told once, before its final status, when it was rendered.
+    virtual void rowDetails(int row, const FileDetails& details) { (void)row; (void)details; }
     // Where the file of `row` went (or would have gone); told before its final status.
     virtual void rowOutput(int row, const std::string& outputPath) { (void)row; (void)outputPath; }
     // The manifest of the row's stems (written now or found up to date). Worker thread.

@@ -30,8 +30,9 @@ bool IdOf(const std::string& path, FolderId& id) {
 
 class Scanner {
 public:
-    Scanner(bool recurse, const std::atomic<bool>& cancel, const AddScannedFile& addFile, MessageSink* errors)
-        : recurse_(recurse), cancel_(cancel), addFile_(addFile), errors_(errors) {}
+    Scanner(bool recurse, const std::atomic<bool>& cancel, const AddScannedFile& addFile, MessageSink* errors,
+            std::atomic<int>* notMidi)
+        : recurse_(recurse), cancel_(cancel), addFile_(addFile), errors_(errors), notMidi_(notMidi) {}
 
     void scan(std::string folder) {
         if (cancel_.load()) return;
@@ -42,7 +43,10 @@ public:
         for (const Entry& entry : entriesOf(folder)) {
             if (cancel_.load()) return;
             if (!entry.isFolder) {
-                if (IsMidiFile(entry.name)) add(folder + entry.name);
+                if (IsMidiFile(entry.name))
+                    add(folder + entry.name);
+                else if (notMidi_)
+                    ++*notMidi_;
             } else if (recurse_) {
                 scan(folder + entry.name);
             }
@@ -82,20 +86,21 @@ private:
     const std::atomic<bool>& cancel_;
     const AddScannedFile& addFile_;
     MessageSink* errors_;
+    std::atomic<int>* notMidi_;
     std::set<FolderId> entered_;
 };
 
 }  // namespace
 
 void ScanFolder(const std::string& folder, bool recurse, const std::atomic<bool>& cancel,
-                const AddScannedFile& addFile, MessageSink* errors) {
-    Scanner(recurse, cancel, addFile, errors).scan(folder);
+                const AddScannedFile& addFile, MessageSink* errors, std::atomic<int>* notMidi) {
+    Scanner(recurse, cancel, addFile, errors, notMidi).scan(folder);
 }
 
 void ScanPendingFolders(const std::vector<std::string>& pendingFolders, bool recurse, const std::atomic<bool>& cancel,
-                        const AddScannedFile& addFile, MessageSink* errors) {
+                        const AddScannedFile& addFile, MessageSink* errors, std::atomic<int>* notMidi) {
     try {
-        for (const auto& folder : pendingFolders) ScanFolder(folder, recurse, cancel, addFile, errors);
+        for (const auto& folder : pendingFolders) ScanFolder(folder, recurse, cancel, addFile, errors, notMidi);
     } catch (const std::exception& e) {
         if (errors) errors->showMessage("Error", e.what());
     }

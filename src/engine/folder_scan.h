@@ -23,12 +23,13 @@ using AddScannedFile = std::function<void(const std::string& path)>;
 // stops every level. A folder already entered in this call is not entered again, so links
 // back into the tree end instead of recursing forever. A folder that is missing or cannot
 // be read yields nothing.
+// `notMidi`, when given, counts the files passed over for their extension.
 void ScanFolder(const std::string& folder, bool recurse, const std::atomic<bool>& cancel,
-                const AddScannedFile& addFile, MessageSink* errors);
+                const AddScannedFile& addFile, MessageSink* errors, std::atomic<int>* notMidi = nullptr);
 
 // The scan thread's body: every pending folder in order. An error that escapes a folder's
 // scan is shown (caption "Error") and ends the scan.
 void ScanPendingFolders(const std::vector<std::string>& pendingFolders, bool recurse, const std::atomic<bool>& cancel,
-                        const AddScannedFile& addFile, MessageSink* errors);
+                        const AddScannedFile& addFile, MessageSink* errors, std::atomic<int>* notMidi = nullptr);
 
 }  // namespace quavrel

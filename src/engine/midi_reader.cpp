@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <filesystem>
 
 #include "engine/audio_engine.h"
+#include "engine/loops/looped_song.h"
 #include "engine/playback_stream.h"
 #include "platform/synth/audio_error.h"
 #include "platform/synth/channel_routing.h"
@@ -51,19 +53,71 @@ TMIDIReader::TMIDIReader(const std::string& path, int sampleRate, bool effects, 
     channels_ = Channels;
     bits_ = DefaultOutputBits;
     sampleRate_ = sampleRate;
-    length_ = chain_->lengthFrames() * FrameBytes;
-    duration_ = static_cast<int>(chain_->lengthFrames() / sampleRate);
     opened_ = true;
+    updateLength();
 }
 
 TMIDIReader::TMIDIReader(const std::string& path, ForInfo) : path_(path) {
     if (!openSong()) return;
     // Format fields stay 0: only the length and type are known.
-    const std::int64_t frames = song_->LengthFrames(InfoSampleRate);
-    length_ = frames * FrameBytes;
-    duration_ = static_cast<int>(frames / InfoSampleRate);
     opened_ = true;
+    updateLength();
 }
+
+void TMIDIReader::updateLength() {
+    const int rate = chain_ ? sampleRate_ : InfoSampleRate;
+    const std::int64_t frames = chain_ ? chain_->lengthFrames() : song_->LengthFrames(rate);
+    length_ = frames * FrameBytes;
+    duration_ = static_cast<int>(frames / rate);
+}
+
+// The embedded font goes on top of one named after the file: it is the file's own sound.
+void TMIDIReader::loadOwnFonts() {
+    ownFontsLoaded_ = true;
+    std::vector<OwnSoundFont> wanted;
+    if (auto embedded = EmbeddedSoundFontOf(*plainSong_, path_)) wanted.push_back(std::move(*embedded));
+    if (localFonts_)
+        if (auto local = LocalSoundFontFor(path_)) wanted.push_back(std::move(*local));
+    // Loaded from the bottom up, so that the first in the list ends on top.
+    for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) {
+        std::string error;
+        if (StackOwnFont(chain_->renderer(), *it, error)) ownFonts_.insert(ownFonts_.begin(), *it);
+        else fontNotes_.push_back("the SoundFont " + it->label + " did not load (" + error + "): played without it");
+    }
+}
+
+std::vector<std::string> TMIDIReader::SoundFontsUsed() const {
+    std::vector<std::string> names;
+    for (const OwnSoundFont& own : ownFonts_) names.push_back(own.label);
+    if (font_) names.push_back(std::filesystem::path(font_->path()).filename().string());
+    return names;
+}
+
+std::vector<std::string> TMIDIReader::SoundFontNotes() const {
+    std::vector<std::string> notes = fontNotes_;
+    if (!chain_) return notes;
+    // The fonts by name, as a user knows them: the file names without extension.
+    std::string fonts;
+    for (const OwnSoundFont& own : ownFonts_)
+        fonts += (fonts.empty() ? "" : ", ") + std::filesystem::path(own.path.empty() ? own.label : own.path).stem().string();
+    if (font_) fonts += (fonts.empty() ? "" : ", ") + std::filesystem::path(font_->path()).stem().string();
+    for (const PresetFallback& f : chain_->renderer().missingPresets()) {
+        std::string text = "program " + std::to_string(f.program) + " bank " + std::to_string(f.bank) + " not in " + fonts + ": ";
+        text += f.substituted ? "played bank " + std::to_string(f.playedBank) + " program " + std::to_string(f.playedProgram)
+                              : "nothing played";
+        notes.push_back(std::move(text));
+    }
+    return notes;
+}
+
+std::string TMIDIReader::LoopText() const {
+    if (!plainSong_) return {};
+    std::string text = DescribeLoop(loop_, *plainSong_);
+    if (!text.empty() && song_ != plainSong_) text += ", played " + std::to_string(ending_.loops) + " times";
+    return text;
+}
+
+std::int64_t TMIDIReader::TimeUnitsPerSecond() const { return song_ ? song_->timeUnitsPerSecond : 1; }
 
 TMIDIReader::~TMIDIReader() = default;
 
@@ -75,10 +129,12 @@ bool TMIDIReader::openSong(const std::atomic<bool>* cancel) {
         return false;
     }
     song_ = std::move(parsed.song);
+    plainSong_ = song_;
+    loop_ = FindLoop(*song_);
     return true;
 }
 
-std::string TMIDIReader::Warning() const { return song_ ? DamageText(*song_) : std::string(); }
+std::string TMIDIReader::Warning() const { return plainSong_ ? DamageText(*plainSong_) : std::string(); }
 
 std::string TMIDIReader::SoundFontWarning() const { return font_ ? font_->info().warning : std::string(); }
 
@@ -106,9 +162,16 @@ SongTags TMIDIReader::GetTags(TextEncoding encoding) const {
 int TMIDIReader::GetSampleFormatCode() const { return chain_ ? FloatFormatCode : 0; }
 
 void TMIDIReader::SetEnding(const EndingOptions& ending, bool finishing) {
-    if (!chain_ || position_ > 0) return;
+    if (!opened_ || position_ > 0) return;
     ending_ = ending;
-    chain_->configure(ending, finishing);
+    auto song = UnrollLoop(plainSong_, loop_, ending.loops, ending.loopFadeSeconds);
+    const bool changed = song != song_;
+    song_ = std::move(song);
+    if (chain_) {
+        if (changed) chain_->replaceSong(song_);
+        chain_->configure(ending, finishing);
+    }
+    updateLength();
 }
 
 void TMIDIReader::SetCancelFlag(const std::atomic<bool>& cancel) {
@@ -135,7 +198,7 @@ bool TMIDIReader::RouteChannels(std::shared_ptr<const ChannelRouting> routing) {
     }
     const float gain = chain_->gain();
     chain_ = std::make_unique<SoundChain>(std::make_unique<MidiRenderer>(song_, std::move(synth), std::move(routing)),
-                                          ending_);
+                                          ending_, chain_->finishing());
     chain_->setGain(gain);
     if (cancel_) chain_->setStopFlag(cancel_);
     const std::size_t blockFrames = BlockBytes / FrameBytes;
@@ -150,6 +213,7 @@ bool TMIDIReader::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
         SetLastAudioError(chain_ ? AudioError::Ended : AudioError::NotInitialised);
         return true;
     }
+    if (!ownFontsLoaded_) loadOwnFonts();
     const std::size_t frames = chain_->render(buffer_.get(), BlockBytes / FrameBytes);
     const std::size_t frameBytes = static_cast<std::size_t>(chain_->frameChannels()) * sizeof(float);
     if (frames == 0) {
@@ -188,8 +252,14 @@ bool TMIDIReader::openPlayback() {
         SetLastAudioError(code);
         return false;
     }
-    // The preview hears what the render writes: the same chain and ending.
-    auto chain = std::make_unique<SoundChain>(std::make_unique<MidiRenderer>(song_, std::move(synth)), ending_);
+    // The preview hears what the render writes: the same fonts, chain and ending.
+    if (!ownFontsLoaded_) loadOwnFonts();
+    auto renderer = std::make_unique<MidiRenderer>(song_, std::move(synth));
+    for (auto own = ownFonts_.rbegin(); own != ownFonts_.rend(); ++own) {  // from the bottom up
+        std::string ignored;
+        StackOwnFont(*renderer, *own, ignored);
+    }
+    auto chain = std::make_unique<SoundChain>(std::move(renderer), ending_);
     chain->setGain(chain_->gain());
     playback_ = std::make_unique<PlaybackStream>(std::move(output), std::move(chain));
     return true;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/synth/song_tags.h"
+#include "engine/fonts/own_soundfonts.h"
+#include "engine/loops/song_loop.h"
 #include "engine/sound_chain.h"
 
 namespace quavrel {
@@ -48,14 +50,17 @@ public:
     // natural ending adds its ring-out to this).
     std::int64_t GetLength() const { return length_; }
     // How the stream ends and whether the finishing stages run (the loudness pass turns
-    // them off and applies them itself). Only before the first ReadBlock.
+    // them off and applies them itself). Only before the first ReadBlock. With
+    // `ending.loops` > 1 a file with a loop plays it that many times and fades out; the
+    // length and duration then are the looped ones (for a reader opened for information too).
     void SetEnding(const EndingOptions& ending, bool finishing = true);
     // Stems: from here on the song's parts are rendered apart as `routing` says, by a
     // synthesiser with one output per part. Each frame of the blocks then holds the mix
     // (GetChannels() samples, what the reader delivers without stems) followed by each
     // part's stereo pair; the finishing stages act on all of them alike, led by the mix.
-    // Only before the first ReadBlock; false (with ErrorText) when no such synthesiser
-    // can be made.
+    // Only after SetEnding (the routing names the events of the song as it plays, its loop
+    // written out) and before the first ReadBlock; false (with ErrorText) when no such
+    // synthesiser can be made.
     bool RouteChannels(std::shared_ptr<const ChannelRouting> routing);
     // Samples per frame of the blocks: GetChannels(), or more with stems (RouteChannels).
     int GetFrameChannels() const;
@@ -63,6 +68,25 @@ public:
     std::vector<std::string> GetStemPresetNames() const;
     // The parsed file (null when it did not open).
     const MidiSong* Song() const { return song_.get(); }
+    // How long the fade at the end of the stream is: a looped piece's fade-out, else 0 (the
+    // short one that only avoids a click).
+    std::int64_t GetEndFadeFrames() const { return chain_ ? chain_->fadeFrames() : 0; }
+    // The loop the file marks (found = false when none), and marks that were ignored.
+    const SongLoop& Loop() const { return loop_; }
+    // The piece's time unit (the loop's start and end are in it).
+    std::int64_t TimeUnitsPerSecond() const;
+    // "loop 2.000 s to 6.000 s (controller 111), played 2 times", "" without a loop.
+    std::string LoopText() const;
+
+    // Whether a SoundFont named after the file or its folder joins the chosen one (on by
+    // default). A font embedded in an RMID file always does. Only before the first ReadBlock.
+    void SetLocalSoundFonts(bool on) { localFonts_ = on; }
+    // The fonts the stream plays with, the one on top first (the chosen one last), and
+    // what went wrong loading a file's own (once rendering has started).
+    std::vector<std::string> SoundFontsUsed() const;
+    // What went wrong with the fonts, a sentence each: a file's own font that did not load,
+    // and each bank and program the file played that the fonts lack.
+    std::vector<std::string> SoundFontNotes() const;
     // Renders the next block. Returns true at the end (bytes = 0 then, every time).
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes);
     // A cancel flag the render stream watches inside a block too: once raised, the stream
@@ -115,16 +139,24 @@ private:
     int progress_ = 0;
     std::int64_t length_ = 0;
     std::int64_t position_ = 0;
-    std::unique_ptr<float[]> buffer_;              // BlockBytes (more with stems), allocated once
+    std::unique_ptr<float[]> buffer_;              // BlockBytes, allocated once
+    std::shared_ptr<const MidiSong> plainSong_;    // the file as written
+    SongLoop loop_;
     std::shared_ptr<const MidiSong> song_;         // also for a playback stream: a second
     std::unique_ptr<SoundChain> chain_;            // chain over the same song
     const std::atomic<bool>* cancel_ = nullptr;    // SetCancelFlag's, kept for a stem chain
     EndingOptions ending_;
     std::shared_ptr<LoadedSoundFont> font_;        // for the playback stream
+    bool localFonts_ = true;
+    bool ownFontsLoaded_ = false;                  // onto the render stream's synthesiser
+    std::vector<OwnSoundFont> ownFonts_;           // the ones that loaded, the one on top first
+    std::vector<std::string> fontNotes_;           // the ones that did not, and why
     bool effects_ = false;
     std::unique_ptr<PlaybackStream> playback_;     // last: stops before the rest goes
 
     bool openSong(const std::atomic<bool>* cancel = nullptr);
+    void updateLength();
+    void loadOwnFonts();
     void fail(const std::string& why, int code);
     bool openPlayback();
     std::int64_t playbackFrameOfByte(std::int64_t renderByte) const;

@@ -90,6 +90,7 @@ void NormalisedRender::startStages(FinishingStages& stages, double gainDb) const
     stages.reset();
     stages.setGain(static_cast<float>(DbToLinear(gainDb)));
     stages.setFadeEnd(frames_);
+    stages.setFadeLength(reader_.GetEndFadeFrames());  // a looped piece's fade-out
 }
 
 // Loudness of the finished stream at `gainDb`, without writing it.

@@ -64,6 +64,7 @@ void OutputStage::open(TMIDIReader& reader, std::optional<OutputTags> tags, Batc
     writer_ = PipelineCostlyWriter(CreateWriter(output_->TempPath(), WriterEnv{config_, format, &host, wmaFormats_}), config_);
     outputFile_ = output_->FinalPath();
     tags_ = std::move(tags);
+    if (tags_ && tags_->loopTimes) tags_->loop = LoopAtRate(*tags_->loopTimes, static_cast<int>(format.nSamplesPerSec));
 }
 
 bool OutputStage::live() const { return writer_ && !failed_; }

@@ -60,10 +60,15 @@ std::optional<OutputTags> CollectOutputTags(const TMIDIReader& reader, const TCo
     tags.copyright = std::move(song.copyright);
     tags.date = std::move(song.date);
     tags.genre = std::move(song.genre);
+    tags.album = std::move(song.album);
+    tags.cover = std::move(song.picture);
     tags.comment = song.comment.empty() ? SoundFontNote() : std::move(song.comment);
     tags.lyrics = std::move(song.lyrics);
     tags.timedLyrics = std::move(song.timedLyrics);
     tags.encoder = EncoderName();
+    // A file written as one pass keeps its loop in the tags, for players and game engines.
+    if (const SongLoop& loop = reader.Loop(); loop.found && config.loops <= 1)
+        tags.loopTimes = LoopTimes{loop.start, loop.end, reader.TimeUnitsPerSecond()};
     const std::string stem = std::filesystem::path(sourcePath).stem().string();
     for (const auto& [key, value] : config.tagvalues) ApplyRunValue(tags, key, ReplaceAll(value, "%n", stem));
     return tags;

@@ -19,6 +19,7 @@
 #include "engine/output_tagging.h"
 #include "engine/sound_settings.h"
 #include "engine/stems/stem_set.h"
+#include "engine/source_details.h"
 
 namespace quavrel {
 
@@ -46,9 +47,9 @@ public:
     FinishedBlocks(TMIDIReader& reader, const TConfig& config, const std::atomic<bool>& cancel,
                    std::function<void(int)> progress)
         : reader_(reader) {
-        const std::optional<double> target = NormaliseTargetFor(config);
-        reader.SetEnding(EndingFor(config), !target);
-        if (target) normalised_ = std::make_unique<NormalisedRender>(reader, *target, cancel, std::move(progress));
+        // The reader's ending is set already (finishing off when normalised).
+        if (const std::optional<double> target = NormaliseTargetFor(config))
+            normalised_ = std::make_unique<NormalisedRender>(reader, *target, cancel, std::move(progress));
     }
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
         return normalised_ ? normalised_->ReadBlock(data, bytes) : reader_.ReadBlock(data, bytes);
@@ -135,6 +136,10 @@ private:
             tags_ = CollectOutputTags(*reader, ctx_.config, source_);
         }
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->open(*reader, tags_, ctx_.host); });
+        // The loop is written out before the stems are planned: their routing names the
+        // events of the song as it will play.
+        reader->SetEnding(EndingFor(ctx_.config), !NormaliseTargetFor(ctx_.config));
+        reader->SetLocalSoundFonts(ctx_.config.localfonts);
         // The stems come from the same rendering: the reader renders the parts apart from here on.
         if (stems_)
             if (std::string why = stems_->beginPass(*reader, tags_, ctx_.host, rates_[pass_]); !why.empty())
@@ -165,6 +170,7 @@ private:
         if (stems_) stems_->endPass(*reader, out, ctx_.cancel.load(), blocks.gainDb());
         if (NormalisedRender* render = blocks.normalised(); render && !ctx_.cancel.load())
             correctLossyLevels(group, *render, *reader);
+        if (pass_ == 0) DescribeRendering(*reader, job_.details);
     }  // the reader is released here
 
     // A lossy encoder can change the level of what it encodes: a normalised lossy output
@@ -214,6 +220,7 @@ private:
 
 void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePath, int ordinal) {
     job.warning.clear();
+    job.details = FileDetails{};
     if (ctx.renderBuffer.size() < RenderBufferBytes) ctx.renderBuffer.resize(RenderBufferBytes);
 
     // Where each output's result goes.

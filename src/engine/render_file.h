@@ -40,6 +40,13 @@ struct ExtraOutput {
     LoudnessFigures loudness;  // out: as RenderJob::loudness, for this output
 };
 
+// What the log and the report say about one file besides its status.
+struct FileDetails {
+    double lengthSeconds = 0.0;           // as rendered: a looped file's looped length
+    std::vector<std::string> soundFonts;  // the fonts it played with, the one on top first
+    std::vector<std::string> notes;       // its loop, ignored loop marks, missing presets
+};
+
 // The fields of a conversion job that RenderFile reads and writes. Owned by the batch.
 struct RenderJob {
     std::string outputPath;    // in: proposed output path (the writer forces its extension)
@@ -47,6 +54,7 @@ struct RenderJob {
     std::string error;         // out: why the file failed, empty otherwise
     std::string outputFile;    // out: the file the writer created (empty when none)
     std::string warning;       // out: what was wrong with a source that still played
+    FileDetails details;       // out: from the first opening of the source
     double share = 100.0;      // in: 100 / checked rows
     double overall = 0.0;      // in/out: overall percentage of the batch
     int failedCount = 0;       // in/out

@@ -27,6 +27,12 @@ SoundChain::SoundChain(std::unique_ptr<MidiRenderer> renderer, const EndingOptio
 void SoundChain::configure(const EndingOptions& ending, bool finishing) {
     ending_ = ending;
     finishing_ = finishing;
+    midiLength_ = renderer_->lengthFrames();
+    const MidiSong& song = renderer_->song();
+    const bool looped = song.fadeFrom >= 0;
+    if (looped) ending_.ending = Ending::Exact;  // the fade ends it, not the silence
+    fadeFrames_ = looped ? midiLength_ - song.FramesAt(song.fadeFrom, rate_) : 0;
+    stages_.setFadeLength(fadeFrames_);
     cap_ = midiLength_;
     if (natural()) {
         const double tail = std::clamp(ending_.maxTailSeconds, 0.0, EndingOptions::MaxMaxTailSeconds);
@@ -39,6 +45,10 @@ void SoundChain::configure(const EndingOptions& ending, bool finishing) {
 
 SoundChain::~SoundChain() = default;
 
+void SoundChain::replaceSong(std::shared_ptr<const MidiSong> song) {
+    renderer_->replaceSong(std::move(song));
+    configure(ending_, finishing_);
+}
 void SoundChain::setStopFlag(const std::atomic<bool>* stop) { renderer_->setStopFlag(stop); }
 
 void SoundChain::setGain(float gain) {

@@ -19,6 +19,7 @@
 namespace quavrel {
 
 class MidiRenderer;
+struct MidiSong;
 
 enum class Ending { Exact, Natural };
 
@@ -27,6 +28,10 @@ struct EndingOptions {
     static constexpr double MaxMaxTailSeconds = 600.0;
     Ending ending = Ending::Exact;
     double maxTailSeconds = DefaultMaxTailSeconds;
+    // A file with a loop: how many times the loop plays (1: the file as written), and the
+    // fade-out after the last pass. Read by the reader, which writes the loop out.
+    int loops = 1;
+    double loopFadeSeconds = 10.0;
 };
 
 class SoundChain {
@@ -51,11 +56,19 @@ public:
     std::int64_t positionFrames() const { return position_; }
     bool ended() const { return finished_ && pendingAt_ >= pendingCount_; }
     bool natural() const { return ending_.ending == Ending::Natural; }
+    bool finishing() const { return finishing_; }
     float gain() const { return gain_; }
-    const MidiRenderer& renderer() const { return *renderer_; }
+    // Frames of the end fade: a looped song's fade-out, 0 for the short one.
+    std::int64_t fadeFrames() const { return fadeFrames_; }
     void setGain(float gain);
-    // Changes the ending and whether the finishing stages run; only before rendering.
+    // Changes the ending and whether the finishing stages run; only before rendering. A
+    // song with its loop written out ends exactly, fading out from its MidiSong::fadeFrom.
     void configure(const EndingOptions& ending, bool finishing);
+    // The synthesiser's side, for what is set up before rendering (fonts stacked on it).
+    MidiRenderer& renderer() { return *renderer_; }
+    const MidiRenderer& renderer() const { return *renderer_; }
+    // Plays `song` (the same file with its loop written out); only before rendering.
+    void replaceSong(std::shared_ptr<const MidiSong> song);
     // Ends the stream early once `stop` is raised (see MidiRenderer::setStopFlag).
     void setStopFlag(const std::atomic<bool>* stop);
 
@@ -81,6 +94,7 @@ private:
     std::int64_t midiLength_;
     std::int64_t cap_;
     std::int64_t silenceFrames_;
+    std::int64_t fadeFrames_ = 0;
     FinishingStages stages_;
     std::vector<float> source_;    // ChunkFrames from the synthesiser
     std::vector<float> pending_;   // finished frames not yet handed out

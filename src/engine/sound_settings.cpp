@@ -8,6 +8,8 @@ EndingOptions EndingFor(const TConfig& cfg) {
     EndingOptions ending;
     ending.ending = cfg.ending == 1 ? Ending::Natural : Ending::Exact;
     ending.maxTailSeconds = std::clamp(cfg.maxtail, 0, MaxTailLimitSeconds);
+    ending.loops = std::clamp(cfg.loops, 1, MaxLoopPasses);
+    ending.loopFadeSeconds = std::clamp(cfg.loopfade, 0, MaxLoopFadeSeconds);
     return ending;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // How the stored settings choose a render's ending and loudness (keys `ending`, `maxtail`,
-// `normalize`, `normalizelufs`). Out-of-range stored values are clamped, never trusted.
+// `loops`, `loopfade`, `normalize`, `normalizelufs`). Out-of-range stored values are clamped, never trusted.
 #include <optional>
 
+#include "engine/loops/looped_song.h"
 #include "engine/sound_chain.h"
 #include "settings/store/config.h"
 

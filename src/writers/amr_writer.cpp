@@ -124,7 +124,7 @@ const FormatOption AmrOptions[] = {
 
 const WriterClass AMRwriter::Class = {
     .name = "AMRwriter", .extension = "amr", .filter = "AMR files (*.amr)|*.amr",
-    .boxText = "AMR - Adaptive Multi-Rate Codec", .shortName = "AMR", .cliSection = "AMR",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "AMR - Adaptive Multi-Rate Codec"), .shortName = "AMR", .cliSection = "AMR",
     .Create = &AMRwriter::Create, .shapePcm = ShapeAmr, .lossy = true, .options = AmrOptions, .ownPage = true};
 
 }  // namespace quavrel

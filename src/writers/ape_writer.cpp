@@ -59,13 +59,13 @@ const FormatOption ApeOptions[] = {
     ModeOption("apemode", &TConfig::apemode, "ape-mode", "apemode"),
     {.key = "apecompression", .kind = OptionKind::Range, .number = &TConfig::apecompression, .low = 1, .high = 5,
      .cliName = "ape-level", .valueName = "N", .help = "compression 1 (fast) .. 5 (insane)", .control = "apelevel",
-     .caption = "Compression", .widget = PageControl::SliderWithEnds, .rightColumn = true},
+     .caption = QT_TRANSLATE_NOOP("FormatOptions", "Compression"), .widget = PageControl::SliderWithEnds, .rightColumn = true},
 };
 }  // namespace
 
 const WriterClass APEwriter::Class = {
     .name = "APEwriter", .extension = "ape", .filter = "Monkey Audio files (*.ape)|*.ape",
-    .boxText = "APE - Monkey's Audio Encoder", .shortName = "APE", .cliSection = "APE",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "APE - Monkey's Audio Encoder"), .shortName = "APE", .cliSection = "APE",
     .Create = &APEwriter::Create, .shapePcm = ShapeApe, .costlyEncoder = ApeCostly, .options = ApeOptions};
 
 }  // namespace quavrel

@@ -115,16 +115,16 @@ const FormatOption FlacOptions[] = {
     {.key = "flacnonsubset", .kind = OptionKind::Flag, .flag = &TConfig::flacnonsubset, .cliName = "flac-non-subset",
      .help = "let the encoder write non-subset files", .offName = "flac-subset",
      .offHelp = "streamable-subset files only", .control = "flacsubset",
-     .caption = "Allow encoder to generate non-Subset files", .widget = PageControl::Check},
+     .caption = QT_TRANSLATE_NOOP("FormatOptions", "Allow encoder to generate non-Subset files"), .widget = PageControl::Check},
     {.key = "flaccompression", .kind = OptionKind::Range, .number = &TConfig::flaccompression, .low = 0, .high = 8,
      .cliName = "flac-level", .valueName = "N", .help = "compression level {range}", .control = "flaclevel",
-     .caption = "Compression", .widget = PageControl::SliderWithEnds, .rightColumn = true},
+     .caption = QT_TRANSLATE_NOOP("FormatOptions", "Compression"), .widget = PageControl::SliderWithEnds, .rightColumn = true},
 };
 }  // namespace
 
 const WriterClass FLACwriter::Class = {
     .name = "FLACwriter", .extension = "flac", .filter = "FLAC files (*.flac)|*.flac",
-    .boxText = "FLAC - Free Lossless Audio Codec", .shortName = "FLAC", .cliSection = "FLAC",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "FLAC - Free Lossless Audio Codec"), .shortName = "FLAC", .cliSection = "FLAC",
     .Create = &FLACwriter::Create, .shapePcm = ShapeFlac, .options = FlacOptions};
 
 }  // namespace quavrel

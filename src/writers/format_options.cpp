@@ -42,7 +42,8 @@ int ChannelsForMode(int mode, int sourceChannels) { return mode == 0 ? sourceCha
 FormatOption RateOption(const char* key, int TConfig::*field, Choices (*entries)(const TConfig&), const char* cliName,
                         const char* control) {
     return {.key = key, .kind = OptionKind::Choice, .number = field, .entries = entries, .cliName = cliName,
-            .valueName = "HZ", .help = "{|}", .control = control, .caption = "Samplerate:", .widget = PageControl::List};
+            .valueName = "HZ", .help = "{|}", .control = control, .caption = QT_TRANSLATE_NOOP("FormatOptions", "Samplerate:"), .widget = PageControl::List,
+            .unit = " Hz"};
 }
 
 FormatOption ModeOption(const char* key, int TConfig::*field, const char* cliName, const char* control,

@@ -8,6 +8,14 @@
 
 #include "settings/store/config.h"
 
+// Marks a text for the window's translation catalogue (lupdate reads the macro's name); the
+// writers keep the text as it stands. Spelled exactly as QtCore spells it, so both agree.
+// The format box's texts are in the "FormatEntries" context, the settings pages' captions
+// and notes in "FormatOptions".
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
+
 namespace quavrel {
 
 // One entry of a choice. Its position in the list is the stored value.
@@ -76,7 +84,7 @@ struct FormatOption {
     PageControl widget = PageControl::None;
     bool rightColumn = false;
     int step = 1;                 // Spin
-    const char* unit = nullptr;   // Spin: the suffix, " kbit/s"
+    const char* unit = nullptr;   // the unit shown after the value: a Spin's suffix, a List's numbers, a Slider's value (" kbit/s")
 };
 
 // For WriterClass::costlyEncoder: an encoder that always is.
@@ -92,6 +100,6 @@ FormatOption RateOption(const char* key, int TConfig::*field, Choices (*entries)
                         const char* control);
 FormatOption ModeOption(const char* key, int TConfig::*field, const char* cliName, const char* control,
                         Choices (*entries)(const TConfig&) = AnyChannelModes, const char* help = "{|}",
-                        const char* caption = "Mode:");
+                        const char* caption = QT_TRANSLATE_NOOP("FormatOptions", "Mode:"));
 
 }  // namespace quavrel

@@ -84,14 +84,14 @@ const FormatOption M4aOptions[] = {
     ModeOption("m4amode", &TConfig::m4amode, "m4a-mode", "m4amode"),
     {.key = "m4abitrate", .kind = OptionKind::Range, .number = &TConfig::m4abitrate, .low = M4AMinKbps,
      .high = M4AMaxKbps, .cliName = "m4a-bitrate", .valueName = "KBPS", .help = "bitrate {range}",
-     .control = "m4abitrate", .caption = "Bitrate:", .widget = PageControl::Spin, .rightColumn = true, .step = 16,
+     .control = "m4abitrate", .caption = QT_TRANSLATE_NOOP("FormatOptions", "Bitrate:"), .widget = PageControl::Spin, .rightColumn = true, .step = 16,
      .unit = " kbit/s"},
 };
 }  // namespace
 
 const WriterClass M4Awriter::Class = {
     .name = "M4Awriter", .extension = "m4a", .filter = "MPEG-4 audio files (*.m4a)|*.m4a",
-    .boxText = "M4A - Advanced Audio Coding (AAC)", .shortName = "M4A", .cliSection = "M4A (AAC)",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "M4A - Advanced Audio Coding (AAC)"), .shortName = "M4A", .cliSection = "M4A (AAC)",
     .Create = &M4Awriter::Create, .shapePcm = ShapeM4a, .costlyEncoder = AlwaysCostly, .lossy = true, .options = M4aOptions};
 
 }  // namespace quavrel

@@ -235,23 +235,23 @@ FormatOption HeaderBit(const char* key, bool TConfig::*field, const char* captio
 
 const FormatOption Mp3Options[] = {
     RateOption("mp3srate", &TConfig::mp3srate, AnyRatesUpTo48000, "mp3-rate", "mp3srate"),
-    ModeOption("mp3mode", &TConfig::mp3mode, "mp3-mode", "mp3mode", Mp3Modes, "{|}", "Mode: "),
+    ModeOption("mp3mode", &TConfig::mp3mode, "mp3-mode", "mp3mode", Mp3Modes, "{|}", QT_TRANSLATE_NOOP("FormatOptions", "Mode: ")),
     {.key = "mp3bitrate", .kind = OptionKind::Choice, .number = &TConfig::mp3bitrate, .entries = Mp3Bitrates,
      .cliName = "mp3-bitrate", .valueName = "KBPS", .help = "bitrate: {, }", .control = "mp3bitrate",
-     .caption = "Bitrate:", .widget = PageControl::List},
-    HeaderBit("mp3private", &TConfig::mp3private, "Private"),
-    HeaderBit("mp3original", &TConfig::mp3original, "Original"),
-    HeaderBit("mp3copyright", &TConfig::mp3copyright, "Copyright"),
-    HeaderBit("mp3crc", &TConfig::mp3crc, "CRC"),
+     .caption = QT_TRANSLATE_NOOP("FormatOptions", "Bitrate:"), .widget = PageControl::List, .unit = " kbit/s"},
+    HeaderBit("mp3private", &TConfig::mp3private, QT_TRANSLATE_NOOP("FormatOptions", "Private")),
+    HeaderBit("mp3original", &TConfig::mp3original, QT_TRANSLATE_NOOP("FormatOptions", "Original")),
+    HeaderBit("mp3copyright", &TConfig::mp3copyright, QT_TRANSLATE_NOOP("FormatOptions", "Copyright")),
+    HeaderBit("mp3crc", &TConfig::mp3crc, QT_TRANSLATE_NOOP("FormatOptions", "CRC")),
     {.key = "mp3vbr", .kind = OptionKind::Flag, .flag = &TConfig::mp3vbr, .cliName = "mp3-vbr",
      .help = "variable bitrate, the bitrate above as its minimum", .offName = "mp3-cbr", .offHelp = "constant bitrate",
-     .control = "mp3vbr", .caption = "Enable VBR", .widget = PageControl::Check, .rightColumn = true},
+     .control = "mp3vbr", .caption = QT_TRANSLATE_NOOP("FormatOptions", "Enable VBR"), .widget = PageControl::Check, .rightColumn = true},
 };
 }  // namespace
 
 const WriterClass MP3writer::Class = {
     .name = "MP3writer", .extension = "mp3", .filter = "MP3 files (*.mp3)|*.mp3",
-    .boxText = "MP3 - Lame MP3 Encoder", .shortName = "MP3", .cliSection = "MP3",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "MP3 - Lame MP3 Encoder"), .shortName = "MP3", .cliSection = "MP3",
     .Create = &MP3writer::Create, .shapePcm = ShapeMp3, .costlyEncoder = AlwaysCostly, .lossy = true, .settingsProblem = Mp3SettingsProblem, .options = Mp3Options};
 
 }  // namespace quavrel

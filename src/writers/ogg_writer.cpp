@@ -65,13 +65,13 @@ const FormatOption OggOptions[] = {
     ModeOption("oggmode", &TConfig::oggmode, "ogg-mode", "oggmode"),
     {.key = "oggquality", .kind = OptionKind::Range, .number = &TConfig::oggquality, .low = 0, .high = 10,
      .cliName = "ogg-quality", .valueName = "Q", .help = "quality {range}", .control = "oggquality",
-     .caption = "Output Quality:", .widget = PageControl::Slider, .rightColumn = true},
+     .caption = QT_TRANSLATE_NOOP("FormatOptions", "Output Quality:"), .widget = PageControl::Slider, .rightColumn = true},
 };
 }  // namespace
 
 const WriterClass OGGwriter::Class = {
     .name = "OGGwriter", .extension = "ogg", .filter = "Ogg Vorbis files (*.ogg)|*.ogg",
-    .boxText = "OGG - Ogg Vorbis Encoder", .shortName = "OGG", .cliSection = "Ogg Vorbis",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "OGG - Ogg Vorbis Encoder"), .shortName = "OGG", .cliSection = "Ogg Vorbis",
     .Create = &OGGwriter::Create, .shapePcm = ShapeOgg, .costlyEncoder = AlwaysCostly, .lossy = true, .options = OggOptions};
 
 }  // namespace quavrel

@@ -75,18 +75,18 @@ const FormatOption OpusOptions[] = {
                "{|} (Opus files are always 48000 Hz)"),
     {.key = "opusbitrate", .kind = OptionKind::Range, .number = &TConfig::opusbitrate, .low = OpusMinKbps,
      .high = OpusMaxKbps, .cliName = "opus-bitrate", .valueName = "KBPS", .help = "bitrate {range}",
-     .control = "opusbitrate", .caption = "Bitrate:", .widget = PageControl::Spin, .rightColumn = true, .step = 8,
+     .control = "opusbitrate", .caption = QT_TRANSLATE_NOOP("FormatOptions", "Bitrate:"), .widget = PageControl::Spin, .rightColumn = true, .step = 8,
      .unit = " kbit/s"},
     {.key = "opusbitratemode", .kind = OptionKind::Choice, .number = &TConfig::opusbitratemode,
      .entries = OpusRateControls, .cliName = "opus", .cli = CliStyle::FlagPerEntry, .control = "opusbitratemode",
-     .caption = "Bitrate Mode:", .widget = PageControl::List, .rightColumn = true},
+     .caption = QT_TRANSLATE_NOOP("FormatOptions", "Bitrate Mode:"), .widget = PageControl::List, .rightColumn = true},
 };
 }  // namespace
 
 const WriterClass OPUSwriter::Class = {
     .name = "OPUSwriter", .extension = "opus", .filter = "Opus files (*.opus)|*.opus",
-    .boxText = "OPUS - Opus Interactive Audio Codec", .shortName = "OPUS", .cliSection = "Opus",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "OPUS - Opus Interactive Audio Codec"), .shortName = "OPUS", .cliSection = "Opus",
     .Create = &OPUSwriter::Create, .shapePcm = ShapeOpus, .costlyEncoder = AlwaysCostly, .lossy = true, .options = OpusOptions,
-    .pageNote = "Opus files are always 48000 Hz"};
+    .pageNote = QT_TRANSLATE_NOOP("FormatOptions", "Opus files are always 48000 Hz")};
 
 }  // namespace quavrel

@@ -1,6 +1,11 @@
 #include "writers/tag_writer.h"
 
 #include <taglib/apefile.h>
+#include <taglib/apeitem.h>
+#include <taglib/asfpicture.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/flacpicture.h>
+#include <taglib/mp4coverart.h>
 #include <taglib/apetag.h>
 #include <taglib/asffile.h>
 #include <taglib/flacfile.h>
@@ -22,8 +27,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "platform/files/held_files.h"
+#include "writers/sampler_chunk.h"
 
 namespace quavrel {
 
@@ -47,6 +54,10 @@ enum class GainNames { Common, OwnForm };
 std::string GainText(const ReplayGainValues& rg) { return Fixed(rg.gainDb, 2) + " dB"; }
 std::string PeakText(const ReplayGainValues& rg) { return Fixed(rg.peak, 6); }
 
+// The loop points as game engines and players read them: sample frames of the decoded output.
+constexpr const char* LoopStartKey = "LOOPSTART";
+constexpr const char* LoopLengthKey = "LOOPLENGTH";
+
 // The values under TagLib's common property names; `encoderKey` is the name the
 // container's readers expect for the encoding program.
 TagLib::PropertyMap Properties(const OutputTags& tags, const char* encoderKey, GainNames gain = GainNames::Common) {
@@ -68,12 +79,47 @@ TagLib::PropertyMap Properties(const OutputTags& tags, const char* encoderKey, G
         put("REPLAYGAIN_TRACK_GAIN", GainText(*tags.replayGain));
         put("REPLAYGAIN_TRACK_PEAK", PeakText(*tags.replayGain));
     }
+    if (tags.loop) {
+        put(LoopStartKey, std::to_string(tags.loop->start));
+        put(LoopLengthKey, std::to_string(tags.loop->length));
+    }
     return map;
+}
+
+// The picture's type from its first bytes; "" when it is none of the kinds players show.
+std::string PictureMime(const std::string& bytes) {
+    const std::string_view head(bytes.data(), std::min<std::size_t>(bytes.size(), 8));
+    if (head.starts_with("\xFF\xD8\xFF")) return "image/jpeg";
+    if (head.starts_with("\x89PNG")) return "image/png";
+    if (head.starts_with("GIF8")) return "image/gif";
+    if (head.starts_with("BM")) return "image/bmp";
+    return {};
+}
+
+TagLib::ByteVector Bytes(const std::string& s) { return TagLib::ByteVector(s.data(), static_cast<unsigned>(s.size())); }
+
+// A FLAC picture block of the cover (FLAC files, and Ogg files as METADATA_BLOCK_PICTURE);
+// null without a cover. The caller's file takes it over.
+std::unique_ptr<TagLib::FLAC::Picture> CoverPicture(const OutputTags& tags) {
+    const std::string mime = PictureMime(tags.cover);
+    if (mime.empty()) return nullptr;
+    auto picture = std::make_unique<TagLib::FLAC::Picture>();
+    picture->setType(TagLib::FLAC::Picture::FrontCover);
+    picture->setMimeType(mime);
+    picture->setData(Bytes(tags.cover));
+    return picture;
 }
 
 // ID3v2 frames for every value (TXXX for ReplayGain), plus the lyrics with their times.
 void FillId3(TagLib::ID3v2::Tag& tag, const OutputTags& tags) {
     tag.setProperties(Properties(tags, "ENCODEDBY"));
+    if (const std::string mime = PictureMime(tags.cover); !mime.empty()) {
+        auto frame = std::make_unique<TagLib::ID3v2::AttachedPictureFrame>();
+        frame->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+        frame->setMimeType(mime);
+        frame->setPicture(Bytes(tags.cover));
+        tag.addFrame(frame.release());  // the tag owns its frames
+    }
     if (tags.timedLyrics.empty()) return;
     using TagLib::ID3v2::SynchronizedLyricsFrame;
     auto frame = std::make_unique<SynchronizedLyricsFrame>(String::UTF8);
@@ -104,6 +150,7 @@ bool TagOgg(const char* path, const OutputTags& tags) {
     TagLib::Ogg::Vorbis::File file(path, false);
     if (!file.isValid()) return false;
     file.tag()->setProperties(Properties(tags, "ENCODER"));
+    if (auto picture = CoverPicture(tags)) file.tag()->addPicture(picture.release());
     return file.save();
 }
 
@@ -119,6 +166,7 @@ bool TagOpus(const char* path, const OutputTags& tags) {
         const double q78 = std::round((tags.replayGain->gainDb + ReplayGainToR128Db) * 256.0);
         comment.addField("R128_TRACK_GAIN", String::number(static_cast<int>(std::clamp(q78, -32768.0, 32767.0))));
     }
+    if (auto picture = CoverPicture(tags)) comment.addPicture(picture.release());
     return file.save();
 }
 
@@ -136,6 +184,24 @@ bool TagM4a(const char* path, const OutputTags& tags) {
         freeform("replaygain_track_gain", GainText(*tags.replayGain));
         freeform("replaygain_track_peak", PeakText(*tags.replayGain));
     }
+    if (const std::string mime = PictureMime(tags.cover); !mime.empty()) {
+        const auto format = mime == "image/png" ? TagLib::MP4::CoverArt::PNG
+                          : mime == "image/jpeg" ? TagLib::MP4::CoverArt::JPEG
+                          : mime == "image/gif"  ? TagLib::MP4::CoverArt::GIF
+                                                 : TagLib::MP4::CoverArt::BMP;
+        TagLib::MP4::CoverArtList covers;
+        covers.append(TagLib::MP4::CoverArt(format, Bytes(tags.cover)));
+        tag.setItem("covr", TagLib::MP4::Item(covers));
+    }
+    // Names MP4 has no atom for go into iTunes-style freeform atoms.
+    if (tags.loop) {
+        const auto freeform = [&](const char* key, std::int64_t value) {
+            tag.setItem(String("----:com.apple.iTunes:") + key,
+                        TagLib::MP4::Item(TagLib::StringList(String(std::to_string(value)))));
+        };
+        freeform(LoopStartKey, tags.loop->start);
+        freeform(LoopLengthKey, tags.loop->length);
+    }
     return file.save();
 }
 
@@ -143,13 +209,18 @@ bool TagFlac(const char* path, const OutputTags& tags) {
     TagLib::FLAC::File file(path, false);
     if (!file.isValid()) return false;
     file.xiphComment(true)->setProperties(Properties(tags, "ENCODER"));
+    if (auto picture = CoverPicture(tags)) file.addPicture(picture.release());
     return file.save();
 }
 
 bool TagApe(const char* path, const OutputTags& tags) {
     TagLib::APE::File file(path, false);
     if (!file.isValid()) return false;
-    file.APETag(true)->setProperties(Properties(tags, "ENCODER"));
+    TagLib::APE::Tag& tag = *file.APETag(true);
+    tag.setProperties(Properties(tags, "ENCODER"));
+    // APEv2's cover: a binary item holding a file name, a NUL and the picture.
+    if (!PictureMime(tags.cover).empty())
+        tag.setItem("COVER ART (FRONT)", TagLib::APE::Item("COVER ART (FRONT)", Bytes(std::string("cover", 6) + tags.cover), true));
     return file.save();
 }
 
@@ -161,6 +232,13 @@ bool TagWma(const char* path, const OutputTags& tags) {
     const TagLib::PropertyMap unsupported = tag.setProperties(Properties(tags, "ENCODEDBY"));
     for (const auto& [key, values] : unsupported)
         if (!values.isEmpty()) tag.setAttribute(key, TagLib::ASF::Attribute(values.front()));
+    if (const std::string mime = PictureMime(tags.cover); !mime.empty()) {
+        TagLib::ASF::Picture picture;
+        picture.setType(TagLib::ASF::Picture::FrontCover);
+        picture.setMimeType(mime);
+        picture.setPicture(Bytes(tags.cover));
+        tag.setAttribute("WM/Picture", TagLib::ASF::Attribute(picture));
+    }
     return file.save();
 }
 
@@ -189,7 +267,8 @@ bool TagWav(const char* path, const OutputTags& tags) {
     field("ICMT", tags.comment);
     field("ICOP", tags.copyright);
     field("ISFT", tags.encoder);
-    return file.save(TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripOthers, TagLib::ID3v2::v4);
+    if (!file.save(TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripOthers, TagLib::ID3v2::v4)) return false;
+    return !tags.loop || AppendSamplerChunk(path, *tags.loop);
 }
 
 struct TagRow {

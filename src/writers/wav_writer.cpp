@@ -138,13 +138,13 @@ const FormatOption WavOptions[] = {
     ModeOption("wavmode", &TConfig::wavmode, "wav-mode", "wavmode"),
     {.key = "wavbps", .kind = OptionKind::Choice, .number = &TConfig::wavbps, .entries = WavWidths,
      .cliName = "wav-bits", .valueName = "BITS", .help = "sample width: {|} (float: 32-bit IEEE float)",
-     .control = "wavbps", .caption = "Bits Per Sample:", .widget = PageControl::List, .rightColumn = true},
+     .control = "wavbps", .caption = QT_TRANSLATE_NOOP("FormatOptions", "Bits Per Sample:"), .widget = PageControl::List, .rightColumn = true},
 };
 }  // namespace
 
 const WriterClass WAVwriter::Class = {
     .name = "WAVwriter", .extension = "wav", .filter = "WAV files (*.wav)|*.wav",
-    .boxText = "WAV - Microsoft WAV PCM Encoder", .shortName = "WAV", .cliSection = "WAV",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "WAV - Microsoft WAV PCM Encoder"), .shortName = "WAV", .cliSection = "WAV",
     .Create = &WAVwriter::Create, .shapePcm = ShapeWav, .options = WavOptions};
 
 }  // namespace quavrel

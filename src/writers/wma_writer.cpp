@@ -145,7 +145,7 @@ const FormatOption WmaOptions[] = {
 
 const WriterClass WMAwriter::Class = {
     .name = "WMAwriter", .extension = "wma", .filter = "Windows Media Audio files (*.wma)|*.wma",
-    .boxText = "WMA - Microsoft Windows Media 9 Encoder", .shortName = "WMA", .cliSection = "WMA",
+    .boxText = QT_TRANSLATE_NOOP("FormatEntries", "WMA - Microsoft Windows Media 9 Encoder"), .shortName = "WMA", .cliSection = "WMA",
     .Create = &WMAwriter::Create, .shapePcm = ShapeWma, .costlyEncoder = AlwaysCostly, .lossy = true, .options = WmaOptions,
     .ownPage = true};
 

@@ -65,11 +65,12 @@ struct PcmShape {
 // static `Class`). Everything that lists formats reads these rows: the extensions and
 // file-dialog filters, the format box and "Also write", the settings pages, the
 // converter's options and their help, the PCM each writer receives, the encoder pipeline.
+
 struct WriterClass {
     const char* name;       // class name, e.g. "WAVwriter"
     const char* extension;  // the extension the writer forces, without the dot
     const char* filter;     // the save dialog's filter, "description|pattern"
-    const char* boxText;    // the main window's format box: "MP3 - Lame MP3 Encoder"
+    const char* boxText;    // the main window's format box: "MP3 - Lame MP3 Encoder" (translated there)
     const char* shortName;  // settings navigation and "Also write": "MP3", "OPUS"
     const char* cliSection; // the converter's --help section: "Ogg Vorbis"
     WriterFactory Create;

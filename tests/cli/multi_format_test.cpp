@@ -86,9 +86,9 @@ struct BlockedCase {
     const char* reason;
 };
 
-// A name of 233 bytes: "NAME.mp3" fits a file name, its temporary ".quavrel-XXXXXXXX-NAME.flac"
-// (256 bytes) does not, and that of the 3-letter extensions just does.
-std::string LongStem() { return std::string(233, 'n'); }
+// A name of 251 bytes: "NAME.mp3" and "NAME.wav" just fit a file name (255 bytes),
+// "NAME.flac" does not, so only the FLAC output cannot be made.
+std::string LongStem() { return std::string(251, 'n'); }
 
 class OneOutputBlocked : public ConvertEndToEnd, public ::testing::WithParamInterface<BlockedCase> {};
 
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       return d.file("in/one.mid");
                                   },
                                   "is a FIFO"},
-                      BlockedCase{"TemporaryCannotBeCreated",
+                      BlockedCase{"NameTooLongForOneFormat",
                                   [](const test::TempDir& d) {
                                       const std::string source = d.file("in/" + LongStem() + ".mid");
                                       fs::copy_file(d.file("in/one.mid"), source);

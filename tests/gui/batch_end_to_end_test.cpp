@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +20,7 @@
 #include "app/file_list_view.h"
 #include "app/interrupt_notifier.h"
 #include "app/progress_form.h"
+#include "engine/formats_written.h"
 #include "gui_test_support.h"
 #include "support/temp_dir.h"
 
@@ -166,7 +169,9 @@ TEST_F(BatchFixture, CancelStopsEveryWorker) {
     for (int row : {0, 1}) EXPECT_EQ(f->rows().item(row).status, "Canceled") << row;
     EXPECT_FALSE(std::filesystem::exists(out + "/long1.ogg"));
     EXPECT_FALSE(std::filesystem::exists(out + "/long2.ogg"));
-    EXPECT_EQ(f->rows().item(2).status, "Ready");
+    // Never reached: said so, and still ticked for the next Convert.
+    EXPECT_EQ(f->rows().item(2).status, "Canceled");
+    EXPECT_FALSE(f->rows().whyOf(2).isEmpty());
     EXPECT_TRUE(f->rows().isChecked(2));
     EXPECT_EQ(w.progressForm()->logText().count("Conversion canceled for: "), 2);
     CancelRequested = false;
@@ -235,10 +240,63 @@ TEST_F(BatchFixture, ExistingOutputAsksAndNoLeadsToTheSaveDialog) {
     dialogs.answers.push_back(MsgResult::No);
     dialogs.saveAnswers.push_back(QString::fromStdString(out + "/renamed.mp3"));
     convertAndWait();
-    EXPECT_TRUE(dialogs.texts().contains("This file already exists. Overwrite?"));
+    // The question as it always read, then the file it is about.
+    EXPECT_TRUE(dialogs.texts().contains("This file already exists. Overwrite?\n" + QString::fromStdString(out) +
+                                         "/song.mp3"))
+        << dialogs.texts().join("|").toStdString();
+    // The save dialog opens in the output's folder with its own name filled in.
+    ASSERT_EQ(dialogs.saveStarts.size(), 1u);
+    EXPECT_EQ(dialogs.saveStarts[0], QString::fromStdString(out + "/song.mp3"));
     EXPECT_EQ(ReadFileBytes(out + "/song.mp3"), "old");
     EXPECT_EQ(Probe(out + "/renamed.mp3"), "mp3,44100,2");
     EXPECT_EQ(f->rows().item(0).status, "Done!");
+}
+
+// Two workers and three existing outputs: the questions come one at a time (never two
+// boxes at once), and "Yes to All" answers the rest of the batch.
+TEST_F(BatchFixture, OneQuestionAtATimeAndYesToAllAnswersTheRest) {
+    open([](TConfig& c) {
+        c.codec = fmtWAV;
+        c.askoverwrite = true;
+        c.jobs = 2;
+    });
+    Tmainform& w = f->window();
+    for (const char* name : {"a", "b", "c"}) {
+        WriteFileBytes(out + "/" + name + ".wav", "old");
+        w.addfile(midi(std::string("in/") + name + ".mid", 1));
+    }
+    int open = 0, most = 0;
+    dialogs.onMessage = [&](const ShownMessage&) {
+        most = std::max(most, ++open);
+        QTest::qWait(200);  // while this box is up, the other worker's question must wait
+        --open;
+    };
+    dialogs.answers.push_back(MsgResult::YesToAll);
+    convertAndWait();
+    dialogs.onMessage = nullptr;
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(dialogs.texts().filter(QRegularExpression("^This file already exists. Overwrite\\?\n")).size(), 1)
+        << dialogs.texts().join("|").toStdString();
+    for (const char* name : {"a", "b", "c"}) EXPECT_TRUE(DecodesCleanly(out + "/" + name + ".wav")) << name;
+    EXPECT_TRUE(dialogs.saveStarts.empty());
+}
+
+// "No to All" keeps every existing output and asks for no other name.
+TEST_F(BatchFixture, NoToAllKeepsEveryExistingOutput) {
+    open([](TConfig& c) {
+        c.codec = fmtWAV;
+        c.askoverwrite = true;
+    });
+    Tmainform& w = f->window();
+    for (const char* name : {"a", "b"}) {
+        WriteFileBytes(out + "/" + name + ".wav", "old");
+        w.addfile(midi(std::string("in/") + name + ".mid", 1));
+    }
+    dialogs.answers.push_back(MsgResult::NoToAll);
+    convertAndWait();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.saveStarts.empty());
+    for (const char* name : {"a", "b"}) EXPECT_EQ(ReadFileBytes(out + "/" + name + ".wav"), "old");
 }
 
 TEST_F(BatchFixture, CancelStopsTheFileAndRowsStayUntilTheThreadEnds) {
@@ -246,10 +304,16 @@ TEST_F(BatchFixture, CancelStopsTheFileAndRowsStayUntilTheThreadEnds) {
     Tmainform& w = f->window();
     w.addfile(midi("in/long.mid", 600));
     w.addfile(midi("in/next.mid", 1));
+    w.addfile(midi("in/unticked.mid", 1));
+    f->rows().setStatus(1, "Done!");  // as an earlier run left it
+    f->rows().setChecked(2, false);
     // Cancel as soon as the first file is being converted.
     QTimer poll;
+    QString waitingMeanwhile, untickedMeanwhile;
     QObject::connect(&poll, &QTimer::timeout, &w, [&] {
         if (f->rows().item(0).status == "Processing..." && w.progressForm()->isVisible()) {
+            waitingMeanwhile = f->rows().item(1).status;
+            untickedMeanwhile = f->rows().item(2).status;
             poll.stop();
             w.progressForm()->cancelButton()->click();
         }
@@ -261,7 +325,7 @@ TEST_F(BatchFixture, CancelStopsTheFileAndRowsStayUntilTheThreadEnds) {
     w.list()->selectAll();
     w.DeleteSelected();  // refused while the thread finishes its file
     w.Clear();
-    EXPECT_EQ(f->rows().count(), 2);
+    EXPECT_EQ(f->rows().count(), 3);
     EXPECT_EQ(dialogs.texts().count("Operation in progress. Please wait..."), 2);
     w.Convert();  // and no second batch beside it
     EXPECT_TRUE(dialogs.texts().contains("Conversion already started"));
@@ -271,8 +335,13 @@ TEST_F(BatchFixture, CancelStopsTheFileAndRowsStayUntilTheThreadEnds) {
     }
     EXPECT_EQ(f->rows().item(0).status, "Canceled");
     EXPECT_FALSE(std::filesystem::exists(out + "/long.ogg"));  // no partial file left
-    EXPECT_EQ(f->rows().item(1).status, "Ready");
+    // During the run the ticked row waited (not the earlier run's "Done!"); the batch never
+    // reached it, so it says "Canceled" and keeps its tick. The unticked row was left alone.
+    EXPECT_EQ(waitingMeanwhile, "Waiting");
+    EXPECT_EQ(f->rows().item(1).status, "Canceled");
     EXPECT_TRUE(f->rows().isChecked(1));
+    EXPECT_EQ(untickedMeanwhile, "Ready");
+    EXPECT_EQ(f->rows().item(2).status, "Ready");
     EXPECT_TRUE(w.progressForm()->logText().contains("Conversion canceled for: "));
     CancelRequested = false;
     ScanCancelRequested = false;
@@ -307,12 +376,40 @@ TEST_F(BatchFixture, FailedFileIsLoggedWithItsReasonOnTheRow) {
     convertAndWait();
     EXPECT_EQ(f->rows().item(0).status, "Failed!");
     EXPECT_FALSE(f->rows().isChecked(0));
-    EXPECT_FALSE(f->rows().index(0, TFileListModel::ColStatus).data(Qt::ToolTipRole).toString().isEmpty());
+    const QString why = f->rows().index(0, TFileListModel::ColStatus).data(Qt::ToolTipRole).toString();
+    EXPECT_FALSE(why.isEmpty());
+    // After the progress window has closed, the reason is readable in the status bar too.
+    w.list()->setCurrentIndex(f->rows().index(1, 0));
+    w.list()->setCurrentIndex(f->rows().index(0, 0));
+    EXPECT_TRUE(w.statusBar()->currentMessage().contains(why)) << w.statusBar()->currentMessage().toStdString();
     EXPECT_FALSE(std::filesystem::exists(out + "/changed.ape"));
     EXPECT_EQ(f->rows().item(1).status, "Done!");
     EXPECT_EQ(Probe(out + "/fine.ape"), "ape,44100,2");
     EXPECT_TRUE(w.progressForm()->logText().contains("Conversion failed for: " + broken));
     EXPECT_TRUE(w.progressForm()->logText().contains("Failed to convert 1 file(s)."));
+}
+
+// A source that broke after it was listed, with two formats to write: the cause is the
+// source's, so the row and the log name the source and the cause, never an output file.
+TEST_F(BatchFixture, BrokenSourceIsNamedWithItsCauseNotAnOutput) {
+    open([](TConfig& c) {
+        c.codec = fmtWAV;
+        c.alsowrite = WithAlsoWrite(c.alsowrite, fmtFLAC, true);
+    });
+    Tmainform& w = f->window();
+    const QString broken = midi("in/gone.mid", 1);
+    w.addfile(broken);
+    std::filesystem::remove(dir.file("in/gone.mid"));  // vanished after it was listed
+    convertAndWait();
+    EXPECT_EQ(f->rows().item(0).status, "Failed!");
+    const QString why = f->rows().whyOf(0);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(why.contains(QString::fromStdString(out))) << why.toStdString();
+    const QString log = w.progressForm()->logText();
+    EXPECT_TRUE(log.contains("Conversion failed for: " + broken + ": " + why)) << log.toStdString();
+    // The summary after the window closed says the same.
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages.back().text.contains(broken)) << dialogs.messages.back().text.toStdString();
 }
 
 }  // namespace

@@ -64,17 +64,23 @@ TEST_P(ConvertRefusals, FirstFailingCheckIsShownAndNothingStarts) {
     for (int i = 0; i < c.rows; ++i) f.window().addfile(ws.midi("f" + std::to_string(i) + ".mid"));
     for (int i = c.checked; i < c.rows; ++i) f.rows().setChecked(i, false);
     dialogs.messages.clear();
+    dialogs.answers.push_back(MsgResult::No);  // a missing output folder is not created
     ConversionRunning = c.busy;
 
     f.window().Convert();
 
     EXPECT_EQ(ConversionRunning, c.busy);
     EXPECT_FALSE(f.window().batchRunning());
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, c.text);
-    EXPECT_EQ(dialogs.messages[0].caption, c.caption);
-    EXPECT_EQ(dialogs.messages[0].icon, c.icon);
-    EXPECT_EQ(dialogs.messages[0].owned, c.owned);
+    // A missing output folder is offered for creation first; No leads to the refusal.
+    const std::size_t shown = std::string(c.name) == "output" ? 2u : 1u;
+    ASSERT_EQ(dialogs.messages.size(), shown);
+    if (shown == 2) {
+        EXPECT_TRUE(dialogs.messages[0].text.contains("/nope")) << dialogs.messages[0].text.toStdString();
+    }
+    EXPECT_EQ(dialogs.messages.back().text, c.text);
+    EXPECT_EQ(dialogs.messages.back().caption, c.caption);
+    EXPECT_EQ(dialogs.messages.back().icon, c.icon);
+    EXPECT_EQ(dialogs.messages.back().owned, c.owned);
     ConversionRunning = false;
 }
 
@@ -100,6 +106,34 @@ INSTANTIATE_TEST_SUITE_P(Convert, ConvertRefusals, ::testing::Values(
     RefusalCase{"empty", nullptr, 0, 0, false, Empty, "Warning!", MsgIcon::Warning, false},
     RefusalCase{"noneChecked", nullptr, 3, 0, false, NoneChecked, "Warning!", MsgIcon::Warning, false}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+const char* const NoOutputText = "Output folder does not exists! Please select another folder.";
+
+// A first start: the output folder (the Music folder by default) does not exist yet. Convert
+// offers to create it, and Yes creates it and converts.
+TEST(Convert, MissingOutputFolderIsCreatedWhenTheUserSaysYes) {
+    ScriptedDialogs dialogs;
+    Workspace ws;
+    const std::string music = ws.out + "/home/Music";
+    MainWindowFixture f([&](TConfig& cfg) {
+        cfg.soundfont = ws.font;
+        cfg.output = music;
+        cfg.codec = fmtWAV;
+    });
+    Tmainform& w = f.window();
+    w.addfile(ws.midi("a.mid"));
+    QSignalSpy finished(&w, &Tmainform::batchFinished);
+    QObject::connect(&w, &Tmainform::batchFinished, &w, [&] { w.progressForm()->cancelButton()->click(); });
+    w.Convert();
+    if (finished.isEmpty()) {
+        ASSERT_TRUE(finished.wait(60000));
+    }
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromStdString(music))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(std::filesystem::is_directory(music));
+    EXPECT_EQ(w.checkedCountAtConvert(), 1);  // the batch ran
+    EXPECT_FALSE(dialogs.texts().contains(NoOutputText));
+}
 
 TEST(Convert, BatchRunsBehindTheProgressWindowAndOnThreadEndsIt) {
     ScriptedDialogs dialogs;

@@ -47,8 +47,9 @@ QString ScriptedDialogs::existingDirectory(QWidget*, const QString&, const QStri
     return answer;
 }
 
-QString ScriptedDialogs::saveFileName(QWidget*, const QString&, const QString& filter, const QString&) {
+QString ScriptedDialogs::saveFileName(QWidget*, const QString& start, const QString& filter, const QString&) {
     fileDialogFilters.push_back(filter);
+    saveStarts.push_back(start);
     if (saveAnswers.empty()) return {};
     QString answer = saveAnswers.front();
     saveAnswers.pop_front();
@@ -84,7 +85,8 @@ void WriteMidiFile(const std::string& path, int seconds) {
 void WriteSoundFont(const std::string& path) { WriteFileBytes(path, MakeSoundFont()); }
 
 MainWindowFixture::MainWindowFixture(std::function<void(TConfig&)> adjust, bool realProbe, QUrl updateQuery,
-                                     const QStringList& storedLines) {
+                                     const QStringList& storedLines,
+                                     std::function<void(Tmainform::Options&)> moreOptions) {
     ClearStoredSettings();  // every window starts as on a first start
     if (!storedLines.isEmpty()) {
         QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Quavrel"));
@@ -98,6 +100,7 @@ MainWindowFixture::MainWindowFixture(std::function<void(TConfig&)> adjust, bool 
     ScanCancelRequested = false;
     Tmainform::Options options;
     options.taskbarProgress = false;
+    options.desktopNotes = false;
     options.exitApplication = [this](int code) { exitCode = code; };
     // The start-up update check asks a local port where nobody listens: never the network.
     options.updateQuery = updateQuery.isEmpty()
@@ -109,6 +112,7 @@ MainWindowFixture::MainWindowFixture(std::function<void(TConfig&)> adjust, bool 
         cfg.jobs = 1;  // one file at a time unless a test asks for more
         if (adjust) adjust(cfg);
     };
+    if (moreOptions) moreOptions(options);
     window_ = std::make_unique<Tmainform>(std::move(options));
     if (!realProbe) window_->listModel()->setProbe(HeaderOnlyProbe);
 }

@@ -43,6 +43,7 @@ public:
     std::deque<QStringList> fileAnswers;    // open dialogs; cancelled when empty
     std::deque<QString> folderAnswers;      // folder dialogs; cancelled when empty
     std::deque<QString> saveAnswers;        // save dialogs; cancelled when empty
+    std::vector<QString> saveStarts;        // where each save dialog opened
     std::vector<QString> fileDialogFilters;
     std::vector<QUrl> openedUrls;
     bool openUrlSucceeds = true;
@@ -67,8 +68,10 @@ class MainWindowFixture {
 public:
     // `updateQuery`: where the update check asks (default: a local port nobody listens on).
     // `storedLines`: "key=value" lines written into the emptied store before the window loads it.
+    // `options`: changes to the window's options before it is made.
     explicit MainWindowFixture(std::function<void(TConfig&)> adjust = {}, bool realProbe = false, QUrl updateQuery = {},
-                               const QStringList& storedLines = {});
+                               const QStringList& storedLines = {},
+                               std::function<void(Tmainform::Options&)> options = {});
     ~MainWindowFixture();
     Tmainform& window() { return *window_; }
     TFileListModel& rows() { return *window_->listModel(); }

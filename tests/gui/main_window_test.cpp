@@ -2,6 +2,11 @@
 // the settings and help commands, closing, and the list commands while a batch runs.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStatusBar>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -20,8 +25,11 @@
 #include <QToolBar>
 #include <filesystem>
 
+#include "app/about_dialog.h"
 #include "app/app_state.h"
+#include "app/desktop_notification.h"
 #include "app/file_list_view.h"
+#include "app/screen_fit.h"
 #include "gui_test_support.h"
 #include "app/settings/settings_form.h"
 #include "support/temp_dir.h"
@@ -64,7 +72,7 @@ TEST(MainWindow, FrameHasTitleFormatsToolbarAndMenus) {
         }
     }
     EXPECT_EQ(w.toolBar()->iconSize(), QSize(32, 32));
-    EXPECT_EQ(ActionTexts(w.listMenu()->actions()), QStringList({"Add File...", "Delete File...", "Clear All", "|", "Convert", "Help"}));
+    EXPECT_EQ(ActionTexts(w.listMenu()->actions()), QStringList({"Add File...", "Delete File...", "Clear All", "Select All", "|", "Convert", "Help"}));
 
     const std::pair<const char*, const char*> shortcuts[] = {
         {"Add Files...", "Ctrl+A"}, {"Add Folder", "Ctrl+F"}, {"Delete Selected", "Del"}, {"Exit", "Alt+F4"},
@@ -75,7 +83,7 @@ TEST(MainWindow, FrameHasTitleFormatsToolbarAndMenus) {
         EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(key))) << text;
     }
     ASSERT_NE(MenuAction(w, "Clear All"), nullptr);
-    EXPECT_EQ(w.pathBox()->isReadOnly(), true);
+    EXPECT_EQ(w.pathBox()->isReadOnly(), false) << "a typed folder is taken";
     EXPECT_EQ(w.list()->checkAllBox()->toolTip(), "Check/Uncheck All Tracks");
     EXPECT_EQ(w.listModel()->headerData(0, Qt::Horizontal).toString(), "       File");
 }
@@ -89,14 +97,19 @@ TEST(MainWindow, OpensAtDesignedSizeAndRestoresStoredSizes) {
         QHeaderView* header = f.window().list()->header();
         EXPECT_GE(header->sectionSize(2), header->sectionSizeHint(2));
         EXPECT_GE(header->sectionSize(2), header->fontMetrics().horizontalAdvance(QStringLiteral("00:00")));
+        // "Status" fits its longest status.
+        EXPECT_GT(header->sectionSize(3), header->fontMetrics().horizontalAdvance(QStringLiteral("Processing...")));
     }
     MainWindowFixture f([](TConfig& c) {
-        c.width = 900;
-        c.height = 600;
+        c.width = 700;  // within the test screen (800 x 600)
+        c.height = 520;
         c.col[0] = 250;
         c.col[1] = 20000;
+        c.col[2] = 12;  // stored with a smaller font: the caption stays whole
     });
-    EXPECT_EQ(f.window().size(), QSize(900, 600));
+    EXPECT_EQ(f.window().size(), QSize(700, 520));
+    QHeaderView* header = f.window().list()->header();
+    EXPECT_GE(header->sectionSize(2), header->sectionSizeHint(2));
     EXPECT_EQ(f.window().list()->header()->sectionSize(0), 250);
     EXPECT_EQ(f.window().list()->header()->sectionSize(1), 10000);
 }
@@ -319,6 +332,140 @@ TEST(MainWindow, BrowseAndOpenFolderUseTheDesktop) {
     EXPECT_EQ(dialogs.openedUrls[0].toLocalFile().toStdString(), dir.path().string());
 }
 
+// Add Folder on 3 MIDI files and 4 others: the 3 are added and the status bar says what was
+// skipped and why; Add file(s) says so too for a chosen file that is not MIDI inside.
+TEST(MainWindow, AddingSaysHowManyFilesWereSkippedAndWhy) {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    for (const char* name : {"a.mid", "b.kar", "c.midi"}) WriteFakeMidi(dir.file(name));
+    for (const char* name : {"notes.txt", "cover.jpg", "song.mp3", "readme"}) WriteFileBytes(dir.file(name), "x");
+    WriteFileBytes(dir.file("fake.mid"), "not MIDI inside");
+    MainWindowFixture f;
+    Tmainform& w = f.window();
+    dialogs.folderAnswers.push_back(QString::fromStdString(dir.path().string()));
+    w.AddFolder1Click();
+    EXPECT_EQ(f.rows().count(), 3);
+    const QString said = w.statusBar()->currentMessage();
+    EXPECT_TRUE(said.contains("Added 3 file(s).")) << said.toStdString();
+    EXPECT_TRUE(said.contains("4 not MIDI (by extension)")) << said.toStdString();
+    EXPECT_TRUE(said.contains("1 could not be read as MIDI")) << said.toStdString();
+
+    dialogs.fileAnswers.push_back({QString::fromStdString(dir.file("fake.mid")), QString::fromStdString(dir.file("a.mid"))});
+    w.AddFiles();
+    const QString again = w.statusBar()->currentMessage();
+    EXPECT_TRUE(again.contains("Added 0 file(s).")) << again.toStdString();
+    EXPECT_TRUE(again.contains("1 could not be read as MIDI")) << again.toStdString();
+    EXPECT_TRUE(again.contains("1 already in the list")) << again.toStdString();
+}
+
+// A first start: nothing remembered, so the dialogs open at home; a typed folder is used,
+// a missing one is offered for creation; a missing SoundFont is said at once.
+TEST(MainWindow, FirstStartDialogsTypedFolderAndSoundFontBar) {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    MainWindowFixture f([&](TConfig& c) {
+        c.recent.clear();
+        c.soundfont = dir.file("missing.sf2");
+    });
+    Tmainform& w = f.window();
+    EXPECT_EQ(w.dialogStart(w.config().recent), QDir::homePath());
+    ASSERT_NE(w.soundFontBar(), nullptr);
+    EXPECT_FALSE(w.soundFontBar()->isHidden());
+    const auto* text = w.soundFontBar()->findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains(QString::fromStdString(dir.file("missing.sf2"))));
+    EXPECT_NE(w.soundFontBar()->findChild<QPushButton*>("chooseSoundFont"), nullptr);
+
+    // Typed: an existing folder is taken as it is.
+    w.pathBox()->setText(QString::fromStdString(dir.path().string()));
+    emit w.pathBox()->editingFinished();
+    EXPECT_EQ(w.config().output, dir.path().string());
+    // A missing one: No keeps the folder before, Yes creates it.
+    const std::string fresh = dir.file("new/Music");
+    dialogs.answers.push_back(MsgResult::No);
+    w.pathBox()->setText(QString::fromStdString(fresh));
+    emit w.pathBox()->editingFinished();
+    EXPECT_EQ(w.config().output, dir.path().string());
+    EXPECT_EQ(w.pathBox()->text().toStdString(), dir.path().string());
+    w.pathBox()->setText(QString::fromStdString(fresh));
+    emit w.pathBox()->editingFinished();
+    EXPECT_EQ(w.config().output, fresh);
+    EXPECT_TRUE(std::filesystem::is_directory(fresh));
+    EXPECT_TRUE(dialogs.messages.back().text.contains(QString::fromStdString(fresh)));
+}
+
+// Nothing on the desktop opens folders: Open Folder says so and names the folder.
+TEST(MainWindow, OpenFolderWithoutAHandlerSaysWhereTheFolderIs) {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    MainWindowFixture f([&](TConfig& c) { c.output = dir.path().string(); });
+    dialogs.openUrlSucceeds = false;
+    f.window().openfolderClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromStdString(dir.path().string())))
+        << dialogs.messages[0].text.toStdString();
+}
+
+// The end of a batch leaves a desktop note with the counts and an "Open Folder" action.
+TEST(MainWindow, BatchNoteCountsConvertedAndFailed) {
+    EXPECT_EQ(BatchNoteFor(12, 1, false).body, "12 file(s) converted, 1 failed");
+    EXPECT_EQ(BatchNoteFor(3, 0, false).body, "3 file(s) converted");
+    EXPECT_EQ(BatchNoteFor(3, 0, false).summary, "Conversion finished");
+    EXPECT_EQ(BatchNoteFor(1, 0, true).summary, "Conversion cancelled");
+    DesktopNotification notes(false);
+    QStringList actions;
+    notes.setSender([&](const BatchNote&, const QStringList& a) { actions = a; });
+    QString opened;
+    QObject::connect(&notes, &DesktopNotification::openFolderRequested, [&](const QString& f) { opened = f; });
+    notes.notify(BatchNoteFor(1, 0, false), "/music/out");
+    EXPECT_EQ(actions, QStringList({"open-folder", "Open Folder"}));
+    notes.actionInvoked(0, "open-folder");
+    EXPECT_EQ(opened, "/music/out");
+}
+
+struct FitCase {
+    const char* name;
+    QRect wanted, available, fitted;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class ScreenFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(ScreenFit, WindowStaysOnTheVisibleScreen) {
+    EXPECT_EQ(FitToScreen(GetParam().wanted, GetParam().available, QSize(420, 290)), GetParam().fitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometry, ScreenFit, ::testing::Values(
+    FitCase{"FitsAlready", QRect(100, 100, 636, 450), QRect(0, 0, 1920, 1080), QRect(100, 100, 636, 450)},
+    FitCase{"TooLargeForTheScreen", QRect(-200, -100, 4000, 3000), QRect(0, 30, 1280, 770), QRect(0, 30, 1280, 770)},
+    FitCase{"OffTheRightAndBottom", QRect(1800, 1000, 636, 450), QRect(0, 0, 1920, 1080), QRect(1284, 630, 636, 450)},
+    FitCase{"AboveTheTop", QRect(50, -300, 636, 450), QRect(0, 28, 1920, 1052), QRect(50, 28, 636, 450)},
+    FitCase{"SecondScreen", QRect(3000, 100, 800, 600), QRect(1920, 0, 1280, 1024), QRect(2400, 100, 800, 600)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A size stored on a larger screen (or at another scale) opens within the visible screen.
+TEST(MainWindow, StoredSizeIsClampedToTheScreen) {
+    ScriptedDialogs dialogs;
+    MainWindowFixture f(nullptr, false, QUrl(), QStringList{"width=9000", "height=7000"});
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(f.window().frameGeometry())) << f.window().frameGeometry().width();
+    EXPECT_LE(f.window().width(), area.width());
+}
+
+TEST(MainWindow, HelpAboutNamesVersionLibrariesAndLicences) {
+    ScriptedDialogs dialogs;
+    MainWindowFixture f;
+    f.window().AboutClick();
+    ASSERT_NE(f.window().aboutDialog(), nullptr);
+    EXPECT_TRUE(f.window().aboutDialog()->isVisible());
+    const QString text = f.window().aboutDialog()->text();
+    EXPECT_TRUE(text.contains("Quavrel " + f.window().versionText())) << text.toStdString();
+    for (const char* part : {"FluidSynth", "LGPL-2.1+", "FFmpeg", "TagLib", "Apache-2.0", "Credits"})
+        EXPECT_TRUE(text.contains(part)) << part;
+    EXPECT_FALSE(text.contains("color:")) << "links take the theme's colour";
+}
+
 TEST(MainWindow, AddFilesAddsTheChosenFilesAndRemembersTheFolder) {
     ScriptedDialogs dialogs;
     TempDir dir;
@@ -399,7 +546,9 @@ TEST(MainWindow, HelpOpensTheManualOrNamesTheMissingFile) {
     EXPECT_EQ(dialogs.openedUrls[0], QUrl::fromLocalFile(QString::fromStdString(manual)));
     dialogs.openUrlSucceeds = false;  // no program to show it
     w.Contents1Click();
-    EXPECT_EQ(dialogs.messages.back().text, "Unable to open help file " + QString::fromStdString(manual));
+    // The message as it always read, then that the manual is there but nothing shows it.
+    EXPECT_TRUE(dialogs.messages.back().text.startsWith("Unable to open help file " + QString::fromStdString(manual) + "\n"));
+    EXPECT_TRUE(dialogs.messages.back().text.contains("no web browser")) << dialogs.messages.back().text.toStdString();
     w.close();
 }
 

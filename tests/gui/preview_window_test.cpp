@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
@@ -146,6 +147,23 @@ TEST_F(PreviewWindow, PlayAndStopShowPicturesThatDoNotLookDisabled) {
     }
 }
 
+// With a dark theme the glyphs take the theme's text colour: Stop and Pause stay readable.
+TEST_F(PreviewWindow, StopAndPauseReadOnADarkTheme) {
+    open();
+    const QPalette before = QApplication::palette();
+    QPalette dark(QColor(0x22, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    for (QToolButton* button : {preview().stopButton(), preview().pauseButton()}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_GE(StrongestContrast(button->icon(), QIcon::Normal, dark.color(QPalette::Window)), 140);
+        // At twice the scale the picture is drawn for that scale, not blown up.
+        const QPixmap sharp = button->icon().pixmap(QSize(16, 16), 2.0);
+        EXPECT_EQ(sharp.size(), QSize(32, 32));
+    }
+    QApplication::setPalette(before);
+}
+
 TEST_F(PreviewWindow, PlayWithoutASelectionAsksForOne) {
     open();
     QTest::mouseClick(preview().playButton(), Qt::LeftButton);
@@ -199,7 +217,7 @@ TEST_F(PreviewWindow, TimerTicksFollowTheStreamAndNeverSeek) {
     EXPECT_EQ(preview().timeText()->text(), "01:40/03:20");
 }
 
-TEST_F(PreviewWindow, StopSilencesRewindsAndKeepsTheLabel) {
+TEST_F(PreviewWindow, StopSilencesAndRewindsSliderAndLabel) {
     open();
     select({2});
     preview().PlayBtnClick();
@@ -211,7 +229,48 @@ TEST_F(PreviewWindow, StopSilencesRewindsAndKeepsTheLabel) {
     EXPECT_FALSE(preview().timer()->isActive());
     EXPECT_EQ(preview().positionBar()->value(), 0);
     EXPECT_EQ(position(), std::make_pair(0, 0)) << "the slider's move to 0 seeked the stopped stream";
-    EXPECT_EQ(preview().timeText()->text(), label);
+    EXPECT_NE(label, "00:00/03:20");
+    EXPECT_EQ(preview().timeText()->text(), "00:00/03:20") << "the label goes back to the start too";
+    EXPECT_FALSE(preview().playButton()->isChecked());
+}
+
+// Pause keeps the place and Space resumes from it; Play looks pressed while playing.
+TEST_F(PreviewWindow, PauseAndResumeKeepThePlace) {
+    open();
+    select({2});
+    preview().PlayBtnClick();
+    EXPECT_TRUE(preview().playButton()->isChecked());
+    preview().positionBar()->setValue(40);
+    preview().PauseClick();
+    EXPECT_TRUE(preview().paused());
+    EXPECT_FALSE(preview().reader()->Playing());
+    EXPECT_TRUE(preview().pauseButton()->isChecked());
+    EXPECT_FALSE(preview().playButton()->isChecked());
+    EXPECT_EQ(position().first, 40);
+    w().list()->setFocus();
+    QTest::keyClick(w().list(), Qt::Key_Space);  // Space in the list resumes a loaded preview
+    EXPECT_FALSE(preview().paused());
+    EXPECT_TRUE(preview().reader()->Playing());
+    EXPECT_GE(position().first, 40);
+    EXPECT_TRUE(w().listModel()->isChecked(2)) << "Space went to the preview, not to the row's box";
+
+    // Clearing the list leaves nothing to play and the strip as at the start.
+    w().Clear();
+    EXPECT_EQ(preview().reader(), nullptr);
+    EXPECT_EQ(preview().timeText()->text(), "00:00/00:00");
+    EXPECT_EQ(preview().positionBar()->value(), 0);
+}
+
+// A click on the slider's track jumps to the point clicked, not a page towards it.
+TEST_F(PreviewWindow, ClickOnTheTrackSeeksThere) {
+    open();
+    w().show();
+    select({2});
+    preview().PlayBtnClick();
+    QSlider* bar = preview().positionBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() * 3 / 4, bar->height() / 2));
+    EXPECT_NEAR(bar->value(), 75, 6);
+    EXPECT_NEAR(position().first, bar->value(), 1);
 }
 
 TEST_F(PreviewWindow, AFileThatNoLongerOpensChangesNothing) {
@@ -280,7 +339,7 @@ TEST(ToolsMenu, SixCompanionsBetweenActionAndHelp) {
     QMenu* help = f.window().menuBar()->actions().last()->menu();
     QStringList helpEntries;
     for (QAction* a : help->actions()) helpEntries << (a->isSeparator() ? "|" : a->text());
-    EXPECT_EQ(helpEntries, QStringList({"Contents", "|", "Check for Updates..."}));
+    EXPECT_EQ(helpEntries, QStringList({"Contents", "|", "Check for Updates...", "|", "About Quavrel"}));
 }
 
 TEST(ToolsMenu, InstalledCompanionStartsThroughItsEntryAndAMissingOneSaysSo) {

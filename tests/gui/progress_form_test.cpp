@@ -2,11 +2,15 @@
 // taskbar progress it drives.
 #include <gtest/gtest.h>
 
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
 
 #include "app/app_state.h"
 #include "app/progress_form.h"
 #include "app/task_progress_bar.h"
+#include "gui_test_support.h"
 
 namespace quavrel::test {
 namespace {
@@ -17,6 +21,7 @@ struct Published {
 };
 
 struct ProgressFixture : ::testing::Test {
+    ScriptedDialogs dialogs;
     std::vector<Published> published;
     TWin7TaskProgressBar taskbar{[this](unsigned char state, int position, int) { published.push_back({state, position}); }};
     TProgressForm form{&taskbar};
@@ -66,6 +71,9 @@ TEST_F(ProgressFixture, BatchStartAndEndWriteTheLabelsAndLog) {
     form.BatchFinished(3, 1);
     EXPECT_EQ(form.cancelCaption(), "Ok");
     EXPECT_EQ(form.overallText(), "Overall Progress (100%)");
+    // A batch that ran to its end leaves full bars, not empty ones under "100%".
+    EXPECT_EQ(form.currentValue(), 100);
+    EXPECT_EQ(form.overallValue(), 100);
     const QStringList log = form.logText().split('\n');
     ASSERT_EQ(log.size(), 4);
     EXPECT_TRUE(log[1].startsWith("Conversion finished at: "));
@@ -109,6 +117,43 @@ TEST_F(ProgressFixture, SeveralWorkersShowARowPerFileInProgress) {
     form.BatchStarted(nullptr, 1);
     EXPECT_EQ(form.workerRows(), 0);
     EXPECT_EQ(form.height(), oneWorkerHeight);
+}
+
+TEST_F(ProgressFixture, FiguresCountTheFilesAndTheSpeed) {
+    form.BatchStarted(nullptr, 2, 4, 600.0);
+    EXPECT_TRUE(form.figuresText().startsWith("File 0 of 4")) << form.figuresText().toStdString();
+    form.fileStarted(0, "Current File: /music/a.mid");
+    form.fileStarted(1, "Current File: /music/b.mid");
+    EXPECT_TRUE(form.figuresText().startsWith("File 2 of 4")) << form.figuresText().toStdString();
+    QTest::qWait(1100);
+    form.convProgress(10, 50);
+    form.fileProgress(1, 37);
+    EXPECT_EQ(form.workerValue(1), 36);
+    EXPECT_EQ(form.findChildren<QProgressBar*>().size() >= 2, true);
+    form.BatchFinished(4, 0);
+    const QString figures = form.figuresText();
+    EXPECT_TRUE(figures.startsWith("File 4 of 4")) << figures.toStdString();
+    EXPECT_TRUE(figures.contains("elapsed 0:0")) << figures.toStdString();
+    // 300 s of music in about a second: far faster than real time.
+    EXPECT_TRUE(figures.contains(QRegularExpression("\\d+\\.\\dx realtime"))) << figures.toStdString();
+}
+
+// Cancel during a batch asks first; No keeps the batch running and the window open.
+TEST_F(ProgressFixture, CancellingARunningBatchAsksFirst) {
+    form.BatchStarted(nullptr);
+    form.show();
+    dialogs.answers.push_back(MsgResult::No);
+    form.cancelButton()->click();
+    EXPECT_FALSE(CancelRequested);
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("Cancel the conversion?"));
+    QTest::keyClick(&form, Qt::Key_Escape);  // Escape asks as well
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(CancelRequested);  // answered Yes (the default of the script)
+    EXPECT_FALSE(form.isVisible());
+    CancelRequested = false;
+    ScanCancelRequested = false;
 }
 
 TEST_F(ProgressFixture, CancelSetsBothFlagsAndClosesAlsoAsOk) {

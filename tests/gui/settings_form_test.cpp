@@ -2,6 +2,7 @@
 // the record, the AMR bitrate list follows the sample rate, the navigation shows pages.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -90,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, ControlWrites, ::testing::Values(
     ControlCase{"general", "jobs", &TConfig::jobs, 3},
     ControlCase{"general", "ending", &TConfig::ending, 1},
     ControlCase{"general", "maxtail", &TConfig::maxtail, 120},
+    ControlCase{"general", "loops", &TConfig::loops, 2},
+    ControlCase{"general", "loopfade", &TConfig::loopfade, 5},
+    ControlCase{"general", "localfonts", &TConfig::localfonts, 0},
     ControlCase{"general", "normalize", &TConfig::normalize, 1},
     ControlCase{"general", "normalizelufs", &TConfig::normalizelufs, -23},
     ControlCase{"general", "textencoding", &TConfig::textencoding, 3},
@@ -150,6 +154,59 @@ TEST_F(SettingsFixture, ListsHoldTheirEntriesInStoredOrder) {
     EXPECT_EQ(control<QSpinBox>("opusbitrate")->maximum(), 256);
     EXPECT_EQ(control<QSpinBox>("m4abitrate")->minimum(), 64);
     EXPECT_EQ(control<QSpinBox>("m4abitrate")->maximum(), 320);
+}
+
+// Numbers carry their unit: a list's entries stay as listed with the unit beside them, a
+// slider's value stands beside it and follows it, whether moved or shown from the record.
+struct ValueShown {
+    const char* control;
+    const char* label;     // the label's object name
+    const char* expected;  // its text with the record below
+};
+void PrintTo(const ValueShown& v, std::ostream* os) { *os << v.label; }
+
+class ValuesShowTheirUnit : public SettingsFixture, public ::testing::WithParamInterface<ValueShown> {};
+
+TEST_P(ValuesShowTheirUnit, BesideTheControl) {
+    config.oggquality = 7;
+    config.flaccompression = 3;
+    config.apecompression = 2;
+    create();
+    QLabel* label = control<QLabel>(GetParam().label);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QString::fromLatin1(GetParam().expected));
+    if (auto* slider = form->findChild<QSlider*>(QString::fromLatin1(GetParam().control)); slider && slider->objectName() != "sflevel") {
+        slider->setValue(slider->minimum());
+        EXPECT_EQ(label->text(), QString::number(slider->minimum())) << "the value follows the slider";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ValuesShowTheirUnit, ::testing::Values(
+    ValueShown{"mp3srate", "mp3srateunit", "Hz"},
+    ValueShown{"mp3bitrate", "mp3bitrateunit", "kbit/s"},
+    ValueShown{"wavsrate", "wavsrateunit", "Hz"},
+    ValueShown{"amrsamplerate", "amrsamplerateunit", "Hz"},
+    ValueShown{"amrbitrate", "amrbitrateunit", "kbit/s"},
+    ValueShown{"oggquality", "oggqualityvalue", "7"},
+    ValueShown{"flaclevel", "flaclevelvalue", "3"},
+    ValueShown{"apelevel", "apelevelvalue", "2"}),
+    [](const ::testing::TestParamInfo<ValueShown>& info) { return std::string(info.param.label); });
+
+// Warnings and links take their colours from the palette, so that they read on a dark theme.
+TEST_F(SettingsFixture, WarningAndLinksReadOnADarkPalette) {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(dark);
+    create();
+    QApplication::setPalette(before);
+    const QColor warning = control<QLabel>("amrnote")->palette().color(QPalette::WindowText);
+    EXPECT_GT(warning.lightness(), 128) << "light text on the dark window";
+    EXPECT_GT(warning.red(), warning.green()) << "still a warning red";
+    for (const char* link : {"weblink", "maillink"}) {
+        EXPECT_FALSE(control<QLabel>(link)->text().contains("color")) << link << " has a colour of its own";
+    }
 }
 
 TEST_F(SettingsFixture, CreationShowsTheRecordAndStoresNothingNew) {
@@ -259,7 +316,7 @@ TEST_F(SettingsFixture, SoundFontDialogCancelledOrFontFailingChangesNothing) {
     form->selsfClick();  // cancelled
     EXPECT_EQ(config.soundfont, "/fonts/old.sf2");
     ASSERT_EQ(dialogs.fileDialogFilters.size(), 1u);
-    EXPECT_EQ(dialogs.fileDialogFilters[0], "SoundFont (*.sf2 *.sf3 *.sf2pack)");
+    EXPECT_EQ(dialogs.fileDialogFilters[0], "SoundFont (*.sf2 *.sf3 *.dls)");
 
     dialogs.fileAnswers.push_back({"/fonts/broken-does-not-exist.sf2"});
     form->selsfClick();  // does not load

@@ -91,6 +91,8 @@ TEST_F(Package, HoldsTheProgramsAndTheirFilesUnderUsr) {
                              "./usr/share/applications/quavrel.desktop",
                              "./usr/share/icons/hicolor/scalable/apps/quavrel.svg",
                              "./usr/share/quavrel/quavrel.html",
+                             "./usr/share/quavrel/translations/quavrel_de.qm",
+                             "./usr/share/quavrel/translations/quavrel_fr.qm",
                              "./usr/share/metainfo/example.tarnwick.Quavrel.metainfo.xml",
                              "./usr/share/man/man1/quavrel.1.gz", "./usr/share/man/man1/quavrel-convert.1.gz",
                              "./usr/share/man/man1/quavrel-shell.1.gz",

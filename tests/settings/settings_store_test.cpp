@@ -56,7 +56,7 @@ TEST_F(SettingsStore, FirstStartGivesDefaultsAndTheExitStoresEveryValue) {
     EXPECT_EQ(c.path.back(), '/');
 
     SaveConfig(c);
-    EXPECT_EQ(StoredLines().size(), 62u) << "one line per value";
+    EXPECT_EQ(StoredLines().size(), 65u) << "one line per value";
     EXPECT_EQ(StoredLines()["textencoding"], "0") << "automatic";
     EXPECT_EQ(StoredLines()["stems"], "0") << "off";
     EXPECT_EQ(StoredLines()["tags"], "1");
@@ -111,6 +111,9 @@ TEST_F(SettingsStore, EveryValueRoundTrips) {
     c.askoverwrite = c.postprocessing = c.checkupdates = c.tags = false;
     c.ending = 1;
     c.maxtail = 45;
+    c.loops = 3;
+    c.loopfade = 4;
+    c.localfonts = false;
     c.normalize = true;
     c.normalizelufs = -23;
     c.textencoding = 3;
@@ -141,6 +144,9 @@ TEST_F(SettingsStore, OlderFileWithoutTheSoundKeysGetsTheirDefaults) {
     const TConfig c = Loaded();
     EXPECT_EQ(c.ending, 0);
     EXPECT_EQ(c.maxtail, 10);
+    EXPECT_EQ(c.loops, 1);
+    EXPECT_EQ(c.loopfade, 10);
+    EXPECT_TRUE(c.localfonts);
     EXPECT_FALSE(c.normalize);
     EXPECT_EQ(c.normalizelufs, -16);
 }
@@ -315,7 +321,7 @@ TEST_F(SettingsStore, LoadGoesOnPastWrongTypedValuesAndSaveLeavesThemAsStored) {
     EXPECT_EQ(lines["mp3vbr"], "1");
     EXPECT_EQ(lines["codec"], "5");
     EXPECT_EQ(lines["oggquality"], "7");
-    EXPECT_EQ(lines.size(), 62u) << "every other value written";
+    EXPECT_EQ(lines.size(), 65u) << "every other value written";
 }
 
 // A file that does not parse is not written over unseen: it is said at load, and the save

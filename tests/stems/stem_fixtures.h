@@ -18,10 +18,12 @@ namespace quavrel::stems_test {
 
 // Four channels: channel 0 ("Melody") changes from program 0 to 1 half-way, channel 1
 // ("Bass") plays program 48, channel 9 plays drums, channel 2 only moves controllers.
-// Two seconds at 120 bpm (480 ticks a beat).
-inline std::string FourChannelPiece(int velocity = 100, int chordNotes = 1) {
+// Two seconds at 120 bpm (480 ticks a beat). With `loopMark`, controller 111 marks a loop
+// from the second beat to the end (the convention of role-playing game makers).
+inline std::string FourChannelPiece(int velocity = 100, int chordNotes = 1, bool loopMark = false) {
     test::MidiTrack conductor, melody, bass, drums, controls;
     conductor.trackName(0, "Conductor").tempo(0, 500000);
+    if (loopMark) conductor.control(480, 0, 111, 0);
     melody.trackName(0, "Melody").program(0, 0, 0);
     for (int beat = 0; beat < 4; ++beat) {
         if (beat == 2) melody.program(0, 0, 1);

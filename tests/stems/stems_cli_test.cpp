@@ -128,6 +128,8 @@ struct SumCase {
     int velocity;
     int chord;
     bool limited;  // the mix reaches the limiter's ceiling
+    double seconds = 0.0;  // the mix's expected length, when the case sets it
+    bool loopMark = false;
 };
 
 void PrintTo(const SumCase& c, std::ostream* os) { *os << c.name; }
@@ -138,7 +140,7 @@ class StemSums : public StemsCli, public ::testing::WithParamInterface<SumCase> 
 // is as long as the mix.
 TEST_P(StemSums, StemsAddUpToTheMix) {
     const SumCase& c = GetParam();
-    test::WriteFileBytes(dir.file("piece.mid"), FourChannelPiece(c.velocity, c.chord));
+    test::WriteFileBytes(dir.file("piece.mid"), FourChannelPiece(c.velocity, c.chord, c.loopMark));
     std::vector<std::string> args = {"--format", "wav", "--wav-bits", "float", "--stems", "instrument"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     args.push_back(dir.file("piece.mid"));
@@ -154,6 +156,16 @@ TEST_P(StemSums, StemsAddUpToTheMix) {
         EXPECT_GT(peak, 0.85) << "the limiter was expected to hold the mix at its ceiling";
     }
     EXPECT_LE(peak, 0.8913);  // -1 dBFS
+    if (c.seconds > 0.0) {
+        const std::vector<float> mix = DecodeFloat(dir.file("out/piece.wav"));
+        EXPECT_NEAR(static_cast<double>(mix.size()) / 2.0 / 44100.0, c.seconds, 0.01);
+        if (c.loopMark) {  // the second pass (2.0 s to 3.5 s) plays its notes (all but the bass), not just tails
+            float second = 0.0f;
+            for (std::size_t i = 2 * 44100 * 2; i < std::min<std::size_t>(mix.size(), 2 * 44100 * 3.4); ++i)
+                second = std::max(second, std::abs(mix[i]));
+            EXPECT_GT(second, 0.05f);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SumCase{"limiter", {}, 127, 12, true},
                       SumCase{"normalised", {"--normalize", "-6"}, 100, 3, true},
                       SumCase{"natural_ending", {"--ending", "natural"}, 100, 1, false},
-                      SumCase{"no_effects", {"--no-effects"}, 100, 2, false}),
+                      SumCase{"no_effects", {"--no-effects"}, 100, 2, false},
+                      // intro 0.5 s, the 1.5 s loop twice, then 1 s of it fading out
+                      SumCase{"looped", {"--loops", "2", "--loop-fade", "1"}, 100, 1, false, 4.5, true}),
     [](const ::testing::TestParamInfo<SumCase>& info) { return std::string(info.param.name); });
 
 // The same on real music: a GM arrangement of the examples with the Debian GM SoundFont (reverb,

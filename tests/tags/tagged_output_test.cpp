@@ -70,7 +70,9 @@ public:
         cfg.codec = codec;
         // The WMA formats are listed at start-up; the stored choice picks one of them.
         WMACatalogue catalogue(wma::DefaultLayer());
-        if (codec == fmtWMA) EXPECT_TRUE(catalogue.StartUp(cfg, nullptr));
+        if (codec == fmtWMA) {
+            EXPECT_TRUE(catalogue.StartUp(cfg, nullptr));
+        }
         RenderJob job;
         job.outputPath = dir.file("kar song.out");
         QuietHost host;
@@ -221,7 +223,9 @@ TEST_F(TaggedOutput, ReplayGainFromMeasuredLoudnessInEveryContainer) {
         EXPECT_EQ(TagFinishedOutput(file, cfg, OutputTags{}, loudness), "");
         const QJsonObject tags = row.mutagen ? Json(test::MutagenTags(file)) : ProbeTags(file);
         EXPECT_EQ(Text(tags, row.gainKey), row.gain);
-        if (row.peakKey) EXPECT_EQ(Text(tags, row.peakKey), "0.912345");
+        if (row.peakKey) {
+            EXPECT_EQ(Text(tags, row.peakKey), "0.912345");
+        }
         EXPECT_FALSE(row.codec == fmtOpus && (tags.contains("REPLAYGAIN_TRACK_GAIN") || tags.contains("REPLAYGAIN_TRACK_PEAK")))
             << "Opus keeps no REPLAYGAIN_* comments";
     }

@@ -4,9 +4,11 @@
 // line offer exactly these entries, so an entry a writer cannot take shows up here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/output_format.h"
+#include "settings/store/stored_ranges.h"
 #include "support/temp_dir.h"
 #include "writer_fixtures.h"
 #include "writers/writer.h"
@@ -94,6 +96,12 @@ class OptionRowEntry : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(OptionRowEntry, MakesAFileItsWriterAcceptsAndFFmpegReads) {
     const TConfig& config = GetParam().config;
+    // An entry that the format's other defaults cannot take (MP3 at 8000 Hz has no
+    // 128 kbit/s) is refused before any file is made, naming the combination.
+    if (const std::string problem = FormatSettingsProblem(config); !problem.empty()) {
+        EXPECT_NE(problem.find("cannot be written"), std::string::npos) << problem;
+        return;
+    }
     // A source as the reader describes it (16-bit stereo at the rate the file opens at).
     const WAVEFORMATEX format = ResolveOutputFormat(config, WAVE_FORMAT_PCM, OpeningRate(config), 2, 16);
     ASSERT_TRUE(IsValidOutputFormat(format));
@@ -104,8 +112,7 @@ TEST_P(OptionRowEntry, MakesAFileItsWriterAcceptsAndFFmpegReads) {
     const ProbedStream probed = Probe(r.fileName);
     EXPECT_FALSE(probed.codec.empty()) << r.fileName;
     EXPECT_EQ(probed.channels, format.nChannels);
-    // LAME picks its own output rate for low bit rates; every other format keeps the PCM's.
-    if (config.codec != fmtMP3) EXPECT_EQ(probed.sampleRate, static_cast<int>(format.nSamplesPerSec));
+    EXPECT_EQ(probed.sampleRate, static_cast<int>(format.nSamplesPerSec));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, OptionRowEntry, ::testing::ValuesIn(AllCases()),
@@ -117,14 +124,54 @@ TEST(FormatRows, EveryOptionIsComplete) {
         for (const FormatOption& option : format->options) {
             SCOPED_TRACE(std::string(format->shortName) + " " + (option.key ? option.key : "?"));
             ASSERT_NE(option.key, nullptr);
-            if (option.kind == OptionKind::Flag) EXPECT_NE(option.flag, nullptr);
-            else EXPECT_NE(option.number, nullptr);
+            if (option.kind == OptionKind::Flag) {
+                EXPECT_NE(option.flag, nullptr);
+            } else {
+                EXPECT_NE(option.number, nullptr);
+            }
             if (option.kind == OptionKind::Choice) {
                 ASSERT_NE(option.entries, nullptr);
                 EXPECT_FALSE(option.entries(TConfig{}).empty());
             }
-            if (option.kind == OptionKind::Range) EXPECT_LT(option.low, option.high);
-            if (option.widget != PageControl::None) EXPECT_NE(option.caption, nullptr);
+            if (option.kind == OptionKind::Range) {
+                EXPECT_LT(option.low, option.high);
+            }
+            if (option.widget != PageControl::None) {
+                EXPECT_NE(option.caption, nullptr);
+            }
+        }
+    }
+}
+
+// The settings store (a floor below the writers) judges stored values by its own ranges:
+// each must be exactly what the option's row offers, first and last entry or low and high.
+TEST(FormatRows, StoredRangesMatchTheRows) {
+    const auto replacedKeys = [](const TConfig& cfg) {
+        TConfig copy = cfg;
+        std::vector<std::string> keys;
+        for (const ReplacedValue& v : ReplaceOutOfRangeValues(copy)) keys.push_back(v.name);
+        return keys;
+    };
+    const auto has = [](const std::vector<std::string>& keys, const char* key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    for (const WriterClass* format : WriterClasses) {
+        for (const FormatOption& option : format->options) {
+            // WMA's codec and format index the encoders found at run time, not a fixed list.
+            if (option.kind == OptionKind::Flag || std::string(option.key).starts_with("wma")) continue;
+            SCOPED_TRACE(option.key);
+            TConfig cfg;
+            const int first = option.kind == OptionKind::Range ? option.low : 0;
+            const int last = option.kind == OptionKind::Range ? option.high
+                                                              : static_cast<int>(option.entries(cfg).size()) - 1;
+            cfg.*option.number = first;
+            EXPECT_FALSE(has(replacedKeys(cfg), option.key)) << "first " << first;
+            cfg.*option.number = last;
+            EXPECT_FALSE(has(replacedKeys(cfg), option.key)) << "last " << last;
+            cfg.*option.number = last + 1;
+            EXPECT_TRUE(has(replacedKeys(cfg), option.key)) << "past the last " << last + 1;
+            cfg.*option.number = first - 1;
+            EXPECT_TRUE(has(replacedKeys(cfg), option.key)) << "before the first " << first - 1;
         }
     }
 }

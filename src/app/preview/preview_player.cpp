@@ -10,6 +10,7 @@
 #include "app/app_icons.h"
 #include "app/dialog_service.h"
 #include "app/preview/play_time.h"
+#include "app/preview/seek_slider.h"
 #include "engine/midi_reader.h"
 
 namespace quavrel {
@@ -26,10 +27,17 @@ TPreviewPlayer::TPreviewPlayer(Hooks hooks, QWidget* parent) : QWidget(parent), 
     };
     PlayBtn = button("PlayBtn", AppIcon::Play, "Play");
     StopBtn = button("StopBtn", AppIcon::Stop, "Stop playback");
-    PosBar = new QSlider(Qt::Horizontal, this);
+    PauseBtn = new QToolButton(this);
+    PauseBtn->setObjectName(QStringLiteral("PauseBtn"));
+    PauseBtn->setIcon(IconFor(AppIcon::Pause));
+    PauseBtn->setToolTip(tr("Pause or resume playback (Space)"));
+    PauseBtn->setAutoRaise(true);
+    PauseBtn->setCheckable(true);
+    PlayBtn->setCheckable(true);
+    PosBar = new TSeekSlider(this);
     PosBar->setObjectName(QStringLiteral("PosBar"));
     PosBar->setRange(0, 100);
-    PosBar->setToolTip(QStringLiteral("Playback position"));
+    PosBar->setToolTip(tr("Playback position"));
     timeLabel = new QLabel(QStringLiteral("00:00/00:00"), this);
     timeLabel->setObjectName(QStringLiteral("timeLabel"));
     PlayTimer = new QTimer(this);
@@ -40,6 +48,7 @@ TPreviewPlayer::TPreviewPlayer(Hooks hooks, QWidget* parent) : QWidget(parent), 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     row->addWidget(PlayBtn);
+    row->addWidget(PauseBtn);
     row->addWidget(StopBtn);
     row->addWidget(PosBar, 1);
     row->addSpacing(4);
@@ -47,6 +56,8 @@ TPreviewPlayer::TPreviewPlayer(Hooks hooks, QWidget* parent) : QWidget(parent), 
 
     connect(PlayBtn, &QToolButton::clicked, this, &TPreviewPlayer::PlayBtnClick);
     connect(StopBtn, &QToolButton::clicked, this, &TPreviewPlayer::StopBtnClick);
+    connect(PauseBtn, &QToolButton::clicked, this, &TPreviewPlayer::PauseClick);
+    showState();
     connect(PlayTimer, &QTimer::timeout, this, &TPreviewPlayer::PlayTimerTimer);
     connect(PosBar, &QSlider::valueChanged, this, &TPreviewPlayer::PosBarChange);
 }
@@ -56,7 +67,8 @@ TPreviewPlayer::~TPreviewPlayer() = default;
 void TPreviewPlayer::PlayBtnClick() {
     const std::optional<QString> path = hooks_.selectedPath ? hooks_.selectedPath() : std::nullopt;
     if (!path) {
-        Dialogs().message(window(), MsgIcon::None, QStringLiteral("Warning"), QStringLiteral("Please select file to playback"));
+        Dialogs().message(window(), MsgIcon::None, tr("Warning"), tr("Please select file to playback"));
+        showState();
         return;
     }
     reader_.reset();  // silences the file played so far
@@ -64,8 +76,10 @@ void TPreviewPlayer::PlayBtnClick() {
     reader_ = std::make_unique<TMIDIReader>(path->toStdString(), PreviewSampleRate, effects);
     // A file that does not open plays nothing and leaves the label and the slider as they
     // are; its reader stays until the next Play. The timer stops: there is nothing to follow.
+    paused_ = false;
     if (!reader_->Opened()) {
         PlayTimer->stop();
+        showState();
         return;
     }
     if (hooks_.ending) reader_->SetEnding(hooks_.ending());
@@ -73,13 +87,56 @@ void TPreviewPlayer::PlayBtnClick() {
     reader_->Play();
     PosBar->setValue(0);
     PlayTimer->start();
+    showState();
+}
+
+void TPreviewPlayer::PauseClick() {
+    if (!reader_ || !reader_->Opened()) {
+        // Nothing to pause: Space starts the selected file as Play does (quietly when none is).
+        if (hooks_.selectedPath && hooks_.selectedPath()) PlayBtnClick();
+        showState();
+        return;
+    }
+    if (paused_) {
+        reader_->Play();  // on from where it stopped
+        PlayTimer->start();
+        paused_ = false;
+    } else if (reader_->Playing()) {
+        reader_->Stop();
+        PlayTimer->stop();
+        paused_ = true;
+    } else {
+        // Stopped or played to its end: play again from where the slider stands.
+        reader_->Play();
+        PlayTimer->start();
+    }
+    showState();
+}
+
+void TPreviewPlayer::Reset() {
+    FreeReader();
+    const QSignalBlocker detached(PosBar);
+    PosBar->setValue(0);
+    timeLabel->setText(PlayTimeText(0, 0));
+    showState();
+}
+
+void TPreviewPlayer::showState() {
+    const bool playing = reader_ && reader_->Opened() && !paused_ && PlayTimer->isActive();
+    PlayBtn->setChecked(playing);
+    PauseBtn->setChecked(paused_);
+    PauseBtn->setEnabled(reader_ && reader_->Opened());
 }
 
 void TPreviewPlayer::StopBtnClick() {
     if (!reader_) return;
     reader_->Stop();
     PlayTimer->stop();
+    paused_ = false;
     PosBar->setValue(0);  // a real move seeks the stopped stream back to its start
+    // The label goes back to the start as well, where the next Play begins.
+    if (reader_->Opened()) timeLabel->setText(PlayTimeText(0, reader_->GetDuration()));
+    showState();
 }
 
 void TPreviewPlayer::PlayTimerTimer() {
@@ -99,6 +156,8 @@ void TPreviewPlayer::PosBarChange(int position) {
 void TPreviewPlayer::FreeReader() {
     PlayTimer->stop();
     reader_.reset();
+    paused_ = false;
+    showState();
 }
 
 }  // namespace quavrel

@@ -38,6 +38,11 @@ public:
 
     void PlayBtnClick();
     void StopBtnClick();
+    // Pause and go on from the same point (Space). With nothing playing, Space plays.
+    void PauseClick();
+    // The list was cleared: nothing to play, the strip as at the start.
+    void Reset();
+    bool paused() const { return paused_; }
     void PlayTimerTimer();
     void PosBarChange(int position);
     // Destroys the preview reader, silencing it; the window calls this before the audio
@@ -46,6 +51,7 @@ public:
 
     QToolButton* playButton() const { return PlayBtn; }
     QToolButton* stopButton() const { return StopBtn; }
+    QToolButton* pauseButton() const { return PauseBtn; }
     QSlider* positionBar() const { return PosBar; }
     QLabel* timeText() const { return timeLabel; }
     QTimer* timer() const { return PlayTimer; }
@@ -55,7 +61,12 @@ public:
     static constexpr int PreviewSampleRate = 44100;
 
 private:
+    // Play looks pressed while a file plays, Pause while it is paused.
+    void showState();
+
     Hooks hooks_;
+    bool paused_ = false;
+    QToolButton* PauseBtn = nullptr;
     std::unique_ptr<TMIDIReader> reader_;
     QToolButton* PlayBtn = nullptr;
     QToolButton* StopBtn = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -42,12 +44,27 @@ constexpr int DescriptionWidth = 300;
 QComboBox* MakeList(QWidget* parent, const char* name, std::span<const char* const> entries) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    for (const char* e : entries) box->addItem(QString::fromLatin1(e));
+    for (const char* e : entries) box->addItem(QCoreApplication::translate("quavrel::Tsettingsform", e));
     box->setMinimumWidth(150);
     return box;
 }
 
 QLabel* Caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+
+// A text of a format's option rows (marked there for translation in the "FormatOptions" context).
+QString OptionText(const char* text) { return QCoreApplication::translate("FormatOptions", text); }
+
+// A warning's text colour taken from the theme: a red as dark or as light as the palette's
+// own text, so that it reads on a light and on a dark window alike.
+void ShowAsWarning(QLabel* label) {
+    QPalette palette = label->palette();
+    const QColor text = palette.color(QPalette::WindowText);
+    const bool darkWindow = palette.color(QPalette::Window).lightness() < text.lightness();
+    const QColor warning = QColor::fromHsl(0, 200, darkWindow ? std::max(text.lightness() * 3 / 4, 150) : 90);
+    palette.setColor(QPalette::WindowText, warning);
+    palette.setColor(QPalette::Text, warning);
+    label->setPalette(palette);
+}
 
 // A list with its caption above it, added to a column of the page.
 void AddCaptioned(QVBoxLayout* column, const QString& caption, QWidget* control) {
@@ -84,9 +101,51 @@ QSpinBox* MakeSpin(QWidget* parent, const char* name, int low, int high, const Q
     return box;
 }
 
+// A list of numbers with their unit after it ("44100" Hz): the entries stay as listed and
+// the unit is said once, beside them.
+QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& unit) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    control->setParent(box);
+    row->addWidget(control, 1);
+    auto* label = new QLabel(unit.trimmed(), box);
+    label->setObjectName(control->objectName() + QStringLiteral("unit"));
+    row->addWidget(label);
+    return box;
+}
+
+// A slider's value as the label beside it shows it ("5", "80 %").
+void ShowSliderValue(QSlider* slider) {
+    auto* label = qobject_cast<QLabel*>(slider->property("valueLabel").value<QObject*>());
+    if (label) label->setText(QString::number(slider->value()) + slider->property("unit").toString());
+}
+
 void ShowSlider(QSlider* slider, int value) {
-    const QSignalBlocker quiet(slider);
-    slider->setValue(value);
+    {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(value);
+    }
+    ShowSliderValue(slider);
+}
+
+// A slider (alone or inside `shown`) with its value at its right, kept up to date as it moves.
+QWidget* WithValue(QWidget* parent, QSlider* slider, QWidget* shown, const QString& unit = {}) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    shown->setParent(box);
+    row->addWidget(shown, 1);
+    auto* label = new QLabel(box);
+    label->setObjectName(slider->objectName() + QStringLiteral("value"));
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString::number(slider->maximum()) + unit));
+    row->addWidget(label, 0, Qt::AlignTop);
+    slider->setProperty("valueLabel", QVariant::fromValue(static_cast<QObject*>(label)));
+    slider->setProperty("unit", unit);
+    QObject::connect(slider, &QSlider::valueChanged, label, [slider] { ShowSliderValue(slider); });
+    ShowSliderValue(slider);
+    return box;
 }
 
 // One line, cut after a whole word with "..." when it is wider than `width`.
@@ -141,8 +200,8 @@ QWidget* SliderWithEnds(QWidget* parent, QSlider* slider) {
     auto* layout = new QGridLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(slider, 0, 0, 1, 2);
-    layout->addWidget(new QLabel(QStringLiteral("Faster compression"), box), 1, 0, Qt::AlignLeft);
-    layout->addWidget(new QLabel(QStringLiteral("Smaller size"), box), 1, 1, Qt::AlignRight);
+    layout->addWidget(new QLabel(Tsettingsform::tr("Faster compression"), box), 1, 0, Qt::AlignLeft);
+    layout->addWidget(new QLabel(Tsettingsform::tr("Smaller size"), box), 1, 1, Qt::AlignRight);
     return box;
 }
 
@@ -152,7 +211,7 @@ Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QSt
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowContextHelpButtonHint),
       config_(config), catalogue_(catalogue), versionText_(versionText) {
-    setWindowTitle(QStringLiteral("Settings"));
+    setWindowTitle(tr("Settings"));
     setModal(false);
 
     NavTreeView1 = new QTreeWidget(this);
@@ -165,9 +224,9 @@ Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QSt
     NavTreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     NavTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int i = 0; i < NodeCount; ++i) {
-        QString caption = i == NodeGeneral ? QStringLiteral("General")
-                           : i == NodeSoundFont ? QStringLiteral("SoundFont")
-                           : i == NodeAbout ? QStringLiteral("About")
+        QString caption = i == NodeGeneral ? tr("General")
+                           : i == NodeSoundFont ? tr("SoundFont")
+                           : i == NodeAbout ? tr("About")
                                             : QString::fromLatin1(WriterClasses[static_cast<std::size_t>(i - NodeFirstFormat)]->shortName);
         auto* item = new QTreeWidgetItem(NavTreeView1, QStringList(caption));
         AppIcon picture = AppIcon::AudioFormat;
@@ -199,7 +258,7 @@ Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QSt
     panelLayout->setContentsMargins(1, 1, 1, 1);
     panelLayout->addWidget(Notebook1);
 
-    auto* Button1 = new QPushButton(QStringLiteral("Ok"), this);
+    auto* Button1 = new QPushButton(tr("Ok"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &QDialog::hide);
@@ -234,20 +293,20 @@ QWidget* Tsettingsform::buildGeneral() {
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(12, 12, 12, 12);
-    openfolder = new QCheckBox(QStringLiteral("Open the output folder when finished"), page);
+    openfolder = new QCheckBox(tr("Open the output folder when finished"), page);
     recurse = new QCheckBox(page);
     // A check box does not wrap its text; the label beside an empty box does.
     auto* recurseRow = new QHBoxLayout;
-    auto* recurseText = new QLabel(QStringLiteral("Recurse SubFolders. Converter will look into all subfolders for audio files."), page);
+    auto* recurseText = new QLabel(tr("Recurse SubFolders. Converter will look into all subfolders for audio files."), page);
     recurseText->setWordWrap(true);
     recurseText->setBuddy(recurse);
     recurseRow->addWidget(recurse, 0, Qt::AlignTop);
     recurseRow->addWidget(recurseText, 1);
-    askoverwrite = new QCheckBox(QStringLiteral("Prompt before overwriting existing files"), page);
-    postprocessing = new QCheckBox(QStringLiteral("Enable postprocessing (Reverb and Chorus)"), page);
-    Checkupdates = new QCheckBox(QStringLiteral("Check for updates at startup"), page);
-    tags = new QCheckBox(QStringLiteral("Write tags"), page);
-    tags->setToolTip(QStringLiteral("Title, copyright, lyrics, ReplayGain and encoder in every output file"));
+    askoverwrite = new QCheckBox(tr("Prompt before overwriting existing files"), page);
+    postprocessing = new QCheckBox(tr("Enable postprocessing (Reverb and Chorus)"), page);
+    Checkupdates = new QCheckBox(tr("Check for updates at startup"), page);
+    tags = new QCheckBox(tr("Write tags"), page);
+    tags->setToolTip(tr("Title, copyright, lyrics, ReplayGain and encoder in every output file"));
     openfolder->setObjectName(QStringLiteral("openfolder"));
     recurse->setObjectName(QStringLiteral("recurse"));
     recurseText->setObjectName(QStringLiteral("recurseText"));
@@ -262,7 +321,7 @@ QWidget* Tsettingsform::buildGeneral() {
     column->addWidget(Checkupdates);
     column->addWidget(tags);
     // How the texts of MIDI files (names, lyrics) are read; "Automatic" tells them apart.
-    textencoding = MakeList(page, "textencoding", std::array{"Automatic", "UTF-8", "Windows-1252", "Shift-JIS"});
+    textencoding = MakeList(page, "textencoding", std::array{QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "Automatic"), "UTF-8", "Windows-1252", "Shift-JIS"});
     auto* encodingRow = new QHBoxLayout;
     auto* encodingText = new QLabel(QStringLiteral("MIDI text encoding:"), page);
     encodingText->setBuddy(textencoding);
@@ -274,24 +333,38 @@ QWidget* Tsettingsform::buildGeneral() {
     jobs = new QSpinBox(page);
     jobs->setObjectName(QStringLiteral("jobs"));
     jobs->setRange(0, MaxJobs);
-    jobs->setSpecialValueText(QStringLiteral("One per core"));
-    auto* jobsText = new QLabel(QStringLiteral("Files converted at the same time:"), page);
+    jobs->setSpecialValueText(tr("One per core"));
+    auto* jobsText = new QLabel(tr("Files converted at the same time:"), page);
     jobsText->setBuddy(jobs);
     jobsRow->addWidget(jobsText);
     jobsRow->addWidget(jobs);
     jobsRow->addStretch(1);
     column->addLayout(jobsRow);
     // How a piece ends and how loud it comes out.
-    ending = MakeList(page, "ending", std::array{"At the last MIDI event", "Let the sound ring out"});
+    ending = MakeList(page, "ending", std::array{QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "At the last MIDI event"),
+                                                      QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "Let the sound ring out")});
     maxtail = MakeSpin(page, "maxtail", 0, MaxTailLimitSeconds, QStringLiteral(" s"));
     auto* endingRow = new QHBoxLayout;
-    endingRow->addWidget(Caption(QStringLiteral("Ending:"), page));
+    endingRow->addWidget(Caption(tr("Ending:"), page));
     endingRow->addWidget(ending);
     endingRow->addWidget(Caption(QStringLiteral("at most"), page));
     endingRow->addWidget(maxtail);
     endingRow->addStretch(1);
     column->addLayout(endingRow);
-    normalize = new QCheckBox(QStringLiteral("Normalise loudness to"), page);
+    // Game music: how often a file's marked loop plays, and a SoundFont of the file's own.
+    loops = MakeSpin(page, "loops", 1, MaxLoopPasses, QStringLiteral(" times"));
+    loopfade = MakeSpin(page, "loopfade", 0, MaxLoopFadeSeconds, QStringLiteral(" s"));
+    auto* loopRow = new QHBoxLayout;
+    loopRow->addWidget(Caption(tr("Play loops:"), page));
+    loopRow->addWidget(loops);
+    loopRow->addWidget(Caption(QStringLiteral("then fade out over"), page));
+    loopRow->addWidget(loopfade);
+    loopRow->addStretch(1);
+    column->addLayout(loopRow);
+    localfonts = new QCheckBox(tr("Use a SoundFont named after the file or its folder"), page);
+    localfonts->setObjectName(QStringLiteral("localfonts"));
+    column->addWidget(localfonts);
+    normalize = new QCheckBox(tr("Normalise loudness to"), page);
     normalize->setObjectName(QStringLiteral("normalize"));
     normalizelufs = MakeSpin(page, "normalizelufs", QuietestTargetLufs, LoudestTargetLufs, QStringLiteral(" LUFS"));
     auto* normalizeRow = new QHBoxLayout;
@@ -315,7 +388,7 @@ QWidget* Tsettingsform::buildGeneral() {
     column->addLayout(stemsRow);
     // Other formats written from the same rendering of each file.
     auto* alsoRow = new QGridLayout;
-    alsoRow->addWidget(Caption(QStringLiteral("Also write:"), page), 0, 0);
+    alsoRow->addWidget(Caption(tr("Also write:"), page), 0, 0);
     for (int f = 0; f < fmtCount; ++f) {
         const QString name = QString::fromLatin1(WriterClasses[static_cast<std::size_t>(f)]->shortName);
         QCheckBox* box = new QCheckBox(name, page);
@@ -346,6 +419,12 @@ QWidget* Tsettingsform::buildGeneral() {
     connect(textencoding, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) config_.textencoding = i;
     });
+    connect(loops, &QSpinBox::valueChanged, this, [this](int v) {
+        config_.loops = v;
+        loopfade->setEnabled(v > 1);
+    });
+    connect(loopfade, &QSpinBox::valueChanged, this, [this](int v) { config_.loopfade = v; });
+    connect(localfonts, &QCheckBox::toggled, this, [this](bool on) { config_.localfonts = on; });
     connect(normalize, &QCheckBox::toggled, this, [this](bool on) {
         config_.normalize = on;
         normalizelufs->setEnabled(on);
@@ -362,7 +441,7 @@ QWidget* Tsettingsform::buildSoundFont() {
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(12, 12, 12, 12);
-    column->addWidget(Caption(QStringLiteral("SoundFont:"), page));
+    column->addWidget(Caption(tr("SoundFont:"), page));
     auto* row = new QHBoxLayout;
     sfname = new QLineEdit(page);
     sfname->setObjectName(QStringLiteral("sfname"));
@@ -370,7 +449,7 @@ QWidget* Tsettingsform::buildSoundFont() {
     selsf = new QToolButton(page);
     selsf->setObjectName(QStringLiteral("selsf"));
     selsf->setIcon(IconFor(AppIcon::Open));
-    selsf->setToolTip(QStringLiteral("Load SoundFont"));
+    selsf->setToolTip(tr("Load SoundFont"));
     selsf->setAutoRaise(true);
     row->addWidget(sfname, 1);
     row->addWidget(selsf);
@@ -384,13 +463,13 @@ QWidget* Tsettingsform::buildSoundFont() {
     column->addWidget(sfdescr);
     column->addWidget(sfpresets);
     column->addSpacing(12);
-    column->addWidget(Caption(QStringLiteral("SoundFont Volume Level"), page));
+    column->addWidget(Caption(tr("SoundFont Volume Level"), page));
     sflevel = new QSlider(Qt::Horizontal, page);
     sflevel->setObjectName(QStringLiteral("sflevel"));
     sflevel->setRange(0, 100);
     sflevel->setTickPosition(QSlider::TicksBelow);
     sflevel->setTickInterval(10);
-    column->addWidget(sflevel);
+    column->addWidget(WithValue(page, sflevel, sflevel, QStringLiteral(" %")));
     column->addStretch(1);
     connect(selsf, &QToolButton::clicked, this, &Tsettingsform::selsfClick);
     // The volume acts on the loaded font for this run only; it is not a setting.
@@ -421,7 +500,8 @@ QWidget* Tsettingsform::buildFormatPage(const WriterClass& format) {
                 box->setObjectName(QString::fromLatin1(name));
                 for (const ChoiceEntry& e : option.entries(config_)) box->addItem(QString::fromStdString(e.caption));
                 box->setMinimumWidth(150);
-                AddCaptioned(column, QString::fromLatin1(option.caption), box);
+                AddCaptioned(column, OptionText(option.caption),
+                             option.unit ? WithUnit(page, box, QString::fromLatin1(option.unit)) : box);
                 int TConfig::*field = option.number;
                 connect(box, &QComboBox::currentIndexChanged, this, [this, field](int i) {
                     if (i >= 0) config_.*field = i;
@@ -432,8 +512,9 @@ QWidget* Tsettingsform::buildFormatPage(const WriterClass& format) {
             case PageControl::Slider:
             case PageControl::SliderWithEnds: {
                 QSlider* slider = MakeSlider(page, name, option.low, option.high);
-                AddCaptioned(column, QString::fromLatin1(option.caption),
-                             option.widget == PageControl::Slider ? static_cast<QWidget*>(slider) : SliderWithEnds(page, slider));
+                QWidget* shown = option.widget == PageControl::Slider ? static_cast<QWidget*>(slider) : SliderWithEnds(page, slider);
+                AddCaptioned(column, OptionText(option.caption),
+                             WithValue(page, slider, shown, option.unit ? QString::fromLatin1(option.unit) : QString()));
                 int TConfig::*field = option.number;
                 connect(slider, &QSlider::valueChanged, this, [this, field](int v) { config_.*field = v; });
                 widget = slider;
@@ -446,7 +527,7 @@ QWidget* Tsettingsform::buildFormatPage(const WriterClass& format) {
                 box->setSingleStep(option.step);
                 if (option.unit) box->setSuffix(QString::fromLatin1(option.unit));
                 box->setMinimumWidth(150);
-                AddCaptioned(column, QString::fromLatin1(option.caption), box);
+                AddCaptioned(column, OptionText(option.caption), box);
                 int TConfig::*field = option.number;
                 connect(box, &QSpinBox::valueChanged, this, [this, field](int v) { config_.*field = v; });
                 widget = box;
@@ -458,7 +539,7 @@ QWidget* Tsettingsform::buildFormatPage(const WriterClass& format) {
                                         formatControls_.back().option->rightColumn == option.rightColumn &&
                                         formatControls_.back().widget->parentWidget() == page;
                 if (!afterCheck) column->addSpacing(column->count() == 0 ? 16 : 8);
-                auto* box = new QCheckBox(QString::fromLatin1(option.caption), page);
+                auto* box = new QCheckBox(OptionText(option.caption), page);
                 box->setObjectName(QString::fromLatin1(name));
                 column->addWidget(box);
                 bool TConfig::*field = option.flag;
@@ -471,7 +552,7 @@ QWidget* Tsettingsform::buildFormatPage(const WriterClass& format) {
         formatControls_.push_back({&option, widget});
     }
     if (format.pageNote) {
-        auto* note = new QLabel(QString::fromLatin1(format.pageNote), page);
+        auto* note = new QLabel(OptionText(format.pageNote), page);
         note->setWordWrap(true);
         left->addSpacing(12);
         left->addWidget(note);
@@ -482,11 +563,12 @@ QWidget* Tsettingsform::buildFormatPage(const WriterClass& format) {
         auto* problem = new QLabel(page);
         problem->setObjectName(QString::fromLatin1(format.extension) + QStringLiteral("problem"));
         problem->setWordWrap(true);
-        problem->setStyleSheet(QStringLiteral("color: #b00000"));
+        ShowAsWarning(problem);
         left->addWidget(problem);
-        problemLabels_.push_back({&format, problem});
+        const auto codec = std::find(WriterClasses.begin(), WriterClasses.end(), &format) - WriterClasses.begin();
+        problemLabels_.push_back({static_cast<int>(codec), problem});
         for (const BoundControl& c : formatControls_)
-            if (auto* box = qobject_cast<QComboBox*>(c.widget); box && box->parentWidget() == page)
+            if (auto* box = qobject_cast<QComboBox*>(c.widget); box && page->isAncestorOf(box))
                 connect(box, &QComboBox::currentIndexChanged, this, &Tsettingsform::showSettingsProblems);
     }
     CloseColumns(left, right);
@@ -494,9 +576,9 @@ QWidget* Tsettingsform::buildFormatPage(const WriterClass& format) {
 }
 
 void Tsettingsform::showSettingsProblems() {
-    for (const auto& [format, label] : problemLabels_) {
+    for (const auto& [codec, label] : problemLabels_) {
         TConfig asFormat = config_;
-        asFormat.codec = static_cast<int>(std::find(WriterClasses.begin(), WriterClasses.end(), format) - WriterClasses.begin());
+        asFormat.codec = codec;
         const QString problem = QString::fromStdString(FormatSettingsProblem(asFormat));
         label->setText(problem);
         label->setVisible(!problem.isEmpty());
@@ -514,8 +596,17 @@ QWidget* Tsettingsform::buildWma() {
     wmaformat->setObjectName(QStringLiteral("wmaformat"));
     wmaformat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     wmaformat->setMinimumContentsLength(30);
-    AddCaptioned(column, QStringLiteral("WMA Encoder:"), wmacodec);
-    AddCaptioned(column, QStringLiteral("WMA Encoder Format:"), wmaformat);
+    AddCaptioned(column, tr("WMA Encoder:"), wmacodec);
+    AddCaptioned(column, tr("WMA Encoder Format:"), wmaformat);
+    // The format list names this format "Microsoft Windows Media 9 Encoder" and the list above
+    // names the codec versions: one line says that both are the same thing.
+    auto* same = new QLabel(tr("The output format's Windows Media encoder writes with the codec chosen here "
+                               "(Windows Media Audio, version 1 or 2)."),
+                            page);
+    same->setObjectName(QStringLiteral("wmanote"));
+    same->setWordWrap(true);
+    column->addSpacing(12);
+    column->addWidget(same);
     column->addStretch(1);
     connect(wmacodec, &QComboBox::currentIndexChanged, this, &Tsettingsform::wmacodecChange);
     connect(wmaformat, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.wmaformat = i; });
@@ -532,12 +623,12 @@ QWidget* Tsettingsform::buildAmr() {
     amrbitrate = new QComboBox(page);
     amrbitrate->setObjectName(QStringLiteral("amrbitrate"));
     amrbitrate->setMinimumWidth(150);
-    AddCaptioned(left, QStringLiteral("Samplerate"), amrsamplerate);
-    AddCaptioned(right, QStringLiteral("Bitrate:"), amrbitrate);
-    auto* note = new QLabel(QStringLiteral("Please note that most of the mobile phones support only 8000Hz samplerate"), page);
+    AddCaptioned(left, tr("Samplerate"), WithUnit(page, amrsamplerate, QStringLiteral(" Hz")));
+    AddCaptioned(right, tr("Bitrate:"), WithUnit(page, amrbitrate, QStringLiteral(" kbit/s")));
+    auto* note = new QLabel(tr("Please note that most of the mobile phones support only 8000Hz samplerate"), page);
     note->setObjectName(QStringLiteral("amrnote"));
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #c01c28;"));
+    ShowAsWarning(note);
     left->addSpacing(12);
     left->addWidget(note);
     CloseColumns(left, right);
@@ -569,8 +660,9 @@ QWidget* Tsettingsform::buildAbout() {
     column->addLayout(head);
     column->addSpacing(16);
 
+    // The links take the palette's link colour (QPalette::Link), so they read on dark themes.
     auto link = [page](const QString& href, const QString& shown, const char* objectName) {
-        auto* label = new QLabel(QStringLiteral("<a href=\"%1\" style=\"color:#1a5fb4;\">%2</a>").arg(href, shown.toHtmlEscaped()), page);
+        auto* label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(href, shown.toHtmlEscaped()), page);
         label->setObjectName(QString::fromLatin1(objectName));
         label->setTextFormat(Qt::RichText);
         label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -580,8 +672,8 @@ QWidget* Tsettingsform::buildAbout() {
         return label;
     };
     auto* links = new QGridLayout;
-    auto* Label15 = new QLabel(QStringLiteral("Web-site:"), page);
-    auto* Label17 = new QLabel(QStringLiteral("E-mail:"), page);
+    auto* Label15 = new QLabel(tr("Web-site:"), page);
+    auto* Label17 = new QLabel(tr("E-mail:"), page);
     Label15->setObjectName(QStringLiteral("Label15"));
     Label17->setObjectName(QStringLiteral("Label17"));
     links->addWidget(Label15, 0, 0);
@@ -633,12 +725,16 @@ void Tsettingsform::FormCreate() {
     ShowSpin(maxtail, config_.maxtail);
     ShowIndex(textencoding, config_.textencoding);
     maxtail->setEnabled(ending->currentIndex() == 1);
+    ShowSpin(loops, config_.loops);
+    ShowSpin(loopfade, config_.loopfade);
+    loopfade->setEnabled(loops->value() > 1);
+    ShowCheck(localfonts, config_.localfonts);
     ShowCheck(normalize, config_.normalize);
     ShowSpin(normalizelufs, config_.normalizelufs);
     normalizelufs->setEnabled(config_.normalize);
     ShowIndex(stems, config_.stems);
     ShowCheck(labels, config_.labels);
-    Label11->setText(QStringLiteral("Version ") + versionText_);
+    Label11->setText(tr("Version ") + versionText_);
 }
 
 void Tsettingsform::showSoundFontInfo() {
@@ -652,12 +748,12 @@ void Tsettingsform::showSoundFontInfo() {
 
 void Tsettingsform::selsfClick() {
     const QString chosen = Dialogs().openFileName(this, QString::fromStdString(config_.soundfont),
-                                                  QtFileFilter(QStringLiteral("SoundFont|*.sf2;*.sf3;*.sf2pack;")));
+                                                  QtFileFilter(QStringLiteral("SoundFont|*.sf2;*.sf3;*.dls;")));
     if (chosen.isEmpty()) return;
     if (!LoadSoundFont(chosen.toStdString())) {
         // The font before stays bound: its labels and the setting stay as they were.
-        Dialogs().message(this, MsgIcon::Error, QStringLiteral("Error"),
-                          QStringLiteral("Can not load the SoundFont %1:\n%2")
+        Dialogs().message(this, MsgIcon::Error, tr("Error"),
+                          tr("Can not load the SoundFont %1:\n%2")
                               .arg(chosen, QString::fromStdString(SoundFontError())));
         return;
     }

@@ -102,6 +102,9 @@ private:
     QComboBox* ending = nullptr;
     QSpinBox* maxtail = nullptr;
     QComboBox* textencoding = nullptr;
+    QSpinBox* loops = nullptr;      // times a marked loop plays
+    QSpinBox* loopfade = nullptr;   // its fade-out
+    QCheckBox* localfonts = nullptr;
     QCheckBox* normalize = nullptr;
     QComboBox* stems = nullptr;
     QCheckBox* labels = nullptr;
@@ -113,7 +116,7 @@ private:
     QSlider* sflevel = nullptr;
     std::vector<BoundControl> formatControls_;  // the generic pages' controls
     // Each format page's line naming a combination its format cannot write.
-    std::vector<std::pair<const WriterClass*, QLabel*>> problemLabels_;
+    std::vector<std::pair<int, QLabel*>> problemLabels_;  // codec, label
     QComboBox* wmacodec = nullptr;
     QComboBox* wmaformat = nullptr;
     QComboBox* amrsamplerate = nullptr;

@@ -7,7 +7,9 @@
 namespace quavrel {
 
 EndFade::EndFade(int sampleRate, int channels, double ms)
-    : channels_(channels), fadeFrames_(std::max<std::int64_t>(1, std::llround(sampleRate * ms / 1000.0))) {}
+    : channels_(channels),
+      shortFrames_(std::max<std::int64_t>(1, std::llround(sampleRate * ms / 1000.0))),
+      fadeFrames_(shortFrames_) {}
 
 void EndFade::apply(float* data, std::size_t frames, std::int64_t first) const {
     if (end_ < 0) return;

@@ -14,6 +14,8 @@ public:
     EndFade(int sampleRate, int channels, double ms = DefaultMs);
 
     std::int64_t fadeFrames() const { return fadeFrames_; }
+    // A longer fade (a looped piece fading out); 0 goes back to the short one.
+    void setLength(std::int64_t frames) { fadeFrames_ = frames > 0 ? frames : shortFrames_; }
     // The frame at which the stream ends (the fade's last frame is end - 1); a negative
     // value (the default) fades nothing.
     void setEnd(std::int64_t endFrame) { end_ = endFrame; }
@@ -22,6 +24,7 @@ public:
 
 private:
     int channels_;
+    std::int64_t shortFrames_;
     std::int64_t fadeFrames_;
     std::int64_t end_ = -1;
 };

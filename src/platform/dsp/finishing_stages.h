@@ -24,6 +24,8 @@ public:
     void setGain(float gain) { gain_ = gain; }
     // Where the stream ends for the fade (negative: no fade).
     void setFadeEnd(std::int64_t endFrame) { fade_.setEnd(endFrame); }
+    // How many frames the fade lasts (0: the short one that only avoids a click).
+    void setFadeLength(std::int64_t frames) { fade_.setLength(frames); }
     // Takes `frames` input frames (may be modified in place) and writes the frames that are
     // ready to `out`; returns how many. Allocates nothing.
     std::size_t process(float* in, std::size_t frames, float* out);

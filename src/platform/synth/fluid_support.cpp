@@ -1,5 +1,6 @@
 #include "platform/synth/fluid_support.h"
 
+#include <cstdio>
 #include <glib.h>
 
 #include <mutex>
@@ -9,6 +10,7 @@ namespace quavrel {
 
 namespace {
 
+thread_local PresetFallbackWatch* presetWatch = nullptr;
 // What fluidsynth and the libraries under it (libinstpatch, through glib) said on this
 // thread since the last TakeFluidError, in order.
 thread_local std::vector<std::string> fluidErrors;
@@ -33,6 +35,23 @@ void GlibToThread(const gchar* domain, GLogLevelFlags level, const gchar* messag
     if (previousGlibHandler) previousGlibHandler(domain, level, message, previousGlibData);
 }
 
+// The synthesiser tells of a missing preset only in its log, as
+// "Instrument not found on channel C [bank=B prog=P], substituted [bank=B2 prog=P2]" or
+// "No preset found on channel C [bank=B prog=P]".
+void WarningToThread(int, const char* message, void*) {
+    if (!presetWatch || !message) return;
+    PresetFallback f;
+    int channel = 0;
+    if (std::sscanf(message, "Instrument not found on channel %d [bank=%d prog=%d], substituted [bank=%d prog=%d]",
+                    &channel, &f.bank, &f.program, &f.playedBank, &f.playedProgram) == 5) {
+        f.substituted = true;
+        presetWatch->note(f);
+    } else if (std::sscanf(message, "No preset found on channel %d [bank=%d prog=%d]", &channel, &f.bank,
+                           &f.program) == 3) {
+        presetWatch->note(f);
+    }
+}
+
 }  // namespace
 
 void PrepareFluidSynth() {
@@ -40,7 +59,7 @@ void PrepareFluidSynth() {
     std::call_once(once, [] {
         fluid_set_log_function(FLUID_PANIC, LogToThread, nullptr);
         fluid_set_log_function(FLUID_ERR, LogToThread, nullptr);
-        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+        fluid_set_log_function(FLUID_WARN, WarningToThread, nullptr);
         fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
         fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
         previousGlibHandler = g_log_set_default_handler(GlibToThread, nullptr);
@@ -53,6 +72,8 @@ void PrepareFluidSynth() {
     });
 }
 
+PresetFallbackWatch::PresetFallbackWatch() : outer_(presetWatch) { presetWatch = this; }
+PresetFallbackWatch::~PresetFallbackWatch() { presetWatch = outer_; }
 LibraryLogCapture::LibraryLogCapture() { ++librariesHeard; }
 LibraryLogCapture::~LibraryLogCapture() { --librariesHeard; }
 

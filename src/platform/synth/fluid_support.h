@@ -5,6 +5,7 @@
 #include <fluidsynth.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quavrel {
@@ -34,5 +35,30 @@ public:
 // last call, else the first message a library logged under a LibraryLogCapture; empty
 // when there was none. Clears what was kept.
 std::string TakeFluidError();
+
+// A preset the synthesiser did not find, and what it played instead.
+struct PresetFallback {
+    int bank = 0;
+    int program = 0;
+    bool substituted = false;  // false: nothing plays
+    int playedBank = 0;
+    int playedProgram = 0;
+};
+
+// While it lives, the synthesiser's notice of a missing preset on this thread is caught
+// (the program change that asked for it runs on this thread).
+class PresetFallbackWatch {
+public:
+    PresetFallbackWatch();
+    ~PresetFallbackWatch();
+    PresetFallbackWatch(const PresetFallbackWatch&) = delete;
+    PresetFallbackWatch& operator=(const PresetFallbackWatch&) = delete;
+    const std::optional<PresetFallback>& fallback() const { return fallback_; }
+    void note(const PresetFallback& f) { fallback_ = f; }
+
+private:
+    std::optional<PresetFallback> fallback_;
+    PresetFallbackWatch* outer_;
+};
 
 }  // namespace quavrel

@@ -32,6 +32,13 @@ std::string InfoString(std::string_view body) { return std::string(body.substr(0
 
 }  // namespace
 
+int ReadBankOffset(std::string_view body) {
+    if (body.empty()) return -1;
+    const auto* p = reinterpret_cast<const unsigned char*>(body.data());
+    const int value = body.size() >= 2 ? (p[0] | (p[1] << 8)) : p[0];
+    return std::min(value, 127);
+}
+
 void NoteCopyright(std::string& slot, std::string_view text) {
     if (slot.empty() && !TrimBlanks(text).empty()) slot.assign(text);
 }
@@ -45,12 +52,22 @@ void NoteKaraokeHeader(MidiMetadata& meta, std::string_view line) {
 void ReadRiffInfoList(std::string_view listBody, RiffInfo& info) {
     if (listBody.substr(0, 4) != "INFO") return;
     ForEachChunk(listBody.substr(4), [&](std::string_view key, std::string_view value) {
+        if (key == "IPIC") {
+            if (info.picture.empty()) info.picture.assign(value);
+            return;
+        }
+        if (key == "DBNK") {
+            if (info.bankOffset < 0) info.bankOffset = ReadBankOffset(value);
+            return;
+        }
         std::string* field = key == "INAM" ? &info.title
                            : key == "IART" ? &info.artist
                            : key == "ICOP" ? &info.copyright
                            : key == "ICMT" ? &info.comment
                            : key == "ICRD" ? &info.date
                            : key == "IGNR" ? &info.genre
+                           : key == "IPRD" ? &info.album
+                           : (key == "IENC" || key == "MENC") ? &info.encoding
                                            : nullptr;
         if (field && field->empty()) *field = InfoString(value);
     });

@@ -16,6 +16,10 @@ struct RiffInfo {
     std::string comment;    // ICMT
     std::string date;       // ICRD
     std::string genre;      // IGNR
+    std::string album;      // IPRD
+    std::string picture;    // IPIC: the bytes of a cover picture (JPEG, PNG...)
+    std::string encoding;   // IENC or MENC: how the texts are encoded ("utf-8", ...)
+    int bankOffset = -1;    // DBNK: where an embedded SoundFont's banks start (-1: not given)
 };
 
 struct MidiMetadata {
@@ -24,6 +28,10 @@ struct MidiMetadata {
     std::vector<std::string> karaokeInfo;    // "@I" lines, without "@I"
     RiffInfo riff;
 };
+
+// The bank offset in the body of a DBNK chunk (16 bits little-endian; a single byte is
+// taken too); -1 when empty. Banks above 127 are not reachable, so 127 at most.
+int ReadBankOffset(std::string_view body);
 
 // Keeps `text` as the copyright when none was found yet and it is not only blanks.
 void NoteCopyright(std::string& slot, std::string_view text);

@@ -32,7 +32,8 @@ MidiRenderer::MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr
       baseGain_(instance_->options().gain),
       length_(song_->LengthFrames(rate_)),
       scratch_(ChunkFrames * Channels),
-      routing_(std::move(routing)) {
+      routing_(std::move(routing)),
+      fallback_(static_cast<std::size_t>(fluid_synth_count_midi_channels(synth_))) {
     if (routing_) {
         const auto outputs = static_cast<std::size_t>(routing_->outputs);
         width_ = static_cast<int>(Channels * (outputs + 1));
@@ -132,6 +133,19 @@ int MidiRenderer::heldVoices() {
     return held;
 }
 
+bool MidiRenderer::stackFont(const std::string& name, int bankOffset, std::string& error) {
+    if (!instance_->stackFont(name, bankOffset, error)) return false;
+    setupChannels();
+    return true;
+}
+
+void MidiRenderer::replaceSong(std::shared_ptr<const MidiSong> song) {
+    song_ = std::move(song);
+    length_ = song_->LengthFrames(rate_);
+    next_ = 0;
+    position_ = 0;
+}
+
 void MidiRenderer::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, length_);
     resetSynth(Mode::Gs);
@@ -177,6 +191,7 @@ void MidiRenderer::dispatch(std::size_t index, bool replaying) {
 }
 
 void MidiRenderer::noteOn(int channel, const MidiEvent& e) {
+    if (hasFallback(channel)) noteMissingPreset(channel);
     fluid_synth_noteon(synth_, channel, e.data1, e.data2);
     std::string& name = presetNames_[static_cast<std::size_t>(channel)];
     if (name.empty())
@@ -192,8 +207,12 @@ void MidiRenderer::dispatchTo(int ch, const MidiEvent& e, bool replaying) {
             break;
         case 0x90:
             if (replaying) break;
-            if (e.data2 == 0) fluid_synth_noteoff(synth_, ch, e.data1);
-            else fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+            if (e.data2 == 0) {
+                fluid_synth_noteoff(synth_, ch, e.data1);
+            } else {
+                if (hasFallback(ch)) noteMissingPreset(ch);
+                fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+            }
             break;
         case 0xA0:
             if (!replaying) fluid_synth_key_pressure(synth_, ch, e.data1, e.data2);
@@ -206,7 +225,7 @@ void MidiRenderer::dispatchTo(int ch, const MidiEvent& e, bool replaying) {
             fluid_synth_cc(synth_, ch, e.data1, e.data2);
             break;
         case 0xC0:
-            fluid_synth_program_change(synth_, ch, e.data1);
+            programChange(ch, e.data1);
             break;
         case 0xD0:
             fluid_synth_channel_pressure(synth_, ch, e.data1);
@@ -277,9 +296,29 @@ void MidiRenderer::setDrumChannel(int channel, bool drum) {
         int font = 0, bank = 0, program = 0;
         if (fluid_synth_get_program(synth_, ch, &font, &bank, &program) == FLUID_OK) {
             if (!drum) fluid_synth_bank_select(synth_, ch, 0);
-            fluid_synth_program_change(synth_, ch, program);
+            programChange(ch, program);
         }
     });
+}
+
+void MidiRenderer::programChange(int channel, int program) {
+    PresetFallbackWatch watch;
+    fluid_synth_program_change(synth_, channel, program);
+    if (channel >= 0 && static_cast<std::size_t>(channel) < fallback_.size())
+        fallback_[static_cast<std::size_t>(channel)] = watch.fallback();
+}
+
+bool MidiRenderer::hasFallback(int channel) const {
+    return channel >= 0 && static_cast<std::size_t>(channel) < fallback_.size() &&
+           fallback_[static_cast<std::size_t>(channel)].has_value();
+}
+
+void MidiRenderer::noteMissingPreset(int channel) {
+    const PresetFallback& f = *fallback_[static_cast<std::size_t>(channel)];
+    const bool known = std::any_of(missing_.begin(), missing_.end(), [&](const PresetFallback& m) {
+        return m.bank == f.bank && m.program == f.program;
+    });
+    if (!known) missing_.push_back(f);
 }
 
 void MidiRenderer::applyGain() { fluid_synth_set_gain(synth_, baseGain_ * masterVolume_); }

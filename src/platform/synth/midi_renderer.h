@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,14 @@ public:
     void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
     // Moves to `frame` (clamped to 0..length).
     void seek(std::int64_t frame);
+    // Loads a SoundFont on top of the synthesiser's (see SynthInstance::stackFont) and
+    // selects every channel's program again; only before rendering.
+    bool stackFont(const std::string& name, int bankOffset, std::string& error);
+    // Plays `song` instead (a written-out loop of the same file); only before rendering.
+    void replaceSong(std::shared_ptr<const MidiSong> song);
+    // Each bank and program the file played a note with that the fonts lack (the
+    // synthesiser played another preset, or nothing), once, in the order first heard.
+    const std::vector<PresetFallback>& missingPresets() const { return missing_; }
 
 private:
     enum class Mode { Gm, Gs, Xg };
@@ -85,6 +94,9 @@ private:
     void setupChannels();
     void setDrumChannel(int channel, bool drum);
     void applyGain();
+    void programChange(int channel, int program);
+    bool hasFallback(int channel) const;  // the channel's program fell back to another preset
+    void noteMissingPreset(int channel);
 
     std::shared_ptr<const MidiSong> song_;
     std::unique_ptr<SynthInstance> instance_;
@@ -110,6 +122,9 @@ private:
     std::vector<float> planar_;          // 2 x ChunkFrames per output
     std::vector<float*> outs_, fx_;      // fluid_synth_process's buffer lists
     std::vector<std::string> presetNames_;
+    // Per synthesiser channel (more than the song's when routed), from its program change.
+    std::vector<std::optional<PresetFallback>> fallback_;
+    std::vector<PresetFallback> missing_;
 };
 
 }  // namespace quavrel

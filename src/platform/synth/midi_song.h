@@ -5,6 +5,8 @@
 // long file with many tempo changes). Immutable once parsed; shared between the streams
 // of one reader.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,19 @@ struct SysExSpan {
 struct TimedText {
     std::int64_t time = 0;
     std::string text;
+};
+
+// A text, marker or cue event that reads "loopStart" or "loopEnd" (in any letter case).
+struct LoopMark {
+    std::int64_t time = 0;
+    bool start = false;
+};
+
+// A SoundFont carried inside an RMID file (a whole RIFF sfbk, or a DLS collection).
+struct EmbeddedFont {
+    std::shared_ptr<const std::string> bytes;  // the chunk with its RIFF header
+    bool dls = false;
+    int bankOffset = 1;  // its bank 0 answers bank selects of this number
 };
 
 // A track that stops before its end: the file ends inside it.
@@ -72,6 +87,10 @@ struct MidiSong {
     bool truncated = false;        // a track ran past the end of the file
     int declaredTracks = 0;        // tracks the header declares (trackCount may be fewer)
     std::vector<CutTrack> cutTracks;
+    std::vector<LoopMark> loopMarks;  // in time order
+    std::optional<EmbeddedFont> embeddedFont;
+    // A song with its loop written out: the fade-out starts here (time units); -1 otherwise.
+    std::int64_t fadeFrom = -1;
     std::vector<DroppedEvent> droppedEvents;
 
     // Whole frames at `rate` before time `t` (floor of t * rate / units per second).

@@ -128,6 +128,44 @@ std::string CheckSampleHeaders(std::FILE* f, const Span& shdr, const Span& smpl,
     return {};
 }
 
+// A DLS collection (fluidsynth reads it through libinstpatch): its name from the INFO
+// list and its instrument count from the collection header.
+SoundFontInfo ReadDlsInfo(std::FILE* f, std::uint64_t end) {
+    SoundFontInfo info;
+    bool counted = false;
+    for (std::uint64_t pos = 12; pos + 8 <= end;) {
+        unsigned char chunk[12] = {};
+        if (!ReadAt(f, pos, chunk, 8)) break;
+        const std::uint32_t len = LE32(chunk + 4);
+        if (std::memcmp(chunk, "colh", 4) == 0 && len >= 4 && ReadAt(f, pos + 8, chunk + 8, 4)) {
+            info.presetCount = static_cast<int>(LE32(chunk + 8));
+            counted = true;
+        } else if (std::memcmp(chunk, "LIST", 4) == 0 && len >= 4 && ReadAt(f, pos + 8, chunk + 8, 4) &&
+                   std::memcmp(chunk + 8, "INFO", 4) == 0) {
+            for (std::uint64_t sub = pos + 12; sub + 8 <= pos + 8 + len;) {
+                unsigned char sh[8];
+                if (!ReadAt(f, sub, sh, 8)) break;
+                const std::uint32_t slen = LE32(sh + 4);
+                if (std::memcmp(sh, "INAM", 4) == 0) {
+                    unsigned char name[MaxNameBytes];
+                    const std::uint32_t n = std::min(slen, MaxNameBytes);
+                    if (ReadAt(f, sub + 8, name, n)) info.name = NameField(name, n);
+                }
+                sub += 8 + std::uint64_t{slen} + (slen & 1);
+            }
+        }
+        pos += 8 + std::uint64_t{len} + (len & 1);
+    }
+    if (!counted) {
+        info.error = "The DLS file is incomplete (no collection header)";
+        info.code = AudioError::FileFormat;
+        return info;
+    }
+    info.ok = true;
+    info.code = AudioError::Ok;
+    return info;
+}
+
 }  // namespace
 
 SoundFontInfo ReadSoundFontInfo(const std::string& path) {
@@ -145,10 +183,10 @@ SoundFontInfo ReadSoundFontInfo(const std::string& path) {
     const auto fileSize = static_cast<std::uint64_t>(ftello(f.get()));
 
     unsigned char head[12];
-    if (fileSize < 12 || !ReadAt(f.get(), 0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 ||
-        std::memcmp(head + 8, "sfbk", 4) != 0)
-        return fail("Not a SoundFont file", AudioError::FileFormat);
-    const std::uint64_t end = std::min<std::uint64_t>(fileSize, std::uint64_t{LE32(head + 4)} + 8);
+    const bool riff = fileSize >= 12 && ReadAt(f.get(), 0, head, 12) && std::memcmp(head, "RIFF", 4) == 0;
+    const std::uint64_t end = riff ? std::min<std::uint64_t>(fileSize, std::uint64_t{LE32(head + 4)} + 8) : 0;
+    if (riff && std::memcmp(head + 8, "DLS ", 4) == 0) return ReadDlsInfo(f.get(), end);
+    if (!riff || std::memcmp(head + 8, "sfbk", 4) != 0) return fail("Not a SoundFont file", AudioError::FileFormat);
 
     bool haveInfo = false, havePresets = false;
     Span smpl, shdr;

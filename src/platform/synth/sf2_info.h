@@ -2,7 +2,8 @@
 // Reads what the settings dialog shows of a SoundFont straight from its RIFF structure:
 // the name (INFO/INAM) and the number of presets (pdta/phdr records less the terminal
 // one). Seeks over the sample data, so a 150 MB font costs a few small reads. Also the
-// check that a file is a SoundFont at all, made before the synthesiser sees it: version 2
+// check that a file is a SoundFont at all (or a DLS collection, which fluidsynth reads through
+// libinstpatch: its name and instrument count only), made before the synthesiser sees it: version 2
 // fonts with 16-bit samples, and version 3 fonts whose samples may be Ogg Vorbis streams
 // (whatever the file's extension), whose sample headers are checked against the data.
 #include <string>

@@ -1,6 +1,7 @@
 #include "platform/synth/smf_parser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <optional>
 #include <queue>
@@ -31,6 +32,7 @@ struct TrackResult {
     std::vector<TempoChange> tempos;
     std::vector<std::pair<std::uint64_t, std::string>> lyrics;  // FF 05
     std::vector<std::pair<std::uint64_t, std::string>> texts;   // FF 01
+    std::vector<std::pair<std::uint64_t, bool>> loopMarks;       // FF 01/06/07 "loopStart"/"loopEnd"
     std::string name;
     std::string copyright;  // FF 02, the first that is not blank
     std::uint64_t endTick = 0;
@@ -42,6 +44,22 @@ struct TrackResult {
     // Lyric and text events the file may still keep (shared by all tracks).
     std::size_t* textsLeft = nullptr;
 };
+
+constexpr std::uint32_t MaxLoopMarkBytes = 32;
+
+// True for "loopStart", false for "loopEnd" (any letter case, blanks around ignored).
+std::optional<bool> LoopMarkKind(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\0')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+    const auto same = [&](std::string_view word) {
+        return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == b;
+               });
+    };
+    if (same("loopstart")) return true;
+    if (same("loopend")) return false;
+    return std::nullopt;
+}
 
 int ChannelDataBytes(std::uint8_t status) {
     const int kind = status & 0xF0;
@@ -213,12 +231,18 @@ private:
     // False when the read failed.
     bool Meta(std::uint8_t type, std::uint32_t len) {
         const bool text = type == 0x05 || type == 0x01;
-        const bool kept = type == 0x21 || (meta_ && (type == 0x51 || type == 0x03 || type == 0x02 ||
-                                                     (text && *meta_->textsLeft > 0)));
-        if (!kept) return c_.skip(len);
-        if (text) --*meta_->textsLeft;
+        const bool keptText = text && meta_ && *meta_->textsLeft > 0;
+        // A loop mark is short; longer texts are never one, so only these are looked at.
+        const bool mark = meta_ && (type == 0x01 || type == 0x06 || type == 0x07) && len <= MaxLoopMarkBytes;
+        const bool kept = type == 0x21 || (meta_ && (type == 0x51 || type == 0x03 || type == 0x02)) || keptText;
+        if (!kept && !mark) return c_.skip(len);
+        if (keptText) --*meta_->textsLeft;
         std::string body;
         if (!c_.append(len, body)) return false;
+        if (mark) {
+            if (const auto start = LoopMarkKind(body)) meta_->loopMarks.emplace_back(tick_, *start);
+            if (!kept) return true;
+        }
         const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(body[i]); };
         switch (type) {
             case 0x21:
@@ -240,7 +264,7 @@ private:
                 meta_->lyrics.emplace_back(tick_, std::move(body));
                 break;
             case 0x01:
-                meta_->texts.emplace_back(tick_, std::move(body));
+                if (keptText) meta_->texts.emplace_back(tick_, std::move(body));
                 break;
             default:
                 break;
@@ -284,7 +308,8 @@ bool ReadIfThere(ByteSource& source, std::uint64_t offset, void* out, std::size_
 
 // The top-level chunks of a RIFF RMID file: where its "data" chunk holds the Standard MIDI
 // File, and the INFO list into `info`. Reads only within the file, however the sizes lie.
-std::optional<ParseError> WalkRiff(ByteSource& source, std::optional<SmfRange>& smf, RiffInfo& info) {
+std::optional<ParseError> WalkRiff(ByteSource& source, std::optional<SmfRange>& smf, RiffInfo& info,
+                                   std::optional<EmbeddedFont>& font) {
     unsigned char head[12];
     if (!source.readAt(0, head, sizeof head)) return ReadFailure(source);
     if (std::string_view(reinterpret_cast<const char*>(head) + 8, 4) != "RMID")
@@ -312,6 +337,21 @@ std::optional<ParseError> WalkRiff(ByteSource& source, std::optional<SmfRange>& 
                 if (!source.readAt(pos + 12, body.data() + 4, body.size() - 4)) return ReadFailure(source);
                 ReadRiffInfoList(body, info);
             }
+        } else if (id == "RIFF" && avail >= 4 && !font) {
+            // An embedded SoundFont (RIFF sfbk) or DLS collection (RIFF DLS), kept whole
+            // with its own RIFF header, the size as far as the file holds it.
+            std::string form(4, '\0');
+            if (!source.readAt(pos + 8, form.data(), 4)) return ReadFailure(source);
+            if (form == "sfbk" || form == "DLS ") {
+                auto bytes = std::make_shared<std::string>(static_cast<std::size_t>(avail) + 8, '\0');
+                if (!source.readAt(pos, bytes->data(), bytes->size())) return ReadFailure(source);
+                for (int i = 0; i < 4; ++i) (*bytes)[4 + i] = static_cast<char>((avail >> (8 * i)) & 0xFF);
+                font = EmbeddedFont{std::move(bytes), form == "DLS ", 1};
+            }
+        } else if (id == "DBNK" && avail >= 1) {
+            std::string body(static_cast<std::size_t>(std::min<std::uint64_t>(avail, 2)), '\0');
+            if (!source.readAt(pos + 8, body.data(), body.size())) return ReadFailure(source);
+            if (info.bankOffset < 0) info.bankOffset = ReadBankOffset(body);
         }
         if (len > end - pos - 8) break;
         pos += 8 + std::uint64_t{len} + (len & 1);  // RIFF chunks are padded to even sizes
@@ -321,7 +361,8 @@ std::optional<ParseError> WalkRiff(ByteSource& source, std::optional<SmfRange>& 
 }
 
 // Where the Standard MIDI File starts: at 0, or inside the "data" chunk of a RIFF RMID.
-std::optional<ParseError> LocateSmf(ByteSource& source, SmfRange& smf, RiffInfo& info) {
+std::optional<ParseError> LocateSmf(ByteSource& source, SmfRange& smf, RiffInfo& info,
+                                    std::optional<EmbeddedFont>& font) {
     char magic[4] = {};
     bool failed = false;
     const bool four = ReadIfThere(source, 0, magic, sizeof magic, failed);
@@ -333,7 +374,8 @@ std::optional<ParseError> LocateSmf(ByteSource& source, SmfRange& smf, RiffInfo&
     }
     if (head == "RIFF" && source.size() >= 12) {
         std::optional<SmfRange> found;
-        if (auto e = WalkRiff(source, found, info)) return e;
+        if (auto e = WalkRiff(source, found, info, font)) return e;
+        if (font && info.bankOffset >= 0) font->bankOffset = info.bankOffset;
         smf = *found;
         return std::nullopt;
     }
@@ -373,7 +415,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
 
     auto song = std::make_shared<MidiSong>();
     SmfRange smf;
-    if (auto e = LocateSmf(source, smf, song->metadata.riff)) return fail(*e);
+    if (auto e = LocateSmf(source, smf, song->metadata.riff, song->embeddedFont)) return fail(*e);
     unsigned char header[14];
     bool failed = false;
     if (smf.size < 14 || !ReadIfThere(source, smf.start, header, sizeof header, failed)) {
@@ -455,6 +497,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
     std::vector<std::uint64_t> offsets;
     std::vector<TempoChange> tempos;
     std::vector<std::pair<std::uint64_t, std::string>> lyrics, texts;
+    std::vector<std::pair<std::uint64_t, bool>> loopMarks;
     std::uint64_t offset = 0;
     std::uint64_t endTick = 0;
     std::size_t eventCount = 0, sysexCount = 0, sysexBytes = 0;
@@ -463,6 +506,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
         for (auto& tc : t.tempos) tempos.push_back({tc.tick + offset, tc.microsPerQuarter});
         for (auto& l : t.lyrics) lyrics.emplace_back(l.first + offset, std::move(l.second));
         for (auto& x : t.texts) texts.emplace_back(x.first + offset, std::move(x.second));
+        for (auto& m : t.loopMarks) loopMarks.emplace_back(m.first + offset, m.second);
         song->trackNames.push_back(std::move(t.name));
         NoteCopyright(song->metadata.copyright, t.copyright);
         endTick = std::max(endTick, t.endTick + offset);
@@ -555,6 +599,8 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
         if (song->karaoke && isHeader(l)) continue;
         song->lyrics.push_back({tempoMap.timeAt(l.first).value_or(song->endTime), std::move(l.second)});
     }
+    std::stable_sort(loopMarks.begin(), loopMarks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& m : loopMarks) song->loopMarks.push_back({tempoMap.timeAt(m.first).value_or(song->endTime), m.second});
     result.song = std::move(song);
     return result;
 }

@@ -99,6 +99,8 @@ SongTags DescribeSong(const MidiSong& song, const std::string& path, TextEncodin
     tags.comment = FirstOf({clean(meta.riff.comment), info});
     tags.date = clean(meta.riff.date);
     tags.genre = clean(meta.riff.genre);
+    tags.album = clean(meta.riff.album);
+    tags.picture = meta.riff.picture;
     AddLyrics(song, encoding, tags);
     return tags;
 }

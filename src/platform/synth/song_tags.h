@@ -24,6 +24,8 @@ struct SongTags {
     std::string comment;
     std::string date;
     std::string genre;
+    std::string album;                 // an RMID file's IPRD
+    std::string picture;               // an RMID file's IPIC: the bytes of its cover picture
     std::string lyrics;                // plain text, lines ended by "\n"
     std::vector<TimedLyric> timedLyrics;
 };

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/synth/memory_fonts.h"
+
 namespace quavrel {
 
 SynthInstance::~SynthInstance() {
+    // A synthesiser kept for its samples holds the chosen font only, not a file's own.
+    // Voices still sounding hold its samples: they are stopped first, so that it goes now.
+    if (!stacked_.empty()) fluid_synth_all_sounds_off(synth_.get(), -1);
+    for (int id : stacked_) fluid_synth_sfunload(synth_.get(), id, 0);
     if (auto sink = returnTo_.lock()) sink->keep(std::move(settings_), std::move(synth_));
     synth_.reset();  // the synthesiser goes before its settings
 }
@@ -15,6 +21,23 @@ void SynthInstance::configure(bool effects, float gain) {
     fluid_synth_set_gain(synth_.get(), gain);
     options_.effects = effects;
     options_.gain = gain;
+}
+
+bool SynthInstance::stackFont(const std::string& name, int bankOffset, std::string& error) {
+    TakeFluidError();
+    int id = FLUID_FAILED;
+    {
+        const LibraryLogCapture quiet;  // libinstpatch's complaints about a DLS go to `error`
+        id = fluid_synth_sfload(synth_.get(), name.c_str(), 1);
+    }
+    if (id == FLUID_FAILED) {
+        const std::string why = TakeFluidError();
+        error = why.empty() ? std::string("it is not a SoundFont fluidsynth can load") : why;
+        return false;
+    }
+    stacked_.push_back(id);
+    if (bankOffset != 0) fluid_synth_set_bank_offset(synth_.get(), id, bankOffset);
+    return true;
 }
 
 std::unique_ptr<SynthInstance> SynthInstance::Create(const std::string& soundFontPath, const SynthOptions& options,
@@ -58,6 +81,8 @@ std::unique_ptr<SynthInstance> SynthInstance::Create(const std::string& soundFon
         code = AudioError::Synth;
         return nullptr;
     }
+    // Before any font: fluidsynth takes loaders only then.
+    AddMemoryFontLoader(self->synth_.get(), s);
     TakeFluidError();
     {
         const LibraryLogCapture quiet;

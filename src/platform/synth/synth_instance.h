@@ -4,6 +4,7 @@
 // fluidsynth's own API locking is switched off.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/synth/audio_error.h"
 #include "platform/synth/fluid_support.h"
@@ -53,6 +54,10 @@ public:
 
     // Switches reverb and chorus and sets the gain of a synthesiser not yet rendered with.
     void configure(bool effects, float gain);
+    // Loads the SoundFont `name` (a file, or a MemoryFontRegistration's name) on top of
+    // the others, its banks moved up by `bankOffset`: its presets come first, the others'
+    // where it has none. Before rendering only. False with `error` when it did not load.
+    bool stackFont(const std::string& name, int bankOffset, std::string& error);
     // When this instance ends, its handles go to `sink` (if it still exists) instead of
     // being deleted.
     void returnHandlesTo(std::weak_ptr<SynthHandleSink> sink) { returnTo_ = std::move(sink); }
@@ -64,6 +69,7 @@ private:
     FluidSettingsPtr settings_;  // outlives the synthesiser (declared first)
     FluidSynthPtr synth_;
     int fontId_ = -1;
+    std::vector<int> stacked_;  // unloaded before the handles go to the sink
 };
 
 }  // namespace quavrel

@@ -58,6 +58,9 @@ struct TConfig {
     bool postprocessing = true;  // reverb and chorus on
     int ending = 0;              // 0: at the last MIDI event (faded); 1: natural ring-out
     int maxtail = 10;            // longest ring-out in seconds (0..600)
+    int loops = 1;               // times a file's marked loop plays (1: as written, 1..99)
+    int loopfade = 10;           // fade-out after the last pass, seconds (0..60)
+    bool localfonts = true;      // a SoundFont named after the file or its folder joins the chosen one
     bool normalize = false;      // bring every output to `normalizelufs`
     int normalizelufs = -16;     // target integrated loudness, LUFS (-70..-5)
     bool checkupdates = true;

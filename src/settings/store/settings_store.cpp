@@ -75,6 +75,9 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("postprocessing", c.postprocessing);
     visit("ending", c.ending);
     visit("maxtail", c.maxtail);
+    visit("loops", c.loops);
+    visit("loopfade", c.loopfade);
+    visit("localfonts", c.localfonts);
     visit("normalize", c.normalize);
     visit("normalizelufs", c.normalizelufs);
     visit("checkupdates", c.checkupdates);
@@ -283,6 +286,13 @@ void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded) {
     VisitValues(cfg, Saver{store, std::move(keep)});
     store.endGroup();
     store.sync();
+}
+
+std::vector<std::string> StoredValueNames() {
+    std::vector<std::string> names;
+    const TConfig defaults;
+    VisitValues(defaults, [&](const std::string& name, const auto&) { names.push_back(name); });
+    return names;
 }
 
 std::string UnreadableStoreText() {

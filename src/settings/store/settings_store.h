@@ -34,6 +34,8 @@ void LoadConfig(TConfig& cfg, std::vector<ReplacedValue>* replaced = nullptr);
 // Writes every value in the fixed order, except the unloaded values that are unchanged.
 // A store file that does not parse is first copied to "<file>.bad" (see UnreadableStoreText).
 void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded = {});
+// The names of every stored value, in the fixed order.
+std::vector<std::string> StoredValueNames();
 // What to tell the user when the store file exists but does not parse (the defaults are
 // used, and the file is kept as "<file>.bad" when the settings are saved); empty otherwise.
 std::string UnreadableStoreText();

@@ -16,15 +16,14 @@ struct Range {
 };
 
 // The settings dialog's lists and sliders, the command line's ranges and the encoders'
-// limits. The format rows (writers/*_writer.cpp, FormatOption) own these lists; the
-// settings sit below the writers and cannot read them, so their ends are repeated here
-// (Keep in sync: tests/writers/stored_ranges_rows_test.cpp compares them with the rows).
-constexpr int LastIndexA = 7;    // "Same As Original", then 48000..8000 (RatesUpTo48000)
-constexpr int LastIndexB = 8;    // "Same As Original", then 96000..8000 (AllRates)
-constexpr int LastWavWidth = 5;  // "Same As Original", 8, 16, 24, 32 bits, float
+// limits. The formats' own rows live with the writers, above this floor; a test holds
+// every format's range here to its option row.
+constexpr int LastIndexA = 7;     // "Same As Original", then 48000 .. 8000 Hz
+constexpr int LastIndexB = 8;     // "Same As Original", then 96000 .. 8000 Hz
+constexpr int LastWavWidth = 5;   // Same As Original, 8, 16, 24, 32 bits, float
+constexpr int LastPlainMode = 2;  // Same As Original, Stereo, Mono
 constexpr int OpusMinKbps = 32, OpusMaxKbps = 256;
 constexpr int M4AMinKbps = 64, M4AMaxKbps = 320;
-constexpr int LastPlainMode = 2;  // Same As Original, Stereo, Mono
 constexpr int MaxStoredJobs = 64;
 
 constexpr Range Ranges[] = {
@@ -57,6 +56,8 @@ constexpr Range Ranges[] = {
     {"alsowrite", &TConfig::alsowrite, 0, (1 << fmtCount) - 1},
     {"ending", &TConfig::ending, 0, 1},
     {"maxtail", &TConfig::maxtail, 0, 600},
+    {"loops", &TConfig::loops, 1, 99},
+    {"loopfade", &TConfig::loopfade, 0, 60},
     {"normalizelufs", &TConfig::normalizelufs, -70, -5},
     {"jobs", &TConfig::jobs, 0, MaxStoredJobs},
     {"stems", &TConfig::stems, 0, 2},

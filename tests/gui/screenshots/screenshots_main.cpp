@@ -1,8 +1,11 @@
 // Renders the desktop program's windows to PNG files: the main window with a filled list,
 // every settings page, the progress window and the scan dialog. Run by scripts/screenshots
-// under Xvfb; the first argument is the output folder.
+// under Xvfb; the first argument is the output folder, the second a variant: "dark" draws
+// with the Fusion style and a dark palette, and every file name gets "-dark" (a scale is set
+// from outside with QT_SCALE_FACTOR; "scale2" only names the files).
 #include <QApplication>
 #include <QDir>
+#include <QPalette>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,10 +25,12 @@ using namespace quavrel;
 
 namespace {
 
+QString suffix;  // "-dark", "-scale2" or empty
+
 bool Save(QWidget& w, const QString& folder, const QString& name) {
     w.show();
     QTest::qWait(150);
-    const QString file = folder + u'/' + name + QStringLiteral(".png");
+    const QString file = folder + u'/' + name + suffix + QStringLiteral(".png");
     const bool ok = w.grab().save(file);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(file));
     return ok;
@@ -41,6 +46,27 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
+    const QString variant = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (!variant.isEmpty()) suffix = u'-' + variant;
+    if (variant == QLatin1String("dark")) {
+        // A dark desktop theme, as Fusion with a dark scheme draws it.
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+        dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::Base, QColor(0x1a, 0x18, 0x18));
+        dark.setColor(QPalette::AlternateBase, QColor(0x2a, 0x28, 0x28));
+        dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::Button, QColor(0x33, 0x30, 0x30));
+        dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x36, 0x20));
+        dark.setColor(QPalette::ToolTipText, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+        dark.setColor(QPalette::HighlightedText, Qt::white);
+        dark.setColor(QPalette::Link, QColor(0x78, 0xae, 0xed));
+        dark.setColor(QPalette::PlaceholderText, QColor(0x99, 0x99, 0x99));
+        QApplication::setPalette(dark);
+    }
 
     test::ScriptedDialogs dialogs;  // answers the start-up messages, if any
     QTemporaryDir music;
@@ -98,10 +124,12 @@ int main(int argc, char** argv) {
 
     TProgressForm& progress = *window.progressForm();
     // Two files at once, as on a two-core machine with the default "jobs" setting.
-    progress.BatchStarted(&window, 2);
+    progress.BatchStarted(&window, 2, 6, 1600.0);
     progress.fileStarted(2, QStringLiteral("Current File: ") + music.path() + QStringLiteral("/Classics/Canon in D.kar"));
     progress.fileStarted(3, QStringLiteral("Current File: ") + music.path() + QStringLiteral("/Classics/Gymnopedie No 1.mid"));
-    progress.addLog(QStringLiteral("Conversion failed for: ") + music.path() + QStringLiteral("/Classics/Air on the G String.mid"));
+    progress.addLog(QStringLiteral("Converted: ") + music.path() + QStringLiteral("/Classics/Prelude in C.mid"));
+    progress.addLog(QStringLiteral("Conversion failed for: ") + music.path() +
+                    QStringLiteral("/Classics/Air on the G String.mid: Cannot open the file: No such file or directory"));
     progress.convProgress(37, 12);
     progress.fileProgress(2, 64);
     progress.fileProgress(3, 21);

@@ -1,0 +1,916 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>DialogService</name>
+    <message>
+        <source>No program on this desktop could open:
+%1
+
+Open it with your file manager or browser.</source>
+        <translation>Aucun programme de ce bureau n&apos;a pu ouvrir :
+%1
+
+Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
+    </message>
+</context>
+<context>
+    <name>EngineText</name>
+    <message>
+        <source>Ready</source>
+        <translation>Prêt</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>En attente</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>En cours...</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Terminé !</translation>
+    </message>
+    <message>
+        <source>Canceled</source>
+        <translation>Annulé</translation>
+    </message>
+    <message>
+        <source>Failed!</source>
+        <translation>Échec !</translation>
+    </message>
+    <message>
+        <source>Up to date</source>
+        <translation>À jour</translation>
+    </message>
+    <message>
+        <source>Conversion already started</source>
+        <translation>La conversion est déjà lancée</translation>
+    </message>
+    <message>
+        <source>Operation in progress</source>
+        <translation>Opération en cours</translation>
+    </message>
+    <message>
+        <source>Selected SoundFont does not exists! Please check the path to SoundFont.</source>
+        <translation>La SoundFont choisie n&apos;existe pas ! Vérifiez son chemin.</translation>
+    </message>
+    <message>
+        <source>Output folder does not exists! Please select another folder.</source>
+        <translation>Le dossier de sortie n&apos;existe pas ! Choisissez un autre dossier.</translation>
+    </message>
+    <message>
+        <source>Conversion list is empty. Please add files before start conversion.</source>
+        <translation>La liste de conversion est vide. Ajoutez des fichiers avant de lancer la conversion.</translation>
+    </message>
+    <message>
+        <source>Please select at least one file from conversion list.</source>
+        <translation>Cochez au moins un fichier de la liste de conversion.</translation>
+    </message>
+    <message>
+        <source>Error!</source>
+        <translation>Erreur !</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>Attention !</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Windows Media Format Runtime not installed!</source>
+        <translation>Le moteur Windows Media Format n&apos;est pas installé !</translation>
+    </message>
+    <message>
+        <source>WMA Codecs Enumeration Error</source>
+        <translation>Erreur lors de l&apos;énumération des codecs WMA</translation>
+    </message>
+    <message>
+        <source>Conversion failed for: </source>
+        <translation>Échec de la conversion de : </translation>
+    </message>
+    <message>
+        <source>Conversion canceled for: </source>
+        <translation>Conversion annulée pour : </translation>
+    </message>
+    <message>
+        <source>Could not add file: </source>
+        <translation>Impossible d&apos;ajouter le fichier : </translation>
+    </message>
+</context>
+<context>
+    <name>FormatEntries</name>
+    <message>
+        <source>MP3 - Lame MP3 Encoder</source>
+        <translation>MP3 - Encodeur MP3 Lame</translation>
+    </message>
+    <message>
+        <source>WMA - Microsoft Windows Media 9 Encoder</source>
+        <translation>WMA - Encodeur Microsoft Windows Media 9</translation>
+    </message>
+    <message>
+        <source>OGG - Ogg Vorbis Encoder</source>
+        <translation>OGG - Encodeur Ogg Vorbis</translation>
+    </message>
+    <message>
+        <source>WAV - Microsoft WAV PCM Encoder</source>
+        <translation>WAV - Encodeur Microsoft WAV PCM</translation>
+    </message>
+    <message>
+        <source>AMR - Adaptive Multi-Rate Codec</source>
+        <translation>AMR - Codec Adaptive Multi-Rate</translation>
+    </message>
+    <message>
+        <source>FLAC - Free Lossless Audio Codec</source>
+        <translation>FLAC - Free Lossless Audio Codec</translation>
+    </message>
+    <message>
+        <source>APE - Monkey&apos;s Audio Encoder</source>
+        <translation>APE - Encodeur Monkey&apos;s Audio</translation>
+    </message>
+    <message>
+        <source>OPUS - Opus Interactive Audio Codec</source>
+        <translation>OPUS - Codec Opus Interactive Audio</translation>
+    </message>
+    <message>
+        <source>M4A - Advanced Audio Coding (AAC)</source>
+        <translation>M4A - Advanced Audio Coding (AAC)</translation>
+    </message>
+</context>
+<context>
+    <name>FormatOptions</name>
+    <message>
+        <source>Compression</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>Allow encoder to generate non-Subset files</source>
+        <translation>Autoriser l’encodeur à produire des fichiers hors Subset</translation>
+    </message>
+    <message>
+        <source>Samplerate:</source>
+        <translation>Fréquence d’échantillonnage :</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Mode :</translation>
+    </message>
+    <message>
+        <source>Bitrate:</source>
+        <translation>Débit :</translation>
+    </message>
+    <message>
+        <source>Mode: </source>
+        <translation>Mode : </translation>
+    </message>
+    <message>
+        <source>Private</source>
+        <translation>Privé</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>CRC</source>
+        <translation>CRC</translation>
+    </message>
+    <message>
+        <source>Enable VBR</source>
+        <translation>Activer le VBR</translation>
+    </message>
+    <message>
+        <source>Output Quality:</source>
+        <translation>Qualité de sortie :</translation>
+    </message>
+    <message>
+        <source>Bitrate Mode:</source>
+        <translation>Mode de débit :</translation>
+    </message>
+    <message>
+        <source>Opus files are always 48000 Hz</source>
+        <translation>Les fichiers Opus sont toujours à 48000 Hz</translation>
+    </message>
+    <message>
+        <source>Bits Per Sample:</source>
+        <translation>Bits par échantillon :</translation>
+    </message>
+</context>
+<context>
+    <name>ListColumns</name>
+    <message>
+        <source>       File</source>
+        <translation>       Fichier</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Durée</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Chemin</translation>
+    </message>
+</context>
+<context>
+    <name>quavrel::DesktopNotification</name>
+    <message>
+        <source>Conversion cancelled</source>
+        <translation>Conversion annulée</translation>
+    </message>
+    <message>
+        <source>Conversion finished</source>
+        <translation>Conversion terminée</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) converted</source>
+        <translation>
+            <numerusform>%n fichier converti</numerusform>
+            <numerusform>%n fichiers convertis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n failed</source>
+        <translation>
+            <numerusform>, %n en échec</numerusform>
+            <numerusform>, %n en échec</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ouvrir le dossier</translation>
+    </message>
+</context>
+<context>
+    <name>quavrel::GuiBatchHost</name>
+    <message>
+        <source>Current File: </source>
+        <translation>Fichier en cours : </translation>
+    </message>
+    <message>
+        <source>Converted: %1</source>
+        <translation>Converti : %1</translation>
+    </message>
+    <message>
+        <source>This file already exists. Overwrite?</source>
+        <translation>Ce fichier existe déjà. L&apos;écraser ?</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Confirmation</translation>
+    </message>
+</context>
+<context>
+    <name>quavrel::TAboutDialog</name>
+    <message>
+        <source>windows and dialogs</source>
+        <translation>fenêtres et dialogues</translation>
+    </message>
+    <message>
+        <source>SoundFont synthesiser</source>
+        <translation>synthétiseur SoundFont</translation>
+    </message>
+    <message>
+        <source>sample-rate conversion</source>
+        <translation>conversion de fréquence d&apos;échantillonnage</translation>
+    </message>
+    <message>
+        <source>loudness measurement</source>
+        <translation>mesure de la sonie</translation>
+    </message>
+    <message>
+        <source>MP3 encoder</source>
+        <translation>encodeur MP3</translation>
+    </message>
+    <message>
+        <source>Ogg Vorbis encoder</source>
+        <translation>encodeur Ogg Vorbis</translation>
+    </message>
+    <message>
+        <source>FLAC encoder</source>
+        <translation>encodeur FLAC</translation>
+    </message>
+    <message>
+        <source>AMR encoders</source>
+        <translation>encodeurs AMR</translation>
+    </message>
+    <message>
+        <source>WMA and AAC encoders, containers</source>
+        <translation>encodeurs WMA et AAC, conteneurs</translation>
+    </message>
+    <message>
+        <source>Opus encoder</source>
+        <translation>encodeur Opus</translation>
+    </message>
+    <message>
+        <source>tags</source>
+        <translation>étiquettes</translation>
+    </message>
+    <message>
+        <source>preview playback</source>
+        <translation>écoute</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation>À propos de %1</translation>
+    </message>
+    <message>
+        <source>Converts MIDI files to MP3, WMA, Ogg Vorbis, WAV, AMR, FLAC, APE, Opus and AAC through a SoundFont synthesiser.</source>
+        <translation>Convertit des fichiers MIDI en MP3, WMA, Ogg Vorbis, WAV, AMR, FLAC, APE, Opus et AAC au moyen d&apos;un synthétiseur SoundFont.</translation>
+    </message>
+    <message>
+        <source>Built on</source>
+        <translation>Construit avec</translation>
+    </message>
+    <message>
+        <source>Credits</source>
+        <translation>Remerciements</translation>
+    </message>
+    <message>
+        <source>The APE encoder is Quavrel&apos;s own. Thanks to the authors of every library above, and to the makers of the General MIDI SoundFonts that Debian ships.</source>
+        <translation>L&apos;encodeur APE est propre à Quavrel. Merci aux auteurs de toutes les bibliothèques ci-dessus et aux créateurs des SoundFonts General MIDI fournies par Debian.</translation>
+    </message>
+    <message>
+        <source>About Qt</source>
+        <translation>À propos de Qt</translation>
+    </message>
+</context>
+<context>
+    <name>quavrel::TFileListView</name>
+    <message>
+        <source>Check/Uncheck All Tracks</source>
+        <translation>Cocher/décocher toutes les pistes</translation>
+    </message>
+    <message>
+        <source>Drop MIDI files or folders here</source>
+        <translation>Déposez ici des fichiers MIDI ou des dossiers</translation>
+    </message>
+</context>
+<context>
+    <name>quavrel::TPreviewPlayer</name>
+    <message>
+        <source>Pause or resume playback (Space)</source>
+        <translation>Mettre en pause ou reprendre la lecture (Espace)</translation>
+    </message>
+    <message>
+        <source>Playback position</source>
+        <translation>Position de lecture</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>Please select file to playback</source>
+        <translation>Sélectionnez un fichier à écouter</translation>
+    </message>
+</context>
+<context>
+    <name>quavrel::TProgressForm</name>
+    <message>
+        <source>Progress...</source>
+        <translation>Progression...</translation>
+    </message>
+    <message>
+        <source>Current File:</source>
+        <translation>Fichier en cours :</translation>
+    </message>
+    <message>
+        <source>Overall Progress</source>
+        <translation>Progression totale</translation>
+    </message>
+    <message>
+        <source>Conversion Log</source>
+        <translation>Journal de conversion</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Réduire</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Overall Progress 0%</source>
+        <translation>Progression totale 0 %</translation>
+    </message>
+    <message>
+        <source>Conversion started at: </source>
+        <translation>Conversion commencée à : </translation>
+    </message>
+    <message>
+        <source>File %1 of %2</source>
+        <translation>Fichier %1 sur %2</translation>
+    </message>
+    <message>
+        <source>elapsed %1</source>
+        <translation>écoulé %1</translation>
+    </message>
+    <message>
+        <source>about %1 left</source>
+        <translation>encore environ %1</translation>
+    </message>
+    <message>
+        <source>%1x realtime</source>
+        <translation>%1 × temps réel</translation>
+    </message>
+    <message>
+        <source>Overall Progress (%1%)</source>
+        <translation>Progression totale (%1 %)</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Conversion finished at: </source>
+        <translation>Conversion terminée à : </translation>
+    </message>
+    <message>
+        <source>Processed %1 file(s).</source>
+        <translation>%1 fichier(s) traité(s).</translation>
+    </message>
+    <message>
+        <source>Failed to convert %1 file(s).</source>
+        <translation>Échec de la conversion de %1 fichier(s).</translation>
+    </message>
+    <message>
+        <source>Overall Progress (100%)</source>
+        <translation>Progression totale (100 %)</translation>
+    </message>
+    <message>
+        <source>Cancel the conversion?
+The file in progress is stopped and its partial output removed; files already converted stay.</source>
+        <translation>Annuler la conversion ?
+Le fichier en cours est arrêté et sa sortie partielle supprimée ; les fichiers déjà convertis restent.</translation>
+    </message>
+</context>
+<context>
+    <name>quavrel::TWaitForm</name>
+    <message>
+        <source>Scanning the folder...</source>
+        <translation>Analyse du dossier...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>quavrel::Tmainform</name>
+    <message numerus="yes">
+        <source>%n not MIDI (by extension)</source>
+        <translation>
+            <numerusform>%n non MIDI (extension)</numerusform>
+            <numerusform>%n non MIDI (extension)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n could not be read as MIDI</source>
+        <translation>
+            <numerusform>%n illisible en MIDI</numerusform>
+            <numerusform>%n illisibles en MIDI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n already in the list</source>
+        <translation>
+            <numerusform>%n déjà dans la liste</numerusform>
+            <numerusform>%n déjà dans la liste</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Added %n file(s).</source>
+        <translation>
+            <numerusform>%n fichier ajouté.</numerusform>
+            <numerusform>%n fichiers ajoutés.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Skipped: %1.</source>
+        <translation>Ignorés : %1.</translation>
+    </message>
+    <message>
+        <source>Operation in progress</source>
+        <translation>Opération en cours</translation>
+    </message>
+    <message>
+        <source>Operation in progress. Please wait...</source>
+        <translation>Opération en cours. Veuillez patienter...</translation>
+    </message>
+    <message>
+        <source>Select Directory</source>
+        <translation>Choisir un dossier</translation>
+    </message>
+    <message numerus="yes">
+        <source>... and %n more.</source>
+        <translation>
+            <numerusform>... et %n autre.</numerusform>
+            <numerusform>... et %n autres.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Conversion finished</source>
+        <translation>Conversion terminée</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) could not be converted:</source>
+        <translation>
+            <numerusform>%n fichier n&apos;a pas pu être converti :</numerusform>
+            <numerusform>%n fichiers n&apos;ont pas pu être convertis :</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Not converted: the batch was cancelled before this file.</source>
+        <translation>Non converti : la conversion a été annulée avant ce fichier.</translation>
+    </message>
+    <message>
+        <source>Output Folder</source>
+        <translation>Dossier de sortie</translation>
+    </message>
+    <message>
+        <source>The output folder does not exist:
+%1
+
+Create it?</source>
+        <translation>Le dossier de sortie n&apos;existe pas :
+%1
+
+Le créer ?</translation>
+    </message>
+    <message>
+        <source>Error!</source>
+        <translation>Erreur !</translation>
+    </message>
+    <message>
+        <source>Could not create the folder:
+%1</source>
+        <translation>Impossible de créer le dossier :
+%1</translation>
+    </message>
+    <message>
+        <source>Choose SoundFont...</source>
+        <translation>Choisir une SoundFont...</translation>
+    </message>
+    <message>
+        <source>No SoundFont is chosen: converting and the preview need one.</source>
+        <translation>Aucune SoundFont choisie : la conversion et l&apos;écoute en ont besoin.</translation>
+    </message>
+    <message>
+        <source>The SoundFont %1 does not exist: converting and the preview need one.</source>
+        <translation>La SoundFont %1 n&apos;existe pas : la conversion et l&apos;écoute en ont besoin.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Encoder options</source>
+        <translation>Options de l&apos;encodeur</translation>
+    </message>
+    <message>
+        <source>Type a folder and press Enter, or choose one with Browse</source>
+        <translation>Tapez un dossier puis Entrée, ou choisissez-le avec Parcourir</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Parcourir</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ouvrir le dossier</translation>
+    </message>
+    <message>
+        <source>Keep the original directory structure</source>
+        <translation>Conserver l&apos;arborescence d&apos;origine</translation>
+    </message>
+    <message>
+        <source>Convert files to the same folder as original file</source>
+        <translation>Convertir dans le dossier du fichier d&apos;origine</translation>
+    </message>
+    <message>
+        <source>Output Format:</source>
+        <translation>Format de sortie :</translation>
+    </message>
+    <message>
+        <source>Output Folder:</source>
+        <translation>Dossier de sortie :</translation>
+    </message>
+    <message>
+        <source>Toolbar</source>
+        <translation>Barre d&apos;outils</translation>
+    </message>
+    <message>
+        <source>Add file(s)</source>
+        <translation>Ajouter fichier(s)</translation>
+    </message>
+    <message>
+        <source>Add files</source>
+        <translation>Ajouter des fichiers</translation>
+    </message>
+    <message>
+        <source>Add Folder</source>
+        <translation>Ajouter un dossier</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Delete files</source>
+        <translation>Supprimer des fichiers</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Vider</translation>
+    </message>
+    <message>
+        <source>Clear conversion list</source>
+        <translation>Vider la liste de conversion</translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation>Convertir</translation>
+    </message>
+    <message>
+        <source>Start conversion</source>
+        <translation>Lancer la conversion</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>Program settings</source>
+        <translation>Paramètres du programme</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Open help file</source>
+        <translation>Ouvrir l&apos;aide</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>Add Files...</source>
+        <translation>Ajouter des fichiers...</translation>
+    </message>
+    <message>
+        <source>Delete Selected</source>
+        <translation>Supprimer la sélection</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Tout retirer</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Action</source>
+        <translation>&amp;Action</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Play/Pause Preview</source>
+        <translation>Écoute : lecture/pause</translation>
+    </message>
+    <message>
+        <source>Stop Preview</source>
+        <translation>Arrêter l&apos;écoute</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>O&amp;utils</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Sommaire</translation>
+    </message>
+    <message>
+        <source>Check for Updates...</source>
+        <translation>Rechercher des mises à jour...</translation>
+    </message>
+    <message>
+        <source>Add File...</source>
+        <translation>Ajouter un fichier...</translation>
+    </message>
+    <message>
+        <source>Delete File...</source>
+        <translation>Supprimer le fichier...</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>aucun</translation>
+    </message>
+    <message>
+        <source>Also: </source>
+        <translation>Aussi : </translation>
+    </message>
+    <message>
+        <source>Also write, from the same rendering of each file: </source>
+        <translation>Écrire aussi, à partir du même rendu de chaque fichier : </translation>
+    </message>
+    <message>
+        <source>Unable to open help file %1</source>
+        <translation>Impossible d&apos;ouvrir le fichier d&apos;aide %1</translation>
+    </message>
+    <message>
+        <source>The manual exists, but no web browser is set up to show it. Open it with any browser.</source>
+        <translation>Le manuel existe, mais aucun navigateur n&apos;est configuré pour l&apos;afficher. Ouvrez-le avec un navigateur.</translation>
+    </message>
+    <message>
+        <source>About Quavrel</source>
+        <translation>À propos de Quavrel</translation>
+    </message>
+</context>
+<context>
+    <name>quavrel::Tsettingsform</name>
+    <message>
+        <source>Faster compression</source>
+        <translation>Compression plus rapide</translation>
+    </message>
+    <message>
+        <source>Smaller size</source>
+        <translation>Taille plus petite</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>SoundFont</source>
+        <translation>SoundFont</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Open the output folder when finished</source>
+        <translation>Ouvrir le dossier de sortie à la fin</translation>
+    </message>
+    <message>
+        <source>Recurse SubFolders. Converter will look into all subfolders for audio files.</source>
+        <translation>Parcourir les sous-dossiers. Le convertisseur cherchera des fichiers audio dans tous les sous-dossiers.</translation>
+    </message>
+    <message>
+        <source>Prompt before overwriting existing files</source>
+        <translation>Demander avant d’écraser des fichiers existants</translation>
+    </message>
+    <message>
+        <source>Enable postprocessing (Reverb and Chorus)</source>
+        <translation>Activer le post-traitement (réverbération et chorus)</translation>
+    </message>
+    <message>
+        <source>Check for updates at startup</source>
+        <translation>Rechercher des mises à jour au démarrage</translation>
+    </message>
+    <message>
+        <source>Write tags</source>
+        <translation>Écrire les étiquettes</translation>
+    </message>
+    <message>
+        <source>Title, copyright, lyrics, ReplayGain and encoder in every output file</source>
+        <translation>Titre, copyright, paroles, ReplayGain et encodeur dans chaque fichier de sortie</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>One per core</source>
+        <translation>Un par cœur</translation>
+    </message>
+    <message>
+        <source>Files converted at the same time:</source>
+        <translation>Fichiers convertis en même temps :</translation>
+    </message>
+    <message>
+        <source>At the last MIDI event</source>
+        <translation>Au dernier événement MIDI</translation>
+    </message>
+    <message>
+        <source>Let the sound ring out</source>
+        <translation>Laisser le son s’éteindre</translation>
+    </message>
+    <message>
+        <source>Ending:</source>
+        <translation>Fin :</translation>
+    </message>
+    <message>
+        <source>Play loops:</source>
+        <translation>Jouer les boucles :</translation>
+    </message>
+    <message>
+        <source>Use a SoundFont named after the file or its folder</source>
+        <translation>Utiliser une SoundFont nommée d’après le fichier ou son dossier</translation>
+    </message>
+    <message>
+        <source>Normalise loudness to</source>
+        <translation>Normaliser le volume à</translation>
+    </message>
+    <message>
+        <source>Also write:</source>
+        <translation>Écrire aussi :</translation>
+    </message>
+    <message>
+        <source>SoundFont:</source>
+        <translation>SoundFont :</translation>
+    </message>
+    <message>
+        <source>Load SoundFont</source>
+        <translation>Charger une SoundFont</translation>
+    </message>
+    <message>
+        <source>SoundFont Volume Level</source>
+        <translation>Volume de la SoundFont</translation>
+    </message>
+    <message>
+        <source>Samplerate</source>
+        <translation>Fréquence d’échantillonnage</translation>
+    </message>
+    <message>
+        <source>Bitrate:</source>
+        <translation>Débit :</translation>
+    </message>
+    <message>
+        <source>Please note that most of the mobile phones support only 8000Hz samplerate</source>
+        <translation>Attention : la plupart des téléphones mobiles ne prennent en charge que 8000 Hz</translation>
+    </message>
+    <message>
+        <source>Web-site:</source>
+        <translation>Site web :</translation>
+    </message>
+    <message>
+        <source>E-mail:</source>
+        <translation>E-mail :</translation>
+    </message>
+    <message>
+        <source>Version </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Can not load the SoundFont %1:
+%2</source>
+        <translation>Impossible de charger la SoundFont %1 :
+%2</translation>
+    </message>
+    <message>
+        <source>WMA Encoder:</source>
+        <translation>Encodeur WMA :</translation>
+    </message>
+    <message>
+        <source>WMA Encoder Format:</source>
+        <translation>Format de l’encodeur WMA :</translation>
+    </message>
+    <message>
+        <source>The output format&apos;s Windows Media encoder writes with the codec chosen here (Windows Media Audio, version 1 or 2).</source>
+        <translation>L’encodeur Windows Media du format de sortie écrit avec le codec choisi ici (Windows Media Audio, version 1 ou 2).</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,76 @@
+// The window in German and French: the program's own texts, Qt's dialog buttons and the
+// numbers follow the locale; back in English the texts are exactly the original ones.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "app/app_translations.h"
+#include "app/file_list_model.h"
+#include "app/progress_form.h"
+#include "gui_test_support.h"
+
+namespace quavrel::test {
+namespace {
+
+struct LanguageCase {
+    const char* name;
+    QLocale locale;
+    const char* convert;   // the toolbar's "Convert"
+    const char* duration;  // the list's "Duration" column
+    const char* cancel;    // Qt's own Cancel button
+    const char* files;     // "File 2 of 2" in the progress window
+    const char* speed;     // a decimal number, as the language writes it, before its unit
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
+
+class Languages : public ::testing::TestWithParam<LanguageCase> {
+protected:
+    // The process's language is English again whatever the test found.
+    void TearDown() override { InstallTranslations(QLocale(QLocale::English, QLocale::UnitedStates), QUAVREL_QM_DIR); }
+};
+
+QString ToolText(Tmainform& w, const char* caption) {
+    const auto* a = w.findChild<QAction*>(QStringLiteral("tool ") + caption);
+    return a ? a->text() : QString();
+}
+
+TEST_P(Languages, WindowTextsQtButtonsAndNumbersFollowTheLocale) {
+    const LanguageCase& c = GetParam();
+    const bool own = InstallTranslations(c.locale, QUAVREL_QM_DIR);
+    if (c.locale.language() != QLocale::English) {
+        ASSERT_TRUE(own) << "no translation in " << QUAVREL_QM_DIR;
+    }
+    ScriptedDialogs dialogs;
+    MainWindowFixture f;
+    EXPECT_EQ(ToolText(f.window(), "Convert"), c.convert);
+    EXPECT_EQ(f.rows().headerData(TFileListModel::ColDuration, Qt::Horizontal).toString(), c.duration);
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&'), c.cancel) << "Qt's own translation";
+
+    TProgressForm form(nullptr);
+    form.BatchStarted(nullptr, 1, 2, 6000.0);
+    QTest::qWait(1100);
+    form.convProgress(0, 50);
+    form.BatchFinished(2, 0);
+    const QString figures = form.figuresText();
+    EXPECT_TRUE(figures.startsWith(c.files)) << figures.toStdString();
+    EXPECT_TRUE(figures.contains(QRegularExpression(c.speed))) << figures.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, Languages,
+    ::testing::Values(LanguageCase{"German", QLocale(QLocale::German, QLocale::Germany), "Umwandeln", "Dauer",
+                                   "Abbrechen", "Datei 2 von 2", "\\d,\\d-fache Echtzeit"},
+                      LanguageCase{"French", QLocale(QLocale::French, QLocale::France), "Convertir", "Durée",
+                                   "Annuler", "Fichier 2 sur 2", "\\d,\\d × temps réel"},
+                      LanguageCase{"English", QLocale(QLocale::English, QLocale::UnitedStates), "Convert",
+                                   "Duration", "Cancel", "File 2 of 2", "\\d\\.\\dx realtime"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quavrel::test
