@@ -22,6 +22,7 @@ using Names = std::vector<std::string>;
 const Names TagKeys = {"title", "artist", "album", "date", "genre", "comment", "track"};
 const Names Endings = {"exact", "natural"};
 const Names StemModes = {"off", "channel", "instrument"};
+const Names StemEffects = {"each", "shared"};
 
 // The format names --format takes: the extensions, in format order.
 const Names& Formats() {
@@ -293,6 +294,11 @@ const std::vector<OptionSpec>& Table() {
          "instrument (each drum channel one). Stems go to <name>.stems/ beside the output with manifest.json, "
          "from the same rendering, and add up to the output (setting `stems`)",
          ListSetting(StemModes, &TConfig::stems)},
+        {"Rendering", "stem-effects", 0, "HOW",
+         "each: every stem has its own reverb and chorus and sounds as in the mix (the default); shared: dry "
+         "stems plus one stem with the reverb and chorus of all, cheaper to render; both add up to the output "
+         "(setting `stemeffects`)",
+         ListSetting(StemEffects, &TConfig::stemeffects)},
         {"Rendering", "labels", 0, nullptr,
          "write notes.csv: every note's onset and offsets in seconds as rendered, pitch, velocity, channel, "
          "program and stem (setting `labels`)",

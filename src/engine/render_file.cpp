@@ -188,14 +188,17 @@ private:
                 const double miss = target - stage->loudness().integratedLufs;
                 if (std::abs(miss) <= CorrectionLu) return;
                 stage->reopen(reader, tags_, ctx_.host);
+                // The stems of this format follow the mix's new gain.
+                if (stems_) stems_->beginRewrite(stage->config().codec, reader, tags_, ctx_.host);
                 render.replay(render.gainDb() + miss);
                 const std::uint8_t* data = nullptr;
                 std::size_t bytes = 0;
                 while (stage->live() && !ctx_.cancel.load() && !render.ReadBlock(data, bytes)) {
-                    if (stems_) stems_->keepMix(data, bytes);  // the replayed frames carry the parts too
+                    if (stems_) stems_->write(data, bytes, out);  // the replayed frames carry the parts too
                     stage->write(data, bytes, out);
                 }
                 stage->flush(out, ctx_.cancel.load());
+                if (stems_) stems_->endRewrite(out, ctx_.cancel.load());
             });
         }
     }

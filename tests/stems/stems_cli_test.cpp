@@ -130,6 +130,7 @@ struct SumCase {
     bool limited;  // the mix reaches the limiter's ceiling
     double seconds = 0.0;  // the mix's expected length, when the case sets it
     bool loopMark = false;
+    int stems = 4;         // the fixture's four parts, and the effects stem when shared
 };
 
 void PrintTo(const SumCase& c, std::ostream* os) { *os << c.name; }
@@ -150,7 +151,7 @@ TEST_P(StemSums, StemsAddUpToTheMix) {
     double peak = 0.0;
     const double residual = StemResidual(dir.file("out/piece.wav"), dir.file("out/piece.stems"), ".wav", stems, &peak);
     ASSERT_GE(residual, 0.0) << "a stem's length differs from the mix's";
-    EXPECT_EQ(stems, 4);
+    EXPECT_EQ(stems, c.stems);
     EXPECT_LT(20.0 * std::log10(residual + 1e-30), -90.0) << "residual " << residual;
     if (c.limited) {
         EXPECT_GT(peak, 0.85) << "the limiter was expected to hold the mix at its ceiling";
@@ -176,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SumCase{"natural_ending", {"--ending", "natural"}, 100, 1, false},
                       SumCase{"no_effects", {"--no-effects"}, 100, 2, false},
                       // intro 0.5 s, the 1.5 s loop twice, then 1 s of it fading out
-                      SumCase{"looped", {"--loops", "2", "--loop-fade", "1"}, 100, 1, false, 4.5, true}),
+                      SumCase{"looped", {"--loops", "2", "--loop-fade", "1"}, 100, 1, false, 4.5, true},
+                      // dry stems and one with the reverb and chorus of all
+                      SumCase{"shared_effects", {"--stem-effects", "shared"}, 100, 2, false, 0.0, false, 5}),
     [](const ::testing::TestParamInfo<SumCase>& info) { return std::string(info.param.name); });
 
 // The same on real music: a GM arrangement of the examples with the Debian GM SoundFont (reverb,
@@ -196,6 +199,64 @@ TEST_F(StemsCli, StemsOfRealMusicAddUpToTheMix) {
     ASSERT_GE(residual, 0.0) << "a stem's length differs from the mix's";
     EXPECT_GT(stems, 3);
     EXPECT_LT(20.0 * std::log10(residual + 1e-30), -90.0) << "residual " << residual;
+}
+
+// A normalised MP3 at 128 kbit/s decodes about 0.45 dB off its target, so the mix is written
+// once more at a corrected gain; its stems must follow, or they no longer add up to it.
+TEST_F(StemsCli, StemsOfANormalisedLossyMixFollowItsCorrectedGain) {
+    const std::string font = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+    if (!fs::exists(font)) GTEST_SKIP() << font << " is not installed";
+    std::string log;
+    ASSERT_EQ(test::RunProgram({QUAVREL_CONVERT_BIN, "--soundfont", font, "-o", dir.file("out"), "--overwrite", "-q",
+                                "--format", "mp3", "--mp3-bitrate", "128", "--stems", "channel", "--normalize", "-16",
+                                std::string(QUAVREL_SOURCE_DIR) + "/examples/gs_march.mid"},
+                               &log, true),
+              0)
+        << log;
+    const std::vector<float> mix = DecodeFloat(dir.file("out/gs_march.mp3"));
+    std::vector<double> sum(mix.size(), 0.0);
+    for (const auto& e : fs::directory_iterator(dir.file("out/gs_march.stems"))) {
+        if (e.path().extension() != ".mp3") continue;
+        const std::vector<float> stem = DecodeFloat(e.path().string());
+        ASSERT_EQ(stem.size(), mix.size()) << e.path();
+        for (std::size_t i = 0; i < stem.size(); ++i) sum[i] += stem[i];
+    }
+    double mixEnergy = 0.0, sumEnergy = 0.0;
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        mixEnergy += static_cast<double>(mix[i]) * mix[i];
+        sumEnergy += sum[i] * sum[i];
+    }
+    ASSERT_GT(mixEnergy, 0.0);
+    EXPECT_NEAR(10.0 * std::log10(sumEnergy / mixEnergy), 0.0, 0.1) << "the stems' level differs from the mix's";
+}
+
+// Shared effects: the parts come out dry and one more stem, the last, holds the reverb and
+// chorus of them all; the manifest says which is which.
+TEST_F(StemsCli, SharedEffectsGoToAStemOfTheirOwn) {
+    // Two channels that send to the reverb (controller 91) and the drums.
+    test::MidiTrack a, b, drums;
+    a.trackName(0, "Lead").control(0, 0, 91, 127).program(0, 0, 0).noteOn(0, 0, 64, 100).noteOff(960, 0, 64);
+    b.trackName(0, "Pad").control(0, 1, 91, 127).program(0, 1, 48).noteOn(480, 1, 48, 100).noteOff(960, 1, 48);
+    drums.trackName(0, "Drums").noteOn(0, 9, 36, 100).noteOff(480, 9, 36);
+    test::WriteFileBytes(dir.file("piece.mid"), test::MakeMidiFile(1, 480, {a, b, drums}));
+    std::string log;
+    ASSERT_EQ(convert({"--format", "wav", "--stems", "channel", "--stem-effects", "shared", dir.file("piece.mid")}, &log),
+              0)
+        << log;
+    const QJsonObject m = ReadJson(dir.file("out/piece.stems/manifest.json"));
+    EXPECT_EQ(Str(m["settings"].toObject()["stem_effects"]), "shared");
+    const QJsonArray stems = m["stems"].toArray();
+    ASSERT_EQ(stems.size(), 4);  // channels 0, 1 and 9, then the effects
+    for (qsizetype i = 0; i < 3; ++i) EXPECT_FALSE(stems[i].toObject()["is_effects"].toBool());
+    const QJsonObject effects = stems[3].toObject();
+    EXPECT_EQ(Str(effects["file"]), "04 Effects - Reverb and Chorus.wav");
+    EXPECT_TRUE(effects["is_effects"].toBool());
+    EXPECT_TRUE(effects["channels"].toArray().isEmpty());
+    EXPECT_TRUE(effects["program"].isNull());
+    EXPECT_EQ(Str(effects["gm_family"]), "Effects");
+    EXPECT_EQ(effects["note_count"].toInt(), 0);
+    EXPECT_FALSE(effects["silent"].toBool()) << "the test font's notes send to the reverb";
+    EXPECT_TRUE(fs::exists(dir.file("out/piece.stems/04 Effects - Reverb and Chorus.wav")));
 }
 
 TEST_F(StemsCli, UpdateSkipsACompleteSetAndRedoesOneWithAStemMissing) {

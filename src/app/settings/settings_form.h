@@ -107,6 +107,7 @@ private:
     QCheckBox* localfonts = nullptr;
     QCheckBox* normalize = nullptr;
     QComboBox* stems = nullptr;
+    QComboBox* stemeffects = nullptr;
     QCheckBox* labels = nullptr;
     QSpinBox* normalizelufs = nullptr;
     QLineEdit* sfname = nullptr;

@@ -912,5 +912,49 @@ Jetzt anlegen?</translation>
         <source>The output format&apos;s Windows Media encoder writes with the codec chosen here (Windows Media Audio, version 1 or 2).</source>
         <translation>Der Windows-Media-Encoder des Ausgabeformats schreibt mit dem hier gewählten Codec (Windows Media Audio, Version 1 oder 2).</translation>
     </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>One per MIDI channel</source>
+        <translation>Eine je MIDI-Kanal</translation>
+    </message>
+    <message>
+        <source>One per instrument</source>
+        <translation>Eine je Instrument</translation>
+    </message>
+    <message>
+        <source>Also write each part to its own file in &lt;name&gt;.stems, with a manifest; the parts add up to the output</source>
+        <translation>Jede Stimme zusätzlich in eine eigene Datei in &lt;Name&gt;.stems schreiben, mit einem Manifest; die Stimmen ergeben zusammen die Ausgabe</translation>
+    </message>
+    <message>
+        <source>Each stem its own</source>
+        <translation>Jede Spur eigene</translation>
+    </message>
+    <message>
+        <source>Dry stems + one effects stem</source>
+        <translation>Trockene Spuren + eine Effektspur</translation>
+    </message>
+    <message>
+        <source>Reverb and chorus: in every stem, so that it sounds as in the mix, or in one stem of their own (faster)</source>
+        <translation>Hall und Chorus: in jeder Spur, damit sie wie in der Mischung klingt, oder in einer eigenen Spur (schneller)</translation>
+    </message>
+    <message>
+        <source>Note labels (notes.csv)</source>
+        <translation>Notenliste (notes.csv)</translation>
+    </message>
+    <message>
+        <source>Every note&apos;s start and end in seconds as rendered, pitch, velocity, channel, program and stem</source>
+        <translation>Beginn und Ende jeder Note in Sekunden wie gerendert, Tonhöhe, Anschlagstärke, Kanal, Programm und Spur</translation>
+    </message>
+    <message>
+        <source>Stems:</source>
+        <translation>Einzelspuren:</translation>
+    </message>
+    <message>
+        <source>Effects:</source>
+        <translation>Effekte:</translation>
+    </message>
 </context>
 </TS>

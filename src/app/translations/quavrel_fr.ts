@@ -912,5 +912,49 @@ Le créer ?</translation>
         <source>The output format&apos;s Windows Media encoder writes with the codec chosen here (Windows Media Audio, version 1 or 2).</source>
         <translation>L’encodeur Windows Media du format de sortie écrit avec le codec choisi ici (Windows Media Audio, version 1 ou 2).</translation>
     </message>
+    <message>
+        <source>Off</source>
+        <translation>Non</translation>
+    </message>
+    <message>
+        <source>One per MIDI channel</source>
+        <translation>Une par canal MIDI</translation>
+    </message>
+    <message>
+        <source>One per instrument</source>
+        <translation>Une par instrument</translation>
+    </message>
+    <message>
+        <source>Also write each part to its own file in &lt;name&gt;.stems, with a manifest; the parts add up to the output</source>
+        <translation>Écrire aussi chaque partie dans son propre fichier dans &lt;nom&gt;.stems, avec un manifeste ; les parties additionnées donnent la sortie</translation>
+    </message>
+    <message>
+        <source>Each stem its own</source>
+        <translation>Propres à chaque piste</translation>
+    </message>
+    <message>
+        <source>Dry stems + one effects stem</source>
+        <translation>Pistes sèches + une piste d&apos;effets</translation>
+    </message>
+    <message>
+        <source>Reverb and chorus: in every stem, so that it sounds as in the mix, or in one stem of their own (faster)</source>
+        <translation>Réverbération et chorus : dans chaque piste, pour qu&apos;elle sonne comme dans le mixage, ou dans une piste à part (plus rapide)</translation>
+    </message>
+    <message>
+        <source>Note labels (notes.csv)</source>
+        <translation>Étiquettes de notes (notes.csv)</translation>
+    </message>
+    <message>
+        <source>Every note&apos;s start and end in seconds as rendered, pitch, velocity, channel, program and stem</source>
+        <translation>Début et fin de chaque note en secondes tels que rendus, hauteur, vélocité, canal, programme et piste</translation>
+    </message>
+    <message>
+        <source>Stems:</source>
+        <translation>Pistes séparées :</translation>
+    </message>
+    <message>
+        <source>Effects:</source>
+        <translation>Effets :</translation>
+    </message>
 </context>
 </TS>

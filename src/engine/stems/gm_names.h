@@ -11,6 +11,8 @@ const char* GmInstrumentName(int program);
 const char* GmFamilyName(int program);
 // The family name of a drum stem.
 inline constexpr const char* DrumsFamily = "Drums";
+// The family of the stem that carries the shared reverb and chorus.
+inline constexpr const char* EffectsFamily = "Effects";
 // "Standard Kit", "Room Kit", ... for the GS kit numbers; "Drum Kit N" for others (N 1-based).
 std::string GmDrumKitName(int program);
 

@@ -43,7 +43,10 @@ using StemKey = std::tuple<int, bool, int, int>;  // channel, drum, bank, progra
 
 class Scanner {
 public:
-    Scanner(const MidiSong& song, StemMode mode) : song_(song), mode_(mode) { reset(Mode::Gs, 0); }
+    Scanner(const MidiSong& song, StemMode mode, bool sharedEffects)
+        : song_(song), mode_(mode), sharedEffects_(sharedEffects) {
+        reset(Mode::Gs, 0);
+    }
 
     StemPlan run() {
         const auto& events = song_.events;
@@ -203,11 +206,14 @@ private:
         for (PlannedNote& note : notes_)
             if (note.stem >= 0) note.stem = number[static_cast<std::size_t>(note.stem)];
         plan.notes = std::move(notes_);
-        const std::size_t digits = std::max<std::size_t>(2, std::to_string(plan.stems.size()).size());
+        const bool effectsStem = sharedEffects_ && !plan.stems.empty();
+        const std::size_t count = plan.stems.size() + (effectsStem ? 1 : 0);
+        const std::size_t digits = std::max<std::size_t>(2, std::to_string(count).size());
         for (std::size_t i = 0; i < plan.stems.size(); ++i) describe(plan.stems[i], i + 1, digits);
         if (!plan.stems.empty()) {
             auto routing = std::make_shared<ChannelRouting>();
             routing->outputs = static_cast<int>(plan.stems.size());
+            routing->sharedEffects = effectsStem;
             routing->followers.resize(Channels);
             for (std::size_t i = 0; i < plan.stems.size(); ++i)
                 routing->followers[static_cast<std::size_t>(plan.stems[i].channel)].push_back(static_cast<int>(i));
@@ -216,7 +222,23 @@ private:
             routing->noteChannel = std::move(noteChannel_);
             plan.routing = std::move(routing);
         }
+        if (effectsStem) {
+            // The reverb and chorus of all parts, rendered apart from their dry sound.
+            StemPart effects;
+            effects.channel = -1;
+            effects.isEffects = true;
+            effects.title = "Effects - Reverb and Chorus";
+            effects.fileStem = Numbered(count, digits, effects.title);
+            plan.stems.push_back(std::move(effects));
+        }
         return plan;
+    }
+
+    // "07 Strings - Violin": the number with leading zeros to `digits`, made safe as a file name.
+    static std::string Numbered(std::size_t number, std::size_t digits, const std::string& title) {
+        std::string prefix = std::to_string(number);
+        prefix.insert(0, digits - std::min(digits, prefix.size()), '0');
+        return SafeFileName(prefix + " " + title);
     }
 
     void describe(StemPart& part, std::size_t number, std::size_t digits) const {
@@ -231,13 +253,12 @@ private:
         const std::string group = part.isDrum ? DrumsFamily : names.size() == 1 ? *names.begin() : GmFamilyName(part.program);
         const std::string sound = part.isDrum ? GmDrumKitName(part.program) : GmInstrumentName(part.program);
         part.title = group == sound ? group : group + " - " + sound;
-        std::string prefix = std::to_string(number);
-        prefix.insert(0, digits - std::min(digits, prefix.size()), '0');
-        part.fileStem = SafeFileName(prefix + " " + part.title);
+        part.fileStem = Numbered(number, digits, part.title);
     }
 
     const MidiSong& song_;
     StemMode mode_;
+    bool sharedEffects_;
     Mode synthMode_ = Mode::Gs;
     std::array<ChannelState, Channels> channels_{};
     std::vector<std::vector<std::size_t>> open_;  // per render channel and key: sounding notes
@@ -250,7 +271,9 @@ private:
 
 }  // namespace
 
-StemPlan PlanStems(const MidiSong& song, StemMode mode) { return Scanner(song, mode).run(); }
+StemPlan PlanStems(const MidiSong& song, StemMode mode, bool sharedEffects) {
+    return Scanner(song, mode, sharedEffects).run();
+}
 
 std::string SafeFileName(const std::string& name) {
     std::string out;

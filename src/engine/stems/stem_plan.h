@@ -23,7 +23,8 @@ enum class StemMode { Off = 0, PerChannel = 1, PerInstrument = 2 };
 inline constexpr int StemModeCount = 3;
 
 struct StemPart {
-    int channel = 0;         // song channel, port * 16 + channel (0-based)
+    int channel = 0;         // song channel, port * 16 + channel (0-based); -1 for the effects stem
+    bool isEffects = false;  // the reverb and chorus of all parts (shared effects), last
     bool isDrum = false;
     int bank = 0;            // bank select (controller 0) at its first note
     int program = 0;         // 0..127 at its first note (the kit of a drum stem)
@@ -51,8 +52,10 @@ struct StemPlan {
     std::shared_ptr<ChannelRouting> routing;      // null without stems or without notes
 };
 
-// Scans `song`. With StemMode::Off only the notes are planned (for note labels).
-StemPlan PlanStems(const MidiSong& song, StemMode mode);
+// Scans `song`. With StemMode::Off only the notes are planned (for note labels). With
+// `sharedEffects` the parts are rendered dry and one more stem, the last, carries the
+// reverb and chorus of them all.
+StemPlan PlanStems(const MidiSong& song, StemMode mode, bool sharedEffects = false);
 
 // `name` with the characters that are unsafe in file names on common systems replaced
 // by '_' (path separators, control characters, reserved ones), without trailing dots or

@@ -182,7 +182,7 @@ std::string StemSet::beginPass(TMIDIReader& reader, const std::optional<OutputTa
     const MidiSong* song = reader.Song();
     if (!song) return error_ = "The MIDI file is not open";
     if (firstPass_) {
-        plan_ = PlanStems(*song, mode_);
+        plan_ = PlanStems(*song, mode_, sharedEffects());
         if (plan_->stems.size() > static_cast<std::size_t>(MaxSynthOutputs))
             return error_ = "The piece has " + std::to_string(plan_->stems.size()) + " parts, more than " +
                             std::to_string(MaxSynthOutputs) + " stems can be rendered at once";
@@ -225,13 +225,10 @@ std::string StemSet::beginPass(TMIDIReader& reader, const std::optional<OutputTa
     if (!reader.RouteChannels(plan_->routing))
         return error_ = "Cannot render the stems: " + reader.ErrorText();
     width_ = reader.GetFrameChannels();
-    const std::string piece = tags && !tags->title.empty() ? tags->title : fs::path(source_).stem().string();
     for (auto& stem : stems_) {
         if (stem->stage->openingRate() != rate) continue;
-        std::optional<OutputTags> stemTags = tags;
-        if (stemTags) stemTags->title = piece + " - " + plan_->stems[stem->part].title;
         try {
-            stem->stage->open(reader, std::move(stemTags), host);
+            stem->stage->open(reader, tagsFor(tags, stem->part), host);
             stem->opened = true;
         } catch (const std::exception& e) {
             stem->stage->fail(e.what());
@@ -239,6 +236,40 @@ std::string StemSet::beginPass(TMIDIReader& reader, const std::optional<OutputTa
         if (stem->stage->failed() && error_.empty()) error_ = stem->stage->error();
     }
     return error_;
+}
+
+// A stem is tagged like the mix, titled "<piece> - <stem>".
+std::optional<OutputTags> StemSet::tagsFor(const std::optional<OutputTags>& tags, std::size_t part) const {
+    if (!tags) return std::nullopt;
+    OutputTags stemTags = *tags;
+    const std::string piece = !tags->title.empty() ? tags->title : fs::path(source_).stem().string();
+    stemTags.title = piece + " - " + plan_->stems[part].title;
+    return stemTags;
+}
+
+void StemSet::beginRewrite(int format, TMIDIReader& reader, const std::optional<OutputTags>& tags, BatchHost& host) {
+    rewriting_ = format;
+    for (auto& stem : stems_) {
+        if (!stem->opened || stem->format != format || stem->stage->openingRate() != passRate_) continue;
+        try {
+            stem->stage->reopen(reader, tagsFor(tags, stem->part), host);
+        } catch (const std::exception& e) {
+            stem->stage->fail(e.what());
+        }
+    }
+}
+
+void StemSet::endRewrite(std::uint8_t* scratch, bool canceled) {
+    for (auto& stem : stems_) {
+        if (!stem->opened || stem->format != rewriting_ || stem->stage->openingRate() != passRate_) continue;
+        try {
+            stem->stage->flush(scratch, canceled);
+            stem->stage->finishWriter();
+        } catch (const std::exception& e) {
+            stem->stage->fail(e.what());
+        }
+    }
+    rewriting_ = -1;
 }
 
 void StemSet::write(const std::uint8_t*& data, std::size_t& bytes, std::uint8_t* scratch) {
@@ -262,6 +293,7 @@ void StemSet::write(const std::uint8_t*& data, std::size_t& bytes, std::uint8_t*
             }
             for (auto& stem : stems_) {
                 if (stem->part != p || !stem->opened || stem->stage->openingRate() != passRate_) continue;
+                if (rewriting_ >= 0 && stem->format != rewriting_) continue;
                 try {
                     stem->stage->write(reinterpret_cast<const std::uint8_t*>(part_.data()), frames * Stereo * sizeof(float),
                                        scratch);
@@ -340,7 +372,7 @@ void StemSet::conclude(bool canceled, bool mixDone) {
     // Silent stems are named in the warning: a part that should sound and does not is a fault
     // a dataset would otherwise carry unnoticed.
     for (std::size_t p = 0; p < plan_->stems.size(); ++p)
-        if (figures_->peaks[p] < SilentBelow)
+        if (figures_->peaks[p] < SilentBelow && !plan_->stems[p].isEffects)  // dry sounds may send nothing
             warning_ += (warning_.empty() ? "silent stem: " : ", ") + plan_->stems[p].fileStem;
     if (std::string why = publish(figures_->labels); !why.empty()) {
         error_ = why;
@@ -440,7 +472,7 @@ std::string StemSet::manifestText() const {
       << ", \"soundfont_volume\": " << FixedNumber(font ? font->volume() : 1.0, 3)
       << ", \"synth_gain\": " << FixedNumber(DefaultSynthGain, 3)
       << ", \"interpolation\": \"highest\", \"limiter_ceiling_dbfs\": -1.0"
-      << ", \"stem_effects\": \"per stem\""
+      << ", \"stem_effects\": " << JsonQuoted(sharedEffects() ? "shared" : "per stem")
       << ", \"extensions\": " << JsonStrings(extensions) << "},\n";
     j << "  \"gain_db\": " << FixedNumber(f.gainDb, 2) << ",\n";
     std::vector<std::string> mixFiles;
@@ -461,11 +493,14 @@ std::string StemSet::manifestText() const {
           << ", \"file\": " << JsonQuoted(files.empty() ? std::string() : files.front())
           << ", \"files\": " << JsonStrings(files)
           << ", \"title\": " << JsonQuoted(part.title)
-          << ", \"channels\": [" << part.channel << "]"
-          << ", \"bank\": " << part.bank << ", \"program\": " << part.program
+          << ", \"channels\": " << (part.isEffects ? "[]" : "[" + std::to_string(part.channel) + "]")
+          << ", \"bank\": " << (part.isEffects ? "null" : std::to_string(part.bank))
+          << ", \"program\": " << (part.isEffects ? "null" : std::to_string(part.program))
           << ", \"is_drum\": " << (part.isDrum ? "true" : "false")
-          << ", \"gm_instrument\": " << JsonQuoted(part.isDrum ? GmDrumKitName(part.program) : GmInstrumentName(part.program))
-          << ", \"gm_family\": " << JsonQuoted(part.isDrum ? DrumsFamily : GmFamilyName(part.program))
+          << ", \"is_effects\": " << (part.isEffects ? "true" : "false")
+          << ", \"gm_instrument\": "
+          << (part.isEffects ? "null" : JsonQuoted(part.isDrum ? GmDrumKitName(part.program) : GmInstrumentName(part.program)))
+          << ", \"gm_family\": " << JsonQuoted(part.isEffects ? EffectsFamily : part.isDrum ? DrumsFamily : GmFamilyName(part.program))
           << ", \"preset\": " << JsonQuoted(p < f.presets.size() ? f.presets[p] : std::string())
           << ", \"track_names\": " << JsonStrings(part.trackNames)
           << ", \"note_count\": " << f.notes[p]

@@ -60,9 +60,11 @@ public:
     // A finished block of the pass: each stem gets its part; `data` and `bytes` are left
     // describing the mix alone (as the mix's outputs take it).
     void write(const std::uint8_t*& data, std::size_t& bytes, std::uint8_t* scratch);
-    // A block replayed for the mix alone (a lossy mix written again at a corrected gain):
-    // `data` and `bytes` are left describing the mix; the stems keep what they were given.
-    void keepMix(const std::uint8_t*& data, std::size_t& bytes);
+    // A lossy mix written once more at a corrected gain (its encoder moved its level): the
+    // stems of its format are written again from the same replayed blocks (write() between
+    // these two), so that they keep adding up to it.
+    void beginRewrite(int format, TMIDIReader& reader, const std::optional<OutputTags>& tags, BatchHost& host);
+    void endRewrite(std::uint8_t* scratch, bool canceled);
     // The pass has ended: the stems' writers finish; `gainDb` is the gain the finishing stages applied.
     void endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb);
     // After the mix has concluded (`mixDone`: it was written): publishes the set, or removes
@@ -81,6 +83,11 @@ private:
     std::string publish(const std::string& labels);
     void keepFingerprint(const std::string& path) const;
     void removeTemporary();
+    // Leaves `data` and `bytes` describing the mix of a wide block alone.
+    void keepMix(const std::uint8_t*& data, std::size_t& bytes);
+    std::optional<OutputTags> tagsFor(const std::optional<OutputTags>& tags, std::size_t part) const;
+    // Dry stems and one effects stem (setting `stemeffects`); only with effects on.
+    bool sharedEffects() const { return config_.stemeffects == 1 && config_.postprocessing; }
 
     const TConfig& config_;
     std::string mixPath_;
@@ -96,6 +103,7 @@ private:
     bool firstPass_ = true;
     bool measuring_ = false;
     int width_ = 2;
+    int rewriting_ = -1;  // the format whose stems are written again, -1 while none is
     std::vector<float> mix_, part_;
     std::unique_ptr<Figures> figures_;
     std::string error_, warning_, manifest_;

@@ -1,6 +1,7 @@
 #pragma once
 // Where a song's MIDI messages go when its parts are rendered apart (stems). Each
-// synthesiser channel is one stereo output with its own reverb and chorus. A song channel
+// synthesiser channel is one stereo output with its own reverb and chorus (or, with shared
+// effects, dry, the effects of all going to one more output). A song channel
 // is followed by one or more synthesiser channels: every message of the song channel but a
 // note-on reaches all of them (controllers, pitch bend, pressure, programs, note-offs), so
 // they share its state; each note-on goes to one of them only.
@@ -11,6 +12,9 @@ namespace quavrel {
 
 struct ChannelRouting {
     int outputs = 0;  // synthesiser channels, 0..outputs-1, one per output
+    // One reverb and chorus unit for all channels, rendered to an output of its own after
+    // the channels' (dry) outputs, instead of one unit per output.
+    bool sharedEffects = false;
     // Per song channel (port * 16 + channel): the synthesiser channels that follow it.
     std::vector<std::vector<int>> followers;
     // Per song event (MidiSong::events): for a note-on, the synthesiser channel playing it;

@@ -63,12 +63,13 @@ std::shared_ptr<LoadedSoundFont> LoadedSoundFont::Load(const std::string& path, 
 }
 
 std::unique_ptr<SynthInstance> LoadedSoundFont::createSynth(int sampleRate, bool effects, std::string& error,
-                                                            AudioError& code, int outputs) const {
+                                                            AudioError& code, int outputs, bool sharedEffects) const {
     SynthOptions options;
     options.sampleRate = sampleRate;
     options.effects = effects;
     options.gain = DefaultSynthGain * volume();
     options.outputs = outputs;
+    options.sharedEffects = sharedEffects;
     // The samples stay loaded by the shelf's synthesiser, so a fresh one only parses presets.
     if (outputs > 1) return SynthInstance::Create(path_, options, error, code);
     auto synth = shelf_->takeFresh(sampleRate);

@@ -36,9 +36,10 @@ public:
 
     // A new synthesiser with this font for one stream; callable from any thread.
     // `outputs` > 1 makes a synthesiser with that many stereo outputs (stems); such a
-    // synthesiser is never lent to or kept for ordinary streams.
+    // synthesiser is never lent to or kept for ordinary streams. `sharedEffects`: one reverb
+    // and chorus unit for all outputs (see SynthOptions).
     std::unique_ptr<SynthInstance> createSynth(int sampleRate, bool effects, std::string& error,
-                                               AudioError& code, int outputs = 1) const;
+                                               AudioError& code, int outputs = 1, bool sharedEffects = false) const;
 
 private:
     LoadedSoundFont() = default;

@@ -36,20 +36,27 @@ MidiRenderer::MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr
       fallback_(static_cast<std::size_t>(fluid_synth_count_midi_channels(synth_))) {
     if (routing_) {
         const auto outputs = static_cast<std::size_t>(routing_->outputs);
-        width_ = static_cast<int>(Channels * (outputs + 1));
-        planar_.assign(Channels * outputs * ChunkFrames, 0.0f);
+        const bool shared = routing_->sharedEffects;
+        // The effects output of shared effects comes after the channels' outputs.
+        const std::size_t pairs = outputs + (shared ? 1 : 0);
+        width_ = static_cast<int>(Channels * (pairs + 1));
+        planar_.assign(Channels * pairs * ChunkFrames, 0.0f);
         presetNames_.resize(outputs);
-        for (std::size_t k = 0; k < outputs; ++k) {
+        for (std::size_t k = 0; k < pairs; ++k) {
             float* left = planar_.data() + (2 * k) * ChunkFrames;
             float* right = left + ChunkFrames;
             outs_.push_back(left);
             outs_.push_back(right);
-            // Reverb then chorus of effects unit k, both into output k: a part carries its own effects.
+            // Reverb then chorus of effects unit k, both into output k: a part carries its own
+            // effects. The one shared unit goes to the last output alone.
+            if (shared && k + 1 < pairs) continue;
             for (int effect = 0; effect < 2; ++effect) {
                 fx_.push_back(left);
                 fx_.push_back(right);
             }
         }
+        // fluidsynth's dry outputs are the channels' only: the effects output is fx's.
+        dryOutputs_ = static_cast<int>(2 * outputs);
     }
     setupChannels();
 }
@@ -89,8 +96,8 @@ void MidiRenderer::synthesise(float* out, std::size_t frames) {
     }
     // fluidsynth adds into the buffers it is given.
     for (std::size_t b = 0; b < outs_.size(); ++b) std::fill(outs_[b], outs_[b] + frames, 0.0f);
-    fluid_synth_process(synth_, static_cast<int>(frames), static_cast<int>(fx_.size()), fx_.data(),
-                        static_cast<int>(outs_.size()), outs_.data());
+    fluid_synth_process(synth_, static_cast<int>(frames), static_cast<int>(fx_.size()), fx_.data(), dryOutputs_,
+                        outs_.data());
     // Interleave: the mix first, the sum of the outputs in their order, then each output.
     const std::size_t width = static_cast<std::size_t>(width_);
     const std::size_t outputs = outs_.size() / 2;

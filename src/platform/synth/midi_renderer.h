@@ -120,7 +120,8 @@ private:
     std::shared_ptr<const ChannelRouting> routing_;
     int width_ = Channels;
     std::vector<float> planar_;          // 2 x ChunkFrames per output
-    std::vector<float*> outs_, fx_;      // fluid_synth_process's buffer lists
+    std::vector<float*> outs_, fx_;      // fluid_synth_process's buffer lists (outs_: every output)
+    int dryOutputs_ = 0;                 // of outs_, those fluidsynth mixes voices into
     std::vector<std::string> presetNames_;
     // Per synthesiser channel (more than the song's when routed), from its program change.
     std::vector<std::optional<PresetFallback>> fallback_;

@@ -62,7 +62,7 @@ std::unique_ptr<SynthInstance> SynthInstance::Create(const std::string& soundFon
         fluid_settings_setint(s, "synth.midi-channels", std::max(SynthMidiChannels, (outputs + 15) / 16 * 16));
         fluid_settings_setint(s, "synth.audio-channels", outputs);
         fluid_settings_setint(s, "synth.audio-groups", outputs);
-        fluid_settings_setint(s, "synth.effects-groups", outputs);
+        fluid_settings_setint(s, "synth.effects-groups", options.sharedEffects ? 1 : outputs);
     } else {
         fluid_settings_setint(s, "synth.midi-channels", SynthMidiChannels);
     }

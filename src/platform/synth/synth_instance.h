@@ -26,6 +26,8 @@ struct SynthOptions {
     // Stereo outputs: more than one renders every MIDI channel i to output i with its own
     // reverb and chorus (stems); the synthesiser then has at least this many channels.
     int outputs = 1;
+    // With several outputs: one reverb and chorus unit for all channels instead of one each.
+    bool sharedEffects = false;
 };
 
 // At most this many stereo outputs (fluidsynth's limit on audio and effects groups).

@@ -66,6 +66,7 @@ struct TConfig {
     bool checkupdates = true;
     bool tags = true;            // write title, lyrics, ReplayGain... into every output
     int stems = 0;               // 0 off, 1 one stem per MIDI channel, 2 one per instrument (StemMode)
+    int stemeffects = 0;         // 0 each stem its own reverb and chorus, 1 dry stems + one effects stem
     bool labels = false;         // write notes.csv: every note as rendered
     int textencoding = 0;        // MIDI texts: 0 auto, 1 UTF-8, 2 Windows-1252, 3 Shift-JIS
     int jobs = 0;              // files converted at the same time; 0 = one per core

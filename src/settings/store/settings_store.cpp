@@ -83,6 +83,7 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("checkupdates", c.checkupdates);
     visit("tags", c.tags);
     visit("stems", c.stems);
+    visit("stemeffects", c.stemeffects);
     visit("labels", c.labels);
     visit("textencoding", c.textencoding);
     visit("jobs", c.jobs);

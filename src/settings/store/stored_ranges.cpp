@@ -61,6 +61,7 @@ constexpr Range Ranges[] = {
     {"normalizelufs", &TConfig::normalizelufs, -70, -5},
     {"jobs", &TConfig::jobs, 0, MaxStoredJobs},
     {"stems", &TConfig::stems, 0, 2},
+    {"stemeffects", &TConfig::stemeffects, 0, 1},
 };
 
 // AMR-NB (amrsamplerate 1) has eight bit rates, AMR-WB nine.
