@@ -73,6 +73,23 @@ inline double StemResidual(const std::string& mixFile, const std::string& folder
     return mix.empty() ? -1.0 : residual;
 }
 
+// What the manifest's JSON Schema (data/stems-manifest.schema.json) finds wrong with the
+// manifest at `path`, by python3-jsonschema; "" when it is valid.
+inline std::string SchemaProblems(const std::string& path) {
+    const std::string schema = std::string(QUAVREL_SOURCE_DIR) + "/data/stems-manifest.schema.json";
+    std::string out;
+    const int rc = test::RunProgram(
+        {"python3", "-c",
+         "import json, sys, jsonschema\n"
+         "schema = json.load(open(sys.argv[1])); doc = json.load(open(sys.argv[2]))\n"
+         "errors = list(jsonschema.Draft202012Validator(schema).iter_errors(doc))\n"
+         "print('; '.join('%s: %s' % ('/'.join(map(str, e.path)), e.message) for e in errors))\n",
+         schema, path},
+        &out, true);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return rc == 0 ? out : "jsonschema did not run: " + out;
+}
+
 inline QJsonObject ReadJson(const std::string& path) {
     const std::string bytes = test::ReadFileBytes(path);
     return QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))).object();

@@ -70,6 +70,7 @@ TEST_P(StemModes, OneFilePerPartWithItsManifest) {
     for (const auto& e : fs::directory_iterator(dir.file("out")))
         EXPECT_EQ(e.path().filename().string().rfind(".quavrel", 0), std::string::npos) << e.path();
 
+    EXPECT_EQ(SchemaProblems(folder + "/manifest.json"), "");
     const QJsonObject m = ReadJson(folder + "/manifest.json");
     EXPECT_EQ(m["sample_rate"].toInt(), 44100);
     EXPECT_EQ(Str(m["settings"].toObject()["stems"]), c.mode);
@@ -243,6 +244,7 @@ TEST_F(StemsCli, SharedEffectsGoToAStemOfTheirOwn) {
     ASSERT_EQ(convert({"--format", "wav", "--stems", "channel", "--stem-effects", "shared", dir.file("piece.mid")}, &log),
               0)
         << log;
+    EXPECT_EQ(SchemaProblems(dir.file("out/piece.stems/manifest.json")), "");
     const QJsonObject m = ReadJson(dir.file("out/piece.stems/manifest.json"));
     EXPECT_EQ(Str(m["settings"].toObject()["stem_effects"]), "shared");
     const QJsonArray stems = m["stems"].toArray();

@@ -151,6 +151,7 @@ struct StemSet::Figures {
     std::vector<std::unique_ptr<LoudnessMeter>> parts;
     std::vector<float> peaks;
     std::vector<std::string> presets;
+    std::vector<std::string> ownFonts;  // a file's own SoundFonts stacked over the chosen one
     std::string labels;  // notes.csv
     double lengthSeconds = 0.0;
     // Per part: notes, first note-on and last key release (frames; -1 without notes).
@@ -336,6 +337,8 @@ void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool can
     figures_->frames = reader.GetFramesRead();
     figures_->gainDb = gainDb;
     figures_->presets = reader.GetStemPresetNames();
+    figures_->ownFonts = reader.SoundFontsUsed();
+    if (!figures_->ownFonts.empty()) figures_->ownFonts.pop_back();  // the chosen one, named apart
     const MidiSong* song = reader.Song();
     if (!song) return;
     if (config_.labels) figures_->labels = NoteLabelsCsv(*song, *plan_, figures_->rate, figures_->frames);
@@ -462,11 +465,14 @@ std::string StemSet::manifestText() const {
     j << "  \"sample_rate\": " << f.rate << ",\n";
     j << "  \"soundfont\": {\"path\": " << JsonQuoted(fontPath)
       << ", \"name\": " << JsonQuoted(font ? font->info().name : std::string())
-      << ", \"sha256\": " << JsonQuoted(SoundFontDigest(fontPath)) << "},\n";
+      << ", \"sha256\": " << JsonQuoted(SoundFontDigest(fontPath))
+      << ", \"stacked\": " << JsonStrings(f.ownFonts) << "},\n";
     j << "  \"settings\": {\"stems\": " << JsonQuoted(StemModeNames[mode])
       << ", \"effects\": " << (config_.postprocessing ? "true" : "false")
       << ", \"ending\": " << JsonQuoted(config_.ending == 1 ? "natural" : "exact")
       << ", \"max_tail_seconds\": " << config_.maxtail
+      << ", \"loops\": " << config_.loops << ", \"loop_fade_seconds\": " << config_.loopfade
+      << ", \"local_fonts\": " << (config_.localfonts ? "true" : "false")
       << ", \"normalize\": " << (config_.normalize ? "true" : "false")
       << ", \"normalize_lufs\": " << config_.normalizelufs
       << ", \"soundfont_volume\": " << FixedNumber(font ? font->volume() : 1.0, 3)
