@@ -124,9 +124,9 @@ timespec ModifiedTime(const std::string& path) {
     return st.st_mtim;
 }
 
-class ChangedFont : public DigestCacheTest, public ::testing::WithParamInterface<ChangeCase> {};
+class DigestOfChangedFont : public DigestCacheTest, public ::testing::WithParamInterface<ChangeCase> {};
 
-TEST_P(ChangedFont, IsReadAgain) {
+TEST_P(DigestOfChangedFont, IsReadAgain) {
     const std::string font = dir.file("font.sf2");
     test::WriteFileBytes(font, std::string(5000, 'a'));
     // An earlier run stored the font's digest (as it would have, the font being old).
@@ -146,7 +146,7 @@ TEST_P(ChangedFont, IsReadAgain) {
 }
 
 // Each change writes other bytes of the same size and sets the mtime back where it can.
-INSTANTIATE_TEST_SUITE_P(Changes, ChangedFont, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Changes, DigestOfChangedFont, ::testing::Values(
     ChangeCase{"rewritten_in_place_mtime_set_back", [](const std::string& path) {
         const timespec mtime = ModifiedTime(path);
         const int fd = ::open(path.c_str(), O_WRONLY);
@@ -237,9 +237,9 @@ struct LocationCase {
 
 void PrintTo(const LocationCase& c, std::ostream* os) { *os << c.name; }
 
-class CacheLocation : public DigestCacheTest, public ::testing::WithParamInterface<LocationCase> {};
+class DigestCacheLocation : public DigestCacheTest, public ::testing::WithParamInterface<LocationCase> {};
 
-TEST_P(CacheLocation, FollowsXdgCacheHomeElseHome) {
+TEST_P(DigestCacheLocation, FollowsXdgCacheHomeElseHome) {
     const LocationCase& c = GetParam();
     std::string xdg = c.xdgCacheHome;
     if (xdg.starts_with("/")) xdg = dir.path().string() + xdg;
@@ -252,7 +252,7 @@ TEST_P(CacheLocation, FollowsXdgCacheHomeElseHome) {
     EXPECT_EQ(Lines(test::ReadFileBytes(expected)).size(), 2u) << expected;
 }
 
-INSTANTIATE_TEST_SUITE_P(Variables, CacheLocation, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Variables, DigestCacheLocation, ::testing::Values(
     LocationCase{"xdg_cache_home", "/xdg", "/xdg/quavrel/soundfont-digests"},
     LocationCase{"empty_uses_home", "", "/home/.cache/quavrel/soundfont-digests"},
     LocationCase{"relative_is_ignored", "relative/cache", "/home/.cache/quavrel/soundfont-digests"}),
