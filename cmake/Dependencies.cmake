@@ -18,6 +18,8 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavut
 pkg_check_modules(OPUSENC REQUIRED IMPORTED_TARGET libopusenc)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
+# libcrypto: SHA-256 of sources and SoundFonts, with the CPU's SHA instructions.
+find_package(OpenSSL 3.0 REQUIRED COMPONENTS Crypto)
 
 # LAME ships no pkg-config file.
 find_path(LAME_INCLUDE_DIR lame/lame.h REQUIRED)

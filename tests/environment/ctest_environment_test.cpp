@@ -17,6 +17,7 @@ TEST(CtestEnvironment, EveryEntryArrives) {
     // The first entry of the list, set only by ctest: alone, it would show that the rest was lost.
     if (Env("QUAVREL_TEST_ENVIRONMENT") != "ctest") GTEST_SKIP() << "not run through ctest";
     EXPECT_EQ(Env("XDG_CONFIG_HOME"), QUAVREL_BINARY_DIR "/test-xdg-config");
+    EXPECT_EQ(Env("XDG_CACHE_HOME"), QUAVREL_BINARY_DIR "/test-xdg-cache");
     EXPECT_EQ(Env("QT_QPA_PLATFORM"), "offscreen");
     EXPECT_EQ(Env("SDL_AUDIODRIVER"), "dummy");
     EXPECT_EQ(Env("ASAN_OPTIONS"), "detect_leaks=1:abort_on_error=0");

@@ -32,6 +32,7 @@
 #include "engine/up_to_date.h"
 #include "platform/dsp/loudness_meter.h"
 #include "platform/files/sha256.h"
+#include "platform/files/soundfont_digest.h"
 #include "platform/synth/loaded_soundfont.h"
 #include "platform/synth/midi_song.h"
 #include "platform/synth/synth_instance.h"
@@ -53,25 +54,6 @@ constexpr const char* StemModeNames[] = {"off", "channel", "instrument"};
 std::string WithoutExtension(const std::string& path) {
     const fs::path p(path);
     return (p.parent_path() / p.stem()).string();
-}
-
-// SHA-256 of a SoundFont, computed once per file version for the whole process (a large
-// font takes a while and every piece of a batch names it).
-std::string SoundFontDigest(const std::string& path) {
-    static std::mutex mutex;
-    static std::map<std::string, std::pair<std::string, std::string>> known;  // path: (version, digest)
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    const auto time = fs::last_write_time(path, ec);
-    const std::string version =
-        std::to_string(size) + "/" + std::to_string(time.time_since_epoch().count());
-    // Held while reading: workers finishing at once wait for one reading instead of each
-    // reading the font again.
-    std::lock_guard lock(mutex);
-    if (auto it = known.find(path); it != known.end() && it->second.first == version) return it->second.second;
-    const std::string digest = Sha256::OfFile(path).value_or("");
-    known[path] = {version, digest};
-    return digest;
 }
 
 // Writes `text` to `path` and flushes it to disk; "" or why it failed.

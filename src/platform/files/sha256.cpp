@@ -1,103 +1,62 @@
 #include "platform/files/sha256.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <cstdint>
 #include <vector>
+
+#include "platform/files/regular_file.h"
 
 namespace quavrel {
 
 namespace {
-
-constexpr std::uint32_t K[64] = {
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5, 0xd807aa98,
-    0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174, 0xe49b69c1, 0xefbe4786,
-    0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da, 0x983e5152, 0xa831c66d, 0xb00327c8,
-    0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967, 0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13,
-    0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85, 0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819,
-    0xd6990624, 0xf40e3585, 0x106aa070, 0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a,
-    0x5b9cca4f, 0x682e6ff3, 0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7,
-    0xc67178f2};
-
-constexpr std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
+// Large reads keep the system calls few; the digest itself runs at over 1 GB/s.
+constexpr std::size_t ReadBlock = std::size_t{1} << 20;
 }  // namespace
 
-Sha256::Sha256()
-    : h_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19}, buffer_{} {}
+void Sha256::ContextFree::operator()(evp_md_ctx_st* context) const { EVP_MD_CTX_free(context); }
 
-void Sha256::block(const std::uint8_t* p) {
-    std::uint32_t w[64];
-    for (int i = 0; i < 16; ++i)
-        w[i] = std::uint32_t{p[4 * i]} << 24 | std::uint32_t{p[4 * i + 1]} << 16 | std::uint32_t{p[4 * i + 2]} << 8 |
-               std::uint32_t{p[4 * i + 3]};
-    for (int i = 16; i < 64; ++i) {
-        const std::uint32_t s0 = Rotr(w[i - 15], 7) ^ Rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-        const std::uint32_t s1 = Rotr(w[i - 2], 17) ^ Rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
-    std::uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3], e = h_[4], f = h_[5], g = h_[6], h = h_[7];
-    for (int i = 0; i < 64; ++i) {
-        const std::uint32_t t1 = h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + K[i] + w[i];
-        const std::uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
-    }
-    h_[0] += a, h_[1] += b, h_[2] += c, h_[3] += d, h_[4] += e, h_[5] += f, h_[6] += g, h_[7] += h;
+Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
+    failed_ = !context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1;
 }
 
 void Sha256::add(const void* data, std::size_t bytes) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    length_ += bytes;
-    while (bytes > 0) {
-        const std::size_t n = std::min(bytes, sizeof buffer_ - used_);
-        std::memcpy(buffer_ + used_, p, n);
-        used_ += n;
-        p += n;
-        bytes -= n;
-        if (used_ == sizeof buffer_) {
-            block(buffer_);
-            used_ = 0;
-        }
-    }
+    if (failed_ || bytes == 0) return;
+    failed_ = EVP_DigestUpdate(context_.get(), data, bytes) != 1;
 }
 
 std::string Sha256::hex() {
-    const std::uint64_t bits = length_ * 8;
-    const std::uint8_t pad = 0x80;
-    add(&pad, 1);
-    const std::uint8_t zero = 0;
-    while (used_ != 56) add(&zero, 1);
-    std::uint8_t tail[8];
-    for (int i = 0; i < 8; ++i) tail[i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
-    add(tail, 8);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (failed_ || EVP_DigestFinal_ex(context_.get(), digest, &length) != 1) {
+        failed_ = true;
+        return {};
+    }
     static const char* digits = "0123456789abcdef";
     std::string out;
-    for (std::uint32_t v : h_)
-        for (int shift = 28; shift >= 0; shift -= 4) out += digits[(v >> shift) & 0xF];
+    out.reserve(2 * length);
+    for (unsigned int i = 0; i < length; ++i) {
+        out += digits[digest[i] >> 4];
+        out += digits[digest[i] & 0xF];
+    }
     return out;
 }
 
 std::optional<std::string> Sha256::OfFile(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return std::nullopt;
+    RegularFile file(path);
+    if (!file.ok()) return std::nullopt;
     Sha256 digest;
-    std::vector<char> chunk(1 << 16);
-    std::size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) digest.add(chunk.data(), got);
-    if (std::ferror(file.get())) return std::nullopt;
-    return digest.hex();
+    std::vector<unsigned char> block(std::min<std::uint64_t>(ReadBlock, file.size()));
+    for (std::uint64_t offset = 0; offset < file.size();) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), file.size() - offset));
+        if (!file.readAt(offset, block.data(), count)) return std::nullopt;
+        digest.add(block.data(), count);
+        offset += count;
+    }
+    std::string hex = digest.hex();
+    if (hex.empty()) return std::nullopt;
+    return hex;
 }
 
 }  // namespace quavrel

@@ -1,10 +1,10 @@
 #include "shellext/registration/registration.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "base/user_folders.h"
 #include "shellext/handler/shell_texts.h"
 #include "shellext/registration/entry_files.h"
 #include "shellext/registration/entry_texts.h"
@@ -30,18 +30,10 @@ constexpr mode_t kPlainMode = 0644;
 
 std::string Join(const std::string& folder, const std::string& name) { return folder + "/" + name; }
 
-// An XDG variable when it holds an absolute path, else the fallback.
-std::string XdgFolder(const char* variable, const std::string& fallback) {
-    const char* value = std::getenv(variable);
-    if (value && value[0] == '/') return value;
-    return fallback;
-}
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/') return entry->pw_dir;
-    throw RegistrationError("no home folder is known (HOME is not set)");
+std::string KnownHomeFolder() {
+    std::string home = HomeFolder();
+    if (home.empty()) throw RegistrationError("no home folder is known (HOME is not set)");
+    return home;
 }
 
 struct FileEntry {
@@ -104,7 +96,7 @@ void RegisterThunar(const EntryLocations& where, const std::string& shellPath) {
 }  // namespace
 
 EntryLocations UserEntryLocations() {
-    const std::string home = HomeFolder();
+    const std::string home = KnownHomeFolder();
     const std::string data = XdgFolder("XDG_DATA_HOME", home + "/.local/share");
     const std::string config = XdgFolder("XDG_CONFIG_HOME", home + "/.config");
     EntryLocations where;
