@@ -52,6 +52,7 @@ for _ in $(seq "$REPEAT"); do
   # The runs take turns, so a neighbour's burst spreads over all of them.
   run --effects --stems off && keep_best plain && keep_mem plain
   run --effects --stems channel && keep_best stems && keep_mem stems
+  run --effects --stems channel --stem-effects shared && keep_best shared && keep_mem shared
   run --no-effects --stems off && keep_best dry && keep_mem dry
   run --no-effects --stems channel && keep_best drystems && keep_mem drystems
 done
@@ -62,8 +63,9 @@ echo "| run | s | realtime | peak MB |"
 echo "|---|---:|---:|---:|"
 echo "| FLAC | ${best[plain]} | $(rt "${best[plain]}")x | $(mb "${mem[plain]}") |"
 echo "| FLAC --stems channel | ${best[stems]} | $(rt "${best[stems]}")x | $(mb "${mem[stems]}") |"
+echo "| FLAC --stems channel --stem-effects shared | ${best[shared]} | $(rt "${best[shared]}")x | $(mb "${mem[shared]}") |"
 echo "| FLAC --no-effects | ${best[dry]} | $(rt "${best[dry]}")x | $(mb "${mem[dry]}") |"
 echo "| FLAC --no-effects --stems channel | ${best[drystems]} | $(rt "${best[drystems]}")x | $(mb "${mem[drystems]}") |"
-echo "time ratio with stems: $(ratio "${best[stems]}" "${best[plain]}") (goal <= 1.6); without effects: $(ratio "${best[drystems]}" "${best[dry]}")"
+echo "time ratio with stems: $(ratio "${best[stems]}" "${best[plain]}") (goal <= 1.6); shared effects: $(ratio "${best[shared]}" "${best[plain]}"); without effects: $(ratio "${best[drystems]}" "${best[dry]}")"
 echo "peak memory added by stems: $(python3 -c "print('%.0f' % ((${mem[stems]} - ${mem[plain]}) / 1024))") MB (goal <= 64)"
 echo "per-stem reverb and chorus: $(python3 -c "print('%.2f' % ((${best[stems]} - ${best[plain]}) - (${best[drystems]} - ${best[dry]})))") s of the stems' extra time"

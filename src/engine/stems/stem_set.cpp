@@ -13,8 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <locale>
-#include <map>
-#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
