@@ -29,19 +29,23 @@ std::vector<float> Stereo(std::size_t frames, const std::function<float(std::siz
     return s;
 }
 
-// Runs a signal through a limiter in blocks of `block` frames, followed by enough
-// silence to flush it, and returns the output aligned with the input.
-std::vector<float> Limit(const std::vector<float>& in, std::size_t block = 512) {
-    PeakLimiter limiter(Rate, 2);
+// Runs interleaved frames of `stride` samples through a limiter that follows their first two
+// (plain stereo when `stride` is 2) in blocks of `block` frames, followed by enough silence to
+// flush it, and returns the output aligned with the input.
+std::vector<float> LimitWide(const std::vector<float>& in, std::size_t stride, std::size_t block = 512) {
+    PeakLimiter limiter(Rate, static_cast<int>(stride));
+    limiter.setDetectChannels(2);
     std::vector<float> padded = in;
-    padded.resize(in.size() + limiter.latencyFrames() * 2, 0.0f);
+    padded.resize(in.size() + limiter.latencyFrames() * stride, 0.0f);
     std::vector<float> out(padded.size());
-    for (std::size_t at = 0; at < padded.size(); at += block * 2) {
-        const std::size_t n = std::min(block * 2, padded.size() - at);
-        limiter.process(padded.data() + at, out.data() + at, n / 2);
+    for (std::size_t at = 0; at < padded.size(); at += block * stride) {
+        const std::size_t n = std::min(block * stride, padded.size() - at);
+        limiter.process(padded.data() + at, out.data() + at, n / stride);
     }
-    return {out.begin() + static_cast<std::ptrdiff_t>(limiter.latencyFrames() * 2), out.end()};
+    return {out.begin() + static_cast<std::ptrdiff_t>(limiter.latencyFrames() * stride), out.end()};
 }
+
+std::vector<float> Limit(const std::vector<float>& in, std::size_t block = 512) { return LimitWide(in, 2, block); }
 
 // A reference for the peak between samples: 16x interpolation with a long windowed sinc,
 // much finer than the limiter's own estimate.
@@ -168,21 +172,6 @@ std::vector<float> Wide(const std::vector<float>& mix, const std::vector<float>&
             for (std::size_t p = 0; p < factors.size(); ++p) wide[f * stride + 2 + 2 * p + c] = mix[2 * f + c] * factors[p];
         }
     return wide;
-}
-
-// Runs wide frames through a limiter that follows their first two samples, flushed and
-// aligned as Limit() does.
-std::vector<float> LimitWide(const std::vector<float>& in, std::size_t stride, std::size_t block = 512) {
-    PeakLimiter limiter(Rate, static_cast<int>(stride));
-    limiter.setDetectChannels(2);
-    std::vector<float> padded = in;
-    padded.resize(in.size() + limiter.latencyFrames() * stride, 0.0f);
-    std::vector<float> out(padded.size());
-    for (std::size_t at = 0; at < padded.size(); at += block * stride) {
-        const std::size_t n = std::min(block * stride, padded.size() - at);
-        limiter.process(padded.data() + at, out.data() + at, n / stride);
-    }
-    return {out.begin() + static_cast<std::ptrdiff_t>(limiter.latencyFrames() * stride), out.end()};
 }
 
 struct WideCase {
