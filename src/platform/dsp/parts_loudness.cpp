@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -90,9 +91,9 @@ void PartsLoudness::add(const float* wide, std::size_t frames, std::size_t strid
 
 void PartsLoudness::filter(const float* in, std::size_t frames, std::size_t stride) {
     const std::size_t parts = parts_;
-    auto Splat = [](double value) { return Pair{value, value}; };
-    const Pair a1 = Splat(a_[1]), a2 = Splat(a_[2]), a3 = Splat(a_[3]), a4 = Splat(a_[4]);
-    const Pair b0 = Splat(b_[0]), b1 = Splat(b_[1]), b2 = Splat(b_[2]), b3 = Splat(b_[3]), b4 = Splat(b_[4]);
+    auto splat = [](double value) { return Pair{value, value}; };
+    const Pair a1 = splat(a_[1]), a2 = splat(a_[2]), a3 = splat(a_[3]), a4 = splat(a_[4]);
+    const Pair b0 = splat(b_[0]), b1 = splat(b_[1]), b2 = splat(b_[2]), b3 = splat(b_[3]), b4 = splat(b_[4]);
     Pair* const history = history_.data();
     Pair* const energy = energy_.data();
     Pair* const peak = peak_.data();
