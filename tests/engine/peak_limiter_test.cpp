@@ -29,19 +29,23 @@ std::vector<float> Stereo(std::size_t frames, const std::function<float(std::siz
     return s;
 }
 
-// Runs a signal through a limiter in blocks of `block` frames, followed by enough
-// silence to flush it, and returns the output aligned with the input.
-std::vector<float> Limit(const std::vector<float>& in, std::size_t block = 512) {
-    PeakLimiter limiter(Rate, 2);
+// Runs interleaved frames of `stride` samples through a limiter that follows their first two
+// (plain stereo when `stride` is 2) in blocks of `block` frames, followed by enough silence to
+// flush it, and returns the output aligned with the input.
+std::vector<float> LimitWide(const std::vector<float>& in, std::size_t stride, std::size_t block = 512) {
+    PeakLimiter limiter(Rate, static_cast<int>(stride));
+    limiter.setDetectChannels(2);
     std::vector<float> padded = in;
-    padded.resize(in.size() + limiter.latencyFrames() * 2, 0.0f);
+    padded.resize(in.size() + limiter.latencyFrames() * stride, 0.0f);
     std::vector<float> out(padded.size());
-    for (std::size_t at = 0; at < padded.size(); at += block * 2) {
-        const std::size_t n = std::min(block * 2, padded.size() - at);
-        limiter.process(padded.data() + at, out.data() + at, n / 2);
+    for (std::size_t at = 0; at < padded.size(); at += block * stride) {
+        const std::size_t n = std::min(block * stride, padded.size() - at);
+        limiter.process(padded.data() + at, out.data() + at, n / stride);
     }
-    return {out.begin() + static_cast<std::ptrdiff_t>(limiter.latencyFrames() * 2), out.end()};
+    return {out.begin() + static_cast<std::ptrdiff_t>(limiter.latencyFrames() * stride), out.end()};
 }
+
+std::vector<float> Limit(const std::vector<float>& in, std::size_t block = 512) { return LimitWide(in, 2, block); }
 
 // A reference for the peak between samples: 16x interpolation with a long windowed sinc,
 // much finer than the limiter's own estimate.
@@ -80,6 +84,8 @@ struct LoudCase {
     const char* name;
     std::vector<float> signal;
 };
+
+void PrintTo(const LoudCase& c, std::ostream* os) { *os << c.name; }
 
 class LimiterOnLoudSignals : public ::testing::TestWithParam<LoudCase> {};
 
@@ -154,6 +160,65 @@ TEST(PeakLimiter, BlockSizeDoesNotChangeTheOutput) {
         EXPECT_EQ(Limit(in, block), whole);
     }
 }
+
+// A frame of the mix and its parts: the mix (L, R) first, then `parts` pairs, each part
+// the mix times its factor.
+std::vector<float> Wide(const std::vector<float>& mix, const std::vector<float>& factors) {
+    const std::size_t stride = 2 + 2 * factors.size();
+    std::vector<float> wide(mix.size() / 2 * stride);
+    for (std::size_t f = 0; f < mix.size() / 2; ++f)
+        for (std::size_t c = 0; c < 2; ++c) {
+            wide[f * stride + c] = mix[2 * f + c];
+            for (std::size_t p = 0; p < factors.size(); ++p) wide[f * stride + 2 + 2 * p + c] = mix[2 * f + c] * factors[p];
+        }
+    return wide;
+}
+
+struct WideCase {
+    const char* name;
+    std::vector<float> mix;
+    std::vector<float> factors;  // each part's level against the mix
+};
+
+void PrintTo(const WideCase& c, std::ostream* os) { *os << c.name; }
+
+class LimiterOnWideFrames : public ::testing::TestWithParam<WideCase> {};
+
+// The gain follows the mix alone: its samples come out exactly as the same mix limited as
+// plain stereo, and each part is scaled by the very same gain (never clipped on its own).
+TEST_P(LimiterOnWideFrames, TheMixDecidesTheGain) {
+    const WideCase& c = GetParam();
+    const std::size_t stride = 2 + 2 * c.factors.size();
+    const std::vector<float> in = Wide(c.mix, c.factors);
+    const std::vector<float> out = LimitWide(in, stride);
+    const std::vector<float> stereo = Limit(c.mix);
+    bool mixSame = true, partsFollow = true;
+    for (std::size_t f = 0; f < c.mix.size() / 2; ++f)
+        for (std::size_t ch = 0; ch < 2; ++ch) {
+            mixSame = mixSame && out[f * stride + ch] == stereo[2 * f + ch];
+            // Where the mix was not clipped to the ceiling, part = mix x factor still holds.
+            if (std::abs(stereo[2 * f + ch]) < Ceiling)
+                for (std::size_t p = 0; p < c.factors.size(); ++p) {
+                    const float want = stereo[2 * f + ch] * c.factors[p];  // within float rounding
+                    partsFollow = partsFollow && std::abs(out[f * stride + 2 + 2 * p + ch] - want) <= 1e-6f * std::abs(want);
+                }
+        }
+    EXPECT_TRUE(mixSame);
+    EXPECT_TRUE(partsFollow);
+    if (SamplePeak(c.mix) * InterSamplePeaks().bound() < Ceiling * 0.98f) {
+        EXPECT_EQ(out, in) << "a quiet mix passes unchanged";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, LimiterOnWideFrames,
+    ::testing::Values(
+        // Parts far louder than their quiet mix (as when they cancel out in it): nothing is touched.
+        WideCase{"quiet_mix_of_loud_parts",
+                 Stereo(6000, [](std::size_t f) { return static_cast<float>(0.2 * std::sin(0.02 * f)); }), {8.0f, -7.0f, 0.5f}},
+        WideCase{"loud_mix", LoudSignals()[0].signal, {0.25f, 0.75f}},
+        WideCase{"loud_mix_of_louder_parts", LoudSignals()[1].signal, {3.0f, -2.0f}}),
+    CaseName);
 
 // The finishing stages hide the look-ahead: frames out line up with frames in, the end
 // fade falls on the last frames and a gain is applied before the guard.

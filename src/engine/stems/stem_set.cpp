@@ -29,6 +29,7 @@
 #include "engine/stems/note_labels.h"
 #include "engine/up_to_date.h"
 #include "platform/dsp/loudness_meter.h"
+#include "platform/dsp/parts_loudness.h"
 #include "platform/files/sha256.h"
 #include "platform/files/soundfont_digest.h"
 #include "platform/synth/loaded_soundfont.h"
@@ -128,8 +129,7 @@ struct StemSet::Figures {
     std::int64_t frames = 0;
     double gainDb = 0.0;
     std::unique_ptr<LoudnessMeter> mix;
-    std::vector<std::unique_ptr<LoudnessMeter>> parts;
-    std::vector<float> peaks;
+    std::unique_ptr<PartsLoudness> parts;  // every stem's loudness and sample peak
     std::vector<std::string> presets;
     std::vector<std::string> ownFonts;  // a file's own SoundFonts stacked over the chosen one
     std::string labels;  // notes.csv
@@ -171,9 +171,7 @@ std::string StemSet::beginPass(TMIDIReader& reader, const std::optional<OutputTa
         figures_ = std::make_unique<Figures>();
         figures_->rate = rate;
         figures_->mix = std::make_unique<LoudnessMeter>(rate, Stereo);
-        for (std::size_t i = 0; i < plan_->stems.size(); ++i)
-            figures_->parts.push_back(std::make_unique<LoudnessMeter>(rate, Stereo, LoudnessMeter::LoudnessOnly));
-        figures_->peaks.assign(plan_->stems.size(), 0.0f);
+        figures_->parts = std::make_unique<PartsLoudness>(rate, plan_->stems.size());
         if (mode_ != StemMode::Off) {
             folder_ = StemFolderFor(mixPath_);
             const fs::path final(folder_);
@@ -260,17 +258,12 @@ void StemSet::write(const std::uint8_t*& data, std::size_t& bytes, std::uint8_t*
     if (width > Stereo) {
         part_.resize(frames * Stereo);
         const std::size_t parts = width / Stereo - 1;
+        if (measuring_) figures_->parts->add(wide, frames, width, Stereo);  // the parts follow the mix
         for (std::size_t p = 0; p < parts; ++p) {
-            float peak = 0.0f;
             for (std::size_t f = 0; f < frames; ++f) {
                 const float l = wide[f * width + 2 + 2 * p], r = wide[f * width + 3 + 2 * p];
                 part_[2 * f] = l;
                 part_[2 * f + 1] = r;
-                peak = std::max({peak, std::abs(l), std::abs(r)});
-            }
-            if (measuring_) {
-                figures_->parts[p]->add(part_.data(), frames);
-                figures_->peaks[p] = std::max(figures_->peaks[p], peak);
             }
             for (auto& stem : stems_) {
                 if (stem->part != p || !stem->opened || stem->stage->openingRate() != passRate_) continue;
@@ -355,7 +348,7 @@ void StemSet::conclude(bool canceled, bool mixDone) {
     // Silent stems are named in the warning: a part that should sound and does not is a fault
     // a dataset would otherwise carry unnoticed.
     for (std::size_t p = 0; p < plan_->stems.size(); ++p)
-        if (figures_->peaks[p] < SilentBelow && !plan_->stems[p].isEffects)  // dry sounds may send nothing
+        if (figures_->parts->samplePeak(p) < SilentBelow && !plan_->stems[p].isEffects)  // dry sounds may send nothing
             warning_ += (warning_.empty() ? "silent stem: " : ", ") + plan_->stems[p].fileStem;
     if (std::string why = publish(figures_->labels); !why.empty()) {
         error_ = why;
@@ -474,7 +467,7 @@ std::string StemSet::manifestText() const {
         std::vector<std::string> files;
         for (const auto& stem : stems_)
             if (stem->part == p) files.push_back(fs::path(stem->stage->outputFile()).filename().string());
-        const bool silent = f.peaks[p] < SilentBelow;
+        const bool silent = f.parts->samplePeak(p) < SilentBelow;
         j << (p ? "," : "") << "\n    {\"index\": " << p + 1
           << ", \"file\": " << JsonQuoted(files.empty() ? std::string() : files.front())
           << ", \"files\": " << JsonStrings(files)
@@ -492,8 +485,8 @@ std::string StemSet::manifestText() const {
           << ", \"note_count\": " << f.notes[p]
           << ", \"first_note_on\": " << (f.firstOn[p] < 0 ? "null" : seconds(f.firstOn[p]))
           << ", \"last_note_off\": " << (f.lastOff[p] < 0 ? "null" : seconds(f.lastOff[p]))
-          << ", \"integrated_lufs\": " << FixedNumber(f.parts[p]->integratedLufs(), 2)
-          << ", \"sample_peak_dbfs\": " << dbfs(f.peaks[p])
+          << ", \"integrated_lufs\": " << FixedNumber(f.parts->integratedLufs(p), 2)
+          << ", \"sample_peak_dbfs\": " << dbfs(f.parts->samplePeak(p))
           << ", \"silent\": " << (silent ? "true" : "false") << "}";
     }
     j << (plan.stems.empty() ? "]\n" : "\n  ]\n") << "}\n";

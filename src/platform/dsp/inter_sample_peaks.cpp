@@ -42,6 +42,14 @@ float InterSamplePeaks::Loudest(const float* from, const float* to) {
     return loudest;
 }
 
+float InterSamplePeaks::Loudest(const float* from, const float* to, std::size_t channels, std::size_t stride) {
+    if (channels >= stride) return Loudest(from, to);
+    float loudest = 0.0f;
+    for (const float* frame = from; frame < to; frame += stride)
+        for (std::size_t c = 0; c < channels; ++c) loudest = std::max(loudest, std::abs(frame[c]));
+    return loudest;
+}
+
 float InterSamplePeaks::between(const float* frame, std::size_t channels, std::size_t stride) const {
     if (stride < channels) stride = channels;
     const float* first = frame - Before * static_cast<std::ptrdiff_t>(stride);

@@ -26,6 +26,9 @@ public:
     float bound() const { return bound_; }
     // The loudest sample (absolute value) in [from, to): what bound() is multiplied by.
     static float Loudest(const float* from, const float* to);
+    // The same over the first `channels` samples of each frame of `stride` samples in [from, to)
+    // (`from` at a frame's start).
+    static float Loudest(const float* from, const float* to, std::size_t channels, std::size_t stride);
 
 private:
     std::array<float, (Oversampling - 1) * TapsPerPhase> phases_{};

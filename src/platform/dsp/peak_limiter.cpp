@@ -80,7 +80,7 @@ void PeakLimiter::processChunk(const float* in, float* out, std::size_t frames) 
             // the ceiling needs no reduction of its own: the same gains without estimating.
             const float* from = line + (run + window_ - 2 - InterSamplePeaks::Before) * stride;
             const float* to = line + (end + window_ - 1 + InterSamplePeaks::After) * stride;
-            const bool quiet = InterSamplePeaks::Loudest(from, to) <= idleBelow_;
+            const bool quiet = loudestDetected(from, to) <= idleBelow_;
             for (std::size_t k = run; k < end; ++k) {
                 const float gain = nextGain(quiet ? 1.0f : requiredGain(line + (k + window_ - 1) * stride));
                 const float* src = line + k * stride;
@@ -107,7 +107,14 @@ bool PeakLimiter::idleFor(std::size_t frames) const {
     const std::size_t stride = static_cast<std::size_t>(channels_);
     const float* from = line_.data() + (window_ - 1 - InterSamplePeaks::Before) * stride;
     const float* to = line_.data() + (latency_ + frames) * stride;
-    return InterSamplePeaks::Loudest(from, to) <= idleBelow_;
+    return loudestDetected(from, to) <= idleBelow_;
+}
+
+// Only the channels the gain follows can make it work: with wide frames (a mix and its
+// parts) the parts are not scanned at all, and a part louder than its mix does not keep
+// the limiter from resting.
+float PeakLimiter::loudestDetected(const float* from, const float* to) const {
+    return InterSamplePeaks::Loudest(from, to, static_cast<std::size_t>(detect_), static_cast<std::size_t>(channels_));
 }
 
 float PeakLimiter::requiredGain(const float* frame) {

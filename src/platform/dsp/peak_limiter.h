@@ -48,6 +48,7 @@ private:
 
     void processChunk(const float* in, float* out, std::size_t frames);
     bool idleFor(std::size_t frames) const;
+    float loudestDetected(const float* from, const float* to) const;
     float requiredGain(const float* frame);
     float nextGain(float required);
 
