@@ -10,41 +10,11 @@
 
 #include "base/whole_io.h"
 #include "cli/terminal_text.h"
+#include "engine/stems/json_text.h"
 
 namespace quavrel::cli {
 
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const std::size_t n = Utf8Length(text, i);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        if (n > 1) {
-            out.append(text, i, n);
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-        i += n;
-    }
-    return out + "\"";
-}
+std::string JsonString(const std::string& text) { return JsonQuoted(text); }
 
 std::string JsonLine(const FileResult& r) {
     // Integer formatting: the decimal point must not follow the locale.
