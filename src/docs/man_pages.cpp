@@ -22,7 +22,13 @@ const char* const SettingsFiles =
     ".TP\n"
     ".I $XDG_CONFIG_HOME/Tarnwick/Quavrel.conf\n"
     "The settings shared by quavrel and quavrel\\-convert (normally\n"
-    ".IR ~/.config/Tarnwick/Quavrel.conf ).\n";
+    ".IR ~/.config/Tarnwick/Quavrel.conf ).\n"
+    ".TP\n"
+    ".I $XDG_CACHE_HOME/quavrel/soundfont\-digests\n"
+    "The SHA\-256 of each SoundFont named in a stem manifest, kept so that a later run need not\n"
+    "read the font again (normally\n"
+    ".IR ~/.cache/quavrel/soundfont\-digests ;\n"
+    "safe to delete).\n";
 
 std::string SeeAlso(const std::string& self) {
     std::string out = ".SH SEE ALSO\n";

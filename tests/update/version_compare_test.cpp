@@ -13,6 +13,8 @@ struct VersionCase {
     bool newer;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+
 class IsNewerVersionTest : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(IsNewerVersionTest, Compares) {
