@@ -24,10 +24,10 @@ const char* const SettingsFiles =
     "The settings shared by quavrel and quavrel\\-convert (normally\n"
     ".IR ~/.config/Tarnwick/Quavrel.conf ).\n"
     ".TP\n"
-    ".I $XDG_CACHE_HOME/quavrel/soundfont\-digests\n"
-    "The SHA\-256 of each SoundFont named in a stem manifest, kept so that a later run need not\n"
+    ".I $XDG_CACHE_HOME/quavrel/soundfont\\-digests\n"
+    "The SHA\\-256 of each SoundFont named in a stem manifest, kept so that a later run need not\n"
     "read the font again (normally\n"
-    ".IR ~/.cache/quavrel/soundfont\-digests ;\n"
+    ".IR ~/.cache/quavrel/soundfont\\-digests ;\n"
     "safe to delete).\n";
 
 std::string SeeAlso(const std::string& self) {
