@@ -323,7 +323,7 @@ QWidget* Tsettingsform::buildGeneral() {
     // How the texts of MIDI files (names, lyrics) are read; "Automatic" tells them apart.
     textencoding = MakeList(page, "textencoding", std::array{QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "Automatic"), "UTF-8", "Windows-1252", "Shift-JIS"});
     auto* encodingRow = new QHBoxLayout;
-    auto* encodingText = new QLabel(QStringLiteral("MIDI text encoding:"), page);
+    auto* encodingText = new QLabel(tr("MIDI text encoding:"), page);
     encodingText->setBuddy(textencoding);
     encodingRow->addWidget(encodingText);
     encodingRow->addWidget(textencoding);
@@ -347,17 +347,17 @@ QWidget* Tsettingsform::buildGeneral() {
     auto* endingRow = new QHBoxLayout;
     endingRow->addWidget(Caption(tr("Ending:"), page));
     endingRow->addWidget(ending);
-    endingRow->addWidget(Caption(QStringLiteral("at most"), page));
+    endingRow->addWidget(Caption(tr("at most"), page));
     endingRow->addWidget(maxtail);
     endingRow->addStretch(1);
     column->addLayout(endingRow);
     // Game music: how often a file's marked loop plays, and a SoundFont of the file's own.
-    loops = MakeSpin(page, "loops", 1, MaxLoopPasses, QStringLiteral(" times"));
+    loops = MakeSpin(page, "loops", 1, MaxLoopPasses, tr(" times"));
     loopfade = MakeSpin(page, "loopfade", 0, MaxLoopFadeSeconds, QStringLiteral(" s"));
     auto* loopRow = new QHBoxLayout;
     loopRow->addWidget(Caption(tr("Play loops:"), page));
     loopRow->addWidget(loops);
-    loopRow->addWidget(Caption(QStringLiteral("then fade out over"), page));
+    loopRow->addWidget(Caption(tr("then fade out over"), page));
     loopRow->addWidget(loopfade);
     loopRow->addStretch(1);
     column->addLayout(loopRow);

@@ -956,5 +956,21 @@ Jetzt anlegen?</translation>
         <source>Effects:</source>
         <translation>Effekte:</translation>
     </message>
+    <message>
+        <source>MIDI text encoding:</source>
+        <translation>Textkodierung der MIDI-Datei:</translation>
+    </message>
+    <message>
+        <source>at most</source>
+        <translation>höchstens</translation>
+    </message>
+    <message>
+        <source> times</source>
+        <translation> Mal</translation>
+    </message>
+    <message>
+        <source>then fade out over</source>
+        <translation>dann ausblenden über</translation>
+    </message>
 </context>
 </TS>

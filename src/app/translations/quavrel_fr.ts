@@ -956,5 +956,21 @@ Le créer ?</translation>
         <source>Effects:</source>
         <translation>Effets :</translation>
     </message>
+    <message>
+        <source>MIDI text encoding:</source>
+        <translation>Encodage des textes MIDI :</translation>
+    </message>
+    <message>
+        <source>at most</source>
+        <translation>au plus</translation>
+    </message>
+    <message>
+        <source> times</source>
+        <translation> fois</translation>
+    </message>
+    <message>
+        <source>then fade out over</source>
+        <translation>puis fondu de sortie sur</translation>
+    </message>
 </context>
 </TS>
