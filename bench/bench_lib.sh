@@ -11,6 +11,15 @@ need() {
   done
 }
 
+# release_convert BUILD: builds quavrel-convert in a Release tree at BUILD (no tests, no
+# window) and prints its path.
+# Fails when the build does (a command substitution does not stop on errors by itself).
+release_convert() {
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVREL_BUILD_TESTS=OFF -DQUAVREL_BUILD_GUI=OFF >/dev/null &&
+    ninja -C "$1" quavrel-convert >/dev/null &&
+    echo "$1/src/cli/quavrel-convert"
+}
+
 # timed COMMAND...: runs it once; leaves "<seconds>" in $work/one.txt, stops on failure.
 timed() {
   /usr/bin/time -f "%e" -o "$work/one.txt" "$@" >/dev/null 2>"$work/stderr.txt" ||

@@ -24,9 +24,7 @@ source bench/bench_lib.sh
 need pipeline_bench fluidsynth lame taskset python3 /usr/bin/time
 [ -f "$SF" ] || { echo "pipeline_bench: SoundFont $SF is missing"; exit 1; }
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVREL_BUILD_TESTS=OFF -DQUAVREL_BUILD_GUI=OFF >/dev/null
-ninja -C "$build" quavrel-convert >/dev/null
-convert="$build/src/cli/quavrel-convert"
+convert=$(release_convert "$build")
 
 rm -rf "$work"
 mkdir -p "$work/midi" "$work/config"

@@ -21,9 +21,7 @@ for tool in python3 /usr/bin/time; do
 done
 [ -f "$SF" ] || { echo "update_bench: SoundFont $SF is missing"; exit 1; }
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVREL_BUILD_TESTS=OFF -DQUAVREL_BUILD_GUI=OFF >/dev/null
-ninja -C "$build" quavrel-convert >/dev/null
-convert="$build/src/cli/quavrel-convert"
+convert=$(release_convert "$build")
 
 rm -rf "$work"
 mkdir -p "$work/midi" "$work/out" "$work/config"
