@@ -11,6 +11,7 @@
 #include "engine/stems/gm_names.h"
 #include "platform/synth/midi_song.h"
 #include "platform/synth/synth_instance.h"
+#include "platform/synth/midi_conventions.h"
 #include "platform/synth/sysex_commands.h"
 
 namespace quavrel {
@@ -19,14 +20,10 @@ namespace {
 
 constexpr int Channels = SynthMidiChannels;
 constexpr int Keys = 128;
-constexpr int DrumChannelInPort = 9;
-constexpr int ControlBankSelect = 0;
 constexpr int ControlSustain = 64;
 constexpr int ControlAllSoundOff = 120;
 constexpr int ControlResetAll = 121;
 constexpr int ControlAllNotesOff = 123;
-constexpr int XgDrumBankSfx = 126;
-constexpr int XgDrumBank = 127;
 
 enum class Mode { Gm, Gs, Xg };
 

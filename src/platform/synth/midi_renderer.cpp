@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/synth/midi_conventions.h"
 #include "platform/synth/sysex_commands.h"
 
 namespace quavrel {
 
 namespace {
 
-constexpr int DrumChannelInPort = 9;
-constexpr int ControlBankSelect = 0;
-constexpr int XgDrumBankSfx = 126;
-constexpr int XgDrumBank = 127;
 // At most this much is rendered and dropped after a seek while stopped voices fade out.
 constexpr std::int64_t MaxFlushFrames = 4096;
 // Events handed to the synthesiser between two looks at the stop flag: a few milliseconds.
