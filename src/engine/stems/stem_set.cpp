@@ -226,10 +226,29 @@ std::optional<OutputTags> StemSet::tagsFor(const std::optional<OutputTags>& tags
     return stemTags;
 }
 
+// Whether `stem` is written in this pass: opened at its rate, and of the format written
+// again while a rewrite is going on.
+bool StemSet::takesBlocks(const Stem& stem) const {
+    return stem.opened && stem.stage->openingRate() == passRate_ && (rewriting_ < 0 || stem.format == rewriting_);
+}
+
+// The writers of the stems written in this pass finish.
+void StemSet::finishWriters(std::uint8_t* scratch, bool canceled) {
+    for (auto& stem : stems_) {
+        if (!takesBlocks(*stem)) continue;
+        try {
+            stem->stage->flush(scratch, canceled);
+            stem->stage->finishWriter();
+        } catch (const std::exception& e) {
+            stem->stage->fail(e.what());
+        }
+    }
+}
+
 void StemSet::beginRewrite(int format, TMIDIReader& reader, const std::optional<OutputTags>& tags, BatchHost& host) {
     rewriting_ = format;
     for (auto& stem : stems_) {
-        if (!stem->opened || stem->format != format || stem->stage->openingRate() != passRate_) continue;
+        if (!takesBlocks(*stem)) continue;
         try {
             stem->stage->reopen(reader, tagsFor(tags, stem->part), host);
         } catch (const std::exception& e) {
@@ -239,15 +258,7 @@ void StemSet::beginRewrite(int format, TMIDIReader& reader, const std::optional<
 }
 
 void StemSet::endRewrite(std::uint8_t* scratch, bool canceled) {
-    for (auto& stem : stems_) {
-        if (!stem->opened || stem->format != rewriting_ || stem->stage->openingRate() != passRate_) continue;
-        try {
-            stem->stage->flush(scratch, canceled);
-            stem->stage->finishWriter();
-        } catch (const std::exception& e) {
-            stem->stage->fail(e.what());
-        }
-    }
+    finishWriters(scratch, canceled);
     rewriting_ = -1;
 }
 
@@ -266,8 +277,7 @@ void StemSet::write(const std::uint8_t*& data, std::size_t& bytes, std::uint8_t*
                 part_[2 * f + 1] = r;
             }
             for (auto& stem : stems_) {
-                if (stem->part != p || !stem->opened || stem->stage->openingRate() != passRate_) continue;
-                if (rewriting_ >= 0 && stem->format != rewriting_) continue;
+                if (stem->part != p || !takesBlocks(*stem)) continue;
                 try {
                     stem->stage->write(reinterpret_cast<const std::uint8_t*>(part_.data()), frames * Stereo * sizeof(float),
                                        scratch);
@@ -296,15 +306,7 @@ void StemSet::keepMix(const std::uint8_t*& data, std::size_t& bytes) {
 }
 
 void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb) {
-    for (auto& stem : stems_) {
-        if (!stem->opened || stem->stage->openingRate() != passRate_) continue;
-        try {
-            stem->stage->flush(scratch, canceled);
-            stem->stage->finishWriter();
-        } catch (const std::exception& e) {
-            stem->stage->fail(e.what());
-        }
-    }
+    finishWriters(scratch, canceled);
     if (!measuring_ || !figures_ || !plan_) return;
     measuring_ = false;
     figures_->frames = reader.GetFramesRead();

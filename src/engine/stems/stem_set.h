@@ -83,6 +83,8 @@ private:
     std::string publish(const std::string& labels);
     void keepFingerprint(const std::string& path) const;
     void removeTemporary();
+    bool takesBlocks(const Stem& stem) const;
+    void finishWriters(std::uint8_t* scratch, bool canceled);
     // Leaves `data` and `bytes` describing the mix of a wide block alone.
     void keepMix(const std::uint8_t*& data, std::size_t& bytes);
     std::optional<OutputTags> tagsFor(const std::optional<OutputTags>& tags, std::size_t part) const;
