@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # APE benchmark: sizes per level against flac -5 / -8 and encoding speed per level on one
 # core, on rendered music (a MIDI piece generated here, rendered by fluidsynth with the GM
 # SoundFont). Every .ape file is checked bit-exact with ffmpeg before its figures count.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Batch benchmark: a batch of real-length pieces to MP3 (128 kbit/s CBR, 44100 Hz, reverb and
 # chorus on), measured side by side in one run on the same files and SoundFont:
 #   quavrel-convert -j 2                     against

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the benchmark scripts (sourced): tool checks, one timed run, the best of rounds,
 # and the ratios the tables print. Expects $work (results folder) and $music (seconds of
 # audio) to be set by the script.

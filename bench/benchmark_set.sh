@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The rendering benchmark set, sourced by the bench scripts: the bundled examples and three
 # pieces of the shared test data when present. Leaves them in the array `files`.
 files=(examples/*.mid examples/*.kar)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cancel latency: how long quavrel-convert takes to end after SIGTERM on files made of one
 # burst of simultaneous events (N note-on/off pairs at tick 0, then one note), signalled
 # while the file is being read and while the burst is handed to the synthesiser (once the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encoding cost per output format, in x realtime, on 44.1 kHz stereo 16-bit PCM: the
 // synthesiser's output as the render pipeline receives it. For each format the PCM is
 // first converted (untimed here, timed in its own column) to what the writer takes, in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Encoding cost per output format, in x realtime, on 44.1 kHz stereo PCM.
 #
 #   bash bench/encode_bench.sh [file.mid | file.wav] [seconds]

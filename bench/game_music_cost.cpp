@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What finding loops and reading RMID files add to reading a batch of 100 MIDI files:
 // the reader alone on plain files, the reader plus loop detection on files that mark a loop
 // (each convention), and the reader on the same music wrapped as RMID with INFO texts, a

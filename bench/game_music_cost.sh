@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Loop detection and RMID reading against the reader alone, 100 files. Figures in
 # bench/README.md ("Game music").
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes real-length General MIDI pieces for the batch benchmark.
 
 Each piece is a type-1 Standard MIDI File of about the requested length with eight

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Peak memory with a large SoundFont and several workers, and the cost of opening a
 # reader: builds bench/memory_probe.cpp (target quavrel_memory_probe) in the Release tree and runs it with
 # 1 and 2 workers over the examples (and a few shared test files when present).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory and reader start-up cost of the MIDI source with several workers: each of
 // N threads renders the given files (round robin) through its own TMIDIReader at 44.1 kHz
 // with effects on, as the converter's workers do. Built and run by bench/memory_bench.sh.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Several formats from one rendering: `quavrel-convert --format flac,mp3` against the two runs
 # it replaces, `--format flac` then `--format mp3`, on the batch benchmark's pieces (same
 # SoundFont, MP3 128 kbit/s CBR, FLAC level 5, reverb and chorus on, two workers). Goal: the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Output level: our render against TiMidity++'s default output on the same files, both
 # with the FluidR3 General MIDI SoundFont (TiMidity++'s Debian default configuration),
 # measured with ffmpeg's astats (whole-file RMS and peak in dBFS).

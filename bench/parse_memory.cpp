@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory and CPU time of reading a dense MIDI file: each measurement runs in a fresh
 // child process and reports how much its peak resident set grew while ReadMidiFile ran,
 // as a multiple of the file's size. Built and run by bench/parse_memory.sh.

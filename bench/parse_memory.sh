@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Peak memory of reading dense MIDI files of 8 MB and 62 MB (inside the 64 MB cap): the
 # densest events (2 bytes each), note events (3 bytes each), a dense file without length,
 # which is refused before its events are stored, the densest events in the most tracks a

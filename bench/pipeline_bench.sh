@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pipeline benchmark: one long piece to MP3 (128 kbit/s CBR, 44100 Hz, reverb and chorus on)
 #   quavrel-convert -j 1                    the synthesiser and the encoder on two cores
 #   taskset -c 0 quavrel-convert -j 1       the same confined to one core: the pipeline has

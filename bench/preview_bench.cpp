@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preview responsiveness: how long Play takes to start a file (the playback stream's
 // synthesiser is made on first use) and how long a seek holds the audio thread (it runs
 // under the device lock). Uses SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.

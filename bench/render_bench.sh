@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Rendering speed: quavrel-convert to WAV against `fluidsynth -F` on the same files, the
 # same SoundFont, 44.1 kHz and the same (7th-order, highest) interpolation, reverb and
 # chorus on in both. Both programs load the SoundFont once per file, as a user running

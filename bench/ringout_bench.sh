@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Ring-out length: where quavrel-convert's natural ending ends each file of the rendering
 # benchmark set, against where its tail really falls below -80 dBFS (the last frame of the
 # float output at -80 dBFS or louder, read sample by sample) and against what

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPU cost of the clean-sound stages (headroom guard, end fade, loudness measurement) and of
 # loudness normalisation, on the rendering benchmark set: see bench/sound_cost.cpp.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the clean-sound stages cost: CPU time of rendering each file three ways, in one
 // process with the SoundFont loaded once, everything up to the writer (which is the same
 // in all three and left out, so the shares shown are upper bounds of the real ones):

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Stems from one rendering: the benchmark pieces to FLAC with per-channel stems against the
 # same run without stems (goal: at most 1.6x the time, at most +64 MB peak memory), and the
 # cost of each stem's own reverb and chorus, read from the same pair of runs with effects off.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What tags add to a conversion: every MIDI file given is converted to each format with
 // tags off and with tags on (the loudness measured for ReplayGain, the tags written), in CPU
 // time of whole conversions; then the tags alone are written into a copy of the untagged

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tagging step's cost beside a whole conversion, per output format, in CPU time.
 #
 #   bash bench/tag_bench.sh   (SF=..., PIECES=3, PIECE_SECONDS=160 change the set)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Incremental-run benchmark: `quavrel-convert --update` over a collection whose outputs are all
 # current, so that nothing is rendered and the run is pure bookkeeping (finding the files,
 # their output paths and the three modification times each). Goal: 1,000 files within 2 s.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Window benchmark: the desktop program's unattended batch (quavrel /AUTOMATE, the window's own
 # conversion path behind its progress window) with one worker and with two ("jobs" setting),
 # on the batch benchmark's pieces and SoundFont, to MP3 128 kbit/s CBR with reverb and chorus,

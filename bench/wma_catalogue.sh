@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds a release tree of the writer libraries and times the WMA catalogue at start-up
 # (and the WMA writer on one minute of PCM). Usage: bench/wma_catalogue.sh [runs]
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the WMA catalogue as start-up builds it and prints what it found; then times
 // the WMA writer on one minute of PCM. Built and run by bench/wma_catalogue.sh (see
 // bench/README.md, section "WMA").

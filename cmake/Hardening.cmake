@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian's hardening flags, as dpkg-buildflags gives them with hardening=+all: fortified libc
 # calls, stack protector, format-string checks, read-only relocations bound at load time.
 # Only those flags are taken; optimisation and debug flags stay the build type's.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package (cpack -G DEB; scripts/package builds it into build/package/). Its
 # files are what `cmake --install` puts under the prefix, plus the Debian documents below.
 set(package_docs ${CMAKE_BINARY_DIR}/package-docs)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the example MIDI pieces in examples/ (our own, made here from note lists).
 
     python3 tools/make_examples.py [OUTPUT_FOLDER]

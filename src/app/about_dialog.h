@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Help > About: the program's name and version, what it is, the libraries it is built on with
 // their licences, and credits; "About Qt" beside Close. Modeless, owned by the main window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of the toolbar, menus and settings tree: from the desktop's icon theme when
 // it has them, otherwise drawn here so the program never shows empty buttons.

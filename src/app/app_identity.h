@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's names as Qt knows them: the settings folder, the version, the desktop entry.
 // Shared by main() and the tests so that both run the program as it is set up.

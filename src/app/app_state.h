@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The process-wide busy and cancel flags. The main thread writes them; the batch and scan
 // threads only poll them.

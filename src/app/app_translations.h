@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window in the user's language: Qt's own texts (dialog buttons, file dialogs) from
 // Qt's translations, the program's from share/quavrel/translations beside the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tmainform: the command line, "/AUTOMATE", and files and folders dropped on the window.
 #include <QDragEnterEvent>
 #include <QDropEvent>

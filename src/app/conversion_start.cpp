@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tmainform: the conversion list commands, the output-folder controls, Convert and the
 // end of a batch (OnThread).
 #include <QCheckBox>

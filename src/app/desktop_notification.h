@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The note a finished batch leaves on the desktop (org.freedesktop.Notifications over the
 // session bus): how many files were converted and how many failed, with "Open Folder" where

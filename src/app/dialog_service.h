@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every message box and file dialog of the program goes through one service, so that a
 // test can answer them and read what was shown. Main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-line label that keeps its whole text and shows it shortened with an ellipsis in
 // the middle when it does not fit (long paths keep their start and their file name).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine's texts (statuses, refusals, log lines) are plain English strings made where
 // Qt is not; the window shows them in the user's language through this table.

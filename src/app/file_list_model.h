@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The conversion list's rows: one TFilesItem, a check box and a stable id per row, in
 // display order. Rows are added, removed, sorted and moved on the main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // VST: the conversion list on screen. Check boxes per row and the check-all box over the
 // header, header-click sorting with a direction per column, rows moved by dragging inside

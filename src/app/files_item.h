@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TFilesItem: what one row of the conversion list shows. Lives in the main thread.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tmainform: what a first start needs: a missing output folder offered for creation (at
 // Convert and when typed into the folder box), file dialogs that start at home, and the
 // SoundFont bar that says at once when there is no usable SoundFont.

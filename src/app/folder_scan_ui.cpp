@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tmainform: the folder scan (the "Add Folder" command, the scan thread's start and end).
 #include <QDir>
 #include <QFile>

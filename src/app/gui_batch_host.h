@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // GuiBatchHost: the batch engine's window onto the GUI. Called on the batch thread; every
 // call that touches a window runs on the main thread as a blocking queued call (the batch

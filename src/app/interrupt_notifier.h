@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGINT and SIGTERM as a Qt signal on the main thread (the self-pipe pattern): the
 // handler only writes a byte into a pipe, whose reading end the main thread's event loop

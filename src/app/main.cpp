@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quavrel: the desktop program. Creates the application, the main window (which creates
 // the scan and progress windows), and runs until the main window closes.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tmainform: start-up, the window's controls, menus and toolbar, closing, help.
 #include "app/main_window.h"
 

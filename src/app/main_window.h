@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tmainform: the main window. Owns the configuration record, the conversion list, the
 // settings dialog, the scan and progress windows and the running batch or scan; all of it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TProgressForm: the modal window shown while a batch runs: current file, a bar for the
 // file, a bar and a percentage for the batch, a log; Cancel (Ok once the batch is over)

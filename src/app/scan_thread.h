@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CThread: the folder scan's worker. Enumerates the pending folders and hands every MIDI
 // file it finds to the main window through a blocking call onto the main thread, where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window geometry that fits the visible screen: a stored size taken from another screen
 // or scale must not push the title bar or the menu out of reach.

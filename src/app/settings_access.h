@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's way to the settings store, kept in its own file so that the window's
 // code does not see the store's and the audio engine's headers side by side.

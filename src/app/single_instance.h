@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One window per user and display: the first start listens on a local socket named after
 // the user, the display and the settings folder; a later start hands its files and folders to it and ends, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TWin7TaskProgressBar: progress on the program's launcher/taskbar entry. On Linux desktops
 // that is the LauncherEntry D-Bus signal (Plasma, Dock, Plank show it). Without a session

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TWaitForm: the modal "Scanning the folder..." dialog with a moving bar and Cancel, shown
 // while the folder scan runs. Created once and reused for every scan. Main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which paths count as MIDI files: shared by the conversion list, the command line and the
 // file-manager integration, so that all of them accept the same names.

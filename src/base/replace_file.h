@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The last steps of replacing a file through a temporary written beside it: the data on disk
 // (fsync), the check the caller wants made at the last moment, the rename over the final

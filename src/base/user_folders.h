@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The current user's folders as the XDG base directory rules name them. Shared by the shell
 // extension (its entries) and the engine (its cache), so both read the variables alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole transfers on a file descriptor: a call cut short by a signal (EINTR) is repeated and a
 // short count goes on from where it stopped, so callers never write that loop again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The converter's command line: one table of options, from which both the parser and
 // --help are made. Setting options become overrides applied on top of the stored settings.

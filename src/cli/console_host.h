@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The converter's answer to the batch: questions are answered by the options (no dialog
 // exists here), every row's end goes to the progress view and the report. Safe to call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // quavrel-convert: the command-line converter's entry, separate from main() for tests.
 #include <iosfwd>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A new home has no Music folder yet, and the Music folder is where conversions go unless
 // told otherwise: the first run makes it. A folder the user chose is never made for them.

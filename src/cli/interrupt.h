@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ctrl-C and SIGTERM stop a run cleanly: the handler raises flags; the batch sees its
 // cancel flag between blocks, so the files in progress end as "Canceled" and their partial

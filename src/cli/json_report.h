@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // --report FILE: one JSON object per line and per file, written as each file ends.
 #include <string>

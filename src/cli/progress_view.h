@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the converter prints while it works. Three kinds: a live display for a terminal
 // (overall bar, counts, the files in progress), one plain line per file for pipes and logs,

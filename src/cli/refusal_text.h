@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The converter's words for a refused run: the desktop program's fixed text, then what was
 // wrong with which path, then how to put it right with this program's options.

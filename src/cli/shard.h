@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Splitting one collection over several machines: --shard K/N converts only the K-th of N
 // shares. The shares depend only on the set of input paths (sorted, then dealt out in turn),

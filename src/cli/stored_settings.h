@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stored settings as the converter uses them: the defaults of a run, and --save.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text from outside (file names, library messages) made safe for a terminal and for JSON.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quavrel-docs: writes the manual pages quavrel.1, quavrel-convert.1 and quavrel-shell.1 and
 // the bash completion of quavrel-convert into a folder (a build step; not installed).
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The manual pages of the three programs, in man(7) markup. quavrel-convert's and
 // quavrel-shell's are made from the very tables their --help texts come from, so the two

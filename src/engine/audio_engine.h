@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The process-wide audio engine: the one default SoundFont that every render stream
 // created afterwards uses, and, for the preview, the sound card. Initialise, replace and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // deco: the conversion batch. Walks the rows, converts the checked ones with RenderFile, and
 // reports every step through the BatchHost. Execute runs on the thread that calls it (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the engine asks of its front end. The engine never shows a window: everything
 // the batch needs from the user interface goes through this interface. The GUI runs

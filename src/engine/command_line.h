@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How paths from outside (the program's arguments, a drop from the file manager) reach the
 // conversion list: MIDI files are added, folders are queued for the scan, anything else is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The checks the Convert command makes before a batch starts, shared by both front ends.
 // The first check that fails names the message box to show; nothing else changes then.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder scan: finds the MIDI files in folders, optionally in their subfolders, and
 // hands each to the front end. Runs on the scan thread; it only enumerates, every change

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Several formats from one rendering: which formats a run writes, and the settings each of
 // them is written with (those of a run of that format alone).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Admission of files to the workers of a batch by memory: each file reserves what its
 // reading may take (ReaderMemoryEstimate) before it starts, and waits while the others'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TMIDIReader: one opened MIDI file. Opened for rendering it delivers interleaved 32-bit
 // float stereo (full scale 1.0) in blocks of at most BlockBytes, finished by SoundChain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The order in which names are shown and processed: by name, ignoring letter case, with runs
 // of digits compared by their value ("2.mid" before "10.mid"), so a folder's files come in

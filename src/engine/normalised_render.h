@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // NormalisedRender: a render whose loudness is brought to a target (EBU R128 integrated
 // loudness). The gain is only known once the whole piece has been heard, so the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What an output was made from: its source's bytes, the SoundFont (path, size and time)
 // and the settings that shape that format's file, each as a short hash, kept with the

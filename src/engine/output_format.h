@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the configuration decides the PCM a writer receives and the rate a file is rendered at.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where each output file of a batch goes. Three rules, chosen by `samefolder` and
 // `keepfolder`: beside the source; below `output`, recreating the source folders under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/output_stage.h"
 
 #include "engine/batch_host.h"

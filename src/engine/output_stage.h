@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // OutputStage: one output file of a rendering, in one format. While the rendering runs it
 // owns all that output needs: the converter from the float blocks to its writer's samples,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tags of one conversion: collected from the reader while it is open, completed with
 // the run's values, the encoder, the SoundFont and the measured loudness, and written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playing half of a preview reader: a second chain over the reader's song (the same
 // finishing stages and ending as the render), at the sound card's rate, pulled by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RenderFile: one MIDI file into one output file, on the calling (batch) thread.
 #include <atomic>

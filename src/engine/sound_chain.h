@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SoundChain: what every render and every preview hears. It pulls the synthesiser's float
 // frames (MidiRenderer) through the finishing stages (gain, headroom guard, end fade) and

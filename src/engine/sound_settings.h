@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the stored settings choose a render's ending and loudness (keys `ending`, `maxtail`,
 // `loops`, `loopfade`, `normalize`, `normalizelufs`). Out-of-range stored values are clamped, never trusted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/source_details.h"
 
 #include "engine/midi_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The test of an incremental run: was an output made from this source, with this SoundFont
 // and these settings? An output keeps the fingerprint of what it was made from (see

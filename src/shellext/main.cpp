@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quavrel-shell: puts "Convert MIDI Files To..." into the Linux file managers' context menus and
 // starts quavrel on the selection when the item is chosen.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // AMRwriter: 20 ms speech frames in the AMR storage format, narrow-band (AMR-NB, 8000 Hz,
 // "#!AMR\n") or wide-band (AMR-WB, 16000 Hz, "#!AMR-WB\n"). Blocks of any length are cut

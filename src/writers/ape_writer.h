@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // APEwriter: Monkey's Audio output through our own compressor, which creates, writes and
 // closes the file itself; the writer passes the PCM format, the level and the blocks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One output file written under a hidden temporary name in the output's own folder and
 // given its final name only when it is complete. Until Publish, an existing file at the

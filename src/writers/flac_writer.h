@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FLACwriter: native FLAC through the libFLAC stream encoder. The writer owns the file and
 // lets libFLAC write to it through callbacks, so a failed write or seek (full disk) fails

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What an output format offers the user: its options (one row each, from which the settings
 // page, the converter's command-line options and their help are made), and the lists that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "writers/m4a_writer.h"
 
 #include <taglib/mp4file.h>

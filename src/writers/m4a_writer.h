@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // M4Awriter: AAC-LC in an .m4a file from 32-bit float PCM, at the bit rate of the settings
 // and the rate and channels of the PCM it is given. The encoder delay and the padding of the

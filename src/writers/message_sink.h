@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How writers and the MIDI source show their own message boxes (no owner window).
 // The GUI shows a real box on the GUI thread, the CLI prints to stderr, tests record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Xing "Info" frame with a LAME tag for a constant-bitrate MP3 whose own frames are too
 // small to hold one (32 kbit/s at 44100 Hz, 16 kbit/s at 8000 Hz): LAME leaves it out

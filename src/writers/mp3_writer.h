@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MP3writer: MPEG Layer III through libmp3lame, at the rate of the PCM it is given. The
 // writer owns the file and stores every byte the encoder hands back; the first frame is a

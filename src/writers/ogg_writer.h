@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // OGGwriter: quality-driven Ogg Vorbis from 32-bit float PCM. The encoder hands back
 // finished Ogg pages; the writer owns the file and stores them.

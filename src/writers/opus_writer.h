@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // OPUSwriter: Ogg Opus (.opus) from 32-bit float PCM at 48 kHz, at the bit rate and rate
 // control of the settings. The encoder hands back finished Ogg pages; the writer owns the

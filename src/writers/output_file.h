@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An output file opened for writing (and reading back) that remembers whether any write, seek or the
 // close failed (a full disk shows up at any of them), so a writer can report it.

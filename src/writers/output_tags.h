@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tag values of one output file, as the tagging step writes them. Empty strings are
 // left out; ReplayGain only when the loudness was measured.

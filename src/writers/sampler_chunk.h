@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "smpl" chunk of a WAV file: where samplers, trackers and game engines read a loop.
 // One forward loop that repeats forever, from the loop's first frame to its last

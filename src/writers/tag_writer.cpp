@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "writers/tag_writer.h"
 
 #include <taglib/apefile.h>

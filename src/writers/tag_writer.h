@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tagging step: after a writer has finished its file (and before the file gets its
 // final name), the tags go into the container of its format through TagLib: ID3v2.4 for

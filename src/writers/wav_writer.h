@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // WAVwriter: the PCM unchanged in a RIFF/WAVE file with the plain 16-byte format chunk.
 // The 44-byte header is written last, when the file is finished.

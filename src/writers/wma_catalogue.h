@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The WMA codec catalogue: asks the WMA layer which codecs and formats exist, keeps the
 // codec list and the format list the settings dialog shows, and fills its format table

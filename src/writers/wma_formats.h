@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The listed WMA formats: the codec catalogue fills its table at start-up, and the front
 // end hands it to the batch, which hands it to the WMA writer in its environment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // WMAwriter: one WMA audio stream in an ASF file, in the codec, format and bit-rate mode
 // of the WMAFormats entry at `wmaformat`. Create builds the stream step by step and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The writer interface: one writer per output file. Create makes the file, Write appends
 // PCM described by the format the writer was created with, and Finish (run by the

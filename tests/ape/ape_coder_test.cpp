@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The building blocks checked against known answers: CRC-32 and MD5 vectors, the vector
 // kernels against the plain loops, and whole files against golden byte vectors.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compressor's behaviour as a library: block lengths, frame boundaries, the seek table,
 // stored header and tail data, the descriptor MD5, the header fields FFmpeg reports, and
 // every way a call can fail.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every level x mono/stereo x rate, on signals that stress the coder: FFmpeg's decoder (with
 // the frame CRC check on) must give back exactly the PCM that went in. One test per level,
 // channel count and rate; its signals are decoded in one ffmpeg run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Signals that stress the coder, a one-call encoder front and FFmpeg as the decoder.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // APEwriter behind the writer interface: its row in WriterClasses, the file name, the level
 // each `apecompression` step selects, and failures reported instead of a broken "done" file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which names are MIDI files: the one rule the conversion list, the command line and the
 // file-manager entry share. The extension of the last component decides, in any case.
 #include <gtest/gtest.h>

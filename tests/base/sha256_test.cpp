@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SHA-256 of byte streams (the FIPS 180-4 examples) and of files (sha256sum as the oracle).
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch: the row walk, statuses, the overwrite flows, exceptions, cancel, the end of
 // the batch, and several workers. Render is scripted here; the real RenderFile runs in the
 // last tests and in the command-line tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arguments and dropped paths: files, folders, the unattended switch.
 #include "engine/command_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks before a batch: their order, texts and the kept-structure base.
 #include "engine/convert_checks.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder scan: what it finds, in which order, and how it stops.
 #include "engine/folder_scan.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files are admitted to the workers while their reservations fit the budget; a file
 // alone is always admitted, however large.
 #include <gtest/gtest.h>

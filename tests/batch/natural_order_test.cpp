@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // NaturalLess: the order of names in folder scans.
 #include "engine/natural_order.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where outputs go: the common base, the three rules and the extension.
 #include "engine/output_paths.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A BatchHost that keeps every call as a line of text and answers questions from a script.
 // Thread-safe, so batches with several workers can use it too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quavrel-convert with compressed (version 3) SoundFonts, its WAV output judged by
 // ffprobe (length) and ffmpeg (pitch, loudness): the test's own tiny font, and the
 // Debian General MIDI one when it is installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter's host and its three displays.
 #include "cli/console_host.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quavrel-convert as a black box on real renders: exit codes, outputs judged by real
 // decoders, -j 2 against -j 1, a clean stop on SIGINT/SIGTERM, overwrite, shards, --save.
 #include <fcntl.h>

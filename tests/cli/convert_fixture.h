@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The converter run as a black box on a small tree of real MIDI files and a generated
 // SoundFont; the outputs are judged by real decoders.

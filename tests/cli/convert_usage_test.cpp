@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter's exit codes for everything decided before rendering starts.
 #include "cli/convert_command.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults injected on purpose into real runs of quavrel-convert: interrupts and kills while
 // an earlier output exists, two inputs with one output name, FIFOs and links where files
 // are expected, a report on a full device, damaged MIDI files and names with control

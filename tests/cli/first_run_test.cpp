@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first run in a new home: no settings, no Music folder yet. The converter makes the
 // default output folder (and says so) but never a folder the user named.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several formats from one rendering (`--format a,b,c`), as a black box: every output is
 // byte for byte what a run of its format alone writes, one output failing leaves the
 // others done, and the report and the lines name every output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The option table: what each option does to the settings, and what it refuses.
 #include "cli/cli_options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Outputs judged on what a listener hears: ReplayGain and normalisation against FFmpeg's
 // loudness meter on the decoded file (a real SoundFont, so that the encoders have real
 // music to change), MP3 settings a sample rate cannot take, and --update saying why it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every test of this program stores settings in a folder of its own, never the user's,
 // also when the binary is run by hand outside ctest.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sharding of the inputs and the JSON-lines report.
 #include <gtest/gtest.h>
 

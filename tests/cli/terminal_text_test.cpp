@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names on the terminal are escaped so that they can neither recolour it nor split a
 // line; the report keeps the real bytes of names that are not UTF-8.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One QApplication on the platform this executable is built for (QUAVREL_TEST_PLATFORM),
 // whatever the environment names, set up as the program sets itself up.
 #include <gtest/gtest.h>

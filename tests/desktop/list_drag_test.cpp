@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows dragged through the list with the mouse, as a user drags them: press, move, release
 // on the list's viewport, through Qt's own drag loop and the view's drop handling.
 #define QTEST_QPA_MOUSE_HANDLING  // mouse events through the window system, as real ones come

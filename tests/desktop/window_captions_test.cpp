@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window captions as the X server holds them (what the desktop's title bars show): exactly
 // the program's own texts, with nothing appended by the toolkit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Natural endings, loudness normalisation and the loudness figures, checked on what FFmpeg
 // decodes and measures from the files written.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the configuration decides the opening rate and the PCM each writer receives.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loudness of many stereo parts at once, read out of wide frames, against libebur128
 // (our LoudnessMeter) measuring each part on its own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headroom guard on synthetic signals: nothing beyond the ceiling, between samples
 // included, and nothing changed where nothing comes near it.
 #include <ebur128.h>

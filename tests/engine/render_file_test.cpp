@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One MIDI file through the pipeline into a writer: statuses, progress, cancel, failures.
 #include <gtest/gtest.h>
 

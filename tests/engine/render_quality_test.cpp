@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clean sound through the whole pipeline, checked on what FFmpeg decodes from the files:
 // no clipped sample however loud the piece, a quiet piece's 16-bit result as recorded (within
 // what a synthesiser update may change), and endings that fade instead of clicking.

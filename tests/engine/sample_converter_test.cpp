@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter between the synthesiser's 16-bit PCM and each writer's layout.
 #include <gtest/gtest.h>
 

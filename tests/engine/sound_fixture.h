@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixture of the sound-quality tests: the test SoundFont, the pieces of sound_pieces.h
 // written as files, one conversion at a time through RenderFile, and what FFmpeg decodes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MIDI pieces for the sound-quality tests, written by code so that they need no files.
 #include <string>

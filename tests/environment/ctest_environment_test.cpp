@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ctest hands every test the whole environment the CMake files promise, not only its first
 // entry: a test run through a plain ctest sees all of it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the MIDI reader: any bytes either parse into a song that keeps the
 // reader's promises or fail with a reason, the same whatever window the reader reads through. Built and run by scripts/fuzz.
 #include <cstddef>

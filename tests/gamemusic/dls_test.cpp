@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DLS collections, which the system's fluidsynth reads through libinstpatch: as the chosen
 // SoundFont, beside a MIDI file, and embedded in an RMID file (loaded through an anonymous
 // in-memory file, never a file on disk).

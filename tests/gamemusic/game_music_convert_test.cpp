@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter as a black box on game music: loop tags in every format, looped renders,
 // RMID files with their own SoundFont, texts and cover, a SoundFont per file, and the
 // presets the fonts lack. Outputs are read back with python3-mutagen and FFmpeg.

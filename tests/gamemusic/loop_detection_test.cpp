@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which loop a game MIDI file marks, for each convention, and which marks are ignored.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A marked loop played several times: exact lengths from the tempo map, a seam that sounds
 // like the file written out by hand, the fade-out at the end, the looped duration.
 #include <gtest/gtest.h>

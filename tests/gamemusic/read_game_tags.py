@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints what a player or game engine reads from an audio file, as one JSON object, with
 python3-mutagen: the loop points (LOOPSTART, LOOPLENGTH), the title and album, the front
 cover (its MIME type and size) and, for WAV, the loops of the "smpl" chunk."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole batches from the window: real MIDI files and a real SoundFont through the engine
 // into real audio files, checked with FFmpeg's decoders; overwrite questions, Cancel, and
 // an unattended run of the program itself.

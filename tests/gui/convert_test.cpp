@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting a batch: Convert's refusals in their order, unattended runs and their exit
 // codes, files and folders from the command line and from drops, and the folder scan.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One QApplication for every GUI test, on the offscreen platform, with a private settings
 // folder per test process so that tests running side by side never share a store.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for the desktop program's tests: a dialog service that answers from a script
 // and records what was shown, a main window with pinned settings, and small file fixtures.

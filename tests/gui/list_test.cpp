@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversion list: adding, duplicates, durations, sorting, the check-all box, moving
 // rows, deleting and clearing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its frame (title, controls, menus, sizes), the output-folder boxes,
 // the settings and help commands, closing, and the list commands while a batch runs.
 #include <gtest/gtest.h>

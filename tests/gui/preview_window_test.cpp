@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's preview strip, Tools menu and update check: what the controls show,
 // which row plays, timer ticks that never seek, Stop, files that do not open, a machine
 // without sound, companions started or sent to their page, and the start-up check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed program as a black box: its arguments, exit codes and what it leaves in
 // the settings store, run as its own process on the offscreen platform.
 #include <gtest/gtest.h>

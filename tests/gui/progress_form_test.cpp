@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window: progress messages, the start and end of a batch, Cancel, and the
 // taskbar progress it drives.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog: every page's controls write their fields at once, creation shows
 // the record, the AMR bitrate list follows the sample rate, the navigation shows pages.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One window per user and display: a later start hands its files to the running window,
 // and a window that runs beside another saves only the settings it changed.
 #include <gtest/gtest.h>

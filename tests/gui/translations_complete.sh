@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every shipped translation is complete: lupdate, run over the window's sources (and the
 # writers' rows, which mark the format texts the window shows) into a copy
 # of each .ts file, finds no text left unfinished (a new tr() text without a translation

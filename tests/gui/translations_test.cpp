@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window in German and French: the program's own texts, Qt's dialog buttons and the
 // numbers follow the locale; back in English the texts are exactly the original ones.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process-wide default SoundFont: description, presets, volume, replacement, and
 // readers created concurrently on several threads.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compressed (version 3) SoundFonts, whose samples are Ogg Vorbis streams: described,
 // loaded and rendered like uncompressed ones; damaged ones refused with their reason
 // before the synthesiser reads them.

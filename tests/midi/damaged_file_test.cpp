@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the reader says about damaged files that still play, and what it refuses before
 // storing any event.
 #include <gtest/gtest.h>

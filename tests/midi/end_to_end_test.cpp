@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A MIDI fixture through the render pipeline (and the command-line converter) into WAV
 // files, checked by ffprobe: rate, channels, sample format and duration against the MIDI
 // file's own length.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file of the collection of awkward and broken MIDI files in tests/data/midi-edge
 // (other projects' test files, sources and licences in its README): each one either opens
 // and renders exactly to its length, or is refused cleanly with a reason. Our own fixtures

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers shared by the MIDI source tests: the tiny test SoundFont loaded as the default
 // font, fixture files in a temp folder, and whole renders as sample vectors.

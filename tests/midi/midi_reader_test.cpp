@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TMIDIReader opened for rendering: stream format, block reading to the end and past it,
 // progress, timing of events, effects switch, sample rates, file types.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seeking a render stream (what the preview's playback stream will build on): the
 // programs, controllers and tempo in force at the target are restored, the notes before
 // it are not played, and nothing mixed before the seek is heard after it.

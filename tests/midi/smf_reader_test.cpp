@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MIDI file reader: a table of good and broken inputs with their expected lengths
 // (or failure reasons), checked through the parser and through an information reader.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GM, GS and XG messages: each case renders two files that must sound the same (or
 // must not), which shows the message's effect without looking inside the synthesiser.
 #include <gtest/gtest.h>

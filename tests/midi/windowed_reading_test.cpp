@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader goes through a file in small windows instead of holding it whole: the song
 // it gives must not depend on the window's size (events split across window edges, SysEx
 // and meta bodies longer than a window, RIFF chunks), and a source that fails or changes

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the package of this build folder once for all Package tests (a ctest fixture):
 # cpack into OUT/out, then unpacked into OUT/root. Run with -DBINARY_DIR=... -DOUT=...
 file(REMOVE_RECURSE ${OUT})

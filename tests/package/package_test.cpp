@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Debian package of this build: its files, its control data, lintian's verdict, and the
 // manual pages and completion it carries set against the programs' own --help.
 #include <gmock/gmock.h>

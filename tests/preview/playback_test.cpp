@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preview playback through the sound card layer, with SDL's dummy driver (real-time pacing,
 // no sound card) or its disk driver (the device's output in a file): play, position,
 // seek, stop, the musical state after a seek, and a machine without any audio device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store against a private config folder per test (never the user's).
 #include "settings/store/settings_store.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The handler's decision (first path only), its arguments and working folder, and its errors.
 #include "shellext/handler/context_menu.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quoting of our program path, checked against the real parsers where one is at hand: /bin/sh for
 // shell words (Thunar runs its commands with it), and the desktop-entry rules for Exec.
 #include "shellext/registration/entry_quoting.h"

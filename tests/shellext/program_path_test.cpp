@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the program from the stored folder, and turning file-manager arguments into paths.
 #include "shellext/handler/program_path.h"
 

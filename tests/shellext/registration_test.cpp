@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quavrel-shell register / unregister into a private home (and a prefix): the entries are there
 // and well formed, twice gives the same, removal takes exactly ours, failures say so.
 #include <sys/stat.h>

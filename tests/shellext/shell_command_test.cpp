@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quavrel-shell as a black box: invoke and menu with a stored program folder, and register /
 // unregister into a private home.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the file-manager integration tests: a stand-in for quavrel that records how it was
 // started, and a runner for quavrel-shell with its own environment and working folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing Thunar's uca.xml: ours in and out, every other byte kept.
 #include "shellext/registration/thunar_action_list.h"
 

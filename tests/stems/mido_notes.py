@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Notes of a MIDI file read independently with mido, as CSV rows:
 onset,offset,sound_offset,pitch,channel (seconds from mido's tempo-map arithmetic).
 A note ends at its key release (a note-off, or a note-on with velocity 0); its sound ends

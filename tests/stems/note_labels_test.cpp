@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --labels: notes.csv against an independent reading of the file by mido (tempo changes,
 // the sustain pedal), within 1 ms.
 #include <gtest/gtest.h>

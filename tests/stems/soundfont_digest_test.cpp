@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SoundFont digest and its cache file: the digest is sha256sum's; a later run (a fresh
 // DigestCache) takes a stored digest without reading the font, but reads a font again once
 // stat() tells it changed, even with its size and mtime set back; a damaged cache, a cache

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stem set is complete or absent: a cancel in the middle of a file leaves no stem folder
 // (and no temporary) and keeps an earlier complete set as it was.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loudness and sample peak the manifest gives each stem, against FFmpeg's ebur128
 // filter reading the stem file itself.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quavrel-convert --stems / --labels as a black box: the files, the manifest, the sum of the
 // stems against the mix (decoded by ffmpeg), --update and determinism.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A program started in the background, its stdout and stderr into a file, for tests that
 // act on it while it runs (signals, kills). The waits are guards against a hang (the test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A message sink that keeps every message shown, for tests of the code that reports
 // through one (writers, the MIDI source, folder scans, playback).

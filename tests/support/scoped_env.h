@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sets an environment variable for the life of the object, then restores it (or removes it
 // when it was not set). Programs and libraries read some variables each time they start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a tiny but valid SoundFont 2 file for tests, so that they need no system font:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private home for tests that run the file-manager integration: HOME and the XDG data and
 // config folders point into a fresh temporary folder, and PATH holds only its "bin" folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Read-only folders stop users, not root: a test of one needs a user whom permissions bind.
 // When the tests run as root (as in CI containers), the checks below run as a throwaway user

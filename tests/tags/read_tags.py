@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the tags of an audio file as mutagen reads them, as one JSON object.
 
 ID3 (MP3, and the ID3 chunk of WAV): one key per frame, "TXXX:<description>" for user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tag values a MIDI file yields: title rules, text decoding, copyright, RIFF INFO of
 // RMID files and karaoke lyrics with their times.
 #include "platform/synth/song_tags.h"

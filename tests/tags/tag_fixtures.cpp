@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tag_fixtures.h"
 
 #include "support/midi_writer.h"

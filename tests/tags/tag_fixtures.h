@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fixtures for the tag tests: an RMID file with an INFO list, and a small karaoke song
 // whose lyrics and their times are known.

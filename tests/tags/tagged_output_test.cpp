@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tags in the outputs of whole conversions, read back with ffprobe and python3-mutagen.
 #include <gtest/gtest.h>
 

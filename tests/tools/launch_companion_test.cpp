@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Tools menu's companions: found as installed desktop applications (their entries in the
 // XDG data folders, else the program on PATH) and started through their entry; a missing one
 // gets an honest message and a way to install it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-answer HTTP server on 127.0.0.1 for the update tests, run by the test's own
 // event loop: every request gets the same scripted reply, or none at all.

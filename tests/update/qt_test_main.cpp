@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check needs an event loop: one QCoreApplication for every test.
 #include <gtest/gtest.h>
 

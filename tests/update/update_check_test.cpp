@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WebGetText and CheckUpdates against a local HTTP server: replies newer, equal, older,
 // empty, too long, wrapped in blanks, refused and never sent.
 #include <gtest/gtest.h>

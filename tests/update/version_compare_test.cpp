@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // IsNewerVersion: which replies name a later release than ours.
 #include <gtest/gtest.h>
 

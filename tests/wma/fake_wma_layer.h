@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A WMA layer with made-up codecs and formats, and a writer that records what it is
 // given instead of encoding. Each failure switch makes one layer call fail.

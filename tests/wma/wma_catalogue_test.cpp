@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WMA codec catalogue: which formats it lists, how it fills WMAFormats and how it
 // clamps the stored codec and format, first over a fake layer, then over FFmpeg.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WMA files written through the FFmpeg layer, read back by ffprobe and ffmpeg.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WMA writer over a fake layer: the creation steps and their messages, the time
 // stamps of the blocks, and the checks on the chosen table entry.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AMRwriter: storage-format files of whole 20 ms frames, decoded by ffmpeg's AMR decoders.
 #include "writers/amr_writer.h"
 

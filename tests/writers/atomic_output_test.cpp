@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Outputs appear under their final name only when published: what the writer writes
 // meanwhile is a hidden temporary, an unpublished one disappears, links are replaced and
 // not followed, and temporaries of a killed run (no lock held) are removed by the next.

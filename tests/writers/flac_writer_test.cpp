@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FLACwriter: lossless, so ffmpeg must give back every input byte; `flac -t` checks the
 // stream (its MD5 signature included).
 #include "writers/flac_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The format rows against their writers: every entry of every option row (each list entry,
 // both ends of each range, each flag switched on) makes a file its writer accepts, and
 // ffprobe reads it back in the format the row resolved. The settings page and the command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // M4Awriter: AAC-LC in .m4a judged by ffprobe and ffmpeg: codec and profile, rate,
 // channels, bit rate, the index at the front of the file, a decoded length within one AAC
 // frame of the input's, and the iTunSMPB gapless note read by mutagen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads MPEG audio Layer III frame headers straight from the file bytes: what the encoder
 // really wrote (channel mode, bit rate, flag bits), independent of any decoder's summary.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MP3writer: the settings that reach LAME, read back from the frame headers of the files
 // it makes and checked by ffprobe/ffmpeg.
 #include "writers/mp3_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OGGwriter: quality-driven Vorbis in Ogg pages, judged by ffprobe and ffmpeg.
 #include "writers/ogg_writer.h"
 

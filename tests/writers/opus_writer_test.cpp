@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OPUSwriter: Ogg Opus judged by ffprobe and ffmpeg: codec, rate, channels, bit rate per
 // rate control, and a decoded length equal to the input's to the sample.
 #include "writers/opus_writer.h"

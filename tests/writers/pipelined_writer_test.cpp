@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder pipeline: a writer fed through the pipeline writes the very bytes it writes
 // when fed directly, whether the encoder thread runs from the start, starts mid-file when a
 // core frees, or never gets a core; the pipeline takes only free cores and gives them back;

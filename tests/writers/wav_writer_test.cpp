@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WAV writer's bytes, and real decoders reading its files.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every encoder writer does with awkward paths and failing disks: UTF-8 names of any
 // length work; a file that cannot be created fails Create with the reason; a full disk
 // fails Write or Finish so the pipeline marks the file "Failed!" and removes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fixtures for the writer tests: synthetic PCM, a writer driven block by block the way the
 // render pipeline drives it, a recorder for message boxes, and the outside decoders

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The MIDI source's own message boxes ("Error initializing audio!", "Error decode audio!"):
 // no owner window, the application title as caption when none is given, button OK.

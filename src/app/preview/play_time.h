@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview's time label: elapsed and total time as minutes and seconds, each at least
 // two digits ("00:00/02:05"; from 100 minutes on the minutes take three digits).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TPreviewPlayer: the preview strip between the list and the format box. PlayBtn plays the
 // first selected row through the MIDI source, StopBtn stops it, PosBar shows and sets the

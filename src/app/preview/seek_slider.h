@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview's position slider: a click on the track jumps to the point clicked (the
 // style's default moves a page, 10 %, towards it). Dragging the handle works as before.

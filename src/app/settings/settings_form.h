@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tsettingsform: the modeless settings dialog. Every control writes its field of the one
 // configuration record the moment the user changes it; there is no Cancel. Lives in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Tools menu: free programs a Quavrel user may want next to it. They are other projects'
 // programs, found as the desktop has them installed; none of them is ours.

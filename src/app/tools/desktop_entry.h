@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Installed desktop applications as the XDG menu specifications describe them: their entries
 // (.desktop files) in the "applications" folder of each XDG data folder, and the command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting a companion program from the Tools menu, or helping the user install it when it
 // is not there. Main thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's Tools menu: one entry per companion program (LaunchCompanion).
 class QMenu;

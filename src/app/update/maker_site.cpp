@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/update/maker_site.h"
 
 #ifndef QUAVREL_MAKER_SITE

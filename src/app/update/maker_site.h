@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The maker's web site, a build setting (CMake cache variable QUAVREL_MAKER_SITE, scheme
 // and host, compiled in): the update check asks it for the newest version, and the

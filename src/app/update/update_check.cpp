@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/update/update_check.h"
 
 #include "app/update/maker_site.h"

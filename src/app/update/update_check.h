@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The update check: asks the maker's site for the newest release's version, compares it
 // with our own and offers the product page when the site has a newer one. It runs

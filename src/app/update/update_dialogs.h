@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The update check's questions as the window's message dialogs of the confirmation kind
 // (caption "Confirm"), and pages opened in the desktop's browser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Version texts as the update check compares them: decimal numbers joined by ".".
 #include <QString>

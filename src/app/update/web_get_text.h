@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A short text fetched from a web server, without blocking the thread: the update check
 // asks the maker's site for the newest version number with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/fonts/own_soundfonts.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The SoundFonts a MIDI file brings along, stacked over the chosen one for that file only:
 //  - one embedded in an RMID file (its banks moved up by the file's bank offset);

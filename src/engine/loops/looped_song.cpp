@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/loops/looped_song.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A song with its loop written out, as a game would play it: the intro, the loop `passes`
 // times, then the loop going on while it fades out for `fadeSeconds` (the fade starts at

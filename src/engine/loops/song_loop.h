@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finds the loop a game MIDI file marks: the part the game plays over and over. Three
 // conventions are read (the first that yields a complete loop wins, in this order):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/pipeline/core_budget.h"
 
 #include <sched.h>

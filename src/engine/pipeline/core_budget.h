@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CoreBudget: the machine's cores as conversions use them. A batch worker holds one core
 // for as long as it converts (whatever the count: the workers are what the user asked for);

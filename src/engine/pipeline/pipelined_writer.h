@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PipelinedWriter: a writer in front of another that, once it holds a free core, hands each
 // block to an encoder thread through a small bounded queue, so the synthesiser renders the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // General MIDI names: the 128 instruments, their 16 families, and the standard drum kits.
 // Stems are named and described with them, whatever the SoundFont calls its presets.

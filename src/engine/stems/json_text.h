@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small pieces of JSON and CSV text for the stem manifest and the note labels: written by
 // hand so that the bytes are the same on every run (no locale, fixed precision).

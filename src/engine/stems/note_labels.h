@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // notes.csv: one row per note as the renderer plays it, for datasets and practice tools.
 //   onset,offset,sound_offset,pitch,velocity,channel,program,stem

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // StemPlan: which parts (stems) a song is rendered into, read from its MIDI events alone
 // (no synthesiser, no SoundFont), and every note it plays with the part it belongs to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/stems/stem_set.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // StemSet: what a file gets beside its mix when stems or note labels are asked for. The
 // stems come out of the very rendering of the mix (one synthesiser pass, the parts on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // AAC-LC in an MPEG-4 audio file (.m4a) through FFmpeg's own AAC encoder and MP4 muxer.
 // Takes interleaved 32-bit float PCM in blocks of any length and cuts it into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The AMR speech encoders: narrow-band over libopencore-amrnb, wide-band over
 // libvo-amrwbenc. One 20 ms frame of 16-bit mono PCM in, one AMR storage-format frame

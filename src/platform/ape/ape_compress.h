@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our Monkey's Audio compressor (file version 3990, 16-bit mono or stereo PCM, levels fast
 // to insane). It creates, writes and finishes the .ape file itself: Start creates the file,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fixed facts of the Monkey's Audio file version this encoder writes (3.99, file version 3990):
 // sizes of the fixed header parts, compression levels and the frame length each level uses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The common CRC-32 (reflected polynomial 0xEDB88320, initial value and final XOR all ones),
 // as every frame carries it over its raw PCM bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ape/frame_encoder.h"
 
 #include "platform/ape/ape_format.h"

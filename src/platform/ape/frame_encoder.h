@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns one frame of interleaved 16-bit PCM into the bytes stored in the file: the CRC word,
 // the frame flags when any apply, and the range-coded residuals of the prediction chain,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MD5 (RFC 1321) through libavutil, fed in pieces. The file descriptor carries one over the
 // stored data, the header and the seek table.

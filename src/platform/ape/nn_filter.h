@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One adaptive FIR filter of the cascade the higher levels run on the predictor's
 // residuals: 16-bit coefficients, a window of the last `order` inputs (saturated to 16 bits)

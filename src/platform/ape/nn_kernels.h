@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two inner loops of the adaptive FIR filters, on 16-bit data: a dot product summed
 // modulo 2^32 and a coefficient update that wraps at 16 bits. The widest instruction set

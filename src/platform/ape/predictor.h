@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed first-order filter and the sign-adaptive predictor that turn one stream of
 // values into residuals. The stereo form also predicts from a second, cross-channel input;

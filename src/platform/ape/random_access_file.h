@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file created for reading and writing at explicit offsets, closed when the object goes.
 // Every operation reports failure (full disk, I/O error) with the system's reason, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The carry-propagating range coder of the frame payload. Bytes go out most significant
 // first into a caller-owned buffer; the first byte is always 0 (decoders skip it).

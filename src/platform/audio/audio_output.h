@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound card for the preview: the default output device through SDL2 at 44100 Hz,
 // stereo, signed 16-bit, mixing every stream that is playing on it. Open checks once that

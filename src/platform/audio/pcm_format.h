@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PCM layout handed to a writer (the fields of a Windows WAVEFORMATEX).
 #include <cstdint>

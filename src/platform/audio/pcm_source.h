@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Something the sound card pulls PCM from: interleaved signed 16-bit stereo at the output
 // device's rate. pull() runs on the audio device's own thread, with the device locked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The short fade that ends a stream cut while it still sounds: the last frames before the
 // end fall smoothly to silence (half a cosine), so that the file does not end with a click.

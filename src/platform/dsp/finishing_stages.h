@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stages every rendered stream passes before it is written or heard: a gain (1 unless
 // the loudness is normalised), the headroom guard (PeakLimiter) and the end fade. The

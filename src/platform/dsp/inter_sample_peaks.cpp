@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dsp/inter_sample_peaks.h"
 
 #include <algorithm>

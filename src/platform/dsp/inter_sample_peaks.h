@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Estimates of the signal between two samples, as a reconstruction (a DAC, a resampler,
 // a decoder) would see it: the points a quarter, a half and three quarters of the way to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Loudness of a float stream by ITU-R BS.1770 / EBU R128 (libebur128): integrated loudness,
 // and optionally sample and true peak (our TruePeakMeter: libebur128's own true-peak mode

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Integrated loudness (ITU-R BS.1770 / EBU R128, as libebur128 measures it) and sample peak
 // of many stereo parts at once, read straight out of wide interleaved frames (a mix and

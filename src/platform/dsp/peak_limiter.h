@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A look-ahead peak limiter over interleaved float frames: the headroom guard of every
 // render. It watches the sample peaks and the peaks between samples (estimated by 4x

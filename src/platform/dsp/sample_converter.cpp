@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dsp/sample_converter.h"
 
 #include "platform/dsp/loudness_meter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns interleaved PCM of one layout, rate and channel count into another: channel
 // mixing (stereo to mono averages, mono to stereo duplicates), rate conversion through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A float buffer for a whole rendered piece whose memory stays bounded: the first
 // `memoryBytes` stay in RAM, the rest goes to a temporary file. The file is unlinked as

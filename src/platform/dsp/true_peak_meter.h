@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sample peak and true peak (the peak between samples, by 4x oversampling) of a float
 // stream, fed block by block. Only the stretches that could beat the peak found so far are

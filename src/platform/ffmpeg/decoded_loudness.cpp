@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ffmpeg/decoded_loudness.h"
 
 #include <memory>

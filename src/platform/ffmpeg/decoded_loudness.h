@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The loudness of an encoded file as a listener hears it: the file decoded by FFmpeg's
 // decoders (which remove encoder delay and padding and apply an Opus header gain) and

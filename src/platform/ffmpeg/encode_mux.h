@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The encode-and-mux steps the WMA and AAC outputs share: a frame into the encoder, every
 // packet it hands back into the muxer, and at the end the trailer and the file's close.

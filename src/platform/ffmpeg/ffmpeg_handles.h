@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Owning handles for the FFmpeg objects the WMA and AAC layers use, so that every exit
 // path releases them, and FFmpeg's error codes as text.

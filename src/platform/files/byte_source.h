@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bytes read at given offsets, from memory or from an open file, so that a reader can go
 // through a large file in small windows instead of holding all of it at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/file_note.h"
 
 #include <sys/xattr.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A short note kept with a file (a Linux extended attribute in the "user." namespace): it
 // travels with the file through renames and is invisible to players and tag readers. A

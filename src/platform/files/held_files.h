@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files this process created and keeps open, known by the name they were created under.
 // Anyone who can write their folder can swap that name meanwhile (for a link to a file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Input files (MIDI files, SoundFonts) are opened only when they are regular files: a
 // FIFO, socket or device named as an input would block the open or a read for ever. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SHA-256 (FIPS 180-4) of a byte stream or a file, as lower-case hex. libcrypto computes it,
 // with the CPU's SHA instructions where it has them: a large SoundFont is hashed in a

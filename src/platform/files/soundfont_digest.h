@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The SHA-256 of a SoundFont, which every stem manifest names. Hashing a large font costs a
 // good part of a second, so a digest is kept twice: in memory for the rest of the process,

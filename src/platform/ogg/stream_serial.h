@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial number of an Ogg stream we write: a hash (FNV-1a) of the stream's first audio,
 // never a random number, so that the same input gives the same file byte for byte on every

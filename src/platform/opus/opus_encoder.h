@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ogg Opus encoding over libopusenc. Takes interleaved 32-bit float PCM at 48 kHz and hands
 // every finished Ogg page to a sink; the caller owns the file the pages go to. The stream's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Error codes of the audio layer, shown to the user as "(Error code: N)". Like the
 // codes of the audio libraries the program was designed around, the last code is kept

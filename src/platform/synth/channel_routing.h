@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a song's MIDI messages go when its parts are rendered apart (stems). Each
 // synthesiser channel is one stereo output with its own reverb and chorus (or, with shared

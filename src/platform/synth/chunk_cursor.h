@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A forward cursor over one chunk of a MIDI file, read through a small window of at most
 // `windowBytes`, so that a reader never holds more of the file than its windows: the

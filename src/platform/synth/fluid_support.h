@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Glue to libfluidsynth: owning handles, and its log routed to a per-thread "last error"
 // so that a failed load on a worker thread reports its own reason. fluidsynth's one-time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A SoundFont loaded once for the whole process. Every stream gets its own synthesiser
 // (so that N workers on N threads never share synthesiser state), but all of them share

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SoundFonts held in memory (one embedded in an RMID file), loaded by fluidsynth without a
 // temporary file: a name made by MemoryFontName stands for the bytes while a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MIDI numbers that the renderer acts on and that any reader who must follow the renderer
 // (the stem planner) has to read the same way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a MIDI file says about itself besides its music, collected by the parser in the
 // same pass (raw bytes, decoded later by DescribeSong). The track names and the lyric

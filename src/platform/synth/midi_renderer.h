@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Renders a parsed MIDI song through one synthesiser into interleaved 32-bit float
 // stereo (full scale 1.0; louder moments go beyond it, the finishing stages guard them). The renderer is a pull source: the owner asks for frames, the renderer runs the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A parsed Standard MIDI File: the events of all tracks merged into one timeline, each
 // with its exact time. Times are integers in "time units" of 1/timeUnitsPerSecond s, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text found in MIDI files (names, copyright, lyrics, RIFF INFO) turned into UTF-8.
 // Nothing in the file says how its text is encoded: valid UTF-8 is kept as it is; anything

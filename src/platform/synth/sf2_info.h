@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads what the settings dialog shows of a SoundFont straight from its RIFF structure:
 // the name (INFO/INAM) and the number of presets (pdta/phdr records less the terminal

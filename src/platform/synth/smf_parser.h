@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads Standard MIDI Files (formats 0, 1 and 2, PPQN or SMPTE division), also inside a
 // RIFF RMID wrapper (.rmi/.rmid). Tolerant of what real files get wrong (a missing

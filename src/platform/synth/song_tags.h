@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tag values of one MIDI file, in UTF-8, from what the parser collected: title,
 // artist, copyright, comment, date, genre and the lyrics (plain and with their times).

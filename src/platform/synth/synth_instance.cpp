@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/synth/synth_instance.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One fluidsynth synthesiser with one SoundFont loaded, rendering at one sample rate, for
 // one stream. No audio driver: the owner pulls samples. Used by one thread at a time, so

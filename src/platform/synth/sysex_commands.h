@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The System Exclusive messages the renderer acts on itself, on top of what fluidsynth
 // does with SysEx (MIDI Tuning Standard): the GM, GS and XG resets, master volume

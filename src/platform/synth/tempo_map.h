@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Exact tick-to-time conversion. With PPQN division a time unit is 1/(PPQN x 1,000,000)
 // of a second, so a tick at tempo T (microseconds per quarter note) lasts exactly T

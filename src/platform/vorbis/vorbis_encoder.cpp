@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/vorbis/vorbis_encoder.h"
 
 #include <ogg/ogg.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Quality-driven Vorbis encoding over libvorbisenc, packed into Ogg pages with libogg.
 // Takes interleaved 32-bit float PCM and hands back finished Ogg bytes; the caller owns

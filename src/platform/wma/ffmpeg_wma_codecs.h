@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The WMA encoders of the linked libavcodec and the formats each really accepts.
 // Formats are found by opening the encoder with candidate settings: a candidate is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The production WMA layer over the linked FFmpeg libraries.
 #include <vector>
 

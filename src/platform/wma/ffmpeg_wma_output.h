@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One WMA audio stream into one ASF file through libavcodec's WMA encoder and
 // libavformat's ASF muxer. PCM arrives in blocks of any length; the layer cuts it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The WMA layer: what the codec catalogue and the WMA writer need of a WMA encoder.
 // `CodecInfo` counts and names the audio codecs and describes each codec's formats;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The configuration record: every persistent setting, under the name it is stored with.
 // One instance belongs to the front end (GUI or CLI); the engine and writers only read it.

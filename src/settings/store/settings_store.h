@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The persistent settings: QSettings("Tarnwick", "Quavrel"), group "Settings" (on Linux an
 // INI file under the XDG config folder). Main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What each stored number can mean. A hand-edited or damaged settings file may hold a
 // value no list or encoder has (`codec=99`, `wavmode=-1`): such a value is replaced by its

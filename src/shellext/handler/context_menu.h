@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The context-menu handler: what the menu offers for a selection and how choosing it starts the
 // program. No file manager is known here; the entries that the file managers read call this

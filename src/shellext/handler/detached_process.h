@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starts a program from an argv array (no shell, no quoting), detached: the caller does not wait
 // for it and it never becomes the caller's zombie. Whether the working folder could be entered

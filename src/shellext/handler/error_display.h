@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the handler tells the user that the program could not be started. The handler runs with
 // no window of its own, so the desktop shows the message as a notification.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the handler finds the program: the folder the settings store keeps as "Path".
 #include <string>

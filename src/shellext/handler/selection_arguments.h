@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the arguments a file manager passes to `quavrel-shell invoke` into the selection: full
 // paths in the order given.

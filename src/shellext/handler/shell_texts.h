@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed names and texts of the file-manager integration. The menu texts and the two error
 // texts are shown exactly as they stand; the class id marks every entry we write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // quavrel-shell's commands, from which both its usage text and its manual page are made.
 #include <string>

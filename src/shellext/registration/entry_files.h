@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading, replacing and removing the files that hold our entries. A file is ours when it carries
 // the class id; anything else at one of our names is never overwritten or removed.

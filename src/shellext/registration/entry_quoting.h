@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Quoting for the places our program path is written into: shell words (Thunar runs its commands
 // through /bin/sh, Nautilus scripts are shell scripts, Nemo splits like a shell), the Exec key of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text of every entry we put into the file managers. Each carries the class id, by which
 // unregistering tells our entries from everyone else's. `shellPath` is the full path of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Puts our entries into the file managers' menus and takes them out again, for the current user
 // or system-wide under a prefix: a KDE Dolphin service menu, a GNOME Files script, a Nemo action,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A registration step that failed; the message names the entry and the system's reason.
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shellext/registration/thunar_action_list.h"
 
 #include "shellext/registration/registration_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Edits Thunar's list of custom actions (uca.xml) at the text level: our <action> elements are
 // cut out or put in, and every other byte of the file stays as it was (other actions, comments,

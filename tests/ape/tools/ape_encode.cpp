@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ape_encode: raw 16-bit little-endian PCM (a file or "-" for stdin) to an .ape file with
 // our compressor, for the benchmark and for checking files by hand:
 //   ape_encode [--frame-blocks N] [--time] RATE CHANNELS LEVEL in.raw out.ape

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the desktop program's windows to PNG files: the main window with a filled list,
 // every settings page, the progress window and the scan dialog. Run by scripts/screenshots
 // under Xvfb; the first argument is the output folder, the second a variant: "dark" draws
