@@ -344,7 +344,9 @@ const std::vector<OptionSpec>& Table() {
          "fail damaged MIDI files (cut off, tracks missing) instead of converting what they hold with a warning",
          [](CliOptions& o, const std::string&) -> std::string { o.strict = true; return {}; }},
         {"Run", "report", 0, "FILE",
-         "write one JSON line per file: source, output, status, seconds, error (and warning)",
+         "add one JSON line per file to FILE (- for stdout; the progress then goes to stderr): version, source, "
+         "output, status, outcome (done, failed, cancelled, kept, up-to-date), seconds, error, and warning, reason, "
+         "length, soundfonts, notes, manifest when they apply",
          [](CliOptions& o, const std::string& v) -> std::string {
              if (v.empty()) return "needs a file name";
              o.reportPath = v;
@@ -405,6 +407,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     ParsedOptions result;
     CliOptions& o = result.options;
     bool optionsEnded = false;
+    // Where the output folder and --same-folder were last given: the later one counts.
+    std::optional<std::size_t> outputAt, sameFolderAt;
+    std::string outputShown;
     for (std::size_t i = 0; i < args.size() && result.error.empty(); ++i) {
         const std::string& a = args[i];
         if (optionsEnded || a.size() < 2 || a[0] != '-') {
@@ -447,8 +452,25 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             result.error = "option " + shown + " takes no value";
             break;
         }
+        const std::size_t at = i;
         const std::string error = spec->apply(o, value);
         if (!error.empty()) result.error = "option " + shown + " '" + value + "': " + error;
+        if (spec->longName == "output") {
+            outputAt = at;
+            outputShown = shown + " " + value;
+        }
+        if (spec->longName == "same-folder" || spec->longName == "no-same-folder") sameFolderAt = at;
+    }
+    if (result.error.empty() && outputAt && sameFolderAt && o.sameFolder.value_or(false)) {
+        if (*outputAt > *sameFolderAt) {
+            o.sameFolder = false;
+            result.notes.push_back("--same-folder and " + outputShown + " contradict each other: the later, " +
+                                   outputShown + ", counts (the outputs go into that folder)");
+        } else {
+            result.notes.push_back("--same-folder and " + outputShown +
+                                   " contradict each other: the later, --same-folder, counts (each output goes "
+                                   "beside its source)");
+        }
     }
     if (result.error.empty() && o.sameFolder.value_or(false) && o.keepStructure.value_or(false))
         result.error = "--same-folder and --keep-structure exclude each other";
@@ -519,6 +541,7 @@ std::string HelpText() {
         code.resize(7, ' ');
         s << code << Wrap(exit.meaning, 7, 79) << "\n";
     }
+    s << "  " << Wrap(SignalHelp, 2, 79) << "\n";
     return s.str();
 }
 

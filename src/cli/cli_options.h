@@ -45,6 +45,9 @@ struct CliOptions {
 struct ParsedOptions {
     CliOptions options;
     std::string error;  // empty when the command line is fine
+    // What the run should be told about the command line (options that contradict each
+    // other, and which of them counts), one line each.
+    std::vector<std::string> notes;
 };
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
@@ -105,10 +108,18 @@ inline constexpr ExitCodeHelp ExitCodes[] = {
     {0, "every file converted (or kept because its output existed, or up to date)"},
     {1, "nothing to convert: no MIDI file among the inputs"},
     {2, "usage error: bad option, missing SoundFont or output folder, unreadable settings"},
-    {3, "some files failed"},
-    {130, "interrupted (SIGINT or SIGTERM): the files in progress are \"Canceled\" and their partial outputs "
-          "removed"},
+    {3, "some files failed, or an input file or folder does not exist"},
+    {129, "stopped by SIGHUP (the terminal closed, an ssh session dropped)"},
+    {130, "interrupted by SIGINT (Ctrl-C)"},
+    {141, "stopped by SIGPIPE (the program reading stdout ended, as head does)"},
+    {143, "stopped by SIGTERM"},
 };
+// What every stopping signal does, after the table of their codes (128 + the signal's number).
+inline constexpr const char* SignalHelp =
+    "On a signal the files in progress and those never started are reported \"Canceled\", their partial "
+    "outputs and temporaries are removed, earlier outputs stay as they were, and the summary is written where it "
+    "still can be (stderr when stdout is gone). A hang-up or SIGPIPE that is ignored when the converter starts "
+    "(nohup) stays ignored.";
 
 // Every long option name the table knows (without "--"), for tests and documentation.
 std::vector<std::string> LongOptionNames();

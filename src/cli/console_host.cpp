@@ -23,7 +23,13 @@ void ConsoleHost::postProgress(int, int overallPercent) {
 
 std::unique_ptr<TMIDIReader> ConsoleHost::openSource(const std::string& path, int sampleRate, bool effects) {
     if (InterruptHandler::Interrupted()) cancel_ = true;
-    return BatchHost::openSource(path, sampleRate, effects);  // right here, on the worker's thread
+    auto reader = BatchHost::openSource(path, sampleRate, effects);  // right here, on the worker's thread
+    if (reader) {
+        std::lock_guard lock(mutex_);
+        for (std::size_t row = 0; row < sources_.size(); ++row)
+            if (sources_[row] == path && rows_[row].started) view_.sourceLength(static_cast<int>(row), reader->GetDuration());
+    }
+    return reader;
 }
 
 void ConsoleHost::updateRowStatus(int row, const std::string& status, const std::string& error) {

@@ -13,6 +13,7 @@
 #include "cli/cli_options.h"
 #include "cli/console_host.h"
 #include "cli/default_output_folder.h"
+#include "cli/input_list.h"
 #include "cli/interrupt.h"
 #include "cli/json_report.h"
 #include "cli/progress_view.h"
@@ -26,7 +27,9 @@
 #include "engine/convert_checks.h"
 #include "engine/folder_scan.h"
 #include "engine/formats_written.h"
+#include "engine/output_paths.h"
 #include "engine/up_to_date.h"
+#include "platform/ffmpeg/ffmpeg_log.h"
 #include "settings/store/settings_store.h"
 #include "writers/wma_catalogue.h"
 
@@ -35,38 +38,6 @@ namespace quavrel::cli {
 namespace {
 
 const char* const Program = "quavrel-convert";
-
-class StreamSink : public MessageSink {
-public:
-    explicit StreamSink(std::ostream& err) : err_(err) {}
-    void showMessage(const std::string& caption, const std::string& text) override {
-        err_ << Program << ": " << TerminalText(caption + " " + text) << "\n";
-    }
-
-private:
-    std::ostream& err_;
-};
-
-// One input file: the path as the user spelled it (the shard key, the same on every
-// machine) and the absolute path the batch works with.
-struct Input {
-    std::string spelled;
-    std::string absolute;
-};
-
-std::string Absolute(const std::string& path) {
-    std::error_code ec;
-    const auto abs = std::filesystem::absolute(path, ec);
-    return (ec ? std::filesystem::path(path) : abs).lexically_normal().string();
-}
-
-// Why an input file cannot be read when it is not there at all; empty otherwise (what
-// else is wrong with it is for its conversion to report).
-std::string MissingInput(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) return {};
-    return ec ? ec.message() : "No such file or directory";
-}
 
 int Usage(std::ostream& err, const std::string& message) {
     err << Program << ": " << message << "\nTry '" << Program << " --help' for more information.\n";
@@ -91,36 +62,62 @@ int ListWmaFormats(TConfig& cfg, std::ostream& out, std::ostream& err) {
     return ExitOk;
 }
 
-// The MIDI files among the arguments, then those in the folders given; duplicates dropped
-// (the first kept).
-std::vector<Input> CollectInputs(const std::vector<std::string>& args, bool recurse, const std::atomic<bool>& cancel,
-                                 std::ostream& err) {
-    const IncomingPaths incoming = SortIncomingPaths(args);
-    for (const auto& ignored : incoming.ignored)
-        err << Program << ": ignoring " << TerminalText(ignored) << ": neither a MIDI file nor a folder\n";
-    std::vector<Input> inputs;
-    std::set<std::string> seen;
-    auto add = [&](const std::string& spelled) {
-        Input in{spelled, Absolute(spelled)};
-        if (seen.insert(in.absolute).second) inputs.push_back(std::move(in));
-    };
-    // As the list gets them from a command line: the files first, then what the scan finds.
-    for (const auto& file : incoming.files) add(file);
-    StreamSink sink(err);
-    ScanPendingFolders(incoming.folders, recurse, cancel, add, &sink);
-    return inputs;
+void TellReportError(std::ostream& err, const std::string& path, const JsonReport& report) {
+    err << Program << ": cannot write the report " << TerminalText(path) << ": " << report.error() << "\n";
+}
+
+// The report's row of an input that is not there: a failed file.
+FileResult MissingRow(const MissingInput& missing) {
+    FileResult row;
+    row.source = missing.absolute;
+    row.status = StatusFailed;
+    row.error = missing.cause;
+    return row;
+}
+
+// Every input was missing: nothing to check or render, the report names them.
+int ReportMissingOnly(const std::string& reportPath, const std::vector<MissingInput>& missing, std::ostream& err) {
+    if (reportPath.empty()) return ExitSomeFailed;
+    JsonReport report;
+    if (report.open(reportPath))
+        for (const MissingInput& m : missing) report.write(MissingRow(m));
+    if (!report.close())
+        TellReportError(err, reportPath, report);
+    return ExitSomeFailed;
+}
+
+// How many files a run converts at once: -j, else the stored "jobs" setting, else one per
+// core; more than MaxJobsPerCore per core only costs memory, so it is capped, with a note.
+constexpr int MaxJobsPerCore = 4;
+int JobsFor(const CliOptions& options, const TConfig& cfg, int cores, std::ostream& err) {
+    const int asked = options.jobs > 0 ? options.jobs : WorkersForJobs(cfg.jobs, cores);
+    const int bound = MaxJobsPerCore * std::max(cores, 1);
+    if (asked <= bound) return asked;
+    if (!options.quiet)
+        err << Program << ": note: " << (options.jobs > 0 ? "-j " : "the stored jobs setting ") << asked
+            << " is more than " << MaxJobsPerCore << " per available core (" << cores << "): converting " << bound
+            << " files at once\n";
+    return bound;
 }
 
 int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ostream& err, const Terminal& terminal) {
     std::atomic<bool> cancel{false};
     InterruptHandler interrupts(cancel);
 
-    std::vector<Input> inputs = CollectInputs(options.inputs, cfg.recurse, cancel, err);
-    if (InterruptHandler::Interrupted()) return ExitInterrupted;
-    if (inputs.empty()) {
+    // "--report -": the report is stdout, so everything else goes to stderr.
+    const bool reportToStdout = options.reportPath == "-";
+    std::ostream& shown = reportToStdout ? err : out;
+    const bool live = reportToStdout ? terminal.errorInteractive : terminal.interactive;
+
+    InputList collected = CollectInputs(options.inputs, cfg.recurse, cancel, Program, err);
+    std::vector<Input>& inputs = collected.files;
+    const std::vector<MissingInput>& missing = collected.missing;
+    if (InterruptHandler::Interrupted()) return InterruptHandler::ExitCode();
+    if (inputs.empty() && missing.empty()) {
         err << Program << ": nothing to convert: no MIDI file among the inputs\n";
         return ExitNothingToDo;
     }
+    if (inputs.empty()) return ReportMissingOnly(options.reportPath, missing, err);
 
     // The kept structure's base comes from the whole collection, so that every shard
     // writes into the same tree.
@@ -143,7 +140,7 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     if (plan.refusal) {
         // The inputs come first on the command line, so their mistakes are told first.
         for (const auto& in : inputs)
-            if (const std::string problem = MissingInput(in.absolute); !problem.empty())
+            if (const std::string problem = MissingCause(in.absolute); !problem.empty())
                 err << Program << ": cannot read " << TerminalText(in.spelled) << ": " << problem << "\n";
         for (const std::string& line : RefusalLines(*plan.refusal))
             err << Program << ": " << TerminalText(line) << "\n";
@@ -151,16 +148,19 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     }
     if (plan.keepfolder) cfg.keepfolder = *plan.keepfolder;
 
+    // A share numbers colliding output names as a run over the whole collection does.
+    std::vector<std::string> collection;
     if (options.shard) {
-        std::vector<std::string> keys;
-        for (const auto& in : inputs) keys.push_back(in.spelled);
-        std::vector<Input> mine;
-        for (const std::size_t i : ShardPositions(keys, *options.shard)) mine.push_back(inputs[i]);
-        inputs = std::move(mine);
-        if (inputs.empty()) {
-            if (!options.quiet) out << "Shard " << options.shard->index << "/" << options.shard->count << " is empty\n";
-            return ExitOk;
+        std::vector<std::string> keys, outputs;
+        for (const auto& in : inputs) {
+            keys.push_back(in.spelled);
+            // Inputs that would write one file are dealt together, whatever the options.
+            outputs.push_back(deco::OutputKey(OutputPathFor(cfg, plan.keepFolderBase, in.absolute).path, cfg.codec));
+            collection.push_back(in.absolute);
         }
+        std::vector<Input> mine;
+        for (const std::size_t i : ShardPositions(keys, outputs, *options.shard)) mine.push_back(inputs[i]);
+        inputs = std::move(mine);
     }
 
     std::optional<WMACatalogue> catalogue;
@@ -175,10 +175,19 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
 
     JsonReport report;
     if (!options.reportPath.empty() && !report.open(options.reportPath)) {
-        if (InterruptHandler::Interrupted()) return ExitInterrupted;
-        err << Program << ": cannot write the report " << TerminalText(options.reportPath) << ": " << report.error()
-            << "\n";
+        if (InterruptHandler::Interrupted()) return InterruptHandler::ExitCode();
+        TellReportError(err, options.reportPath, report);
         return ExitUsage;
+    }
+    for (const MissingInput& m : missing)
+        if (report.isOpen()) report.write(MissingRow(m));
+    if (inputs.empty()) {
+        if (options.shard && !options.quiet)
+            shown << "Shard " << options.shard->index << "/" << options.shard->count << " is empty\n";
+        const bool reportWritten = !report.isOpen() || report.close();
+        if (!reportWritten)
+            TellReportError(err, options.reportPath, report);
+        return missing.empty() ? (reportWritten ? ExitOk : ExitUsage) : ExitSomeFailed;
     }
 
     // An incremental run whose outputs are all current renders nothing: the SoundFont (which
@@ -195,7 +204,7 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
             << TerminalText(SoundFontError()) << "\n";
         return ExitUsage;
     }
-    if (InterruptHandler::Interrupted()) return ExitInterrupted;
+    if (InterruptHandler::Interrupted()) return InterruptHandler::ExitCode();
 
     std::vector<BatchRow> rows;
     std::vector<std::string> sources;
@@ -205,15 +214,20 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     }
     const int count = static_cast<int>(rows.size());
     std::unique_ptr<ProgressView> view =
-        options.quiet            ? MakeQuietView(err)
-        : terminal.interactive   ? MakeLiveView(out, err, count, terminal.width)
-                                 : MakePlainView(out, err);
+        options.quiet ? MakeQuietView(err)
+        : live        ? MakeLiveView(shown, err, count, reportToStdout ? terminal.errorWidth : terminal.width)
+                      : MakePlainView(shown, err);
     ConsoleHost host(sources, *view, report.isOpen() ? &report : nullptr, cancel);
+    // FFmpeg's errors become the run's messages; the rest of its log is dropped.
+    ffmpeg::RouteLibraryLog([&host](const std::string& line) { host.showMessage("warning", line); });
+    struct LogGuard {
+        ~LogGuard() { ffmpeg::RouteLibraryLog(nullptr); }
+    } logGuard;
 
     const auto start = std::chrono::steady_clock::now();
     deco batch(cfg, host, std::move(rows), count, plan.keepFolderBase, cancel);
-    // -j, else the stored "jobs" setting, else one per core.
-    batch.SetWorkers(options.jobs > 0 ? options.jobs : WorkersForJobs(cfg.jobs, terminal.cores));
+    batch.SetWorkers(JobsFor(options, cfg, terminal.cores, err));
+    if (!collection.empty()) batch.SetNumberingPeers(collection);
     batch.SetUpdateOnly(options.update);
     batch.SetStrict(options.strict);
     if (catalogue) batch.SetWmaFormats(catalogue->WMAFormats());
@@ -224,22 +238,26 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     view->close();
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int failed = host.failed() + static_cast<int>(missing.size());
     if (!options.quiet) {
-        out << host.done() + host.upToDate() << " of " << count << " converted";
-        if (host.upToDate()) out << " (" << host.upToDate() << " up to date)";
-        if (host.failed()) out << ", " << host.failed() << " failed";
-        if (host.canceled()) out << ", " << host.canceled() << " canceled";
-        out << " in " << static_cast<long long>(seconds * 10) / 10 << "." << static_cast<long long>(seconds * 10) % 10
-            << " s\n";
+        // Where it can still be written: a closed stdout (a reader that went away) leaves stderr.
+        std::ostream& summary = shown.flush().good() ? shown : err;
+        summary << host.done() + host.upToDate() << " of " << count << " converted";
+        if (host.upToDate()) summary << " (" << host.upToDate() << " up to date)";
+        if (failed) summary << ", " << failed << " failed";
+        if (!missing.empty()) summary << " (" << missing.size() << (missing.size() == 1 ? " input" : " inputs") << " missing)";
+        if (host.canceled()) summary << ", " << host.canceled() << " canceled";
+        summary << " in " << static_cast<long long>(seconds * 10) / 10 << "."
+                << static_cast<long long>(seconds * 10) % 10 << " s\n";
+        summary.flush();
     }
     const bool reportWritten = !report.isOpen() || report.close();
-    if (InterruptHandler::Interrupted()) return ExitInterrupted;
+    if (InterruptHandler::Interrupted()) return InterruptHandler::ExitCode();
     if (!reportWritten) {
-        err << Program << ": cannot write the report " << TerminalText(options.reportPath) << ": " << report.error()
-            << "\n";
-        return host.failed() > 0 ? ExitSomeFailed : ExitUsage;
+        TellReportError(err, options.reportPath, report);
+        return failed > 0 ? ExitSomeFailed : ExitUsage;
     }
-    return host.failed() > 0 ? ExitSomeFailed : ExitOk;
+    return failed > 0 ? ExitSomeFailed : ExitOk;
 }
 
 }  // namespace
@@ -261,6 +279,8 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::vector<std::string> settingsWarnings;
     const std::string settingsError = LoadStoredSettings(cfg, settingsWarnings);
     for (const std::string& warning : settingsWarnings) err << Program << ": warning: " << warning << "\n";
+    if (!options.quiet)
+        for (const std::string& note : parsed.notes) err << Program << ": note: " << note << "\n";
     if (const std::string& error = settingsError; !error.empty()) {
         err << Program << ": cannot read the stored settings: " << error << "\n";
         return ExitUsage;

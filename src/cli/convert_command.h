@@ -13,6 +13,8 @@ namespace quavrel::cli {
 struct Terminal {
     bool interactive = false;  // stdout is a terminal: live progress display
     int width = 80;            // its columns
+    bool errorInteractive = false;  // stderr is a terminal: the live display when stdout is the report
+    int errorWidth = 80;
     int cores = 1;             // the default of --jobs
 };
 

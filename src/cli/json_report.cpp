@@ -11,20 +11,31 @@
 
 #include "base/whole_io.h"
 #include "cli/terminal_text.h"
+#include "engine/batch.h"
+#include "engine/render_file.h"
 #include "engine/stems/json_text.h"
 
 namespace quavrel::cli {
 
 std::string JsonString(const std::string& text) { return JsonQuoted(text); }
 
+std::string OutcomeOf(const FileResult& r) {
+    if (r.status == StatusDone) return "done";
+    if (r.status == StatusFailed) return "failed";
+    if (r.status == StatusUpToDate) return "up-to-date";
+    return r.error == KeptReason ? "kept" : "cancelled";
+}
+
 std::string JsonLine(const FileResult& r) {
     // Integer formatting: the decimal point must not follow the locale.
     const long long ms = std::llround(r.seconds < 0 ? 0.0 : r.seconds * 1000.0);
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%lld.%03lld", ms / 1000, ms % 1000);
-    std::string line = "{\"source\":" + JsonString(r.source) + ",\"output\":" + JsonString(r.output) +
-                       ",\"status\":" + JsonString(r.status) + ",\"seconds\":" + seconds +
-                       ",\"error\":" + JsonString(r.error);
+    const std::string outcome = OutcomeOf(r);
+    std::string line = "{\"version\":" + std::to_string(ReportVersion) + ",\"source\":" + JsonString(r.source) +
+                       ",\"output\":" + JsonString(r.output) + ",\"status\":" + JsonString(r.status) +
+                       ",\"outcome\":\"" + outcome + "\",\"seconds\":" + seconds +
+                       ",\"error\":" + JsonString(outcome == "kept" ? std::string() : r.error);
     if (!r.warning.empty()) line += ",\"warning\":" + JsonString(r.warning);
     if (!r.manifest.empty()) line += ",\"manifest\":" + JsonString(r.manifest);
     if (!r.reason.empty()) line += ",\"reason\":" + JsonString(r.reason);
@@ -52,9 +63,14 @@ JsonReport::~JsonReport() { close(); }
 
 bool JsonReport::open(const std::string& path) {
     path_ = path;
+    if (path == "-") {
+        fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (fd_ < 0) fail(errno);
+        return fd_ >= 0;
+    }
     // No O_NONBLOCK: a FIFO with a reader is a fine report; waiting for one ends on Ctrl-C
-    // (the signal handler does not restart the open).
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // (the signal handler does not restart the open). O_APPEND: an earlier run's rows stay.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd_ < 0) fail(errno);
     return fd_ >= 0;
 }

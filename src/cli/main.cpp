@@ -25,6 +25,8 @@ quavrel::cli::Terminal DescribeTerminal() {
     t.interactive = isatty(STDOUT_FILENO) && !(term && std::strcmp(term, "dumb") == 0);
     winsize ws{};
     if (t.interactive && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) t.width = ws.ws_col;
+    t.errorInteractive = isatty(STDERR_FILENO) && !(term && std::strcmp(term, "dumb") == 0);
+    if (t.errorInteractive && ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) t.errorWidth = ws.ws_col;
     t.cores = AvailableCores();
     return t;
 }

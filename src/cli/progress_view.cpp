@@ -45,13 +45,26 @@ std::string FitLeft(const std::string& text, int width) {
     return "..." + text.substr(start);
 }
 
+// "1:05", "1:02:03".
+std::string Clock(double seconds) {
+    const long long s = std::llround(std::max(0.0, seconds));
+    char text[32];
+    if (s >= 3600) std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    else std::snprintf(text, sizeof text, "%lld:%02lld", s / 60, s % 60);
+    return text;
+}
+
 class LiveView : public ProgressView {
 public:
     LiveView(std::ostream& out, std::ostream& err, int total, int width)
-        : out_(out), err_(err), total_(total), width_(std::max(width, 20)) {}
+        : out_(out), err_(err), total_(total), width_(std::max(width, 20)), start_(std::chrono::steady_clock::now()) {}
 
+    void sourceLength(int row, double seconds) override {
+        // A file rendered twice (formats at two rates) is the same music.
+        if (const auto it = running_.find(row); it != running_.end()) it->second.length = std::max(it->second.length, seconds);
+    }
     void started(int row, const std::string& source) override {
-        running_[row] = {TerminalText(source), 0};
+        running_[row] = {TerminalText(source), 0, 0.0};
         redraw(true);
     }
     void progress(int row, int percent) override {
@@ -67,7 +80,12 @@ public:
     void finished(int row, const FileResult& result) override {
         // A file with several outputs has a line per output and is counted on its last.
         if (!result.countedAs.empty()) {
-            running_.erase(row);
+            if (const auto it = running_.find(row); it != running_.end()) {
+                // Music counts as rendered when the file did (a canceled one: as far as it went).
+                if (result.status == StatusDone) musicDone_ += result.lengthSeconds.value_or(it->second.length);
+                else if (result.status != StatusUpToDate) musicDone_ += it->second.length * it->second.percent / 100.0;
+                running_.erase(it);
+            }
             if (result.countedAs == StatusDone || result.countedAs == StatusUpToDate) ++done_;
             else if (result.countedAs == StatusFailed) ++failed_;
             else ++canceled_;
@@ -91,7 +109,8 @@ public:
 private:
     struct Running {
         std::string source;
-        int percent;
+        int percent = 0;
+        double length = 0.0;  // seconds of music, 0 until its source is open
     };
 
     void erase() {
@@ -117,6 +136,10 @@ private:
         line += "  " + std::to_string(done_ + failed_ + canceled_) + "/" + std::to_string(total_) + " done";
         if (failed_) line += ", " + std::to_string(failed_) + " failed";
         if (canceled_) line += ", " + std::to_string(canceled_) + " canceled";
+        double music = musicDone_;
+        for (const auto& [row, r] : running_) music += r.length * r.percent / 100.0;
+        const double elapsed = std::chrono::duration<double>(now - start_).count();
+        line += "  " + ProgressFigures(elapsed, overall_, music);
         if (static_cast<int>(line.size()) >= width_) line.resize(static_cast<std::size_t>(width_ - 1));  // no wrap
         out_ << line << "\n";
         lines_ = 1;
@@ -136,6 +159,8 @@ private:
     int done_ = 0, failed_ = 0, canceled_ = 0;
     int lines_ = 0;
     std::map<int, Running> running_;
+    double musicDone_ = 0.0;  // seconds of music of the files ended
+    std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDraw_{};
 };
 
@@ -195,6 +220,19 @@ std::string ResultLine(const FileResult& r) {
     // What the rendering noted (its loop, presets the fonts lack), on the same line.
     for (std::size_t i = 0; i < r.notes.size(); ++i) line += (i == 0 ? ": note: " : "; ") + TerminalText(r.notes[i]);
     return line;
+}
+
+std::string ProgressFigures(double elapsedSeconds, int overallPercent, double musicSecondsRendered) {
+    std::string figures = "elapsed " + Clock(elapsedSeconds);
+    if (overallPercent > 0 && overallPercent < 100)
+        figures += "  about " + Clock(elapsedSeconds * (100 - overallPercent) / overallPercent) + " left";
+    if (elapsedSeconds >= 1.0 && musicSecondsRendered > 0.0) {
+        char speed[32];
+        std::snprintf(speed, sizeof speed, "%.1fx realtime", musicSecondsRendered / elapsedSeconds);
+        figures += "  ";
+        figures += speed;
+    }
+    return figures;
 }
 
 std::unique_ptr<ProgressView> MakeLiveView(std::ostream& out, std::ostream& err, int total, int width) {

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <numeric>
+#include <map>
+#include <set>
+#include <utility>
 
 namespace quavrel::cli {
 
@@ -28,13 +30,28 @@ std::optional<Shard> ParseShard(const std::string& text) {
 }
 
 std::vector<std::size_t> ShardPositions(const std::vector<std::string>& keys, const Shard& shard) {
-    std::vector<std::size_t> order(keys.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-    std::vector<std::size_t> mine;
+    return ShardPositions(keys, keys, shard);
+}
+
+std::vector<std::size_t> ShardPositions(const std::vector<std::string>& keys, const std::vector<std::string>& groups,
+                                        const Shard& shard) {
+    // Each group is placed by its smallest key (ties by the group itself, so that the order
+    // is total and the same everywhere).
+    std::map<std::string, std::string> placeOf;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto [it, added] = placeOf.emplace(groups.at(i), keys[i]);
+        if (!added && keys[i] < it->second) it->second = keys[i];
+    }
+    std::vector<std::pair<std::string, std::string>> order;
+    for (const auto& [group, place] : placeOf) order.emplace_back(place, group);
+    std::sort(order.begin(), order.end());
+    std::set<std::string> mineGroups;
     for (std::size_t i = 0; i < order.size(); ++i)
-        if (static_cast<int>(i % static_cast<std::size_t>(shard.count)) == shard.index - 1) mine.push_back(order[i]);
-    std::sort(mine.begin(), mine.end());
+        if (static_cast<int>(i % static_cast<std::size_t>(shard.count)) == shard.index - 1)
+            mineGroups.insert(order[i].second);
+    std::vector<std::size_t> mine;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (mineGroups.count(groups[i])) mine.push_back(i);
     return mine;
 }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/cli_options.h"
+#include "cli/json_report.h"
 #include "shellext/handler/shell_usage.h"
 
 namespace quavrel::docs {
@@ -113,6 +114,13 @@ std::string ConvertPage(const std::string& version) {
         s << ".TP\n.B " << Escaped(e.command) << "\n" << Escaped(e.meaning) << "\n";
     s << ".SH EXIT STATUS\n";
     for (const cli::ExitCodeHelp& exit : cli::ExitCodes) s << ".TP\n.B " << exit.code << "\n" << Escaped(exit.meaning) << "\n";
+    s << ".PP\n" << Escaped(cli::SignalHelp) << "\n";
+    s << ".SH REPORT\n"
+         "With \\fB\\-\\-report\\fR \\fIFILE\\fR one JSON object per line is added to FILE for every file as it\n"
+         "ends (one per output when several formats are written); an existing report is added to, never cut.\n"
+         "\\fB\\-\\-report \\-\\fR writes the lines to stdout, and everything else to stderr. The fields:\n";
+    for (const cli::ReportFieldHelp& field : cli::ReportFields)
+        s << ".TP\n.B " << Escaped(field.name) << "\n" << Escaped(field.meaning) << "\n";
     s << SettingsFiles;
     s << SeeAlso("quavrel-convert");
     return s.str();

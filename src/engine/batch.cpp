@@ -25,9 +25,6 @@ namespace quavrel {
 
 namespace {
 
-// Why an existing output was left alone.
-const std::string KeptReason = "The output file exists and was not replaced";
-
 // A file that an output would replace. A folder, FIFO, socket or device at the name is no
 // earlier output to keep or replace: the file's writing refuses it with the reason.
 bool OutputFileExists(const std::string& path) {
@@ -363,27 +360,47 @@ void deco::AssignOutputs() {
     // Names compared byte for byte, as the file system compares them; the first row in
     // list order keeps its name, later ones get the lowest free number.
     // Every output of a row is numbered this way, each format among its own files.
+    // The sources numbered, in order: the checked rows, or the whole collection this batch
+    // is a share of (-1: a source of another share).
+    std::vector<std::pair<std::string, int>> order;
+    if (numberingPeers_.empty()) {
+        for (std::size_t row = 0; row < rows_.size(); ++row)
+            if (rows_[row].checked) order.emplace_back(rows_[row].path, static_cast<int>(row));
+    } else {
+        std::map<std::string, std::vector<int>> rowsOf;
+        for (std::size_t row = 0; row < rows_.size(); ++row)
+            if (rows_[row].checked) rowsOf[rows_[row].path].push_back(static_cast<int>(row));
+        for (const std::string& peer : numberingPeers_) {
+            auto it = rowsOf.find(peer);
+            if (it == rowsOf.end() || it->second.empty()) {
+                order.emplace_back(peer, -1);
+                continue;
+            }
+            order.emplace_back(peer, it->second.front());
+            it->second.erase(it->second.begin());
+        }
+        for (const auto& [path, rows] : rowsOf)  // rows the collection does not name
+            for (const int row : rows) order.emplace_back(path, row);
+    }
     outputs_.assign(rows_.size(), std::vector<std::string>(formats_.size()));
     for (std::size_t f = 0; f < formats_.size(); ++f) {
         const int codec = formats_[f];
         const TConfig single = ConfigForFormat(config_, codec);
+        std::vector<std::string> natural;
         std::set<std::string> wanted, taken;
-        for (std::size_t row = 0; row < rows_.size(); ++row) {
-            if (!rows_[row].checked) continue;
-            outputs_[row][f] = OutputKey(OutputPathFor(single, keepFolderBase_, rows_[row].path).path, codec);
-            wanted.insert(outputs_[row][f]);
+        for (const auto& entry : order) {
+            natural.push_back(OutputKey(OutputPathFor(single, keepFolderBase_, entry.first).path, codec));
+            wanted.insert(natural.back());
         }
         const std::string& ext = OutputExtensionOf(codec);
-        for (std::size_t row = 0; row < rows_.size(); ++row) {
-            if (!rows_[row].checked) continue;
-            const std::string natural = outputs_[row][f];
-            const std::string stem = natural.substr(0, natural.size() - ext.size() - 1);
-            std::string name = natural;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const std::string stem = natural[i].substr(0, natural[i].size() - ext.size() - 1);
+            std::string name = natural[i];
             // A number never takes a name that another row has by the rule.
-            for (int n = 2; taken.count(name) || (name != natural && wanted.count(name)); ++n)
+            for (int n = 2; taken.count(name) || (name != natural[i] && wanted.count(name)); ++n)
                 name = stem + " (" + std::to_string(n) + ")." + ext;
             taken.insert(name);
-            outputs_[row][f] = name;
+            if (order[i].second >= 0) outputs_[static_cast<std::size_t>(order[i].second)][f] = name;
         }
     }
 }

@@ -28,6 +28,9 @@ public:
     const char* what() const noexcept override { return "Operation aborted"; }
 };
 
+// The error of a row (or output) left alone because its output existed: it ends "Canceled".
+inline constexpr const char* KeptReason = "The output file exists and was not replaced";
+
 // One row of the conversion list as the batch sees it (a snapshot taken at Convert).
 struct BatchRow {
     std::string path;
@@ -64,7 +67,13 @@ public:
     void SetStrict(bool strict) { strict_ = strict; }
     // The WMA catalogue's format list, which `wmaformat` indexes (the batch keeps a copy).
     void SetWmaFormats(WMAFormatList formats) { wmaFormats_.assign(formats.begin(), formats.end()); }
+    // A batch that is one share of a larger collection: the numbered names of colliding
+    // outputs ("a (2).ogg") are dealt over `sources` (the whole collection, in list order),
+    // so each share writes the names a run over the whole would. Set before Execute.
+    void SetNumberingPeers(std::vector<std::string> sources) { numberingPeers_ = std::move(sources); }
     void Execute();
+    // The file a row writes for `path` in format `codec` (the writer forces its extension).
+    static std::string OutputKey(const std::string& path, int codec);
     // The output folder and structure rule the batch used; read after Execute.
     BatchPlan Plan() const { return {config_.output, config_.keepfolder}; }
 
@@ -98,8 +107,6 @@ private:
     void ProcessRow(Worker& worker, Claim& claim);
     // Status into the row and the host, with the file label and the log lines it implies.
     void UpdateRowStatus(int row, const std::string& status, const std::string& error);
-    // The file a row writes for `path` in format `codec` (the writer forces its extension).
-    static std::string OutputKey(const std::string& path, int codec);
     // Fixes every checked row's outputs before the first file starts (outputs_).
     void AssignOutputs();
     // The other formats of the row, asked about like the main output; a No keeps that
@@ -133,6 +140,7 @@ private:
     // Each checked row's output file per format (in formats_ order): the rule's path, or a
     // numbered one ("x (2).wav") when an earlier row of this batch takes that name.
     std::vector<std::vector<std::string>> outputs_;
+    std::vector<std::string> numberingPeers_;  // empty: the checked rows are numbered among themselves
     int activeWorkers_ = 1;
     double share_ = 100.0;
 

@@ -107,7 +107,7 @@ TEST_F(ConsoleHostTest, SeveralOutputsOfAFileHaveALineEachAndCountOnce) {
     EXPECT_EQ(host.failed(), 1);
     const std::string lines = test::ReadFileBytes(dir.file("r.jsonl"));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3) << lines;
-    EXPECT_NE(lines.find(R"("output":"/o/a.mp3","status":"Failed!","seconds":)"), std::string::npos) << lines;
+    EXPECT_NE(lines.find(R"("output":"/o/a.mp3","status":"Failed!","outcome":"failed","seconds":)"), std::string::npos) << lines;
     EXPECT_NE(lines.find(R"("error":"No space left on device")"), std::string::npos) << lines;
 }
 

@@ -45,6 +45,7 @@ TEST_F(ConvertEndToEnd, ConvertsEverythingThenReportsTheFileThatFails) {
               std::string::npos)
         << report;
 
+    test::WriteFileBytes(dir.file("in/nothing.txt"), "not a MIDI file");
     EXPECT_EQ(convert({"-f", "wav", "-o", dir.file("out"), dir.file("in/nothing.txt")}), ExitNothingToDo);
     EXPECT_EQ(convert({"-f", "wav", "-o", dir.file("missing"), dir.file("in")}), ExitUsage);
 }
@@ -134,7 +135,7 @@ TEST_P(Interrupt, FilesInProgressAreCanceledAndLeaveNothingBehind) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), ExitInterrupted);
+    EXPECT_EQ(WEXITSTATUS(status), ExitForSignal(GetParam()));
     EXPECT_TRUE(fs::is_empty(dir.file("out"))) << ::testing::PrintToString(FilesIn(dir.file("out")));
     const std::string report = test::ReadFileBytes(dir.file("r.jsonl"));
     EXPECT_NE(report.find("\"status\":\"Canceled\""), std::string::npos) << report;

@@ -69,7 +69,7 @@ TEST_F(Faults, InterruptInsideABurstOfSimultaneousEventsEndsPromptly) {
     ASSERT_TRUE(Background::WaitFor([&] { return !Temporaries(dir.file("out")).empty(); }));
     const auto signalled = std::chrono::steady_clock::now();
     run.signal(SIGTERM);
-    EXPECT_EQ(run.exitCode(std::chrono::seconds(10)), ExitInterrupted) << test::ReadFileBytes(dir.file("log.txt"));
+    EXPECT_EQ(run.exitCode(std::chrono::seconds(10)), ExitForSignal(SIGTERM)) << test::ReadFileBytes(dir.file("log.txt"));
     std::cout << "ended "
               << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled)
                      .count()

@@ -167,6 +167,7 @@ TEST_F(ConvertEndToEnd, SeveralFormatsKeepWhatExistsAndWriteTheRest) {
         fs::remove_all(dir.file("out"));
         fs::create_directories(dir.file("out"));
         for (const std::string& name : c.existing) test::WriteFileBytes(dir.file("out/" + name), "earlier output");
+        fs::remove(dir.file("r.jsonl"));  // a report is added to
         std::string output;
         ASSERT_EQ(convert({"-f", "flac,mp3", "--no-overwrite", "-o", dir.file("out"), "--report", dir.file("r.jsonl"),
                            dir.file("in/one.mid")},

@@ -153,6 +153,7 @@ TEST_F(OutputFidelity, UpdateRedoesChangedFilesAndSaysWhy) {
     const std::string report = dir.file("report.jsonl");
     const auto run = [&](std::vector<std::string> args) {
         args.insert(args.begin(), {"--format", "mp3", "--update", "--report", report});
+        fs::remove(report);  // a report is added to: one line per run here
         std::string output;
         EXPECT_EQ(convert(args, &output), ExitOk) << output;
         const QJsonObject line = QJsonDocument::fromJson(QByteArray::fromStdString(test::ReadFileBytes(report))).object();

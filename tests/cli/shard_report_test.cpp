@@ -61,7 +61,7 @@ TEST(JsonReport, OneObjectPerLineThatAJsonReaderAccepts) {
     report.write({"/m/b\xff.mid", "", "Failed!", 0.0, "Cannot open\nthe file", "", "", "", "", std::nullopt, {}, {}});
     const std::string text = test::ReadFileBytes(dir.file("r.jsonl"));
     EXPECT_EQ(text.substr(0, text.find('\n')),
-              R"({"source":"/m/a \"x\".mid","output":"/o/a.wav","status":"Done!","seconds":1.235,"error":""})");
+              R"({"version":1,"source":"/m/a \"x\".mid","output":"/o/a.wav","status":"Done!","outcome":"done","seconds":1.235,"error":""})");
     std::string out;
     const int rc = test::RunProgram({"python3", "-c",
                                      "import json,sys\n"
@@ -71,7 +71,7 @@ TEST(JsonReport, OneObjectPerLineThatAJsonReaderAccepts) {
                                     &out);
     EXPECT_EQ(rc, 0);
     // The name that is not UTF-8 also comes as its real bytes.
-    EXPECT_EQ(out, "2 Failed! ['error', 'output', 'seconds', 'source', 'source_bytes', 'status']\n");
+    EXPECT_EQ(out, "2 Failed! ['error', 'outcome', 'output', 'seconds', 'source', 'source_bytes', 'status', 'version']\n");
     EXPECT_FALSE(JsonReport().open(dir.file("missing/r.jsonl")));
 }
 
