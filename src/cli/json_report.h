@@ -27,7 +27,7 @@ inline constexpr ReportFieldHelp ReportFields[] = {
     {"source", "the MIDI file (absolute path)"},
     {"output", "the output file written, kept or meant (empty when the file failed before it had one)"},
     {"status", "the status text: \"Done!\", \"Failed!\", \"Canceled\" or \"Up to date\""},
-    {"outcome", "the same for programs: \"done\", \"failed\", \"cancelled\" (stopped by a signal), \"kept\" (its "
+    {"outcome", "the same for programs: \"done\", \"failed\", \"cancelled\" (the run was stopped before or while it converted), \"kept\" (its "
                 "output existed and was left alone) or \"up-to-date\" (--update)"},
     {"seconds", "the time the file took"},
     {"error", "why it failed or was canceled; empty when it converted, and for a kept file"},

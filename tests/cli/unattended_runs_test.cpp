@@ -209,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class QuietRun : public ConvertEndToEnd, public ::testing::WithParamInterface<const char*> {};
 
-// The formats whose loudness is measured on what FFmpeg decodes, which logs about them.
+// Every format, those FFmpeg writes or reads back (for their loudness) included: FFmpeg
+// logs about Ogg and AMR files it reads.
 TEST_P(QuietRun, PrintsNothingAtAllWhenEverythingConverts) {
     ChildRun run({QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-q", "-f", GetParam(), "--tags", "-o",
                   dir.file("out"), dir.file("in/one.mid"), dir.file("in/two.kar")},
@@ -220,7 +221,8 @@ TEST_P(QuietRun, PrintsNothingAtAllWhenEverythingConverts) {
     EXPECT_FALSE(Probe(dir.file(std::string("out/one.") + GetParam())).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(FfmpegRead, QuietRun, ::testing::Values("ogg", "amr"));
+INSTANTIATE_TEST_SUITE_P(Formats, QuietRun,
+                         ::testing::Values("ogg", "amr", "mp3", "flac", "wav", "ape", "opus", "m4a", "wma"));
 
 TEST(LibraryLog, OnlyErrorsArePassedOnNamingTheirComponent) {
     struct Case {
