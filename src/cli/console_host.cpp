@@ -27,7 +27,8 @@ std::unique_ptr<TMIDIReader> ConsoleHost::openSource(const std::string& path, in
     if (reader) {
         std::lock_guard lock(mutex_);
         for (std::size_t row = 0; row < sources_.size(); ++row)
-            if (sources_[row] == path && rows_[row].started) view_.sourceLength(static_cast<int>(row), reader->GetDuration());
+            if (sources_[row] == path && rows_[row].started)
+                view_.sourceLength(static_cast<int>(row), reader->GetDuration());
     }
     return reader;
 }

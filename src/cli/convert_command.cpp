@@ -245,7 +245,8 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         summary << host.done() + host.upToDate() << " of " << count << " converted";
         if (host.upToDate()) summary << " (" << host.upToDate() << " up to date)";
         if (failed) summary << ", " << failed << " failed";
-        if (!missing.empty()) summary << " (" << missing.size() << (missing.size() == 1 ? " input" : " inputs") << " missing)";
+        if (!missing.empty())
+            summary << " (" << missing.size() << (missing.size() == 1 ? " input" : " inputs") << " missing)";
         if (host.canceled()) summary << ", " << host.canceled() << " canceled";
         summary << " in " << static_cast<long long>(seconds * 10) / 10 << "."
                 << static_cast<long long>(seconds * 10) % 10 << " s\n";

@@ -4,7 +4,6 @@
 #include <pthread.h>
 
 #include <csignal>
-#include <iterator>
 
 #include "cli/exit_codes.h"
 

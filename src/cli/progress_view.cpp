@@ -61,7 +61,8 @@ public:
 
     void sourceLength(int row, double seconds) override {
         // A file rendered twice (formats at two rates) is the same music.
-        if (const auto it = running_.find(row); it != running_.end()) it->second.length = std::max(it->second.length, seconds);
+        if (const auto it = running_.find(row); it != running_.end())
+            it->second.length = std::max(it->second.length, seconds);
     }
     void started(int row, const std::string& source) override {
         running_[row] = {TerminalText(source), 0, 0.0};
@@ -124,7 +125,8 @@ private:
         if (!force && now - lastDraw_ < std::chrono::milliseconds(100)) return;
         lastDraw_ = now;
         erase();
-        const int barWidth = std::clamp(width_ - 40, 10, 40);
+        // The figures after the bar take about 75 columns: the bar gets what is left.
+        const int barWidth = std::clamp(width_ - 90, 10, 40);
         const int filled = overall_ * barWidth / 100;
         std::string line = "[";
         line.append(static_cast<std::size_t>(filled), '#');

@@ -31,8 +31,9 @@ public:
         if (pid_ == 0) {
             for (const int sig : {SIGHUP, SIGPIPE, SIGINT, SIGTERM}) ::signal(sig, SIG_DFL);
             for (const int sig : options.ignored) ::signal(sig, SIG_IGN);
-            const int out = options.stdoutFile.empty() ? pipeFds[1]
-                                                       : open(options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out = options.stdoutFile.empty()
+                                ? pipeFds[1]
+                                : open(options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = open(options.stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, STDOUT_FILENO);
             dup2(err, STDERR_FILENO);

@@ -32,8 +32,9 @@ extern "C" void OnLibraryLog(void* object, int level, const char* format, va_lis
     if (written < 0) return;
     if (pendingText.empty()) pendingLevel = level;
     pendingText += text;
-    if (pendingText.empty() || pendingText.back() != '\n') return;
-    pendingText.pop_back();
+    // A line that never ends is passed on in pieces rather than kept growing.
+    if (pendingText.empty() || (pendingText.back() != '\n' && pendingText.size() < 4096)) return;
+    if (pendingText.back() == '\n') pendingText.pop_back();
     const AVClass* kind = object ? *static_cast<AVClass* const*>(object) : nullptr;
     const char* component = kind && kind->item_name ? kind->item_name(object) : nullptr;
     const std::string line = LibraryLogLine(pendingLevel, component, pendingText);
