@@ -45,6 +45,25 @@ TEST(Shard, EveryInputLandsInExactlyOneBalancedShareWhateverTheListingOrder) {
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));  // list order kept inside a share
 }
 
+// Inputs that write one output are dealt as one: in one share, placed by the smallest.
+TEST(Shard, InputsWithOneOutputLandInOneShare) {
+    const std::vector<std::string> keys = {"x/a.mid", "b.mid", "y/a.mid", "c.mid", "z/a.mid", "d.mid"};
+    const std::vector<std::string> groups = {"out/a", "out/b", "out/a", "out/c", "out/a", "out/d"};
+    std::vector<std::size_t> all;
+    for (int k = 1; k <= 3; ++k) {
+        const auto share = ShardPositions(keys, groups, {k, 3});
+        const bool hasA = std::count(share.begin(), share.end(), 0u) == 1;
+        for (const std::size_t other : {2u, 4u})
+            EXPECT_EQ(std::count(share.begin(), share.end(), other) == 1, hasA) << "share " << k;
+        all.insert(all.end(), share.begin(), share.end());
+    }
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+    // Sorted, then dealt in turn: b c d x/a y/a z/a alone; b c d and the group placed at x/a together.
+    EXPECT_EQ(ShardPositions(keys, {1, 3}), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(ShardPositions(keys, groups, {1, 3}), (std::vector<std::size_t>{0, 1, 2, 4}));
+}
+
 TEST(JsonReport, EscapesWhatJsonNeedsAndKeepsUtf8) {
     EXPECT_EQ(JsonString("a\"b\\c"), R"("a\"b\\c")");
     EXPECT_EQ(JsonString("tab\there\nnl\x01"), R"("tab\there\nnl\u0001")");
