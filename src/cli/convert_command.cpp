@@ -62,6 +62,10 @@ int ListWmaFormats(TConfig& cfg, std::ostream& out, std::ostream& err) {
     return ExitOk;
 }
 
+void RouteLibraryLogTo(std::ostream& err) {
+    ffmpeg::RouteLibraryLog([&err](const std::string& line) { err << Program << ": warning: " << line << "\n"; });
+}
+
 void TellReportError(std::ostream& err, const std::string& path, const JsonReport& report) {
     err << Program << ": cannot write the report " << TerminalText(path) << ": " << report.error() << "\n";
 }
@@ -218,11 +222,12 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         : live        ? MakeLiveView(shown, err, count, reportToStdout ? terminal.errorWidth : terminal.width)
                       : MakePlainView(shown, err);
     ConsoleHost host(sources, *view, report.isOpen() ? &report : nullptr, cancel);
-    // FFmpeg's errors become the run's messages; the rest of its log is dropped.
+    // While the batch runs FFmpeg's errors go through the progress view, as every message.
     ffmpeg::RouteLibraryLog([&host](const std::string& line) { host.showMessage("warning", line); });
-    struct LogGuard {
-        ~LogGuard() { ffmpeg::RouteLibraryLog(nullptr); }
-    } logGuard;
+    struct BatchLog {
+        std::ostream& err;
+        ~BatchLog() { RouteLibraryLogTo(err); }
+    } batchLog{err};
 
     const auto start = std::chrono::steady_clock::now();
     deco batch(cfg, host, std::move(rows), count, plan.keepFolderBase, cancel);
@@ -275,6 +280,13 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << Program << " " << QUAVREL_VERSION << "\n";
         return ExitOk;
     }
+
+    // FFmpeg's errors become the run's warnings, also outside the batch (the WMA catalogue);
+    // the rest of its log is dropped.
+    RouteLibraryLogTo(err);
+    struct RunLog {
+        ~RunLog() { ffmpeg::RouteLibraryLog(nullptr); }
+    } runLog;
 
     TConfig cfg;
     std::vector<std::string> settingsWarnings;
