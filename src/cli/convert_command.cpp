@@ -19,6 +19,7 @@
 #include "cli/refusal_text.h"
 #include "cli/shard.h"
 #include "cli/stored_settings.h"
+#include "cli/wma_choice.h"
 #include "cli/terminal_text.h"
 #include "engine/audio_engine.h"
 #include "engine/batch.h"
@@ -170,7 +171,14 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
             return ExitUsage;
         }
         catalogue.emplace();
-        catalogue->configwma(cfg);  // lists the formats the WMA writer gets
+        // Lists the formats the WMA writer gets; a codec or format the lists lack is refused.
+        std::vector<std::string> warnings;
+        const std::string problem = ChooseWmaFormat(*catalogue, cfg, options.catalogued, warnings);
+        for (const std::string& warning : warnings) err << Program << ": warning: " << TerminalText(warning) << "\n";
+        if (!problem.empty()) {
+            err << Program << ": " << TerminalText(problem) << "\n";
+            return ExitUsage;
+        }
     }
 
     JsonReport report;

@@ -74,9 +74,9 @@ TEST_P(M4AFile, DecodesAtTheAskedSettingsWithinOneFrame) {
 INSTANTIATE_TEST_SUITE_P(Settings, M4AFile,
                          ::testing::Values(M4ACase{"Stereo44100At192", 44100, 2, 192},
                                            M4ACase{"Mono22050At64", 22050, 1, 64},
-                                           M4ACase{"Stereo48000At320", 48000, 2, 320},
+                                           M4ACase{"Stereo48000At304", 48000, 2, 304},
                                            M4ACase{"Stereo96000At256", 96000, 2, 256},
-                                           M4ACase{"Mono16000At64", 16000, 1, 64},
+                                           M4ACase{"Stereo16000At120", 16000, 2, 120},
                                            M4ACase{"Stereo8000At64", 8000, 2, 64}),
                          [](const auto& info) { return std::string(info.param.name); });
 
