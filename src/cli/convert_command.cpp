@@ -277,6 +277,17 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!overrideError.empty()) return Usage(err, overrideError);
 
     if (options.listWmaFormats) return ListWmaFormats(cfg, out, err);
+    // A WMA codec or format named here is judged whatever the run writes, so that --save
+    // never stores one the lists lack.
+    if (!options.catalogued.empty() && WMACatalogue::Bind()) {
+        WMACatalogue catalogue;
+        TConfig asked = cfg;
+        std::vector<std::string> stored;  // said when WMA is written
+        if (const std::string problem = ChooseWmaFormat(catalogue, asked, options.catalogued, stored); !problem.empty()) {
+            err << Program << ": " << TerminalText(problem) << "\n";
+            return ExitUsage;
+        }
+    }
     if (options.save) StoreSettings(cfg);
     if (options.inputs.empty()) {
         if (options.save) return ExitOk;

@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "105."},
         RefusedCase{"wma_also_written", {"-f", "flac,wma", "--wma-codec", "2"},
                     "WMA codec 2 cannot be used: the WMA codecs are numbered 0 to 1."},
+        // Judged also when no WMA is written: --save would store it.
+        RefusedCase{"wma_not_written", {"-f", "flac", "--wma-codec", "9", "--save"},
+                    "WMA codec 9 cannot be used: the WMA codecs are numbered 0 to 1."},
         RefusedCase{"m4a_8000_at_320", {"-f", "m4a", "--m4a-rate", "8000", "--m4a-bitrate", "320"},
                     "M4A at 8000 Hz stereo takes only 64 kbit/s: 320 kbit/s cannot be written at that samplerate. "
                     "Please choose another bitrate or samplerate."},
