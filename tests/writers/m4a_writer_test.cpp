@@ -114,5 +114,23 @@ TEST(M4AWriter, RefusesPcmItCannotCodeAndLeavesNoFile) {
     }
 }
 
+// A bit rate the PCM's rate cannot reach is refused when the writer is made, naming what fits,
+// instead of writing a smaller one; the highest it takes is written.
+TEST(M4AWriter, RefusesABitRateTheRateCannotReach) {
+    TempDir dir;
+    TConfig config = ConfigFor(fmtM4A);
+    config.m4abitrate = 128;
+    try {
+        CreateWriter(dir.file("x.mid"), WriterEnv{config, FloatFormat(8000, 2), nullptr});
+        ADD_FAILURE() << "no refusal";
+    } catch (const WriterError& e) {
+        EXPECT_STREQ(e.what(), "M4A at 8000 Hz stereo takes only 64 kbit/s: 128 kbit/s cannot be written at that "
+                               "samplerate. Please choose another bitrate or samplerate.");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.m4a")));
+    config.m4abitrate = 64;
+    EXPECT_TRUE(Encode(config, FloatFormat(8000, 2), SinePcm(FloatFormat(8000, 2), 0.5), dir.file("x.mid")).finished);
+}
+
 }  // namespace
 }  // namespace quavrel::test
