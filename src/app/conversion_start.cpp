@@ -27,6 +27,7 @@
 #include "app/progress_form.h"
 #include "engine/batch.h"
 #include "engine/convert_checks.h"
+#include "engine/formats_written.h"
 #include "app/settings/settings_form.h"
 
 namespace quavrel {
@@ -207,6 +208,14 @@ void Tmainform::Convert() {
         if (Automated && !ConversionRunning) terminateAutomated(1);
         return;
     }
+    // The WMA numbers index the catalogue's lists, which the engine's checks do not know: a
+    // stored format past the chosen codec's list (left by a codec change) is refused here.
+    if (const auto formats = FormatsWritten(config_); std::find(formats.begin(), formats.end(), fmtWMA) != formats.end())
+        if (const std::string problem = catalogue_.ChoiceProblem(config_.wmacodec, config_.wmaformat); !problem.empty()) {
+            Dialogs().message(nullptr, MsgIcon::Error, EngineText("Error!"), EngineText(problem));
+            if (Automated && !ConversionRunning) terminateAutomated(1);
+            return;
+        }
     CheckedCount = plan.checkedCount;
     KeepFolderBase = plan.keepFolderBase;
     if (plan.keepfolder) config_.keepfolder = *plan.keepfolder;

@@ -2,6 +2,7 @@
 #include "app/settings_access.h"
 
 #include "settings/store/settings_store.h"
+#include "writers/option_ranges.h"
 
 namespace quavrel {
 
@@ -18,7 +19,7 @@ void LoadSettings(TConfig& cfg, SettingsLoad& load) {
         }
     };
     try {
-        LoadConfig(cfg, &replaced);
+        LoadConfig(cfg, &replaced, ReplaceOutOfRangeOptions);
         remember({});
     } catch (const InvalidDataType& e) {
         remember(e.names);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 #include "engine/formats_written.h"
@@ -173,6 +174,19 @@ Apply DeferredSetting(const FormatOption& option) {
     };
 }
 
+// A position in a list found at run time (the WMA codecs and formats): any whole number is
+// taken here and judged against that list once it is built, so the refusal can name it.
+Apply CataloguedSetting(const FormatOption& option) {
+    return [&option](CliOptions& o, const std::string& v) -> std::string {
+        const auto n = IntegerIn(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        if (!n) return "expected a whole number";
+        o.overrides.push_back([field = option.number, n = *n](TConfig& c) { c.*field = n; });
+        if (std::find(o.catalogued.begin(), o.catalogued.end(), option.key) == o.catalogued.end())
+            o.catalogued.push_back(option.key);
+        return {};
+    };
+}
+
 // Every format's options, in format order, each format under its own section.
 void AddFormatOptions(std::vector<OptionSpec>& table) {
     for (const WriterClass* format : WriterClasses) {
@@ -183,6 +197,9 @@ void AddFormatOptions(std::vector<OptionSpec>& table) {
                 table.push_back({section, option.cliName, 0, nullptr, option.help, FlagSetting(option.flag, true)});
                 if (option.offName)
                     table.push_back({section, option.offName, 0, nullptr, option.offHelp, FlagSetting(option.flag, false)});
+            } else if (option.catalogued) {
+                table.push_back({section, option.cliName, 0, option.valueName, FormatOptionHelp(option),
+                                 CataloguedSetting(option)});
             } else if (option.kind == OptionKind::Range) {
                 table.push_back({section, option.cliName, 0, option.valueName, FormatOptionHelp(option),
                                  RangeSetting(option.low, option.high, option.number)});

@@ -40,6 +40,9 @@ struct CliOptions {
     // Choices resolved once the other settings are applied (--amr-bitrate against the
     // final AMR sample rate), in the order given.
     std::vector<DeferredChoice> deferred;
+    // The keys of the options given that index a list found at run time (wmacodec,
+    // wmaformat): each is refused when that list has no such entry.
+    std::vector<std::string> catalogued;
 };
 
 struct ParsedOptions {

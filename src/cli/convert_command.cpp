@@ -20,6 +20,7 @@
 #include "cli/refusal_text.h"
 #include "cli/shard.h"
 #include "cli/stored_settings.h"
+#include "cli/wma_choice.h"
 #include "cli/terminal_text.h"
 #include "engine/audio_engine.h"
 #include "engine/batch.h"
@@ -174,7 +175,14 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
             return ExitUsage;
         }
         catalogue.emplace();
-        catalogue->configwma(cfg);  // lists the formats the WMA writer gets
+        // Lists the formats the WMA writer gets; a codec or format the lists lack is refused.
+        std::vector<std::string> warnings;
+        const std::string problem = ChooseWmaFormat(*catalogue, cfg, options.catalogued, warnings);
+        for (const std::string& warning : warnings) err << Program << ": warning: " << TerminalText(warning) << "\n";
+        if (!problem.empty()) {
+            err << Program << ": " << TerminalText(problem) << "\n";
+            return ExitUsage;
+        }
     }
 
     JsonReport report;
@@ -302,6 +310,17 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!overrideError.empty()) return Usage(err, overrideError);
 
     if (options.listWmaFormats) return ListWmaFormats(cfg, out, err);
+    // A WMA codec or format named here is judged whatever the run writes, so that --save
+    // never stores one the lists lack.
+    if (!options.catalogued.empty() && WMACatalogue::Bind()) {
+        WMACatalogue catalogue;
+        TConfig asked = cfg;
+        std::vector<std::string> stored;  // said when WMA is written
+        if (const std::string problem = ChooseWmaFormat(catalogue, asked, options.catalogued, stored); !problem.empty()) {
+            err << Program << ": " << TerminalText(problem) << "\n";
+            return ExitUsage;
+        }
+    }
     if (options.save) StoreSettings(cfg);
     if (options.inputs.empty()) {
         if (options.save) return ExitOk;

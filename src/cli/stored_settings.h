@@ -8,8 +8,9 @@
 
 namespace quavrel::cli {
 
-// Fills `cfg` from the store; the reason when the store holds a value of the wrong type.
-// A value out of its range takes its default, with a line for it in `warnings`.
+// Fills `cfg` from the store; the reason when the store cannot be read at all. A value out
+// of its range or of the wrong type (`maxtail=1e308`) takes its default, with a line for it
+// in `warnings`.
 std::string LoadStoredSettings(TConfig& cfg, std::vector<std::string>& warnings);
 void StoreSettings(const TConfig& cfg);
 

@@ -83,7 +83,9 @@ void TMIDIReader::loadOwnFonts() {
     for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) {
         std::string error;
         if (StackOwnFont(chain_->renderer(), *it, error)) ownFonts_.insert(ownFonts_.begin(), *it);
-        else fontNotes_.push_back("the SoundFont " + it->label + " did not load (" + error + "): played without it");
+        // An embedded font's label says what it is ("SoundFont embedded in song.rmi"); a file's is its name.
+        else fontNotes_.push_back("the " + (it->bytes ? it->label : "SoundFont " + it->label) + " did not load (" + error +
+                                  "): played without it");
     }
 }
 

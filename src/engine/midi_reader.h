@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/once_messages.h"
 #include "platform/synth/song_tags.h"
 #include "engine/fonts/own_soundfonts.h"
 #include "engine/loops/song_loop.h"
@@ -129,6 +130,10 @@ public:
     // Rate of an information-only reader's length (the engine's default rate).
     static constexpr int InfoSampleRate = 44100;
 
+    // What the writers of the outputs rendered from this reader have shown already, so
+    // that each message is shown once (OnceMessageSink); outlives the reader with them.
+    const std::shared_ptr<ShownMessages>& shownMessages() const { return shownMessages_; }
+
 private:
     std::string path_;
     std::string error_;
@@ -151,6 +156,7 @@ private:
     bool localFonts_ = true;
     bool ownFontsLoaded_ = false;                  // onto the render stream's synthesiser
     std::vector<OwnSoundFont> ownFonts_;           // the ones that loaded, the one on top first
+    std::shared_ptr<ShownMessages> shownMessages_ = std::make_shared<ShownMessages>();
     std::vector<std::string> fontNotes_;           // the ones that did not, and why
     bool effects_ = false;
     std::unique_ptr<PlaybackStream> playback_;     // last: stops before the rest goes

@@ -2,6 +2,7 @@
 #include "engine/output_stage.h"
 
 #include "engine/batch_host.h"
+#include "engine/once_messages.h"
 #include "engine/midi_reader.h"
 #include "engine/output_fingerprint.h"
 #include "engine/output_format.h"
@@ -62,7 +63,9 @@ void OutputStage::open(TMIDIReader& reader, std::optional<OutputTags> tags, Batc
     // The writer writes a temporary that becomes the output only when it is "Done!".
     output_ = std::make_unique<AtomicOutput>(outputName);
     // A costly encoder gets its own thread when a core is free (each output on its own).
-    writer_ = PipelineCostlyWriter(CreateWriter(output_->TempPath(), WriterEnv{config_, format, &host, wmaFormats_}), config_);
+    messages_ = std::make_unique<OnceMessageSink>(host, reader.shownMessages());
+    writer_ = PipelineCostlyWriter(CreateWriter(output_->TempPath(), WriterEnv{config_, format, messages_.get(), wmaFormats_}),
+                                   config_);
     outputFile_ = output_->FinalPath();
     tags_ = std::move(tags);
     if (tags_ && tags_->loopTimes) tags_->loop = LoopAtRate(*tags_->loopTimes, static_cast<int>(format.nSamplesPerSec));

@@ -16,6 +16,7 @@
 #include "engine/output_fingerprint.h"
 #include "engine/render_file.h"
 #include "settings/store/config.h"
+#include "writers/message_sink.h"
 #include "writers/output_tags.h"
 #include "writers/wma_formats.h"
 
@@ -87,6 +88,9 @@ private:
     WMAFormatList wmaFormats_;
     std::unique_ptr<LoudnessMeter> meter_;  // with tags only; fed by the converter, so declared before it
     std::unique_ptr<SampleConverter> converter_;
+    // The writer's messages, each shown once for all outputs of the rendering; declared
+    // before the writer, which may still show one as it finishes.
+    std::unique_ptr<MessageSink> messages_;
     // Declared before the writer: the writer closes its file before the temporary goes.
     std::unique_ptr<AtomicOutput> output_;
     std::unique_ptr<Twriter> writer_;

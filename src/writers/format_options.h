@@ -68,6 +68,9 @@ struct FormatOption {
     bool TConfig::*flag = nullptr;   // Flag
     Choices (*entries)(const TConfig&) = nullptr;  // Choice; may depend on other settings
     int low = 0, high = 0;                          // Range
+    // A position in a list found at run time (the WMA catalogue's codecs and formats): the
+    // row has no bounds of its own, and a value is judged against that list once it is built.
+    bool catalogued = false;
 
     // The command line; no cliName: not offered there.
     const char* cliName = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/files/held_files.h"
+#include "writers/m4a_limits.h"
 
 namespace quavrel {
 
@@ -37,6 +38,10 @@ std::unique_ptr<Twriter> M4Awriter::Create(const std::string& path, const Writer
     const WAVEFORMATEX& f = env.format;
     if (f.wFormatTag != WAVE_FORMAT_IEEE_FLOAT || f.wBitsPerSample != 32 || f.nChannels < 1 || f.nChannels > 2)
         throw WriterError("M4A output takes one or two channels of 32-bit float PCM");
+    // The encoder would write a smaller bit rate than asked without a word.
+    if (std::string problem = M4ARateProblem(static_cast<int>(f.nSamplesPerSec), f.nChannels, M4ABitrateKbps(env.config));
+        !problem.empty())
+        throw WriterError(problem);
     const std::string fileName = ReplaceExtension(path, "m4a");
     const aac::M4ASettings settings{static_cast<int>(f.nSamplesPerSec), f.nChannels, M4ABitrateKbps(env.config)};
     std::string reason;
@@ -93,6 +98,7 @@ const FormatOption M4aOptions[] = {
 const WriterClass M4Awriter::Class = {
     .name = "M4Awriter", .extension = "m4a", .filter = "MPEG-4 audio files (*.m4a)|*.m4a",
     .boxText = QT_TRANSLATE_NOOP("FormatEntries", "M4A - Advanced Audio Coding (AAC)"), .shortName = "M4A", .cliSection = "M4A (AAC)",
-    .Create = &M4Awriter::Create, .shapePcm = ShapeM4a, .costlyEncoder = AlwaysCostly, .lossy = true, .options = M4aOptions};
+    .Create = &M4Awriter::Create, .shapePcm = ShapeM4a, .costlyEncoder = AlwaysCostly, .lossy = true,
+    .settingsProblem = M4ASettingsProblem, .options = M4aOptions};
 
 }  // namespace quavrel

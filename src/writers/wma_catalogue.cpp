@@ -57,6 +57,7 @@ void WMACatalogue::configwma3(int codecIndex) {
     ClearFormats();
     int count = 0;
     if (codecIndex >= 0 && codecIndex < info->CodecCount()) {
+        listedCodec_ = codecIndex;
         const bool cbrSet = info->SetVBREnumeration(codecIndex, false);
         configwma2(*info, codecIndex, 0, count);
         if (cbrSet && info->SetVBREnumeration(codecIndex, true)) configwma2(*info, codecIndex, 1, count);
@@ -89,8 +90,25 @@ void WMACatalogue::configwma2(wma::CodecInfo& info, int codecIndex, int vbr, int
 
 void WMACatalogue::ClearFormats() {
     formats_.clear();
+    listedCodec_ = -1;
     selectedFormat_ = -1;
     wmaFormats_.fill(TWMAFormat{});
+}
+
+std::string WMACatalogue::ChoiceProblem(int codec, int format) const {
+    if (codecs_.empty()) return "No WMA codec is available: WMA cannot be written.";
+    const int lastCodec = static_cast<int>(codecs_.size()) - 1;
+    if (codec < 0 || codec > lastCodec)
+        return "WMA codec " + std::to_string(codec) + " cannot be used: the WMA codecs are numbered 0 to " +
+               std::to_string(lastCodec) + ".";
+    if (codec != listedCodec_) return {};
+    const std::string which = "codec " + std::to_string(codec) + " (" + codecs_[static_cast<std::size_t>(codec)] + ")";
+    if (formats_.empty()) return "WMA " + which + " lists no format: please choose another WMA codec.";
+    const int lastFormat = static_cast<int>(formats_.size()) - 1;
+    if (format < 0 || format > lastFormat)
+        return "WMA format " + std::to_string(format) + " of " + which +
+               " cannot be used: its formats are numbered 0 to " + std::to_string(lastFormat) + ".";
+    return {};
 }
 
 bool WMACatalogue::StartUp(TConfig& cfg, MessageSink* messages) {

@@ -39,6 +39,14 @@ public:
     static constexpr const char* RuntimeMissingText = "Windows Media Format Runtime not installed!";
     static constexpr const char* EnumerationErrorText = "WMA Codecs Enumeration Error";
 
+    // Why `codec` and `format` name no listed codec or no listed format of it; empty when
+    // they do. The format list must be that of `codec` (configwma3), else the format is
+    // judged by the codec list alone. "WMA format 500 of codec 0 (Windows Media Audio 1)
+    // cannot be used: its formats are numbered 0 to 105."
+    std::string ChoiceProblem(int codec, int format) const;
+    // The codec whose formats the format list holds; -1 when none.
+    int listedCodec() const { return listedCodec_; }
+
     const std::vector<std::string>& WMACodecList() const { return codecs_; }
     const std::vector<std::string>& WMAFormatList() const { return formats_; }
     int selectedCodec() const { return selectedCodec_; }    // -1 when the list is empty
@@ -56,6 +64,7 @@ private:
     std::vector<std::string> formats_;
     int selectedCodec_ = -1;
     int selectedFormat_ = -1;
+    int listedCodec_ = -1;
     WMAFormatTable wmaFormats_{};
 };
 

@@ -135,11 +135,12 @@ void ShapeWma(const TConfig& c, WMAFormatList wmaFormats, PcmShape& pcm) {
     pcm.bits = w.bits;
 }
 
-// The lists come from the codec catalogue: the page is the settings dialog's own.
+// The lists come from the codec catalogue: the page is the settings dialog's own, and a
+// value is judged against the lists once they are built (WMACatalogue::ChoiceProblem).
 const FormatOption WmaOptions[] = {
-    {.key = "wmacodec", .kind = OptionKind::Range, .number = &TConfig::wmacodec, .low = 0, .high = 1000000,
+    {.key = "wmacodec", .kind = OptionKind::Range, .number = &TConfig::wmacodec, .catalogued = true,
      .cliName = "wma-codec", .valueName = "N", .help = "codec index, as --list-wma-formats shows"},
-    {.key = "wmaformat", .kind = OptionKind::Range, .number = &TConfig::wmaformat, .low = 0, .high = 1000000,
+    {.key = "wmaformat", .kind = OptionKind::Range, .number = &TConfig::wmaformat, .catalogued = true,
      .cliName = "wma-format", .valueName = "N", .help = "format index of that codec, as --list-wma-formats shows"},
 };
 }  // namespace

@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NewFormatCase{{"-f", "opus"}, "one.opus", "opus,48000,2\n"},
                       NewFormatCase{{"-f", "opus", "--opus-mode", "mono", "--opus-cbr"}, "one.opus", "opus,48000,1\n"},
                       NewFormatCase{{"-f", "m4a"}, "one.m4a", "aac,44100,2\n"},
-                      NewFormatCase{{"-f", "m4a", "--m4a-rate", "22050", "--m4a-mode", "mono"}, "one.m4a",
+                      NewFormatCase{{"-f", "m4a", "--m4a-rate", "22050", "--m4a-mode", "mono", "--m4a-bitrate", "64"}, "one.m4a",
                                     "aac,22050,1\n"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 

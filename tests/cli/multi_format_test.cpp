@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Opus renders at 48000 Hz, the others at 44100 Hz: two renderings, each output exact.
         SameBytesCase{"flac,mp3,opus", {}},
         // Loudness normalised per rendering; each output's ReplayGain measured on itself.
-        SameBytesCase{"wav,m4a,ogg", {"--normalize", "-16", "--wav-rate", "22050", "--m4a-mode", "mono"}},
+        SameBytesCase{"wav,m4a,ogg", {"--normalize", "-16", "--wav-rate", "22050", "--m4a-mode", "mono", "--m4a-bitrate", "128"}},
         // Two workers, a natural ending, a costly encoder beside a cheap one.
         SameBytesCase{"ape,opus,wav", {"-j", "2", "--ending", "natural", "--ape-level", "4"}}),
     [](const auto& info) {

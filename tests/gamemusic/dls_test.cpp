@@ -122,5 +122,42 @@ INSTANTIATE_TEST_SUITE_P(Places, DlsOwnFont,
                          ::testing::Values(PlaceCase{"BesideTheFile", false}, PlaceCase{"EmbeddedInRmid", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct BrokenCase {
+    const char* name;
+    bool embedded;
+    const char* note;  // how the note starts
+};
+
+class BrokenOwnFont : public DlsFonts, public ::testing::WithParamInterface<BrokenCase> {};
+
+// A file's own font that does not load is named once, as what it is, and the file plays without it.
+TEST_P(BrokenOwnFont, IsNamedInTheNote) {
+    test::WriteFileBytes(dir.file("test.sf2"), test::MakeSoundFont());
+    ASSERT_TRUE(LoadSoundFont(dir.file("test.sf2"))) << SoundFontError();
+    const std::string broken = "RIFF" + U32(12) + "DLS " + Riff("junk", "abcd");
+    std::string path;
+    if (GetParam().embedded) {
+        const std::string body = "RMID" + Riff("data", Program5()) + broken;
+        path = dir.file("game.rmi");
+        test::WriteFileBytes(path, "RIFF" + U32(static_cast<std::uint32_t>(body.size())) + body);
+    } else {
+        test::WriteFileBytes(dir.file("song.dls"), broken);
+        path = dir.file("song.mid");
+        test::WriteFileBytes(path, Program5());
+    }
+    TMIDIReader reader(path, 44100, false);
+    ASSERT_TRUE(reader.Opened()) << reader.ErrorText();
+    EXPECT_GT(Peak(reader), 0.01f);  // the chosen font plays
+    const auto notes = reader.SoundFontNotes();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_TRUE(notes.front().starts_with(GetParam().note)) << notes.front();
+    EXPECT_NE(notes.front().find("played without it"), std::string::npos) << notes.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, BrokenOwnFont,
+                         ::testing::Values(BrokenCase{"BesideTheFile", false, "the SoundFont song.dls did not load ("},
+                                           BrokenCase{"EmbeddedInRmid", true, "the DLS embedded in game.rmi did not load ("}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quavrel

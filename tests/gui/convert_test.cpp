@@ -108,6 +108,55 @@ INSTANTIATE_TEST_SUITE_P(Convert, ConvertRefusals, ::testing::Values(
     RefusalCase{"noneChecked", nullptr, 3, 0, false, NoneChecked, "Warning!", MsgIcon::Warning, false}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
+// Settings a format cannot write are refused before anything starts, naming what fits.
+struct SettingsRefusalCase {
+    const char* name;
+    std::function<void(TConfig&)> change;  // made once the window has started
+    const char* text;
+};
+
+void PrintTo(const SettingsRefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class ConvertSettingsRefusals : public ::testing::TestWithParam<SettingsRefusalCase> {};
+
+TEST_P(ConvertSettingsRefusals, AreShownAndNothingStarts) {
+    const SettingsRefusalCase& c = GetParam();
+    ScriptedDialogs dialogs;
+    Workspace ws;
+    MainWindowFixture f([&](TConfig& cfg) {
+        cfg.soundfont = ws.font;
+        cfg.output = ws.out;
+    });
+    if (std::string(c.name).starts_with("wma") && f.window().catalogue().WMACodecList().empty())
+        GTEST_SKIP() << "no WMA encoders";
+    c.change(f.window().config());
+    f.window().addfile(ws.midi("song.mid"));
+    dialogs.messages.clear();
+
+    f.window().Convert();
+
+    EXPECT_FALSE(f.window().batchRunning());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text.toStdString(), c.text);
+    EXPECT_EQ(dialogs.messages[0].caption, "Error!");
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Convert, ConvertSettingsRefusals, ::testing::Values(
+    SettingsRefusalCase{"m4a8000At320", [](TConfig& c) { c.codec = fmtM4A; c.m4asrate = 8; c.m4abitrate = 320; },
+                        "M4A at 8000 Hz stereo takes only 64 kbit/s: 320 kbit/s cannot be written at that samplerate. "
+                        "Please choose another bitrate or samplerate."},
+    SettingsRefusalCase{"m4aAlsoWritten22050MonoAt192",
+                        [](TConfig& c) { c.alsowrite = 1 << fmtM4A; c.m4asrate = 5; c.m4amode = 2; c.m4abitrate = 192; },
+                        "M4A at 22050 Hz mono takes 64 to 80 kbit/s: 192 kbit/s cannot be written at that samplerate. "
+                        "Please choose another bitrate or samplerate."},
+    SettingsRefusalCase{"wmaFormatPastTheList", [](TConfig& c) { c.codec = fmtWMA; c.wmaformat = 500; },
+                        "WMA format 500 of codec 1 (Windows Media Audio 2) cannot be used: its formats are numbered 0 "
+                        "to 105."},
+    SettingsRefusalCase{"wmaCodecPastTheList", [](TConfig& c) { c.codec = fmtWMA; c.wmacodec = 7; },
+                        "WMA codec 7 cannot be used: the WMA codecs are numbered 0 to 1."}),
+    [](const ::testing::TestParamInfo<SettingsRefusalCase>& info) { return std::string(info.param.name); });
+
 const char* const NoOutputText = "Output folder does not exists! Please select another folder.";
 
 // A first start: the output folder (the Music folder by default) does not exist yet. Convert

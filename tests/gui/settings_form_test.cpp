@@ -271,6 +271,40 @@ TEST_F(SettingsFixture, Mp3PageNamesABitRateTheRateCannotTake) {
     EXPECT_TRUE(problem->isHidden());
 }
 
+// The M4A page names a bit rate its sample rate cannot reach while the number is typed in.
+TEST_F(SettingsFixture, M4aPageNamesABitRateTheRateCannotReach) {
+    config.m4asrate = 8;  // 8000 Hz
+    config.m4abitrate = 64;
+    create();
+    QLabel* problem = control<QLabel>("m4aproblem");
+    EXPECT_TRUE(problem->isHidden()) << problem->text().toStdString();
+    control<QSpinBox>("m4abitrate")->setValue(320);
+    EXPECT_FALSE(problem->isHidden());
+    EXPECT_EQ(problem->text(), "M4A at 8000 Hz stereo takes only 64 kbit/s: 320 kbit/s cannot be written at that "
+                               "samplerate. Please choose another bitrate or samplerate.");
+    control<QComboBox>("m4arate")->setCurrentIndex(1);  // 96000 Hz takes it
+    EXPECT_TRUE(problem->isHidden());
+}
+
+// A stored WMA format the chosen codec does not list is named on the WMA page.
+TEST_F(SettingsFixture, WmaPageNamesAFormatTheCodecDoesNotList) {
+    if (!WMACatalogue::Bind()) GTEST_SKIP() << "no WMA encoders";
+    create();
+    catalogue.configwma(config);
+    form->refreshWmaLists();
+    QLabel* problem = control<QLabel>("wmaproblem");
+    EXPECT_TRUE(problem->isHidden()) << problem->text().toStdString();
+    config.wmaformat = 500;
+    form->refreshWmaLists();
+    EXPECT_FALSE(problem->isHidden());
+    const std::string last = std::to_string(catalogue.WMAFormatList().size() - 1);
+    EXPECT_EQ(problem->text().toStdString(), "WMA format 500 of codec " + std::to_string(config.wmacodec) + " (" +
+                                                 catalogue.WMACodecList()[static_cast<std::size_t>(config.wmacodec)] +
+                                                 ") cannot be used: its formats are numbered 0 to " + last + ".");
+    control<QComboBox>("wmaformat")->setCurrentIndex(1);  // picking a format clears it
+    EXPECT_TRUE(problem->isHidden());
+}
+
 TEST_F(SettingsFixture, AmrBitrateListFollowsTheSampleRate) {
     config.amrsamplerate = 0;
     config.amrbitrate = 2;

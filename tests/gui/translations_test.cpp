@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app/app_translations.h"
+#include "app/engine_texts.h"
 #include "app/file_list_model.h"
 #include "app/progress_form.h"
 #include "gui_test_support.h"
@@ -72,6 +73,32 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{"English", QLocale(QLocale::English, QLocale::UnitedStates), "Convert",
                                    "Duration", "Cancel", "File 2 of 2", "\\d\\.\\dx realtime"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Refusals with numbers in them reach the window in its language, numbers and names kept.
+TEST(EngineTexts, RefusalsWithNumbersAreTranslated) {
+    struct Row {
+        const char* text;
+        const char* german;
+    };
+    const Row rows[] = {
+        {"M4A at 8000 Hz stereo takes only 64 kbit/s: 320 kbit/s cannot be written at that samplerate. Please choose "
+         "another bitrate or samplerate.",
+         "M4A mit 8000 Hz Stereo nimmt nur 64 kbit/s: 320 kbit/s lassen sich mit dieser Abtastrate nicht schreiben. "
+         "Bitte wählen Sie eine andere Bitrate oder Abtastrate."},
+        {"WMA format 500 of codec 0 (Windows Media Audio 1) cannot be used: its formats are numbered 0 to 105.",
+         "Das WMA-Format 500 des Codecs 0 (Windows Media Audio 1) lässt sich nicht verwenden: Seine Formate sind von 0 "
+         "bis 105 nummeriert."},
+        {"MP3 at 48000 Hz takes 32 to 320 kbit/s: 16 kbit/s cannot be written at that samplerate. Please choose another "
+         "bitrate or samplerate.",
+         "MP3 mit 48000 Hz nimmt 32 bis 320 kbit/s: 16 kbit/s lassen sich mit dieser Abtastrate nicht schreiben. Bitte "
+         "wählen Sie eine andere Bitrate oder Abtastrate."},
+        {"A text no table knows", "A text no table knows"},
+    };
+    ASSERT_TRUE(InstallTranslations(QLocale(QLocale::German, QLocale::Germany), QUAVREL_QM_DIR));
+    for (const Row& r : rows) EXPECT_EQ(EngineText(r.text).toStdString(), r.german);
+    InstallTranslations(QLocale(QLocale::English, QLocale::UnitedStates), QUAVREL_QM_DIR);
+    for (const Row& r : rows) EXPECT_EQ(EngineText(r.text).toStdString(), r.text) << "English as written";
+}
 
 }  // namespace
 }  // namespace quavrel::test

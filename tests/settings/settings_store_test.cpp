@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "writers/option_ranges.h"
 
 namespace quavrel::test {
 namespace {
@@ -176,7 +177,7 @@ TEST_P(OutOfRange, ValueTakesItsDefaultWithOneWarning) {
     WriteStore(c.lines);
     TConfig cfg;
     std::vector<ReplacedValue> replaced;
-    LoadConfig(cfg, &replaced);
+    LoadConfig(cfg, &replaced, ReplaceOutOfRangeOptions);
     EXPECT_EQ(cfg.*c.field, c.loaded);
     if (std::string(c.warning).empty()) {
         EXPECT_TRUE(replaced.empty());
@@ -209,6 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
         OutOfRangeCase{"opusbitrate", "opusbitrate=300\n",
                        "The stored setting opusbitrate=300 is out of range: the default 128 is used",
                        &TConfig::opusbitrate, 128},
+        OutOfRangeCase{"m4abitrate", "m4abitrate=400\n",
+                       "The stored setting m4abitrate=400 is out of range: the default 192 is used",
+                       &TConfig::m4abitrate, 192},
+        OutOfRangeCase{"oggquality", "oggquality=11\n",
+                       "The stored setting oggquality=11 is out of range: the default 5 is used", &TConfig::oggquality,
+                       5},
         OutOfRangeCase{"jobs", "jobs=2147483647\n",
                        "The stored setting jobs=2147483647 is out of range: the default 0 is used", &TConfig::jobs, 0},
         OutOfRangeCase{"window_width", "width=2147483647\n",
@@ -228,7 +235,7 @@ TEST_F(SettingsStore, OutOfRangeValuesAreListedAlsoWhenAWrongTypeIsReported) {
     WriteStore("codec=99\nwidth=wide\noggmode=7\n");
     TConfig cfg;
     std::vector<ReplacedValue> replaced;
-    EXPECT_THROW(LoadConfig(cfg, &replaced), InvalidDataType);
+    EXPECT_THROW(LoadConfig(cfg, &replaced, ReplaceOutOfRangeOptions), InvalidDataType);
     ASSERT_EQ(replaced.size(), 2u) << "filled before the throw";
     EXPECT_EQ(replaced[0].name, "codec");
     EXPECT_EQ(replaced[1].name, "oggmode");
@@ -267,21 +274,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoredPathKey, ::testing::Values("Path", "path",
 
 TEST_F(SettingsStore, NoStoredPathMeansNoProgramPath) { EXPECT_EQ(StoredProgramPath(), ""); }
 
+// The error names the first value that does not parse; the warning the converter gives
+// instead says what was found and which default is used (none checked: the default varies).
 TEST_F(SettingsStore, WrongTypedValueNamesTheValue) {
     struct Row {
         const char* lines;
         const char* error;
+        const char* warning;
     };
     const Row rows[] = {
-        {"width=wide\n", "Invalid data type for 'width'"},
-        {"mp3vbr=yes\n", "Invalid data type for 'mp3vbr'"},
-        {"col3=1.5\n", "Invalid data type for 'col3'"},
-        {"codec=99999999999\n", "Invalid data type for 'codec'"},  // past 32 bits
-        {"output=a, b\n", "Invalid data type for 'output'"},       // a list, not a text
+        {"width=wide\n", "Invalid data type for 'width'",
+         "The stored setting width=wide is not a whole number: the default -1 is used"},
+        {"mp3vbr=yes\n", "Invalid data type for 'mp3vbr'",
+         "The stored setting mp3vbr=yes is not a number (0 off, 1 on): the default 0 is used"},
+        {"samefolder=true\n", "Invalid data type for 'samefolder'",
+         "The stored setting samefolder=true is not a number (0 off, 1 on): the default 0 is used"},
+        {"col3=1.5\n", "Invalid data type for 'col3'",
+         "The stored setting col3=1.5 is not a whole number: the default 70 is used"},
+        {"maxtail=1e308\n", "Invalid data type for 'maxtail'",
+         "The stored setting maxtail=1e308 is not a whole number: the default 10 is used"},
+        {"codec=99999999999\n", "Invalid data type for 'codec'",  // past 32 bits
+         "The stored setting codec=99999999999 is not a whole number: the default 0 is used"},
+        {"output=a, b\n", "Invalid data type for 'output'", nullptr},  // a list, not a text
         // Loading goes in the fixed order: width comes before codec.
-        {"codec=x\nwidth=y\n", "Invalid data type for 'width'"},
+        {"codec=x\nwidth=y\n", "Invalid data type for 'width'",
+         "The stored setting width=y is not a whole number: the default -1 is used"},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.lines);
         TempDir own;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(own.path().string()));
         std::filesystem::create_directories(own.path() / "Tarnwick");
@@ -291,6 +311,10 @@ TEST_F(SettingsStore, WrongTypedValueNamesTheValue) {
             ADD_FAILURE() << "no error for " << row.lines;
         } catch (const InvalidDataType& e) {
             EXPECT_STREQ(e.what(), row.error);
+            ASSERT_FALSE(e.values.empty());
+            if (row.warning) {
+                EXPECT_EQ(DescribeUnparsedValue(e.values.front()), row.warning);
+            }
         }
     }
 }

@@ -9,7 +9,6 @@
 #include <cctype>
 
 #include "engine/output_format.h"
-#include "settings/store/stored_ranges.h"
 #include "support/temp_dir.h"
 #include "writer_fixtures.h"
 #include "writers/writer.h"
@@ -134,45 +133,12 @@ TEST(FormatRows, EveryOptionIsComplete) {
                 ASSERT_NE(option.entries, nullptr);
                 EXPECT_FALSE(option.entries(TConfig{}).empty());
             }
-            if (option.kind == OptionKind::Range) {
+            if (option.kind == OptionKind::Range && !option.catalogued) {
                 EXPECT_LT(option.low, option.high);
             }
             if (option.widget != PageControl::None) {
                 EXPECT_NE(option.caption, nullptr);
             }
-        }
-    }
-}
-
-// The settings store (a floor below the writers) judges stored values by its own ranges:
-// each must be exactly what the option's row offers, first and last entry or low and high.
-TEST(FormatRows, StoredRangesMatchTheRows) {
-    const auto replacedKeys = [](const TConfig& cfg) {
-        TConfig copy = cfg;
-        std::vector<std::string> keys;
-        for (const ReplacedValue& v : ReplaceOutOfRangeValues(copy)) keys.push_back(v.name);
-        return keys;
-    };
-    const auto has = [](const std::vector<std::string>& keys, const char* key) {
-        return std::find(keys.begin(), keys.end(), key) != keys.end();
-    };
-    for (const WriterClass* format : WriterClasses) {
-        for (const FormatOption& option : format->options) {
-            // WMA's codec and format index the encoders found at run time, not a fixed list.
-            if (option.kind == OptionKind::Flag || std::string(option.key).starts_with("wma")) continue;
-            SCOPED_TRACE(option.key);
-            TConfig cfg;
-            const int first = option.kind == OptionKind::Range ? option.low : 0;
-            const int last = option.kind == OptionKind::Range ? option.high
-                                                              : static_cast<int>(option.entries(cfg).size()) - 1;
-            cfg.*option.number = first;
-            EXPECT_FALSE(has(replacedKeys(cfg), option.key)) << "first " << first;
-            cfg.*option.number = last;
-            EXPECT_FALSE(has(replacedKeys(cfg), option.key)) << "last " << last;
-            cfg.*option.number = last + 1;
-            EXPECT_TRUE(has(replacedKeys(cfg), option.key)) << "past the last " << last + 1;
-            cfg.*option.number = first - 1;
-            EXPECT_TRUE(has(replacedKeys(cfg), option.key)) << "before the first " << first - 1;
         }
     }
 }

@@ -74,9 +74,9 @@ TEST_P(M4AFile, DecodesAtTheAskedSettingsWithinOneFrame) {
 INSTANTIATE_TEST_SUITE_P(Settings, M4AFile,
                          ::testing::Values(M4ACase{"Stereo44100At192", 44100, 2, 192},
                                            M4ACase{"Mono22050At64", 22050, 1, 64},
-                                           M4ACase{"Stereo48000At320", 48000, 2, 320},
+                                           M4ACase{"Stereo48000At304", 48000, 2, 304},
                                            M4ACase{"Stereo96000At256", 96000, 2, 256},
-                                           M4ACase{"Mono16000At64", 16000, 1, 64},
+                                           M4ACase{"Stereo16000At120", 16000, 2, 120},
                                            M4ACase{"Stereo8000At64", 8000, 2, 64}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -112,6 +112,24 @@ TEST(M4AWriter, RefusesPcmItCannotCodeAndLeavesNoFile) {
         EXPECT_THROW(CreateWriter(dir.file("x.mid"), WriterEnv{ConfigFor(fmtM4A), f, nullptr}), WriterError);
         EXPECT_FALSE(std::filesystem::exists(dir.file("x.m4a")));
     }
+}
+
+// A bit rate the PCM's rate cannot reach is refused when the writer is made, naming what fits,
+// instead of writing a smaller one; the highest it takes is written.
+TEST(M4AWriter, RefusesABitRateTheRateCannotReach) {
+    TempDir dir;
+    TConfig config = ConfigFor(fmtM4A);
+    config.m4abitrate = 128;
+    try {
+        CreateWriter(dir.file("x.mid"), WriterEnv{config, FloatFormat(8000, 2), nullptr});
+        ADD_FAILURE() << "no refusal";
+    } catch (const WriterError& e) {
+        EXPECT_STREQ(e.what(), "M4A at 8000 Hz stereo takes only 64 kbit/s: 128 kbit/s cannot be written at that "
+                               "samplerate. Please choose another bitrate or samplerate.");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.m4a")));
+    config.m4abitrate = 64;
+    EXPECT_TRUE(Encode(config, FloatFormat(8000, 2), SinePcm(FloatFormat(8000, 2), 0.5), dir.file("x.mid")).finished);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "engine/sound_settings.h"
 #include "app/dialog_service.h"
 #include "app/maker_info.h"
+#include "app/settings/settings_widgets.h"
 #include "app/update/maker_site.h"
 #include "engine/audio_engine.h"
 #include "engine/formats_written.h"
@@ -50,29 +51,8 @@ QComboBox* MakeList(QWidget* parent, const char* name, std::span<const char* con
     return box;
 }
 
-QLabel* Caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
-
 // A text of a format's option rows (marked there for translation in the "FormatOptions" context).
 QString OptionText(const char* text) { return QCoreApplication::translate("FormatOptions", text); }
-
-// A warning's text colour taken from the theme: a red as dark or as light as the palette's
-// own text, so that it reads on a light and on a dark window alike.
-void ShowAsWarning(QLabel* label) {
-    QPalette palette = label->palette();
-    const QColor text = palette.color(QPalette::WindowText);
-    const bool darkWindow = palette.color(QPalette::Window).lightness() < text.lightness();
-    const QColor warning = QColor::fromHsl(0, 200, darkWindow ? std::max(text.lightness() * 3 / 4, 150) : 90);
-    palette.setColor(QPalette::WindowText, warning);
-    palette.setColor(QPalette::Text, warning);
-    label->setPalette(palette);
-}
-
-// A list with its caption above it, added to a column of the page.
-void AddCaptioned(QVBoxLayout* column, const QString& caption, QWidget* control) {
-    column->addWidget(Caption(caption, control->parentWidget()));
-    column->addWidget(control);
-    column->addSpacing(6);
-}
 
 // Shows a stored index, held inside the list so that a hand-edited value shows an entry.
 void ShowIndex(QComboBox* box, int index) {
@@ -571,59 +551,8 @@ QWidget* Tsettingsform::buildFormatPage(const WriterClass& format) {
         left->addSpacing(12);
         left->addWidget(note);
     }
-    if (format.settingsProblem) {
-        // A combination the format cannot write (an MP3 bit rate its sample rate lacks) is
-        // named here while it is chosen; Convert refuses it too.
-        auto* problem = new QLabel(page);
-        problem->setObjectName(QString::fromLatin1(format.extension) + QStringLiteral("problem"));
-        problem->setWordWrap(true);
-        ShowAsWarning(problem);
-        left->addWidget(problem);
-        const auto codec = std::find(WriterClasses.begin(), WriterClasses.end(), &format) - WriterClasses.begin();
-        problemLabels_.push_back({static_cast<int>(codec), problem});
-        for (const BoundControl& c : formatControls_)
-            if (auto* box = qobject_cast<QComboBox*>(c.widget); box && page->isAncestorOf(box))
-                connect(box, &QComboBox::currentIndexChanged, this, &Tsettingsform::showSettingsProblems);
-    }
+    if (format.settingsProblem) addProblemLine(format, page, left);
     CloseColumns(left, right);
-    return page;
-}
-
-void Tsettingsform::showSettingsProblems() {
-    for (const auto& [codec, label] : problemLabels_) {
-        TConfig asFormat = config_;
-        asFormat.codec = codec;
-        const QString problem = QString::fromStdString(FormatSettingsProblem(asFormat));
-        label->setText(problem);
-        label->setVisible(!problem.isEmpty());
-    }
-}
-
-QWidget* Tsettingsform::buildWma() {
-    auto* page = new QWidget(this);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(2);
-    wmacodec = new QComboBox(page);
-    wmacodec->setObjectName(QStringLiteral("wmacodec"));
-    wmaformat = new QComboBox(page);
-    wmaformat->setObjectName(QStringLiteral("wmaformat"));
-    wmaformat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    wmaformat->setMinimumContentsLength(30);
-    AddCaptioned(column, tr("WMA Encoder:"), wmacodec);
-    AddCaptioned(column, tr("WMA Encoder Format:"), wmaformat);
-    // The format list names this format "Microsoft Windows Media 9 Encoder" and the list above
-    // names the codec versions: one line says that both are the same thing.
-    auto* same = new QLabel(tr("The output format's Windows Media encoder writes with the codec chosen here "
-                               "(Windows Media Audio, version 1 or 2)."),
-                            page);
-    same->setObjectName(QStringLiteral("wmanote"));
-    same->setWordWrap(true);
-    column->addSpacing(12);
-    column->addWidget(same);
-    column->addStretch(1);
-    connect(wmacodec, &QComboBox::currentIndexChanged, this, &Tsettingsform::wmacodecChange);
-    connect(wmaformat, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) config_.wmaformat = i; });
     return page;
 }
 
@@ -788,28 +717,6 @@ void Tsettingsform::amrsamplerateChange(int index) {
         amrbitrate->setCurrentIndex(0);
     }
     config_.amrsamplerate = index;  // amrbitrate keeps its value until a bitrate is picked
-}
-
-void Tsettingsform::wmacodecChange(int index) {
-    if (index < 0) return;
-    config_.wmacodec = index;
-    catalogue_.configwma3(index);
-    refreshWmaFormats();  // wmaformat keeps its value until a format is picked
-}
-
-void Tsettingsform::refreshWmaLists() {
-    const QSignalBlocker quietCodecs(wmacodec);
-    wmacodec->clear();
-    for (const std::string& name : catalogue_.WMACodecList()) wmacodec->addItem(QString::fromStdString(name));
-    wmacodec->setCurrentIndex(catalogue_.selectedCodec());
-    refreshWmaFormats();
-}
-
-void Tsettingsform::refreshWmaFormats() {
-    const QSignalBlocker quietFormats(wmaformat);
-    wmaformat->clear();
-    for (const std::string& name : catalogue_.WMAFormatList()) wmaformat->addItem(QString::fromStdString(name));
-    wmaformat->setCurrentIndex(catalogue_.selectedFormat());
 }
 
 void Tsettingsform::NavTreeView1Change(int node) {

@@ -82,6 +82,10 @@ private:
     void amrsamplerateChange(int index);
     void wmacodecChange(int index);
     void refreshWmaFormats();
+    // The WMA page's line for a stored format the chosen codec does not list.
+    void showWmaProblem();
+    // Adds to `column` of a format's page the line naming a combination the format cannot write.
+    void addProblemLine(const WriterClass& format, QWidget* page, QVBoxLayout* column);
     void showSettingsProblems();
 
     TConfig& config_;
@@ -121,6 +125,7 @@ private:
     std::vector<std::pair<int, QLabel*>> problemLabels_;  // codec, label
     QComboBox* wmacodec = nullptr;
     QComboBox* wmaformat = nullptr;
+    QLabel* wmaproblem_ = nullptr;
     QComboBox* amrsamplerate = nullptr;
     QComboBox* amrbitrate = nullptr;
     QLabel* Label11 = nullptr;

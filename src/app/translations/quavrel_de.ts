@@ -100,6 +100,50 @@ Open it with your file manager or browser.</source>
         <source>Could not add file: </source>
         <translation>Datei konnte nicht hinzugefügt werden: </translation>
     </message>
+    <message>
+        <source>No WMA codec is available: WMA cannot be written.</source>
+        <translation>Kein WMA-Codec verfügbar: WMA kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>stereo</source>
+        <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>MP3 at %1 Hz takes %2 to %3 kbit/s: %4 kbit/s cannot be written at that samplerate. Please choose another bitrate or samplerate.</source>
+        <translation>MP3 mit %1 Hz nimmt %2 bis %3 kbit/s: %4 kbit/s lassen sich mit dieser Abtastrate nicht schreiben. Bitte wählen Sie eine andere Bitrate oder Abtastrate.</translation>
+    </message>
+    <message>
+        <source>M4A at %1 Hz %2 takes %3 to %4 kbit/s: %5 kbit/s cannot be written at that samplerate. Please choose another bitrate or samplerate.</source>
+        <translation>M4A mit %1 Hz %2 nimmt %3 bis %4 kbit/s: %5 kbit/s lassen sich mit dieser Abtastrate nicht schreiben. Bitte wählen Sie eine andere Bitrate oder Abtastrate.</translation>
+    </message>
+    <message>
+        <source>M4A at %1 Hz %2 takes only %3 kbit/s: %4 kbit/s cannot be written at that samplerate. Please choose another bitrate or samplerate.</source>
+        <translation>M4A mit %1 Hz %2 nimmt nur %3 kbit/s: %4 kbit/s lassen sich mit dieser Abtastrate nicht schreiben. Bitte wählen Sie eine andere Bitrate oder Abtastrate.</translation>
+    </message>
+    <message>
+        <source>M4A at %1 Hz %2 holds at most %3 kbit/s, less than the lowest bitrate (%4 kbit/s): %5 kbit/s cannot be written at that samplerate. Please choose a higher samplerate or Stereo.</source>
+        <translation>M4A mit %1 Hz %2 fasst höchstens %3 kbit/s, weniger als die kleinste Bitrate (%4 kbit/s): %5 kbit/s lassen sich mit dieser Abtastrate nicht schreiben. Bitte wählen Sie eine höhere Abtastrate oder Stereo.</translation>
+    </message>
+    <message>
+        <source>M4A at %1 Hz %2 holds at most %3 kbit/s, less than the lowest bitrate (%4 kbit/s): %5 kbit/s cannot be written at that samplerate. Please choose a higher samplerate.</source>
+        <translation>M4A mit %1 Hz %2 fasst höchstens %3 kbit/s, weniger als die kleinste Bitrate (%4 kbit/s): %5 kbit/s lassen sich mit dieser Abtastrate nicht schreiben. Bitte wählen Sie eine höhere Abtastrate.</translation>
+    </message>
+    <message>
+        <source>WMA codec %1 cannot be used: the WMA codecs are numbered 0 to %2.</source>
+        <translation>Der WMA-Codec %1 lässt sich nicht verwenden: Die WMA-Codecs sind von 0 bis %2 nummeriert.</translation>
+    </message>
+    <message>
+        <source>WMA format %1 of codec %2 (%3) cannot be used: its formats are numbered 0 to %4.</source>
+        <translation>Das WMA-Format %1 des Codecs %2 (%3) lässt sich nicht verwenden: Seine Formate sind von 0 bis %4 nummeriert.</translation>
+    </message>
+    <message>
+        <source>WMA codec %1 (%2) lists no format: please choose another WMA codec.</source>
+        <translation>Der WMA-Codec %1 (%2) bietet kein Format an: Bitte wählen Sie einen anderen WMA-Codec.</translation>
+    </message>
 </context>
 <context>
     <name>FormatEntries</name>

@@ -100,6 +100,50 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
         <source>Could not add file: </source>
         <translation>Impossible d&apos;ajouter le fichier : </translation>
     </message>
+    <message>
+        <source>No WMA codec is available: WMA cannot be written.</source>
+        <translation>Aucun codec WMA n’est disponible : impossible d’écrire du WMA.</translation>
+    </message>
+    <message>
+        <source>stereo</source>
+        <translation>stéréo</translation>
+    </message>
+    <message>
+        <source>mono</source>
+        <translation>mono</translation>
+    </message>
+    <message>
+        <source>MP3 at %1 Hz takes %2 to %3 kbit/s: %4 kbit/s cannot be written at that samplerate. Please choose another bitrate or samplerate.</source>
+        <translation>Le MP3 à %1 Hz accepte de %2 à %3 kbit/s : %4 kbit/s ne peuvent pas être écrits à cette fréquence d’échantillonnage. Veuillez choisir un autre débit ou une autre fréquence d’échantillonnage.</translation>
+    </message>
+    <message>
+        <source>M4A at %1 Hz %2 takes %3 to %4 kbit/s: %5 kbit/s cannot be written at that samplerate. Please choose another bitrate or samplerate.</source>
+        <translation>Le M4A à %1 Hz en %2 accepte de %3 à %4 kbit/s : %5 kbit/s ne peuvent pas être écrits à cette fréquence d’échantillonnage. Veuillez choisir un autre débit ou une autre fréquence d’échantillonnage.</translation>
+    </message>
+    <message>
+        <source>M4A at %1 Hz %2 takes only %3 kbit/s: %4 kbit/s cannot be written at that samplerate. Please choose another bitrate or samplerate.</source>
+        <translation>Le M4A à %1 Hz en %2 n’accepte que %3 kbit/s : %4 kbit/s ne peuvent pas être écrits à cette fréquence d’échantillonnage. Veuillez choisir un autre débit ou une autre fréquence d’échantillonnage.</translation>
+    </message>
+    <message>
+        <source>M4A at %1 Hz %2 holds at most %3 kbit/s, less than the lowest bitrate (%4 kbit/s): %5 kbit/s cannot be written at that samplerate. Please choose a higher samplerate or Stereo.</source>
+        <translation>Le M4A à %1 Hz en %2 contient au plus %3 kbit/s, moins que le débit le plus bas (%4 kbit/s) : %5 kbit/s ne peuvent pas être écrits à cette fréquence d’échantillonnage. Veuillez choisir une fréquence d’échantillonnage plus élevée ou Stéréo.</translation>
+    </message>
+    <message>
+        <source>M4A at %1 Hz %2 holds at most %3 kbit/s, less than the lowest bitrate (%4 kbit/s): %5 kbit/s cannot be written at that samplerate. Please choose a higher samplerate.</source>
+        <translation>Le M4A à %1 Hz en %2 contient au plus %3 kbit/s, moins que le débit le plus bas (%4 kbit/s) : %5 kbit/s ne peuvent pas être écrits à cette fréquence d’échantillonnage. Veuillez choisir une fréquence d’échantillonnage plus élevée.</translation>
+    </message>
+    <message>
+        <source>WMA codec %1 cannot be used: the WMA codecs are numbered 0 to %2.</source>
+        <translation>Le codec WMA %1 ne peut pas être utilisé : les codecs WMA sont numérotés de 0 à %2.</translation>
+    </message>
+    <message>
+        <source>WMA format %1 of codec %2 (%3) cannot be used: its formats are numbered 0 to %4.</source>
+        <translation>Le format WMA %1 du codec %2 (%3) ne peut pas être utilisé : ses formats sont numérotés de 0 à %4.</translation>
+    </message>
+    <message>
+        <source>WMA codec %1 (%2) lists no format: please choose another WMA codec.</source>
+        <translation>Le codec WMA %1 (%2) ne propose aucun format : veuillez choisir un autre codec WMA.</translation>
+    </message>
 </context>
 <context>
     <name>FormatEntries</name>

@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::array<const char*, 128> Instruments = {
     "Acoustic Grand Piano", "Bright Acoustic Piano", "Electric Grand Piano", "Honky-tonk Piano",
-    "Electric Piano 1", "Electric Piano 2", "Harpsichord", "Clavinet",
+    "Electric Piano 1", "Electric Piano 2", "Harpsichord", "Clavi",
     "Celesta", "Glockenspiel", "Music Box", "Vibraphone", "Marimba", "Xylophone", "Tubular Bells", "Dulcimer",
     "Drawbar Organ", "Percussive Organ", "Rock Organ", "Church Organ", "Reed Organ", "Accordion", "Harmonica",
     "Tango Accordion",
@@ -61,7 +61,8 @@ std::string GmDrumKitName(int program) {
         case 40: return "Brush Kit";
         case 48: return "Orchestra Kit";
         case 56: return "SFX Kit";
-        default: return "Drum Kit " + std::to_string(Clamped(program) + 1);
+        // Numbered as `program` numbers it (0-based), so that the name and the number agree.
+        default: return "Drum Kit " + std::to_string(Clamped(program));
     }
 }
 

@@ -14,7 +14,8 @@ const char* GmFamilyName(int program);
 inline constexpr const char* DrumsFamily = "Drums";
 // The family of the stem that carries the shared reverb and chorus.
 inline constexpr const char* EffectsFamily = "Effects";
-// "Standard Kit", "Room Kit", ... for the GS kit numbers; "Drum Kit N" for others (N 1-based).
+// "Standard Kit", "Room Kit", ... for the GS kit numbers; "Drum Kit N" for others (N the
+// 0-based program number, as the manifest's `program` gives it).
 std::string GmDrumKitName(int program);
 
 }  // namespace quavrel

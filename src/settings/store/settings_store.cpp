@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <optional>
+#include <type_traits>
 
 namespace quavrel {
 
@@ -119,15 +120,31 @@ int ReadNumber(const QVariant& value) {
     return n;
 }
 
+// A field as the store holds it.
+QVariant Stored(const std::string& field) { return QString::fromStdString(field); }
+QVariant Stored(int field) { return field; }
+QVariant Stored(bool field) { return field ? 1 : 0; }
+
+// A stored value as text: a list (unquoted commas) as it was written.
+std::string StoredText(const QVariant& value) {
+    if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(QLatin1Char(',')).toStdString();
+    return value.toString().toStdString();
+}
+
 struct Loader {
     const QSettings& store;
-    std::vector<std::string>& invalid;  // names of the values of the wrong type, in load order
+    std::vector<UnparsedValue>& invalid;  // the values of the wrong type, in load order
     template <class Field>
     void operator()(const std::string& name, Field& field) const {
         try {
             load(name, field);
         } catch (const WrongType&) {
-            invalid.push_back(name);  // the field keeps its default
+            // The field keeps its default.
+            using Kind = UnparsedValue::Kind;
+            const Kind kind = std::is_same_v<Field, bool> ? Kind::Flag
+                              : std::is_same_v<Field, int> ? Kind::Number
+                                                           : Kind::Text;
+            invalid.push_back({name, StoredText(store.value(*FindKey(store, name))), StoredText(Stored(field)), kind});
         }
     }
     void load(const std::string& name, std::string& field) const {
@@ -145,11 +162,6 @@ struct Loader {
         if (const auto key = FindKey(store, name)) field = ReadNumber(store.value(*key)) != 0;
     }
 };
-
-// A field as the store holds it.
-QVariant Stored(const std::string& field) { return QString::fromStdString(field); }
-QVariant Stored(int field) { return field; }
-QVariant Stored(bool field) { return field ? 1 : 0; }
 
 // Every value as it would be stored, by name.
 std::map<std::string, QVariant> StoredValues(const TConfig& cfg) {
@@ -249,7 +261,7 @@ std::string DefaultSoundFont() {
     return own;
 }
 
-void LoadConfig(TConfig& cfg, std::vector<ReplacedValue>* replaced) {
+void LoadConfig(TConfig& cfg, std::vector<ReplacedValue>* replaced, StoredOptionJudge judgeOptions) {
     cfg = TConfig{};
     cfg.path = ProgramFolder();
     cfg.recent = cfg.path;
@@ -259,14 +271,16 @@ void LoadConfig(TConfig& cfg, std::vector<ReplacedValue>* replaced) {
     QSettings store(Organisation, Application);
     if (store.status() != QSettings::NoError) return;  // unreadable store: defaults stay
     store.beginGroup(Group);
-    std::vector<std::string> invalid;
+    std::vector<UnparsedValue> invalid;
     VisitValues(cfg, Loader{store, invalid});
     // An empty value (written when no SoundFont was found) means the default, found afresh.
     if (cfg.soundfont.empty()) cfg.soundfont = DefaultSoundFont();
     std::vector<ReplacedValue> outOfRange = ReplaceOutOfRangeValues(cfg);
+    if (judgeOptions)
+        for (ReplacedValue& value : judgeOptions(cfg)) outOfRange.push_back(std::move(value));
     if (replaced) *replaced = std::move(outOfRange);
     if (invalid.empty()) return;
-    const std::string message = "Invalid data type for '" + invalid.front() + "'";
+    const std::string message = "Invalid data type for '" + invalid.front().name + "'";
     throw InvalidDataType(message, std::move(invalid));
 }
 
@@ -288,6 +302,15 @@ void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded) {
     VisitValues(cfg, Saver{store, std::move(keep)});
     store.endGroup();
     store.sync();
+}
+
+std::string DescribeUnparsedValue(const UnparsedValue& value) {
+    using Kind = UnparsedValue::Kind;
+    const char* what = value.kind == Kind::Flag     ? " is not a number (0 off, 1 on)"
+                       : value.kind == Kind::Number ? " is not a whole number"
+                                                    : " is not one text";
+    return "The stored setting " + value.name + "=" + value.stored + what + ": the default " +
+           (value.used.empty() ? std::string("(empty)") : value.used) + " is used";
 }
 
 std::vector<std::string> StoredValueNames() {

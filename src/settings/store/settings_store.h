@@ -11,13 +11,28 @@
 
 namespace quavrel {
 
+// A stored value that does not parse as its field's type (`maxtail=1e308`, `samefolder=true`),
+// as found, and the default its field keeps instead.
+struct UnparsedValue {
+    std::string name;    // the key, as stored
+    std::string stored;  // the value's text
+    std::string used;    // the default, as it would be stored
+    enum class Kind { Text, Number, Flag } kind = Kind::Number;  // the field's type
+};
+
+// "The stored setting maxtail=1e308 is not a whole number: the default 10 is used"
+std::string DescribeUnparsedValue(const UnparsedValue& value);
+
 // A stored value that does not parse as its field's type: "Invalid data type for '%s'"
-// names the first; `names` lists every such value in load order.
+// names the first; `names` lists every such value in load order, `values` what they held.
 class InvalidDataType : public std::runtime_error {
 public:
-    InvalidDataType(const std::string& message, std::vector<std::string> names)
-        : std::runtime_error(message), names(std::move(names)) {}
+    InvalidDataType(const std::string& message, std::vector<UnparsedValue> values)
+        : std::runtime_error(message), values(std::move(values)) {
+        for (const UnparsedValue& v : this->values) names.push_back(v.name);
+    }
     std::vector<std::string> names;
+    std::vector<UnparsedValue> values;
 };
 
 // The values a load could not take, and the record as that load left it: a save leaves
@@ -30,8 +45,10 @@ struct UnloadedValues {
 // Fills `cfg` with the defaults, then with every value present in the store. A value of
 // the wrong type keeps its default and the load goes on; at the end InvalidDataType names
 // the first such value. A number out of its range takes its default too and is listed in
-// `replaced` (filled before any throw).
-void LoadConfig(TConfig& cfg, std::vector<ReplacedValue>* replaced = nullptr);
+// `replaced` (filled before any throw): the settings of no format by this floor's ranges,
+// the formats' options by `judgeOptions` (their rows; none: they are taken as stored).
+void LoadConfig(TConfig& cfg, std::vector<ReplacedValue>* replaced = nullptr,
+                StoredOptionJudge judgeOptions = nullptr);
 // Writes every value in the fixed order, except the unloaded values that are unchanged.
 // A store file that does not parse is first copied to "<file>.bad" (see UnreadableStoreText).
 void SaveConfig(const TConfig& cfg, const UnloadedValues& unloaded = {});

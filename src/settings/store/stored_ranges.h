@@ -19,13 +19,16 @@ struct ReplacedValue {
     int used;          // the default used instead
 };
 
-// Replaces every field of `cfg` that is out of its range by the default of TConfig;
-// returns them in the store's order. The WMA codec and format (checked against the
-// encoders found at run time) and the reserved `flacbps`/`apebps` are not judged here.
+// Replaces every setting of `cfg` that belongs to no output format and is out of its range
+// by the default of TConfig; returns them in the store's order. The formats' options are
+// judged by their rows, above this floor (a StoredOptionJudge); the reserved
+// `flacbps`/`apebps` are not judged.
 std::vector<ReplacedValue> ReplaceOutOfRangeValues(TConfig& cfg);
-// The lowest and highest stored value `name` may have (amrbitrate: AMR-WB's; AMR-NB has
-// one less); nothing for a value not judged here.
+// The lowest and highest stored value `name` may have; nothing for a value not judged here.
 std::optional<std::pair<int, int>> StoredRange(const std::string& name);
+
+// Judges the formats' options the same way (the writers' ReplaceOutOfRangeOptions).
+using StoredOptionJudge = std::vector<ReplacedValue> (*)(TConfig& cfg);
 
 // "The stored setting codec=99 is out of range (0..8): the default 0 is used"
 std::string DescribeReplacedValue(const ReplacedValue& value);

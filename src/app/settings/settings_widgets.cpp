@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/settings/settings_widgets.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace quavrel {
+
+QLabel* Caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+
+void ShowAsWarning(QLabel* label) {
+    QPalette palette = label->palette();
+    const QColor text = palette.color(QPalette::WindowText);
+    const bool darkWindow = palette.color(QPalette::Window).lightness() < text.lightness();
+    const QColor warning = QColor::fromHsl(0, 200, darkWindow ? std::max(text.lightness() * 3 / 4, 150) : 90);
+    palette.setColor(QPalette::WindowText, warning);
+    palette.setColor(QPalette::Text, warning);
+    label->setPalette(palette);
+}
+
+void AddCaptioned(QVBoxLayout* column, const QString& caption, QWidget* control) {
+    column->addWidget(Caption(caption, control->parentWidget()));
+    column->addWidget(control);
+    column->addSpacing(6);
+}
+
+}  // namespace quavrel
