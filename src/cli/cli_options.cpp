@@ -107,6 +107,17 @@ Apply RangeSetting(int low, int high, int TConfig::*field) {
     };
 }
 
+// "0.8", "1", "1.25": a factor with at most two decimals, as whole percent.
+std::optional<int> PercentOfFactor(const std::string& value) {
+    const auto dot = value.find('.');
+    const std::string whole = value.substr(0, dot);
+    std::string decimals = dot == std::string::npos ? std::string() : value.substr(dot + 1);
+    if (whole.empty() || whole.size() > 1 || decimals.size() > 2) return std::nullopt;
+    if (dot != std::string::npos && decimals.empty()) return std::nullopt;
+    decimals.resize(2, '0');
+    return IntegerIn(whole + decimals, 0, 999);
+}
+
 Apply ValueSetting(int TConfig::*field, int value) {
     return [field, value](CliOptions& o, const std::string&) -> std::string {
         o.overrides.push_back([field, value](TConfig& c) { c.*field = value; });
@@ -269,6 +280,23 @@ const std::vector<OptionSpec>& Table() {
          "fade-out after the last pass of a loop, 0.." + std::to_string(MaxLoopFadeSeconds) +
              " (setting `loopfade`, default 10)",
          RangeSetting(0, MaxLoopFadeSeconds, &TConfig::loopfade)},
+        {"Rendering", "tempo", 0, "FACTOR",
+         "play every tempo of the file FACTOR times as fast, 0.25..4 with at most two decimals (0.8: a practice "
+         "tempo, the piece 1.25 times as long); the pitch stays, lengths, loops and labels follow (setting "
+         "`tempo` in percent, default 100)",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             const auto percent = PercentOfFactor(v);
+             if (!percent || *percent < MinTempoPercent || *percent > MaxTempoPercent)
+                 return "expected a factor from 0.25 to 4 with at most two decimals, such as 0.8";
+             o.overrides.push_back([p = *percent](TConfig& c) { c.tempo = p; });
+             return {};
+         }},
+        {"Rendering", "transpose", 0, "SEMITONES",
+         "move every note of every channel but the drum channels by SEMITONES, -" +
+             std::to_string(MaxTransposeSemitones) + ".." + std::to_string(MaxTransposeSemitones) +
+             "; notes moved outside the MIDI range are left out and counted in a warning (setting `transpose`, "
+             "default 0)",
+         RangeSetting(-MaxTransposeSemitones, MaxTransposeSemitones, &TConfig::transpose)},
         {"Rendering", "local-fonts", 0, nullptr,
          "stack a SoundFont named after the file (song.sf2 beside song.mid) or its folder (Album/Album.sf2) "
          "over the chosen one (setting `localfonts`, the default)",

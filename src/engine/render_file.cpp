@@ -128,18 +128,21 @@ private:
         if (!reader->Opened())
             return failAll(group, reader->ErrorText().empty() ? "Cannot open the MIDI file" : reader->ErrorText());
         reader->SetCancelFlag(ctx_.cancel);
+        // The song is played as the settings say (its loop written out, the practice tempo and
+        // transposition made) before anything reads its length, loop or notes: the tags, the
+        // outputs and the stems' plan all see the song as it will sound.
+        reader->SetEnding(EndingFor(ctx_.config), !NormaliseTargetFor(ctx_.config));
         if (std::string warning = reader->Warning(); ctx_.strict && !warning.empty()) {
             return failAll(group, warning);
         } else if (!sourceSeen_) {
             sourceSeen_ = true;
+            if (std::string changes = reader->ChangesWarning(); !changes.empty())
+                warning += (warning.empty() ? "" : "; ") + changes;
             job_.warning = std::move(warning);
             silenceCause_ = reader->SoundFontWarning();
             tags_ = CollectOutputTags(*reader, ctx_.config, source_);
         }
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->open(*reader, tags_, ctx_.host); });
-        // The loop is written out before the stems are planned: their routing names the
-        // events of the song as it will play.
-        reader->SetEnding(EndingFor(ctx_.config), !NormaliseTargetFor(ctx_.config));
         reader->SetLocalSoundFonts(ctx_.config.localfonts);
         // The stems come from the same rendering: the reader renders the parts apart from here on.
         if (stems_)

@@ -61,6 +61,8 @@ struct TConfig {
     int maxtail = 10;            // longest ring-out in seconds (0..600)
     int loops = 1;               // times a file's marked loop plays (1: as written, 1..99)
     int loopfade = 10;           // fade-out after the last pass, seconds (0..60)
+    int tempo = 100;             // practice tempo, percent of the written one (25..400)
+    int transpose = 0;           // practice transposition in semitones (-24..24), drums unmoved
     bool localfonts = true;      // a SoundFont named after the file or its folder joins the chosen one
     bool normalize = false;      // bring every output to `normalizelufs`
     int normalizelufs = -16;     // target integrated loudness, LUFS (-70..-5)

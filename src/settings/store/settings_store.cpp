@@ -78,6 +78,8 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("maxtail", c.maxtail);
     visit("loops", c.loops);
     visit("loopfade", c.loopfade);
+    visit("tempo", c.tempo);
+    visit("transpose", c.transpose);
     visit("localfonts", c.localfonts);
     visit("normalize", c.normalize);
     visit("normalizelufs", c.normalizelufs);

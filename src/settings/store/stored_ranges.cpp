@@ -59,6 +59,8 @@ constexpr Range Ranges[] = {
     {"maxtail", &TConfig::maxtail, 0, 600},
     {"loops", &TConfig::loops, 1, 99},
     {"loopfade", &TConfig::loopfade, 0, 60},
+    {"tempo", &TConfig::tempo, 25, 400},
+    {"transpose", &TConfig::transpose, -24, 24},
     {"normalizelufs", &TConfig::normalizelufs, -70, -5},
     {"jobs", &TConfig::jobs, 0, MaxStoredJobs},
     {"stems", &TConfig::stems, 0, 2},
