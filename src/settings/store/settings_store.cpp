@@ -80,6 +80,10 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("loopfade", c.loopfade);
     visit("tempo", c.tempo);
     visit("transpose", c.transpose);
+    visit("rehearsal", c.rehearsal);
+    visit("rehearsalparts", c.rehearsalparts);
+    visit("othersdb", c.othersdb);
+    visit("rehearsalset", c.rehearsalset);
     visit("localfonts", c.localfonts);
     visit("normalize", c.normalize);
     visit("normalizelufs", c.normalizelufs);

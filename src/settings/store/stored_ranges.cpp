@@ -61,6 +61,8 @@ constexpr Range Ranges[] = {
     {"loopfade", &TConfig::loopfade, 0, 60},
     {"tempo", &TConfig::tempo, 25, 400},
     {"transpose", &TConfig::transpose, -24, 24},
+    {"rehearsal", &TConfig::rehearsal, 0, 5},
+    {"othersdb", &TConfig::othersdb, -40, 0},
     {"normalizelufs", &TConfig::normalizelufs, -70, -5},
     {"jobs", &TConfig::jobs, 0, MaxStoredJobs},
     {"stems", &TConfig::stems, 0, 2},
