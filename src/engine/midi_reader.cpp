@@ -198,8 +198,8 @@ bool TMIDIReader::RouteChannels(std::shared_ptr<const ChannelRouting> routing) {
     if (!chain_ || !font_ || position_ > 0 || !routing) return false;
     std::string error;
     AudioError code = AudioError::Ok;
-    auto synth =
-        font_->createSynth(sampleRate_, effects_, error, code, std::max(2, routing->outputs), routing->sharedEffects);
+    auto synth = font_->createSynth(sampleRate_, effects_, error, code, std::max(2, routing->outputs),
+                                    routing->sharedEffects, routing->groups);
     if (!synth) {
         error_ = error;
         return false;

@@ -97,6 +97,23 @@ TEST(RehearsalSet, MinusAndSoloAreExactlyTheirStemsAndTheFullMixStays) {
     EXPECT_FALSE(fs::exists(choir.out("choir - Soprano (solo).wav"))) << "only the parts asked for";
 }
 
+// Without stems the parts are rendered as one output each (the rest as one more): the mixes
+// are the same as those summed from the stems, reverb and chorus included.
+TEST(RehearsalSet, MixesOfGroupedPartsEqualThoseOfTheStems) {
+    Choir grouped, stems;
+    std::string log;
+    const std::vector<std::string> set = {"--rehearsal-set", "--rehearsal", "minus", "--part", "Alto", "--part", "Tenor,Bass"};
+    ASSERT_EQ(grouped.convert(set, log), 0) << log;
+    std::vector<std::string> withStems = set;
+    withStems.insert(withStems.end(), {"--stems", "channel"});
+    ASSERT_EQ(stems.convert(withStems, log), 0) << log;
+    for (const char* file : {"choir.wav", "choir - Alto (minus).wav", "choir - Tenor + Bass (minus).wav"}) {
+        const auto a = grouped.decoded(file), b = stems.decoded(file);
+        ASSERT_FALSE(a.empty()) << file;
+        EXPECT_LT(MaxDifference(a, b), Minus90dB) << file;
+    }
+}
+
 // Integrated loudness of ffmpeg's filter graph `graph` over the inputs.
 double FfmpegLoudness(const std::vector<std::string>& inputs, const std::string& graph) {
     std::vector<std::string> argv = {"ffmpeg", "-nostats", "-hide_banner"};

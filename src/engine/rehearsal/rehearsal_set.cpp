@@ -10,6 +10,7 @@
 #include "engine/output_fingerprint.h"
 #include "engine/output_stage.h"
 #include "engine/render_file.h"
+#include "platform/synth/channel_routing.h"
 #include "platform/synth/synth_instance.h"
 
 namespace quavrel {
@@ -120,13 +121,18 @@ std::string RehearsalSet::plan(TMIDIReader& reader, const StemPlan* stemPlan) {
         warning_ += (warning_.empty() ? "rehearsal: " : "; ") + why;
     }
     parts_ = std::move(found);
-    auto weightsOf = [&](const RehearsalPart& part) {
-        std::vector<bool> inPart(stems.size(), false);
-        for (std::size_t s : part.stems) inPart[s] = true;
+    // Rendered here, the parts need no stem of their own: each part (and the rest) is one
+    // output of the synthesiser, with one reverb and chorus.
+    const bool grouped = ownPlan_ && groupParts();
+    auto weightsOf = [&](std::size_t p) {
+        std::vector<bool> inPart(grouped ? parts_.size() + 1 : stems.size(), false);
+        if (grouped) inPart[p] = true;
+        else
+            for (std::size_t s : parts_[p].stems) inPart[s] = true;
         return std::make_unique<RehearsalMix>(mode_, inPart, std::clamp(config_.othersdb, QuietestOthersDb, 0));
     };
     if (!set_) {
-        single_ = weightsOf(parts_.front());
+        single_ = weightsOf(0);
         return {};
     }
     for (std::size_t p = 0; p < parts_.size(); ++p)
@@ -134,12 +140,45 @@ std::string RehearsalSet::plan(TMIDIReader& reader, const StemPlan* stemPlan) {
             auto mix = std::make_unique<Mix>();
             mix->part = p;
             mix->format = format;
-            mix->weights = weightsOf(parts_[p]);
+            mix->weights = weightsOf(p);
             mix->stage = std::make_unique<OutputStage>(ConfigForFormat(config_, format),
                                                        RehearsalSetPathFor(mixPath_, parts_[p].label, mode_));
             mixes_.push_back(std::move(mix));
         }
     return {};
+}
+
+// Renders every part into an output of its own and all other stems into one more: stem s goes
+// to a synthesiser channel that the synthesiser maps to the output of its group (channel c
+// plays into output c % groups). Not when parts share a stem or the channels would not fit.
+bool RehearsalSet::groupParts() {
+    const std::vector<StemPart>& stems = ownPlan_->stems;
+    const std::size_t rest = parts_.size(), groups = parts_.size() + 1;
+    std::vector<std::size_t> groupOf(stems.size(), rest);
+    for (std::size_t p = 0; p < parts_.size(); ++p)
+        for (std::size_t s : parts_[p].stems) {
+            if (groupOf[s] != rest) return false;
+            groupOf[s] = p;
+        }
+    std::vector<int> channelOf(stems.size());
+    std::vector<int> next(groups);
+    for (std::size_t g = 0; g < groups; ++g) next[g] = static_cast<int>(g);
+    int channels = 0;
+    for (std::size_t s = 0; s < stems.size(); ++s) {
+        channelOf[s] = next[groupOf[s]];
+        next[groupOf[s]] += static_cast<int>(groups);
+        channels = std::max(channels, channelOf[s] + 1);
+    }
+    if (channels > MaxSynthOutputs) return false;
+    auto routing = std::make_shared<ChannelRouting>(*ownPlan_->routing);
+    routing->outputs = channels;
+    routing->groups = static_cast<int>(groups);
+    for (auto& followers : routing->followers)
+        for (int& channel : followers) channel = channelOf[static_cast<std::size_t>(channel)];
+    for (auto& channel : routing->noteChannel)
+        if (channel >= 0) channel = static_cast<std::int16_t>(channelOf[static_cast<std::size_t>(channel)]);
+    ownPlan_->routing = std::move(routing);
+    return true;
 }
 
 std::string RehearsalSet::beginPass(TMIDIReader& reader, const std::optional<OutputTags>& tags, BatchHost& host,

@@ -78,6 +78,7 @@ public:
 private:
     struct Mix;
     std::string plan(TMIDIReader& reader, const StemPlan* stemPlan);
+    bool groupParts();
     std::optional<OutputTags> tagsFor(const std::optional<OutputTags>& tags, const std::string& part) const;
     bool takesBlocks(const Mix& mix) const;
 
