@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/formats_written.h"
+#include "engine/rehearsal/rehearsal_set.h"
 #include "engine/sound_settings.h"
 #include "writers/wma_writer.h"
 #include "writers/writer.h"
@@ -25,6 +26,7 @@ const Names TagKeys = {"title", "artist", "album", "date", "genre", "comment", "
 const Names Endings = {"exact", "natural"};
 const Names StemModes = {"off", "channel", "instrument"};
 const Names StemEffects = {"each", "shared"};
+const Names RehearsalModes = {"off", "forward", "pan", "pan-forward", "minus", "solo"};
 
 // The format names --format takes: the extensions, in format order.
 const Names& Formats() {
@@ -106,6 +108,17 @@ Apply RangeSetting(int low, int high, int TConfig::*field) {
         o.overrides.push_back([field, n = *n](TConfig& c) { c.*field = n; });
         return {};
     };
+}
+
+// "0.8", "1", "1.25": a factor with at most two decimals, as whole percent.
+std::optional<int> PercentOfFactor(const std::string& value) {
+    const auto dot = value.find('.');
+    const std::string whole = value.substr(0, dot);
+    std::string decimals = dot == std::string::npos ? std::string() : value.substr(dot + 1);
+    if (whole.empty() || whole.size() > 1 || decimals.size() > 2) return std::nullopt;
+    if (dot != std::string::npos && decimals.empty()) return std::nullopt;
+    decimals.resize(2, '0');
+    return IntegerIn(whole + decimals, 0, 999);
 }
 
 Apply ValueSetting(int TConfig::*field, int value) {
@@ -286,6 +299,51 @@ const std::vector<OptionSpec>& Table() {
          "fade-out after the last pass of a loop, 0.." + std::to_string(MaxLoopFadeSeconds) +
              " (setting `loopfade`, default 10)",
          RangeSetting(0, MaxLoopFadeSeconds, &TConfig::loopfade)},
+        {"Rendering", "tempo", 0, "FACTOR",
+         "play every tempo of the file FACTOR times as fast, 0.25..4 with at most two decimals (0.8: a practice "
+         "tempo, the piece 1.25 times as long); the pitch stays, lengths, loops and labels follow (setting "
+         "`tempo` in percent, default 100)",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             const auto percent = PercentOfFactor(v);
+             if (!percent || *percent < MinTempoPercent || *percent > MaxTempoPercent)
+                 return "expected a factor from 0.25 to 4 with at most two decimals, such as 0.8";
+             o.overrides.push_back([p = *percent](TConfig& c) { c.tempo = p; });
+             return {};
+         }},
+        {"Rendering", "transpose", 0, "SEMITONES",
+         "move every note of every channel but the drum channels by SEMITONES, -" +
+             std::to_string(MaxTransposeSemitones) + ".." + std::to_string(MaxTransposeSemitones) +
+             "; notes moved outside the MIDI range are left out and counted in a warning (setting `transpose`, "
+             "default 0)",
+         RangeSetting(-MaxTransposeSemitones, MaxTransposeSemitones, &TConfig::transpose)},
+        {"Rehearsal", "rehearsal", 0, "MODE",
+         "learning tracks from the same rendering: forward (the part at its level, the others lowered by "
+         "--others-db), pan (the part in the left channel, the others in the right), pan-forward (pan, the others "
+         "lowered too), minus (everything but the part, to sing along), solo (the part alone), off. One mix "
+         "replaces the output, named \"<name> - <Part> (<mode>).<ext>\" (setting `rehearsal`)",
+         ListSetting(RehearsalModes, &TConfig::rehearsal)},
+        {"Rehearsal", "part", 0, "PART",
+         "the part a rehearsal mix is of: a track name (case-insensitive, * and ? as wildcards: Soprano, S*), "
+         "channel:N, stem:N or family:NAME (a General MIDI family), several joined by \",\" into one part "
+         "(Tenor,Baritone); given again, another part of a rehearsal set (setting `rehearsalparts`)",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             for (const std::string& selector : SplitRehearsalParts(v).empty() ? Names{v} : SplitRehearsalParts(v).front())
+                 if (std::string problem = RehearsalSelectorProblem(selector); !problem.empty()) return problem;
+             if (v.find(';') != std::string::npos) return "one part at a time: give --part again for another";
+             const bool first = o.rehearsalParts++ == 0;
+             o.overrides.push_back([v, first](TConfig& c) { c.rehearsalparts = first ? v : c.rehearsalparts + ";" + v; });
+             return {};
+         }},
+        {"Rehearsal", "others-db", 0, "DB",
+         "level of the other parts in forward and pan-forward mixes, " + std::to_string(QuietestOthersDb) +
+             "..0 dB (setting `othersdb`, default " + std::to_string(DefaultOthersDb) + ")",
+         RangeSetting(QuietestOthersDb, 0, &TConfig::othersdb)},
+        {"Rehearsal", "rehearsal-set", 0, nullptr,
+         "beside the full mix, a rehearsal mix of every part (or of every --part), \"<name> - <Part> "
+         "(<mode>).<ext>\" in every format written, all from one rendering; forward unless --rehearsal says "
+         "another mode (setting `rehearsalset`)",
+         FlagSetting(&TConfig::rehearsalset, true)},
+        {"Rehearsal", "no-rehearsal-set", 0, nullptr, "no rehearsal set", FlagSetting(&TConfig::rehearsalset, false)},
         {"Rendering", "local-fonts", 0, nullptr,
          "stack a SoundFont named after the file (song.sf2 beside song.mid) or its folder (Album/Album.sf2) "
          "over the chosen one (setting `localfonts`, the default)",

@@ -37,6 +37,7 @@ struct CliOptions {
     std::optional<bool> sameFolder;
     std::optional<bool> keepStructure;
     bool outputGiven = false;
+    int rehearsalParts = 0;           // --part options given: the first replaces the stored parts
     // Choices resolved once the other settings are applied (--amr-bitrate against the
     // final AMR sample rate), in the order given.
     std::vector<DeferredChoice> deferred;

@@ -8,6 +8,7 @@
 #include "engine/formats_written.h"
 #include "engine/output_format.h"
 #include "engine/output_paths.h"
+#include "engine/rehearsal/rehearsal_set.h"
 #include "platform/files/regular_file.h"
 
 namespace quavrel {
@@ -58,6 +59,8 @@ ConvertPlan ConvertChecks(const TConfig& cfg, bool conversionRunning, bool keepS
     for (const int format : FormatsWritten(cfg))
         if (std::string problem = FormatSettingsProblem(ConfigForFormat(cfg, format)); !problem.empty())
             return Refuse(RefusalReason::Settings, std::move(problem), "Error!", MessageIcon::Error);
+    if (std::string problem = RehearsalSettingsProblem(cfg); !problem.empty())
+        return Refuse(RefusalReason::Settings, std::move(problem), "Error!", MessageIcon::Error);
     if (const std::string problem = cfg.samefolder ? std::string() : OutputFolderProblem(cfg.output);
         !problem.empty())
         return Refuse(RefusalReason::OutputFolder, "Output folder does not exists! Please select another folder.",

@@ -115,8 +115,8 @@ std::vector<std::string> TMIDIReader::SoundFontNotes() const {
 
 std::string TMIDIReader::LoopText() const {
     if (!plainSong_) return {};
-    std::string text = DescribeLoop(loop_, *plainSong_);
-    if (!text.empty() && song_ != plainSong_) text += ", played " + std::to_string(ending_.loops) + " times";
+    std::string text = DescribeLoop(loop_, *song_);
+    if (!text.empty() && ending_.loops > 1) text += ", played " + std::to_string(ending_.loops) + " times";
     return text;
 }
 
@@ -134,10 +134,13 @@ bool TMIDIReader::openSong(const std::atomic<bool>* cancel) {
     song_ = std::move(parsed.song);
     plainSong_ = song_;
     loop_ = FindLoop(*song_);
+    plainLoop_ = loop_;
     return true;
 }
 
 std::string TMIDIReader::Warning() const { return plainSong_ ? DamageText(*plainSong_) : std::string(); }
+
+std::string TMIDIReader::ChangesWarning() const { return DroppedNotesText(droppedNotes_); }
 
 std::string TMIDIReader::SoundFontWarning() const { return font_ ? font_->info().warning : std::string(); }
 
@@ -167,7 +170,10 @@ int TMIDIReader::GetSampleFormatCode() const { return chain_ ? FloatFormatCode :
 void TMIDIReader::SetEnding(const EndingOptions& ending, bool finishing) {
     if (!opened_ || position_ > 0) return;
     ending_ = ending;
-    auto song = UnrollLoop(plainSong_, loop_, ending.loops, ending.loopFadeSeconds);
+    ChangedSong practised = ApplySongChanges(plainSong_, plainLoop_, ending.changes);
+    loop_ = std::move(practised.loop);
+    droppedNotes_ = practised.droppedNotes;
+    auto song = UnrollLoop(practised.song, loop_, ending.loops, ending.loopFadeSeconds);
     const bool changed = song != song_;
     song_ = std::move(song);
     if (chain_) {
@@ -194,8 +200,8 @@ bool TMIDIReader::RouteChannels(std::shared_ptr<const ChannelRouting> routing) {
     if (!chain_ || !font_ || position_ > 0 || !routing) return false;
     std::string error;
     AudioError code = AudioError::Ok;
-    auto synth =
-        font_->createSynth(sampleRate_, effects_, error, code, std::max(2, routing->outputs), routing->sharedEffects);
+    auto synth = font_->createSynth(sampleRate_, effects_, error, code, std::max(2, routing->outputs),
+                                    routing->sharedEffects, routing->groups);
     if (!synth) {
         error_ = error;
         return false;

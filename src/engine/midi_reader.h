@@ -102,6 +102,9 @@ public:
     const std::string& ErrorText() const { return error_; }
     // What a damaged file that still plays has lost; empty for a whole file.
     std::string Warning() const;
+    // What the practice changes of SetEnding left out (notes transposed out of the MIDI
+    // range); empty when nothing.
+    std::string ChangesWarning() const;
     // What of the SoundFont in use will not sound (samples outside its data); empty when
     // nothing, or when no SoundFont is in use.
     std::string SoundFontWarning() const;
@@ -147,7 +150,9 @@ private:
     std::int64_t position_ = 0;
     std::unique_ptr<float[]> buffer_;              // BlockBytes, allocated once
     std::shared_ptr<const MidiSong> plainSong_;    // the file as written
-    SongLoop loop_;
+    SongLoop plainLoop_;                           // as the file marks it
+    SongLoop loop_;                                // in the time of the song as played
+    int droppedNotes_ = 0;                         // transposed out of 0..127
     std::shared_ptr<const MidiSong> song_;         // also for a playback stream: a second
     std::unique_ptr<SoundChain> chain_;            // chain over the same song
     const std::atomic<bool>* cancel_ = nullptr;    // SetCancelFlag's, kept for a stem chain

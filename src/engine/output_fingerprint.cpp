@@ -65,6 +65,12 @@ std::string ShapingSettings(const TConfig& c) {
     std::ostringstream s;
     s << "codec " << c.codec << " effects " << c.postprocessing << " ending " << c.ending;
     if (c.ending == 1) s << " maxtail " << c.maxtail;  // the longest ring-out of a natural ending
+    // Practice changes only when made, so that outputs made without them stay current.
+    if (c.tempo != 100) s << " tempo " << c.tempo;
+    if (c.transpose != 0) s << " transpose " << c.transpose;
+    if (c.rehearsal != 0 || c.rehearsalset)
+        s << " rehearsal " << c.rehearsal << " set " << c.rehearsalset << " parts " << c.rehearsalparts.size() << ":"
+          << c.rehearsalparts << " others " << c.othersdb << " stems " << c.stems;
     s << " normalize " << c.normalize;
     if (c.normalize) s << " lufs " << c.normalizelufs;
     s << " tags " << c.tags << " textencoding " << c.textencoding;

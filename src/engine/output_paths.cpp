@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/rehearsal/rehearsal_set.h"
 #include "writers/writer.h"
 
 namespace quavrel {
@@ -84,7 +85,10 @@ OutputTarget OutputPathFor(const TConfig& cfg, const std::string& keepFolderBase
         t.path = PlainRule(cfg.output, source);
         t.folder = cfg.output;
     }
-    t.path = ReplaceExtension(t.path, OutputExtensionOf(cfg.codec));
+    const std::string extension = OutputExtensionOf(cfg.codec);
+    t.path = ReplaceExtension(t.path, extension);
+    // One rehearsal mix instead of the mix: "<name> - Soprano (forward).<ext>".
+    t.path.insert(t.path.size() - extension.size() - 1, RehearsalNameSuffix(cfg));
     return t;
 }
 

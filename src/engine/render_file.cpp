@@ -18,6 +18,7 @@
 #include "engine/output_format.h"
 #include "engine/output_stage.h"
 #include "engine/output_tagging.h"
+#include "engine/rehearsal/rehearsal_set.h"
 #include "engine/sound_settings.h"
 #include "engine/stems/stem_set.h"
 #include "engine/source_details.h"
@@ -69,8 +70,14 @@ private:
 class FileRender {
 public:
     FileRender(RenderJob& job, RenderContext& ctx, const std::string& sourcePath, int ordinal,
-               std::vector<std::unique_ptr<OutputStage>>& stages, StemSet* stems)
-        : job_(job), ctx_(ctx), source_(sourcePath), ordinal_(ordinal), stages_(stages), stems_(stems) {
+               std::vector<std::unique_ptr<OutputStage>>& stages, StemSet* stems, RehearsalSet* rehearsal)
+        : job_(job),
+          ctx_(ctx),
+          source_(sourcePath),
+          ordinal_(ordinal),
+          stages_(stages),
+          stems_(stems),
+          rehearsal_(rehearsal) {
         for (const auto& stage : stages_)
             if (std::find(rates_.begin(), rates_.end(), stage->openingRate()) == rates_.end())
                 rates_.push_back(stage->openingRate());
@@ -128,22 +135,32 @@ private:
         if (!reader->Opened())
             return failAll(group, reader->ErrorText().empty() ? "Cannot open the MIDI file" : reader->ErrorText());
         reader->SetCancelFlag(ctx_.cancel);
+        // The song is played as the settings say (its loop written out, the practice tempo and
+        // transposition made) before anything reads its length, loop or notes: the tags, the
+        // outputs and the stems' plan all see the song as it will sound.
+        reader->SetEnding(EndingFor(ctx_.config), !NormaliseTargetFor(ctx_.config));
         if (std::string warning = reader->Warning(); ctx_.strict && !warning.empty()) {
             return failAll(group, warning);
         } else if (!sourceSeen_) {
             sourceSeen_ = true;
+            if (std::string changes = reader->ChangesWarning(); !changes.empty())
+                warning += (warning.empty() ? "" : "; ") + changes;
             job_.warning = std::move(warning);
             silenceCause_ = reader->SoundFontWarning();
             tags_ = CollectOutputTags(*reader, ctx_.config, source_);
+            if (rehearsal_) rehearsal_->retag(tags_);
         }
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->open(*reader, tags_, ctx_.host); });
-        // The loop is written out before the stems are planned: their routing names the
-        // events of the song as it will play.
-        reader->SetEnding(EndingFor(ctx_.config), !NormaliseTargetFor(ctx_.config));
         reader->SetLocalSoundFonts(ctx_.config.localfonts);
         // The stems come from the same rendering: the reader renders the parts apart from here on.
         if (stems_)
             if (std::string why = stems_->beginPass(*reader, tags_, ctx_.host, rates_[pass_]); !why.empty())
+                return failAll(group, why);
+        // Rehearsal mixes come from the same rendering too (the stems' parts, or parts of their own).
+        if (rehearsal_)
+            if (std::string why = rehearsal_->beginPass(*reader, tags_, ctx_.host, rates_[pass_],
+                                                        stems_ ? stems_->plan() : nullptr);
+                !why.empty())
                 return failAll(group, why);
 
         std::uint8_t* out = ctx_.renderBuffer.data();
@@ -162,12 +179,14 @@ private:
             }
             if (ended) silentToTheEnd_ = !heard_;
             if (ended || ctx_.cancel.load() || !live()) break;
+            if (rehearsal_) rehearsal_->write(data, bytes, out);
             if (stems_) stems_->write(data, bytes, out);
             if (!heard_) heard_ = HoldsSound(data, bytes);
             for (OutputStage* stage : group) guarded(*stage, [&] { stage->write(data, bytes, out); });
             post(blocks.GetProgress());
         }
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->flush(out, ctx_.cancel.load()); });
+        if (rehearsal_) rehearsal_->endPass(out, ctx_.cancel.load());
         if (stems_) stems_->endPass(*reader, out, ctx_.cancel.load(), blocks.gainDb());
         if (NormalisedRender* render = blocks.normalised(); render && !ctx_.cancel.load())
             correctLossyLevels(group, *render, *reader);
@@ -194,11 +213,14 @@ private:
                 render.replay(render.gainDb() + miss);
                 const std::uint8_t* data = nullptr;
                 std::size_t bytes = 0;
+                if (rehearsal_) rehearsal_->replaying(true);
                 while (stage->live() && !ctx_.cancel.load() && !render.ReadBlock(data, bytes)) {
+                    if (rehearsal_) rehearsal_->write(data, bytes, out);
                     if (stems_) stems_->write(data, bytes, out);  // the replayed frames carry the parts too
                     stage->write(data, bytes, out);
                 }
                 stage->flush(out, ctx_.cancel.load());
+                if (rehearsal_) rehearsal_->replaying(false);
                 if (stems_) stems_->endRewrite(out, ctx_.cancel.load());
             });
         }
@@ -210,6 +232,7 @@ private:
     int ordinal_;
     std::vector<std::unique_ptr<OutputStage>>& stages_;
     StemSet* stems_;  // null without stems and labels
+    RehearsalSet* rehearsal_;  // null without rehearsal mixes
     std::vector<int> rates_;  // one pass per distinct opening rate, in the outputs' order
     std::size_t pass_ = 0;
     int lastPosted_ = 0;
@@ -257,7 +280,11 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
     if (StemSet::Wanted(ctx.config))
         stems = std::make_unique<StemSet>(ctx.config, job.outputPath, sourcePath, FormatsWritten(ctx.config));
 
-    FileRender(job, ctx, sourcePath, ordinal, stages, stems.get()).run();
+    std::unique_ptr<RehearsalSet> rehearsal;
+    if (RehearsalSet::Wanted(ctx.config))
+        rehearsal = std::make_unique<RehearsalSet>(ctx.config, job.outputPath, sourcePath, FormatsWritten(ctx.config));
+
+    FileRender(job, ctx, sourcePath, ordinal, stages, stems.get(), rehearsal.get()).run();
 
     const bool canceled = ctx.cancel.load();
     bool anyFailed = false;
@@ -283,6 +310,16 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
             std::string& error = mainWritten ? job.error : job.extras.front().error;
             status = StatusFailed;
             error = "Stems: " + stems->error();
+        }
+    }
+    if (rehearsal) {
+        rehearsal->conclude(canceled, !anyFailed);
+        if (!rehearsal->warning().empty()) job.warning += (job.warning.empty() ? "" : "; ") + rehearsal->warning();
+        if (!canceled && !anyFailed && !rehearsal->error().empty()) {
+            anyFailed = true;
+            const bool mainWritten = job.writeMain || job.extras.empty();
+            (mainWritten ? job.status : job.extras.front().status) = StatusFailed;
+            (mainWritten ? job.error : job.extras.front().error) = "Rehearsal: " + rehearsal->error();
         }
     }
     if (anyFailed) ++job.failedCount;  // the file counts once, whichever of its outputs failed

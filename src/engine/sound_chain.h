@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/rehearsal/song_changes.h"
 #include "platform/dsp/finishing_stages.h"
 
 namespace quavrel {
@@ -33,6 +34,9 @@ struct EndingOptions {
     // fade-out after the last pass. Read by the reader, which writes the loop out.
     int loops = 1;
     double loopFadeSeconds = 10.0;
+    // Practice tempo and transposition, made to the song before its loop is written out (so
+    // that the loop's fade keeps its length in seconds). Read by the reader.
+    SongChanges changes;
 };
 
 class SoundChain {

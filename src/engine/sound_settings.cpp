@@ -11,6 +11,8 @@ EndingOptions EndingFor(const TConfig& cfg) {
     ending.maxTailSeconds = std::clamp(cfg.maxtail, 0, MaxTailLimitSeconds);
     ending.loops = std::clamp(cfg.loops, 1, MaxLoopPasses);
     ending.loopFadeSeconds = std::clamp(cfg.loopfade, 0, MaxLoopFadeSeconds);
+    ending.changes.tempoPercent = std::clamp(cfg.tempo, MinTempoPercent, MaxTempoPercent);
+    ending.changes.transpose = std::clamp(cfg.transpose, -MaxTransposeSemitones, MaxTransposeSemitones);
     return ending;
 }
 

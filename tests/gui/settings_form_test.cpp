@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <fstream>
 #include <variant>
@@ -331,10 +332,10 @@ TEST_F(SettingsFixture, NavigationShowsThePageOfTheNode) {
     create();
     auto* tree = control<QTreeWidget>("NavTreeView1");
     auto* pages = control<QStackedWidget>("Notebook1");
-    ASSERT_EQ(tree->topLevelItemCount(), 12);
-    const char* texts[] = {"General", "SoundFont", "MP3", "WMA", "OGG", "WAV", "AMR", "FLAC", "APE", "OPUS", "M4A", "About"};
-    const char* names[] = {"general", "sf2", "mp3", "wma", "ogg", "wav", "amr", "flac", "ape", "opus", "m4a", "about"};
-    for (int i = 0; i < 12; ++i) {
+    ASSERT_EQ(tree->topLevelItemCount(), 13);
+    const char* texts[] = {"General", "SoundFont", "MP3", "WMA", "OGG", "WAV", "AMR", "FLAC", "APE", "OPUS", "M4A", "Rehearsal", "About"};
+    const char* names[] = {"general", "sf2", "mp3", "wma", "ogg", "wav", "amr", "flac", "ape", "opus", "m4a", "rehearsal", "about"};
+    for (int i = 0; i < 13; ++i) {
         tree->setCurrentItem(tree->topLevelItem(i));
         EXPECT_EQ(tree->topLevelItem(i)->text(0), texts[i]);
         EXPECT_EQ(pages->currentWidget()->objectName(), names[i]);
@@ -345,6 +346,26 @@ TEST_F(SettingsFixture, NavigationShowsThePageOfTheNode) {
     EXPECT_FALSE(form->isModal());
     form->findChild<QPushButton*>("Button1")->click();  // Ok hides
     EXPECT_FALSE(form->isVisible());
+}
+
+// The Rehearsal page writes its fields at once and says what Convert would refuse.
+TEST_F(SettingsFixture, RehearsalPageWritesTheRecordAndNamesAProblem) {
+    config.tempo = 80;
+    create();
+    EXPECT_EQ(control<QSpinBox>("tempo")->value(), 80);
+    EXPECT_FALSE(control<QLineEdit>("rehearsalparts")->isEnabled()) << "no mix: no part to choose";
+    control<QSpinBox>("transpose")->setValue(-2);
+    control<QComboBox>("rehearsal")->setCurrentIndex(4);
+    EXPECT_EQ(config.transpose, -2);
+    EXPECT_EQ(config.rehearsal, 4);
+    EXPECT_TRUE(control<QLabel>("rehearsalproblem")->text().startsWith("A rehearsal mix needs a part"));
+    auto* parts = control<QLineEdit>("rehearsalparts");
+    parts->setFocus();
+    QTest::keyClicks(parts, "Alto");
+    EXPECT_EQ(config.rehearsalparts, "Alto");
+    EXPECT_TRUE(control<QLabel>("rehearsalproblem")->text().isEmpty());
+    control<QCheckBox>("rehearsalset")->setChecked(true);
+    EXPECT_TRUE(config.rehearsalset);
 }
 
 TEST_F(SettingsFixture, SoundFontDialogCancelledOrFontFailingChangesNothing) {

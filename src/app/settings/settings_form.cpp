@@ -26,6 +26,7 @@
 #include <span>
 
 #include "app/app_icons.h"
+#include "app/settings/rehearsal_page.h"
 #include "engine/sound_settings.h"
 #include "app/dialog_service.h"
 #include "app/maker_info.h"
@@ -208,12 +209,14 @@ Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QSt
         QString caption = i == NodeGeneral ? tr("General")
                            : i == NodeSoundFont ? tr("SoundFont")
                            : i == NodeAbout ? tr("About")
+                           : i == NodeRehearsal ? tr("Rehearsal")
                                             : QString::fromLatin1(WriterClasses[static_cast<std::size_t>(i - NodeFirstFormat)]->shortName);
         auto* item = new QTreeWidgetItem(NavTreeView1, QStringList(caption));
         AppIcon picture = AppIcon::AudioFormat;
         if (i == NodeGeneral) picture = AppIcon::Settings;
         if (i == NodeSoundFont) picture = AppIcon::SoundFont;
         if (i == NodeAbout) picture = AppIcon::About;
+        if (i == NodeRehearsal) picture = AppIcon::Settings;
         item->setIcon(0, IconFor(picture));
     }
 
@@ -229,6 +232,7 @@ Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QSt
         if (i == NodeGeneral) page = buildGeneral();
         else if (i == NodeSoundFont) page = buildSoundFont();
         else if (i == NodeAbout) page = buildAbout();
+        else if (i == NodeRehearsal) page = rehearsal_ = new RehearsalPage(config_, this);
         else if (i == NodeFirstFormat + int{fmtWMA}) page = buildWma();
         else if (i == NodeFirstFormat + int{fmtAMR}) page = buildAmr();
         else page = buildFormatPage(*WriterClasses[static_cast<std::size_t>(i - NodeFirstFormat)]);
@@ -474,7 +478,8 @@ QWidget* Tsettingsform::buildSoundFont() {
 QString Tsettingsform::PageName(int node) {
     if (node == NodeGeneral) return QStringLiteral("general");
     if (node == NodeSoundFont) return QStringLiteral("sf2");
-    if (node >= NodeFirstFormat && node < NodeAbout)
+    if (node == NodeRehearsal) return QStringLiteral("rehearsal");
+    if (node >= NodeFirstFormat && node < NodeRehearsal)
         return QString::fromLatin1(WriterClasses[static_cast<std::size_t>(node - NodeFirstFormat)]->extension);
     return QStringLiteral("about");
 }
@@ -679,6 +684,7 @@ void Tsettingsform::FormCreate() {
     ShowIndex(stemeffects, config_.stemeffects);
     stemeffects->setEnabled(config_.stems > 0);
     ShowCheck(labels, config_.labels);
+    rehearsal_->showConfig();
     Label11->setText(tr("Version ") + versionText_);
 }
 

@@ -23,6 +23,7 @@ class QVBoxLayout;
 
 namespace quavrel {
 
+class RehearsalPage;
 class WMACatalogue;
 
 class Tsettingsform : public QDialog {
@@ -30,9 +31,17 @@ class Tsettingsform : public QDialog {
 public:
     // The most files the General page lets the user convert at the same time.
     static constexpr int MaxJobs = 64;
-    // The navigation: General, SoundFont, one page per output format (in format order), About.
-    enum Node { NodeGeneral = 0, NodeSoundFont, NodeFirstFormat, NodeAbout = NodeFirstFormat + fmtCount, NodeCount };
-    // The object name of a node's page: "general", "sf2", the format's extension, "about".
+    // The navigation: General, SoundFont, one page per output format (in format order),
+    // Rehearsal, About.
+    enum Node {
+        NodeGeneral = 0,
+        NodeSoundFont,
+        NodeFirstFormat,
+        NodeRehearsal = NodeFirstFormat + fmtCount,
+        NodeAbout,
+        NodeCount
+    };
+    // The object name of a node's page: "general", "sf2", the format's extension, "rehearsal", "about".
     static QString PageName(int node);
 
     Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QString& versionText, QWidget* parent = nullptr);
@@ -114,6 +123,7 @@ private:
     QComboBox* stems = nullptr;
     QComboBox* stemeffects = nullptr;
     QCheckBox* labels = nullptr;
+    RehearsalPage* rehearsal_ = nullptr;
     QSpinBox* normalizelufs = nullptr;
     QLineEdit* sfname = nullptr;
     QToolButton* selsf = nullptr;

@@ -319,6 +319,77 @@ Open it with your file manager or browser.</source>
     </message>
 </context>
 <context>
+    <name>quavrel::RehearsalPage</name>
+    <message>
+        <source>Every tempo of the file at this share of the written one; the pitch stays</source>
+        <translation>Jedes Tempo der Datei mit diesem Anteil des notierten; die Tonhöhe bleibt</translation>
+    </message>
+    <message>
+        <source> semitones</source>
+        <translation> Halbtöne</translation>
+    </message>
+    <message>
+        <source>Every note but the drums moved up or down</source>
+        <translation>Jede Note außer dem Schlagzeug nach oben oder unten verschoben</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>The part forward</source>
+        <translation>Die Stimme hervorgehoben</translation>
+    </message>
+    <message>
+        <source>The part left, the others right</source>
+        <translation>Die Stimme links, die anderen rechts</translation>
+    </message>
+    <message>
+        <source>The part left, the others lowered right</source>
+        <translation>Die Stimme links, die anderen leiser rechts</translation>
+    </message>
+    <message>
+        <source>Everything but the part</source>
+        <translation>Alles außer der Stimme</translation>
+    </message>
+    <message>
+        <source>The part alone</source>
+        <translation>Die Stimme allein</translation>
+    </message>
+    <message>
+        <source>Soprano, channel:2, stem:3 or family:Strings</source>
+        <translation>Sopran, channel:2, stem:3 oder family:Strings</translation>
+    </message>
+    <message>
+        <source>A track name (* and ? as wildcards), channel:N, stem:N or family:NAME; &quot;,&quot; joins voices into one part, &quot;;&quot; separates the parts of a set</source>
+        <translation>Ein Spurname (* und ? als Platzhalter), channel:N, stem:N oder family:NAME; &quot;,&quot; fasst Stimmen zu einer zusammen, &quot;;&quot; trennt die Stimmen eines Satzes</translation>
+    </message>
+    <message>
+        <source>Every part&apos;s mix beside the full mix (a set)</source>
+        <translation>Eine Mischung je Stimme neben der vollen Mischung (ein Satz)</translation>
+    </message>
+    <message>
+        <source>Practice tempo:</source>
+        <translation>Übungstempo:</translation>
+    </message>
+    <message>
+        <source>Transpose:</source>
+        <translation>Transponieren:</translation>
+    </message>
+    <message>
+        <source>Rehearsal mix:</source>
+        <translation>Übungsmischung:</translation>
+    </message>
+    <message>
+        <source>Part:</source>
+        <translation>Stimme:</translation>
+    </message>
+    <message>
+        <source>Others at:</source>
+        <translation>Andere bei:</translation>
+    </message>
+</context>
+<context>
     <name>quavrel::TAboutDialog</name>
     <message>
         <source>windows and dialogs</source>
@@ -1015,6 +1086,10 @@ Jetzt anlegen?</translation>
     <message>
         <source>then fade out over</source>
         <translation>dann ausblenden über</translation>
+    </message>
+    <message>
+        <source>Rehearsal</source>
+        <translation>Proben</translation>
     </message>
 </context>
 </TS>

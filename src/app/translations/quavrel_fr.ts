@@ -319,6 +319,77 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
     </message>
 </context>
 <context>
+    <name>quavrel::RehearsalPage</name>
+    <message>
+        <source>Every tempo of the file at this share of the written one; the pitch stays</source>
+        <translation>Chaque tempo du fichier à cette part du tempo écrit ; la hauteur reste</translation>
+    </message>
+    <message>
+        <source> semitones</source>
+        <translation> demi-tons</translation>
+    </message>
+    <message>
+        <source>Every note but the drums moved up or down</source>
+        <translation>Chaque note, sauf la batterie, déplacée vers le haut ou le bas</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>The part forward</source>
+        <translation>La voix en avant</translation>
+    </message>
+    <message>
+        <source>The part left, the others right</source>
+        <translation>La voix à gauche, les autres à droite</translation>
+    </message>
+    <message>
+        <source>The part left, the others lowered right</source>
+        <translation>La voix à gauche, les autres atténuées à droite</translation>
+    </message>
+    <message>
+        <source>Everything but the part</source>
+        <translation>Tout sauf la voix</translation>
+    </message>
+    <message>
+        <source>The part alone</source>
+        <translation>La voix seule</translation>
+    </message>
+    <message>
+        <source>Soprano, channel:2, stem:3 or family:Strings</source>
+        <translation>Soprano, channel:2, stem:3 ou family:Strings</translation>
+    </message>
+    <message>
+        <source>A track name (* and ? as wildcards), channel:N, stem:N or family:NAME; &quot;,&quot; joins voices into one part, &quot;;&quot; separates the parts of a set</source>
+        <translation>Un nom de piste (* et ? comme jokers), channel:N, stem:N ou family:NAME ; « , » réunit des voix en une, « ; » sépare les voix d&apos;un ensemble</translation>
+    </message>
+    <message>
+        <source>Every part&apos;s mix beside the full mix (a set)</source>
+        <translation>Un mixage par voix à côté du mixage complet (un ensemble)</translation>
+    </message>
+    <message>
+        <source>Practice tempo:</source>
+        <translation>Tempo de travail :</translation>
+    </message>
+    <message>
+        <source>Transpose:</source>
+        <translation>Transposer :</translation>
+    </message>
+    <message>
+        <source>Rehearsal mix:</source>
+        <translation>Mixage de répétition :</translation>
+    </message>
+    <message>
+        <source>Part:</source>
+        <translation>Voix :</translation>
+    </message>
+    <message>
+        <source>Others at:</source>
+        <translation>Autres à :</translation>
+    </message>
+</context>
+<context>
     <name>quavrel::TAboutDialog</name>
     <message>
         <source>windows and dialogs</source>
@@ -1015,6 +1086,10 @@ Le créer ?</translation>
     <message>
         <source>then fade out over</source>
         <translation>puis fondu de sortie sur</translation>
+    </message>
+    <message>
+        <source>Rehearsal</source>
+        <translation>Répétition</translation>
     </message>
 </context>
 </TS>

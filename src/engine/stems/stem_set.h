@@ -75,6 +75,8 @@ public:
     const std::string& error() const { return error_; }      // why the set failed
     const std::string& warning() const { return warning_; }  // silent stems
     const std::string& manifest() const { return manifest_; } // published manifest ("" when none)
+    // The parts the piece is rendered into, once the first pass has planned them.
+    const StemPlan* plan() const { return plan_ ? &*plan_ : nullptr; }
 
 private:
     struct Stem;

@@ -16,6 +16,10 @@ struct ChannelRouting {
     // One reverb and chorus unit for all channels, rendered to an output of its own after
     // the channels' (dry) outputs, instead of one unit per output.
     bool sharedEffects = false;
+    // Stereo outputs when fewer than the channels: synthesiser channel c then plays into
+    // output c % groups, with that output's effects (the parts of a rehearsal mix, each
+    // several channels); 0: one output per channel.
+    int groups = 0;
     // Per song channel (port * 16 + channel): the synthesiser channels that follow it.
     std::vector<std::vector<int>> followers;
     // Per song event (MidiSong::events): for a note-on, the synthesiser channel playing it;

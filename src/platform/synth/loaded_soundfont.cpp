@@ -64,13 +64,15 @@ std::shared_ptr<LoadedSoundFont> LoadedSoundFont::Load(const std::string& path, 
 }
 
 std::unique_ptr<SynthInstance> LoadedSoundFont::createSynth(int sampleRate, bool effects, std::string& error,
-                                                            AudioError& code, int outputs, bool sharedEffects) const {
+                                                            AudioError& code, int outputs, bool sharedEffects,
+                                                            int groups) const {
     SynthOptions options;
     options.sampleRate = sampleRate;
     options.effects = effects;
     options.gain = DefaultSynthGain * volume();
     options.outputs = outputs;
     options.sharedEffects = sharedEffects;
+    options.groups = groups;
     // The samples stay loaded by the shelf's synthesiser, so a fresh one only parses presets.
     if (outputs > 1) return SynthInstance::Create(path_, options, error, code);
     auto synth = shelf_->takeFresh(sampleRate);

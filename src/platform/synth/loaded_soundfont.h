@@ -40,7 +40,8 @@ public:
     // synthesiser is never lent to or kept for ordinary streams. `sharedEffects`: one reverb
     // and chorus unit for all outputs (see SynthOptions).
     std::unique_ptr<SynthInstance> createSynth(int sampleRate, bool effects, std::string& error,
-                                               AudioError& code, int outputs = 1, bool sharedEffects = false) const;
+                                               AudioError& code, int outputs = 1, bool sharedEffects = false,
+                                               int groups = 0) const;
 
 private:
     LoadedSoundFont() = default;

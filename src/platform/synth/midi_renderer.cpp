@@ -33,13 +33,14 @@ MidiRenderer::MidiRenderer(std::shared_ptr<const MidiSong> song, std::unique_ptr
       routing_(std::move(routing)),
       fallback_(static_cast<std::size_t>(fluid_synth_count_midi_channels(synth_))) {
     if (routing_) {
-        const auto outputs = static_cast<std::size_t>(routing_->outputs);
+        const auto channels = static_cast<std::size_t>(routing_->outputs);
+        const auto outputs = routing_->groups > 0 ? static_cast<std::size_t>(routing_->groups) : channels;
         const bool shared = routing_->sharedEffects;
         // The effects output of shared effects comes after the channels' outputs.
         const std::size_t pairs = outputs + (shared ? 1 : 0);
         width_ = static_cast<int>(Channels * (pairs + 1));
         planar_.assign(Channels * pairs * ChunkFrames, 0.0f);
-        presetNames_.resize(outputs);
+        presetNames_.resize(channels);
         for (std::size_t k = 0; k < pairs; ++k) {
             float* left = planar_.data() + (2 * k) * ChunkFrames;
             float* right = left + ChunkFrames;

@@ -61,9 +61,10 @@ std::unique_ptr<SynthInstance> SynthInstance::Create(const std::string& soundFon
         // to group `channel % groups`); the channel count is a multiple of 16.
         const int outputs = std::min(options.outputs, MaxSynthOutputs);
         fluid_settings_setint(s, "synth.midi-channels", std::max(SynthMidiChannels, (outputs + 15) / 16 * 16));
-        fluid_settings_setint(s, "synth.audio-channels", outputs);
-        fluid_settings_setint(s, "synth.audio-groups", outputs);
-        fluid_settings_setint(s, "synth.effects-groups", options.sharedEffects ? 1 : outputs);
+        const int groups = options.groups > 0 ? std::min(options.groups, outputs) : outputs;
+        fluid_settings_setint(s, "synth.audio-channels", groups);
+        fluid_settings_setint(s, "synth.audio-groups", groups);
+        fluid_settings_setint(s, "synth.effects-groups", options.sharedEffects ? 1 : groups);
     } else {
         fluid_settings_setint(s, "synth.midi-channels", SynthMidiChannels);
     }

@@ -29,6 +29,9 @@ struct SynthOptions {
     int outputs = 1;
     // With several outputs: one reverb and chorus unit for all channels instead of one each.
     bool sharedEffects = false;
+    // With several outputs: fewer stereo outputs than channels, channel i playing into output
+    // i % groups (several channels of one part share it and its effects); 0: one per channel.
+    int groups = 0;
 };
 
 // At most this many stereo outputs (fluidsynth's limit on audio and effects groups).

@@ -61,6 +61,12 @@ struct TConfig {
     int maxtail = 10;            // longest ring-out in seconds (0..600)
     int loops = 1;               // times a file's marked loop plays (1: as written, 1..99)
     int loopfade = 10;           // fade-out after the last pass, seconds (0..60)
+    int tempo = 100;             // practice tempo, percent of the written one (25..400)
+    int transpose = 0;           // practice transposition in semitones (-24..24), drums unmoved
+    int rehearsal = 0;           // 0 off, 1 forward, 2 pan, 3 pan-forward, 4 minus, 5 solo (RehearsalMode)
+    std::string rehearsalparts;  // the parts: selectors split by ",", parts by ";"
+    int othersdb = -10;          // level of the other parts in forward mixes, dB (-40..0)
+    bool rehearsalset = false;   // every part's rehearsal mix beside the full mix
     bool localfonts = true;      // a SoundFont named after the file or its folder joins the chosen one
     bool normalize = false;      // bring every output to `normalizelufs`
     int normalizelufs = -16;     // target integrated loudness, LUFS (-70..-5)

@@ -79,6 +79,12 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("maxtail", c.maxtail);
     visit("loops", c.loops);
     visit("loopfade", c.loopfade);
+    visit("tempo", c.tempo);
+    visit("transpose", c.transpose);
+    visit("rehearsal", c.rehearsal);
+    visit("rehearsalparts", c.rehearsalparts);
+    visit("othersdb", c.othersdb);
+    visit("rehearsalset", c.rehearsalset);
     visit("localfonts", c.localfonts);
     visit("normalize", c.normalize);
     visit("normalizelufs", c.normalizelufs);

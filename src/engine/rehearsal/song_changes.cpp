@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/rehearsal/song_changes.h"
+
+#include <array>
+#include <numeric>
+
+#include "platform/synth/drum_channels.h"
+#include "platform/synth/midi_song.h"
+
+namespace quavrel {
+
+namespace {
+
+constexpr int Keys = 128;
+constexpr int NotMoved = 0x7FFF;  // a key with no sounding note: follow the channel's rule
+
+void ScaleTimes(MidiSong& song, SongLoop& loop, std::int64_t timesBy, std::int64_t unitsBy) {
+    for (MidiEvent& e : song.events) e.time *= timesBy;
+    for (TimedText& t : song.lyrics) t.time *= timesBy;
+    for (LoopMark& m : song.loopMarks) m.time *= timesBy;
+    song.endTime *= timesBy;
+    if (song.fadeFrom >= 0) song.fadeFrom *= timesBy;
+    song.timeUnitsPerSecond *= unitsBy;
+    loop.start *= timesBy;
+    loop.end *= timesBy;
+}
+
+// Moves the keys of note and key-pressure messages on the channels that are not drums at
+// the time. A note-off (and pressure) follows the shift its note-on got, so that a channel
+// that turns into a drum channel while a note sounds still releases it.
+int Transpose(MidiSong& song, int semitones) {
+    DrumChannels drums;
+    std::array<std::array<std::int16_t, Keys>, SynthMidiChannels> shiftOf{};
+    for (auto& keys : shiftOf) keys.fill(NotMoved);
+    int dropped = 0;
+    std::vector<MidiEvent> kept;
+    kept.reserve(song.events.size());
+    for (const MidiEvent& e : song.events) {
+        drums.follow(song, e);
+        const int kind = e.status & 0xF0;
+        const int c = e.channel();
+        if (e.isSysEx() || (kind != 0x80 && kind != 0x90 && kind != 0xA0) || c < 0 || c >= SynthMidiChannels) {
+            kept.push_back(e);
+            continue;
+        }
+        auto& shift = shiftOf[static_cast<std::size_t>(c)][e.data1 & 0x7F];
+        const bool on = kind == 0x90 && e.data2 != 0;
+        int by = shift;
+        if (on || by == NotMoved) by = drums.isDrum(c) ? 0 : semitones;
+        if (on) shift = static_cast<std::int16_t>(by);
+        else if (kind != 0xA0) shift = NotMoved;
+        const int key = e.data1 + by;
+        if (key < 0 || key >= Keys) {
+            if (on) ++dropped;
+            continue;
+        }
+        MidiEvent moved = e;
+        moved.data1 = static_cast<std::uint8_t>(key);
+        kept.push_back(moved);
+    }
+    song.events = std::move(kept);
+    return dropped;
+}
+
+}  // namespace
+
+ChangedSong ApplySongChanges(std::shared_ptr<const MidiSong> song, const SongLoop& loop, const SongChanges& changes) {
+    if (!song || !changes.any()) return {std::move(song), loop, 0};
+    auto changed = std::make_shared<MidiSong>(*song);
+    ChangedSong result{nullptr, loop, 0};
+    if (changes.tempoPercent != 100) {
+        // Seconds scale by 100/p: times times 100, the unit times p.
+        const std::int64_t common = std::gcd<std::int64_t, std::int64_t>(100, changes.tempoPercent);
+        ScaleTimes(*changed, result.loop, 100 / common, changes.tempoPercent / common);
+    }
+    if (changes.transpose != 0) result.droppedNotes = Transpose(*changed, changes.transpose);
+    result.song = std::move(changed);
+    return result;
+}
+
+std::string DescribeSongChanges(const SongChanges& changes) {
+    std::string text;
+    if (changes.tempoPercent != 100) text = "tempo " + std::to_string(changes.tempoPercent) + " %";
+    if (changes.transpose != 0)
+        text += (text.empty() ? "" : ", ") + std::string("transposed ") + (changes.transpose > 0 ? "+" : "") +
+                std::to_string(changes.transpose) + " semitones";
+    return text;
+}
+
+std::string DroppedNotesText(int dropped) {
+    if (dropped <= 0) return {};
+    return std::to_string(dropped) + (dropped == 1 ? " note" : " notes") +
+           " moved outside the MIDI range by the transposition " + (dropped == 1 ? "was" : "were") + " left out";
+}
+
+}  // namespace quavrel
