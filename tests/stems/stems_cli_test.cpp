@@ -337,6 +337,72 @@ TEST_F(StemsCli, EveryFormatGetsItsStemsAndTheFilesAreTheSameWhateverTheJobs) {
         EXPECT_EQ(test::ReadFileBytes(dir.file("one/" + f)), test::ReadFileBytes(dir.file("three/" + f))) << f;
 }
 
+// With its loop played twice the piece is longer than the file: the manifest gives both.
+TEST_F(StemsCli, TheManifestGivesTheMidiLengthAndTheRenderedLength) {
+    test::WriteFileBytes(dir.file("piece.mid"), FourChannelPiece(100, 1, true));
+    std::string log;
+    ASSERT_EQ(convert({"--format", "wav", "--stems", "channel", "--loops", "2", "--loop-fade", "1", dir.file("piece.mid")}, &log),
+              0)
+        << log;
+    const std::string manifest = dir.file("out/piece.stems/manifest.json");
+    EXPECT_EQ(SchemaProblems(manifest), "");
+    const QJsonObject m = ReadJson(manifest);
+    std::string mido;  // the MIDI length as mido reads it
+    ASSERT_EQ(test::RunProgram({"/usr/bin/python3", "-c", "import mido, sys; print(mido.MidiFile(sys.argv[1]).length)",
+                                dir.file("piece.mid")},
+                               &mido),
+              0)
+        << mido;
+    EXPECT_NEAR(m["midi_length_seconds"].toDouble(), std::stod(mido), 0.001);
+    std::string probe;  // the rendered length as ffprobe reads the mix
+    test::RunProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "default=nw=1:nk=1",
+                      dir.file("out/piece.wav")},
+                     &probe);
+    EXPECT_NEAR(m["rendered_length_seconds"].toDouble(), std::stod(probe), 0.001);
+    EXPECT_NEAR(m["rendered_length_seconds"].toDouble(), 4.5, 0.01);
+}
+
+std::string Le32(std::size_t n) {
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// An RMID file with a font of its own inside and one named after it beside it: the manifest
+// names each with its path and SHA-256 (sha256sum and Python's hashlib are the judges).
+TEST_F(StemsCli, TheManifestNamesEachStackedFontWithItsPathAndDigest) {
+    test::Sf2Spec embeddedSpec;
+    embeddedSpec.name = "Embedded";
+    const std::string embedded = test::MakeSoundFont(embeddedSpec);
+    const std::string smf = FourChannelPiece();
+    const std::string body = "RMID" + std::string("data") + Le32(smf.size()) + smf + (smf.size() % 2 ? std::string(1, '\0') : "") +
+                             embedded + (embedded.size() % 2 ? std::string(1, '\0') : "");
+    test::WriteFileBytes(dir.file("piece.rmi"), "RIFF" + Le32(body.size()) + body);
+    test::Sf2Spec localSpec;
+    localSpec.name = "Local";
+    test::WriteFileBytes(dir.file("piece.sf2"), test::MakeSoundFont(localSpec));
+    test::WriteFileBytes(dir.file("embedded.sf2"), embedded);
+    std::string log;
+    ASSERT_EQ(convert({"--format", "flac", "--stems", "channel", dir.file("piece.rmi")}, &log), 0) << log;
+    const std::string manifest = dir.file("out/piece.stems/manifest.json");
+    EXPECT_EQ(SchemaProblems(manifest), "");
+    const QJsonArray stacked = ReadJson(manifest)["soundfont"].toObject()["stacked"].toArray();
+    ASSERT_EQ(stacked.size(), 2) << test::ReadFileBytes(manifest);
+    auto digest = [](const std::string& file) {
+        std::string out;
+        test::RunProgram({"sha256sum", file}, &out);
+        return out.substr(0, 64);
+    };
+    const QJsonObject top = stacked[0].toObject(), below = stacked[1].toObject();
+    EXPECT_TRUE(top["embedded"].toBool());
+    EXPECT_EQ(Str(top["path"]), dir.file("piece.rmi"));
+    EXPECT_EQ(Str(top["sha256"]), digest(dir.file("embedded.sf2")));
+    EXPECT_FALSE(below["embedded"].toBool());
+    EXPECT_EQ(Str(below["path"]), dir.file("piece.sf2"));
+    EXPECT_EQ(Str(below["name"]), "piece.sf2");
+    EXPECT_EQ(Str(below["sha256"]), digest(dir.file("piece.sf2")));
+}
+
 TEST_F(StemsCli, AChannelThatShouldSoundButIsSilentIsFlaggedAndWarned) {
     // Channel 3 plays notes with its volume and expression at 0: they make no sound.
     test::MidiTrack t;
