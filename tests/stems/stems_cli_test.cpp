@@ -337,6 +337,73 @@ TEST_F(StemsCli, EveryFormatGetsItsStemsAndTheFilesAreTheSameWhateverTheJobs) {
         EXPECT_EQ(test::ReadFileBytes(dir.file("one/" + f)), test::ReadFileBytes(dir.file("three/" + f))) << f;
 }
 
+struct SecondFormatCase {
+    const char* name;
+    std::vector<std::string> second;  // the options of the second run (besides --format flac)
+    bool keepsFirst;                  // the first format's stems stay in the set
+};
+
+void PrintTo(const SecondFormatCase& c, std::ostream* os) { *os << c.name; }
+
+class StemSecondFormat : public StemsCli, public ::testing::WithParamInterface<SecondFormatCase> {};
+
+// A second run that writes the piece in another format adds its stems to the set when both
+// come from the same rendering; otherwise the set is the new one alone.
+TEST_P(StemSecondFormat, KeepsTheFirstFormatsStemsWhereTheyStillBelong) {
+    const SecondFormatCase& c = GetParam();
+    test::WriteFileBytes(dir.file("piece.mid"), FourChannelPiece());
+    const std::vector<std::string> first = {"--format", "wav", "--wav-bits", "float", "--stems", "channel"};
+    std::vector<std::string> args = first;
+    args.push_back(dir.file("piece.mid"));
+    std::string log;
+    ASSERT_EQ(convert(args, &log), 0) << log;
+    args = {"--format", "flac", "--stems", "channel"};
+    args.insert(args.end(), c.second.begin(), c.second.end());
+    args.push_back(dir.file("piece.mid"));
+    ASSERT_EQ(convert(args, &log), 0) << log;
+
+    const std::string folder = dir.file("out/piece.stems");
+    EXPECT_EQ(SchemaProblems(folder + "/manifest.json"), "");
+    const QJsonObject m = ReadJson(folder + "/manifest.json");
+    std::vector<std::string> extensions, mixes;
+    for (const auto& v : m["settings"].toObject()["extensions"].toArray()) extensions.push_back(Str(v));
+    for (const auto& v : m["mix"].toObject()["files"].toArray()) mixes.push_back(Str(v));
+    const std::vector<std::string> wanted = c.keepsFirst ? std::vector<std::string>{"flac", "wav"} : std::vector<std::string>{"flac"};
+    EXPECT_EQ(extensions, wanted);
+    EXPECT_EQ(mixes.size(), wanted.size());
+    for (const auto& stem : m["stems"].toArray()) {
+        const QJsonArray files = stem.toObject()["files"].toArray();
+        EXPECT_EQ(files.size(), static_cast<qsizetype>(wanted.size()));
+        for (const auto& f : files) EXPECT_TRUE(fs::exists(folder + "/" + Str(f))) << Str(f);
+    }
+    int wavStems = 0;
+    for (const auto& e : fs::directory_iterator(folder)) wavStems += e.path().extension() == ".wav";
+    EXPECT_EQ(wavStems, c.keepsFirst ? 3 : 0);
+    if (c.keepsFirst) {
+        // The kept stems still add up to the mix they were made with.
+        int stems = 0;
+        const double residual = StemResidual(dir.file("out/piece.wav"), folder, ".wav", stems);
+        EXPECT_EQ(stems, 3);
+        EXPECT_LT(20.0 * std::log10(residual + 1e-30), -90.0);
+        // Both formats are up to date now, whichever is asked for.
+        for (const std::vector<std::string>& again : {first, std::vector<std::string>{"--format", "flac", "--stems", "channel"}}) {
+            args = again;
+            args.insert(args.end(), {"--wav-bits", "float", "--update", "--report", dir.file("again.jsonl"), dir.file("piece.mid")});
+            ASSERT_EQ(convert(args, &log), 0) << log;
+            EXPECT_NE(test::ReadFileBytes(dir.file("again.jsonl")).find("\"status\":\"Up to date\""), std::string::npos)
+                << test::ReadFileBytes(dir.file("again.jsonl"));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, StemSecondFormat,
+    ::testing::Values(SecondFormatCase{"same_rendering", {"--wav-bits", "float"}, true},
+                      // the first format's mix is not what this run would make of it
+                      SecondFormatCase{"first_mix_outdated", {"--wav-bits", "16"}, false},
+                      SecondFormatCase{"other_sound", {"--wav-bits", "float", "--no-effects"}, false}),
+    [](const ::testing::TestParamInfo<SecondFormatCase>& info) { return std::string(info.param.name); });
+
 // With its loop played twice the piece is longer than the file: the manifest gives both.
 TEST_F(StemsCli, TheManifestGivesTheMidiLengthAndTheRenderedLength) {
     test::WriteFileBytes(dir.file("piece.mid"), FourChannelPiece(100, 1, true));

@@ -88,27 +88,31 @@ std::string ManifestFor(const std::string& mixPath) { return StemFolderFor(mixPa
 
 std::string WhyStemsOutdated(const TConfig& config, const std::string& mixPath, const std::string& source) {
     if (!StemSet::Wanted(config)) return {};
-    const TConfig mainConfig = ConfigForFormat(config, FormatsWritten(config).front());
-    if (config.stems == 0) return WhyOutdated(LabelsFileFor(mixPath), mainConfig, source);
+    if (config.stems == 0)
+        return WhyOutdated(LabelsFileFor(mixPath), ConfigForFormat(config, FormatsWritten(config).front()), source);
     const std::string manifest = ManifestFor(mixPath);
-    if (std::string why = WhyOutdated(manifest, mainConfig, source); !why.empty())
-        return why == ReasonNoOutput ? ReasonStemsIncomplete : why;
     std::ifstream in(manifest, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     const std::string json = text.str();
-    // The set must be of this mode and these formats, with every file it lists.
+    // The set keeps the fingerprint of its own main format's mix (the formats of earlier runs
+    // may follow it) and is judged like that mix.
+    const std::vector<std::string> listed = JsonListValues(json, "extensions");
+    const int main = listed.empty() ? FormatsWritten(config).front() : FormatOfExtension(listed.front());
+    if (main < 0) return ReasonStemsChanged;
+    if (std::string why = WhyOutdated(manifest, ConfigForFormat(config, main), source); !why.empty())
+        return why == ReasonNoOutput ? ReasonStemsIncomplete : why;
+    // The set must be of this mode and hold these formats, with every file it lists.
     const int mode = std::clamp(config.stems, 0, StemModeCount - 1);
     if (JsonStringValue(json, "stems") != std::string(StemModeNames[mode])) return ReasonStemsChanged;
-    std::vector<std::string> extensions;
-    for (int format : FormatsWritten(config)) extensions.push_back(OutputExtensionOf(format));
-    if (JsonListValues(json, "extensions") != extensions) return ReasonStemsChanged;
+    std::vector<std::string> mixFiles;
+    for (const std::string& extension : listed)
+        mixFiles.push_back(fs::path(ReplaceExtension(mixPath, extension)).filename().string());
+    for (int format : FormatsWritten(config))
+        if (std::find(listed.begin(), listed.end(), OutputExtensionOf(format)) == listed.end()) return ReasonStemsChanged;
     const std::string folder = StemFolderFor(mixPath);
     std::error_code ec;
     if (config.labels && !fs::is_regular_file(folder + "/" + LabelsName, ec)) return ReasonStemsIncomplete;
-    std::vector<std::string> mixFiles;
-    for (const std::string& extension : extensions)
-        mixFiles.push_back(fs::path(ReplaceExtension(mixPath, extension)).filename().string());
     for (const std::string& file : JsonListValues(json, "files")) {
         if (std::find(mixFiles.begin(), mixFiles.end(), file) != mixFiles.end()) continue;  // beside the folder
         if (file.find('/') != std::string::npos || !fs::is_regular_file(folder + "/" + file, ec))
@@ -391,7 +395,15 @@ std::string StemSet::writeSetFiles(const std::string& labels) {
     if (config_.labels)
         if (std::string why = WriteWholeFile(folder + "/" + LabelsName, labels); !why.empty())
             return "Cannot write the note labels: " + why;
-    if (std::string why = WriteWholeFile(folder + "/" + ManifestName, manifestText()); !why.empty())
+    // The stems of other formats an earlier set of the same rendering holds stay with it.
+    std::string manifest = manifestText();
+    kept_ = KeptFormatsOf(StemFolderFor(mixPath_), manifest, config_, formats_, mixPath_, source_);
+    if (!kept_.empty()) {
+        if (std::string why = CarryKeptStems(kept_, StemFolderFor(mixPath_), folder); !why.empty())
+            return "Cannot write the stems: " + why;
+        manifest = manifestText();
+    }
+    if (std::string why = WriteWholeFile(folder + "/" + ManifestName, manifest); !why.empty())
         return "Cannot write the stem manifest: " + why;
     keepFingerprint(folder + "/" + ManifestName);
     return {};
@@ -436,6 +448,7 @@ std::string StemSet::manifestText() const {
     auto dbfs = [](double linear) { return FixedNumber(linear > 0.0 ? 20.0 * std::log10(linear) : -HUGE_VAL, 2); };
     std::vector<std::string> extensions;
     for (int format : formats_) extensions.push_back(OutputExtensionOf(format));
+    for (const KeptFormat& format : kept_) extensions.push_back(format.extension);
     const int mode = static_cast<int>(mode_);
 
     std::ostringstream j;
@@ -474,6 +487,7 @@ std::string StemSet::manifestText() const {
     j << "  \"gain_db\": " << FixedNumber(f.gainDb, 2) << ",\n";
     std::vector<std::string> mixFiles;
     for (int format : formats_) mixFiles.push_back(fs::path(ReplaceExtension(mixPath_, OutputExtensionOf(format))).filename().string());
+    for (const KeptFormat& format : kept_) mixFiles.push_back(format.mixFile);
     j << "  \"mix\": {\"files\": " << JsonStrings(mixFiles)
       << ", \"integrated_lufs\": " << FixedNumber(f.mix->integratedLufs(), 2)
       << ", \"true_peak_dbtp\": " << dbfs(f.mix->truePeak())
@@ -485,6 +499,7 @@ std::string StemSet::manifestText() const {
         std::vector<std::string> files;
         for (const auto& stem : stems_)
             if (stem->part == p) files.push_back(fs::path(stem->stage->outputFile()).filename().string());
+        for (const KeptFormat& format : kept_) files.push_back(format.files[p]);
         const bool silent = f.parts->samplePeak(p) < SilentBelow;
         j << (p ? "," : "") << "\n    {\"index\": " << p + 1
           << ", \"file\": " << JsonQuoted(files.empty() ? std::string() : files.front())

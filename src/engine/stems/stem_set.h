@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/stems/kept_formats.h"
 #include "engine/stems/stem_plan.h"
 #include "settings/store/config.h"
 #include "writers/output_tags.h"
@@ -110,6 +111,7 @@ private:
     std::vector<std::unique_ptr<Stem>> stems_;  // one per part and format
     std::unique_ptr<StagingFolder> staging_;     // the stems' folder until it is published
     std::unique_ptr<AtomicOutput> labelsOutput_; // the labels alone until they are published
+    std::vector<KeptFormat> kept_;               // other formats' stems kept from the earlier set
     int passRate_ = 0;
     int firstRate_ = 0;
     bool firstPass_ = true;
