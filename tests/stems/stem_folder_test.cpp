@@ -22,19 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StemFolder : public ::testing::Test {
+class StemFolder : public ConverterTest {
 protected:
     void SetUp() override {
-        test::WriteFileBytes(dir.file("font.sf2"), test::MakeSoundFont());
+        ConverterTest::SetUp();
         test::WriteFileBytes(dir.file("piece.mid"), FourChannelPiece());
-        fs::create_directories(dir.file("out"));
     }
     std::vector<std::string> args(const std::string& stems, const std::string& report) const {
-        return {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-o", dir.file("out"), "--overwrite", "-q",
-                "--format", "flac", "--stems", stems, "--report", report, dir.file("piece.mid")};
+        return {"--format", "flac", "--stems", stems, "--report", report, dir.file("piece.mid")};
     }
-    int convert(const std::string& stems, const std::string& report, std::string* log) {
-        return test::RunProgram(args(stems, report), log, true);
+    int convertWith(const std::string& stems, const std::string& report, std::string* log) {
+        return convert(args(stems, report), log);
     }
     std::vector<std::string> hidden() const {
         std::vector<std::string> names;
@@ -42,7 +40,6 @@ protected:
             if (e.path().filename().string().rfind(".quavrel", 0) == 0) names.push_back(e.path().filename().string());
         return names;
     }
-    test::TempDir dir;
 };
 
 struct BlockCase {
@@ -57,14 +54,14 @@ class StemFolderBlocked : public StemFolder, public ::testing::WithParamInterfac
 TEST_P(StemFolderBlocked, FailsTheFileAndKeepsTheEarlierMix) {
     // An earlier good mix, made without stems.
     std::string log;
-    ASSERT_EQ(convert("off", dir.file("first.jsonl"), &log), 0) << log;
+    ASSERT_EQ(convertWith("off", dir.file("first.jsonl"), &log), 0) << log;
     const std::string mix = dir.file("out/piece.flac");
     const std::string earlier = test::ReadFileBytes(mix);
     fs::create_directories(dir.file("elsewhere"));
     GetParam().block(dir.file("out/piece.stems"), dir.file("elsewhere"));
 
     const std::string report = dir.file("report.jsonl");
-    EXPECT_NE(convert("channel", report, &log), 0) << log;
+    EXPECT_NE(convertWith("channel", report, &log), 0) << log;
     const std::string rows = test::ReadFileBytes(report);
     EXPECT_NE(rows.find("\"status\":\"Failed!\""), std::string::npos) << rows;
     EXPECT_NE(rows.find("exists and is not a folder"), std::string::npos) << rows;
@@ -107,7 +104,7 @@ TEST_F(StemFolder, RemovesTheHiddenFoldersOfRunsThatAreGoneAndOnlyThose) {
             test::WriteFileBytes(dir.file("out/" + name + "/01 Melody.flac"), "partial");
         }
     std::string log;
-    ASSERT_EQ(convert("channel", dir.file("report.jsonl"), &log), 0) << log;
+    ASSERT_EQ(convertWith("channel", dir.file("report.jsonl"), &log), 0) << log;
     for (const auto& name : stale) EXPECT_FALSE(fs::exists(dir.file("out/" + name))) << name;
     for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir.file("out/" + name + "/01 Melody.flac"))) << name;
 }
@@ -121,7 +118,10 @@ TEST_F(StemFolder, AKilledRunsFolderIsRemovedByTheNextRun) {
     for (int i = 0; i < 300; ++i) t.noteOn(0, 0, 60 + i % 12).noteOff(960, 0, 60 + i % 12);
     test::WriteFileBytes(dir.file("piece.mid"), test::MakeMidiFile(0, 480, {t}));
     {
-        test::BackgroundProgram run(args("channel", dir.file("killed.jsonl")), dir.file("killed.log"));
+        std::vector<std::string> argv = {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-o", dir.file("out"), "-q"};
+        const std::vector<std::string> more = args("channel", dir.file("killed.jsonl"));
+        argv.insert(argv.end(), more.begin(), more.end());
+        test::BackgroundProgram run(argv, dir.file("killed.log"));
         ASSERT_TRUE(test::BackgroundProgram::WaitFor([&] {
             for (const auto& name : hidden())
                 if (name.size() > 12 && name.substr(name.size() - 12) == "-piece.stems") return true;
@@ -134,7 +134,7 @@ TEST_F(StemFolder, AKilledRunsFolderIsRemovedByTheNextRun) {
     // A short piece this time: the same set, written to the end.
     test::WriteFileBytes(dir.file("piece.mid"), FourChannelPiece());
     std::string log;
-    ASSERT_EQ(convert("channel", dir.file("report.jsonl"), &log), 0) << log;
+    ASSERT_EQ(convertWith("channel", dir.file("report.jsonl"), &log), 0) << log;
     EXPECT_TRUE(hidden().empty()) << hidden().front();
     EXPECT_TRUE(fs::exists(dir.file("out/piece.stems/manifest.json")));
 }

@@ -17,17 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StemNames : public ::testing::Test {
+class StemNames : public ConverterTest {
 protected:
-    void SetUp() override {
-        test::WriteFileBytes(dir.file("font.sf2"), test::MakeSoundFont());
-        fs::create_directories(dir.file("out"));
-    }
-    int convert(std::vector<std::string> args, std::string* output = nullptr) {
-        args.insert(args.begin(), {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-o", dir.file("out"),
-                                   "--overwrite", "-q", "--format", "flac", "--stems", "channel"});
-        std::string ignored;
-        return test::RunProgram(args, output ? output : &ignored, true);
+    // FLAC stems per channel.
+    int convertStems(std::vector<std::string> args, std::string* output = nullptr) {
+        args.insert(args.begin(), {"--format", "flac", "--stems", "channel"});
+        return convert(std::move(args), output);
     }
     // A piece whose one track, named `name` (raw bytes), plays two notes on channel 0.
     void writePiece(const std::string& file, const std::string& name) {
@@ -48,7 +43,6 @@ protected:
         while (!title.empty() && title.back() == '\n') title.pop_back();
         return title;
     }
-    test::TempDir dir;
 };
 
 struct EncodingCase {
@@ -66,7 +60,7 @@ TEST_P(StemNameEncodings, FileManifestAndTagAgree) {
     const EncodingCase& c = GetParam();
     writePiece("piece.mid", c.raw);
     std::string log;
-    ASSERT_EQ(convert({"--text-encoding", c.encoding, dir.file("piece.mid")}, &log), 0) << log;
+    ASSERT_EQ(convertStems({"--text-encoding", c.encoding, dir.file("piece.mid")}, &log), 0) << log;
     const std::string expected = "01 " + c.decoded + " - Acoustic Grand Piano.flac";
     EXPECT_EQ(stemFiles(dir.file("out/piece.stems")), std::vector<std::string>{expected});
     const std::string manifest = dir.file("out/piece.stems/manifest.json");
@@ -77,7 +71,7 @@ TEST_P(StemNameEncodings, FileManifestAndTagAgree) {
     EXPECT_EQ(titleTag(dir.file("out/piece.stems/" + expected)), c.decoded + " - " + c.decoded + " - Acoustic Grand Piano");
 
     const std::string report = dir.file("report.jsonl");
-    ASSERT_EQ(convert({"--text-encoding", c.encoding, "--update", "--report", report, dir.file("piece.mid")}), 0);
+    ASSERT_EQ(convertStems({"--text-encoding", c.encoding, "--update", "--report", report, dir.file("piece.mid")}), 0);
     EXPECT_NE(test::ReadFileBytes(report).find("\"status\":\"Up to date\""), std::string::npos)
         << test::ReadFileBytes(report);
 }
@@ -108,7 +102,7 @@ TEST_P(StemLongNames, AreCutToFitKeepingNumberAndInstrument) {
     const LongNameCase& c = GetParam();
     writePiece("piece.mid", c.trackName);
     std::string log;
-    ASSERT_EQ(convert({dir.file("piece.mid")}, &log), 0) << log;
+    ASSERT_EQ(convertStems({dir.file("piece.mid")}, &log), 0) << log;
     const std::vector<std::string> files = stemFiles(dir.file("out/piece.stems"));
     ASSERT_EQ(files.size(), 1u);
     const std::string& file = files[0];
@@ -159,7 +153,7 @@ TEST_P(StemSourceNames, WriteMixAndStemsTogetherOrNeither) {
     writePiece(base + ".mid", "Melody");
     const std::string report = dir.file("report.jsonl");
     std::string log;
-    const int code = convert({"--report", report, dir.file(base + ".mid")}, &log);
+    const int code = convertStems({"--report", report, dir.file(base + ".mid")}, &log);
     std::error_code ec;  // a name too long is an error, not an exception
     const bool mix = fs::exists(dir.file("out/" + base + ".flac"), ec);
     const bool folder = fs::exists(dir.file("out/" + base + ".stems/manifest.json"), ec);

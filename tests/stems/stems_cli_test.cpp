@@ -17,25 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StemsCli : public ::testing::Test {
+class StemsCli : public ConverterTest {
 protected:
-    void SetUp() override {
-        test::WriteFileBytes(dir.file("font.sf2"), test::MakeSoundFont());
-        fs::create_directories(dir.file("out"));
-    }
-    int convert(std::vector<std::string> args, std::string* output = nullptr) {
-        args.insert(args.begin(), {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-o", dir.file("out"),
-                                   "--overwrite", "-q"});
-        std::string ignored;
-        return test::RunProgram(args, output ? output : &ignored, true);
-    }
     std::vector<std::string> stemFiles(const std::string& folder) const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
-    test::TempDir dir;
 };
 
 struct ModeCase {
