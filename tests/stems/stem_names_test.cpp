@@ -137,26 +137,32 @@ INSTANTIATE_TEST_SUITE_P(Names, StemLongNames,
 struct SourceNameCase {
     const char* name;
     std::size_t bytes;  // of the source's name without ".mid"
-    bool fits;          // "<name>.stems" fits a file name
+    bool fits;          // what goes beside the mix ("<name>.stems", "<name>.notes.csv") fits a file name
+    std::vector<std::string> options = {"--stems", "channel"};
+    const char* why = "is longer than the 255 bytes";  // the failure's cause
+    const char* beside = ".stems";
 };
 
 void PrintTo(const SourceNameCase& c, std::ostream* os) { *os << c.name; }
 
 class StemSourceNames : public StemNames, public ::testing::WithParamInterface<SourceNameCase> {};
 
-// A long source name: where the stem folder's name fits, mix and stems are written (the
-// hidden folder they are built in has a name that fits too); where it does not, the file
-// fails as a whole and nothing of it is left.
+// A long source name: where the stem folder's (or the labels') name fits, mix and stems are
+// written (the hidden folder they are built in has a name that fits too); where it does not,
+// the file fails as a whole and nothing of it is left.
 TEST_P(StemSourceNames, WriteMixAndStemsTogetherOrNeither) {
     const SourceNameCase& c = GetParam();
     const std::string base(c.bytes, 'n');
     writePiece(base + ".mid", "Melody");
     const std::string report = dir.file("report.jsonl");
     std::string log;
-    const int code = convertStems({"--report", report, dir.file(base + ".mid")}, &log);
+    std::vector<std::string> args = {"--format", "flac"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {"--report", report, dir.file(base + ".mid")});
+    const int code = convert(args, &log);
     std::error_code ec;  // a name too long is an error, not an exception
     const bool mix = fs::exists(dir.file("out/" + base + ".flac"), ec);
-    const bool folder = fs::exists(dir.file("out/" + base + ".stems/manifest.json"), ec);
+    const bool folder = fs::exists(dir.file("out/" + base + c.beside), ec);
     if (c.fits) {
         EXPECT_EQ(code, 0) << log;
         EXPECT_TRUE(mix);
@@ -164,10 +170,9 @@ TEST_P(StemSourceNames, WriteMixAndStemsTogetherOrNeither) {
     } else {
         EXPECT_NE(code, 0) << log;
         EXPECT_FALSE(mix) << "the mix was published without its stems";
-        EXPECT_FALSE(fs::exists(dir.file("out/" + base + ".stems"), ec));
+        EXPECT_FALSE(folder);
         EXPECT_NE(test::ReadFileBytes(report).find("\"status\":\"Failed!\""), std::string::npos);
-        EXPECT_NE(test::ReadFileBytes(report).find("is longer than the 255 bytes"), std::string::npos)
-            << test::ReadFileBytes(report);
+        EXPECT_NE(test::ReadFileBytes(report).find(c.why), std::string::npos) << test::ReadFileBytes(report);
     }
     for (const auto& e : fs::directory_iterator(dir.file("out")))
         EXPECT_NE(e.path().filename().string().rfind(".quavrel", 0), 0u) << e.path();
@@ -175,7 +180,11 @@ TEST_P(StemSourceNames, WriteMixAndStemsTogetherOrNeither) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, StemSourceNames,
                          ::testing::Values(SourceNameCase{"bytes_237", 237, true}, SourceNameCase{"bytes_249", 249, true},
-                                           SourceNameCase{"bytes_250", 250, false}),
+                                           SourceNameCase{"bytes_250", 250, false},
+                                           // labels alone: found too long once rendered, the mix still unpublished
+                                           SourceNameCase{"labels_bytes_245", 245, true, {"--labels"}, "", ".notes.csv"},
+                                           SourceNameCase{"labels_bytes_246", 246, false, {"--labels"}, "File name too long",
+                                                          ".notes.csv"}),
                          [](const ::testing::TestParamInfo<SourceNameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
