@@ -112,7 +112,7 @@ TEST_F(StemFolder, RemovesTheHiddenFoldersOfRunsThatAreGoneAndOnlyThose) {
 // The real thing: a run killed while it builds its set leaves its hidden folder, and the
 // next run removes it.
 TEST_F(StemFolder, AKilledRunsFolderIsRemovedByTheNextRun) {
-    // Ten minutes of held notes: the run is still rendering when it is killed.
+    // Five minutes of notes: the run is still rendering when it is killed.
     test::MidiTrack t;
     t.tempo(0, 500000).program(0, 0, 0);
     for (int i = 0; i < 300; ++i) t.noteOn(0, 0, 60 + i % 12).noteOff(960, 0, 60 + i % 12);
