@@ -74,6 +74,29 @@ long PidOf(const std::string& name, const std::string& tail) {
 
 bool ProcessIsGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
+// A fresh hidden name for a folder of `split`: RemoveStale knows it once its run is gone.
+std::string HiddenPath(const Split& split) {
+    return Join(split.parent,
+                Prefix + std::to_string(::getpid()) + "-" + std::to_string(folderCounter++) + "-" + TailFor(split));
+}
+
+// The earlier folder `finalPath` is replaced by `path` where the file system cannot swap
+// the two in one step: the earlier one moves to a hidden name first (and back when the new
+// one cannot take its place). Empty on success.
+std::string ReplaceInTwoSteps(const std::string& path, const std::string& finalPath) {
+    const std::string earlier = HiddenPath(SplitPath(finalPath));
+    if (::rename(finalPath.c_str(), earlier.c_str()) != 0)
+        return "Cannot replace the stem folder " + finalPath + ": " + std::strerror(errno);
+    if (::rename(path.c_str(), finalPath.c_str()) != 0) {
+        const std::string why = "Cannot replace the stem folder " + finalPath + ": " + std::strerror(errno);
+        ::rename(earlier.c_str(), finalPath.c_str());
+        return why;
+    }
+    std::error_code ec;
+    fs::remove_all(earlier, ec);
+    return {};
+}
+
 }  // namespace
 
 StagingFolder::StagingFolder(Key, std::string finalPath, std::string path, int fd)
@@ -82,9 +105,7 @@ StagingFolder::StagingFolder(Key, std::string finalPath, std::string path, int f
 std::unique_ptr<StagingFolder> StagingFolder::Create(const std::string& finalPath, std::string& error) {
     if (error = NameProblem(finalPath); !error.empty()) return nullptr;
     RemoveStale(finalPath);
-    const Split split = SplitPath(finalPath);
-    const std::string path = Join(split.parent, Prefix + std::to_string(::getpid()) + "-" +
-                                                    std::to_string(folderCounter++) + "-" + TailFor(split));
+    const std::string path = HiddenPath(SplitPath(finalPath));
     if (::mkdir(path.c_str(), 0777) != 0) {
         error = "Cannot create the stem folder " + finalPath + ": " + std::strerror(errno);
         return nullptr;
@@ -106,10 +127,14 @@ std::string StagingFolder::publish() {
     if (std::string problem = NameProblem(finalPath_); !problem.empty()) return problem;
     std::error_code ec;
     if (fs::exists(fs::symlink_status(finalPath_, ec))) {
-        // The two change places; the earlier set, now under the hidden name, goes with this object.
-        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, finalPath_.c_str(), RENAME_EXCHANGE) != 0)
+        // The two change places; the earlier set, now under the hidden name, goes.
+        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, finalPath_.c_str(), RENAME_EXCHANGE) == 0) {
+            fs::remove_all(path_, ec);
+        } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+            if (std::string why = ReplaceInTwoSteps(path_, finalPath_); !why.empty()) return why;
+        } else {
             return "Cannot replace the stem folder " + finalPath_ + ": " + std::strerror(errno);
-        fs::remove_all(path_, ec);
+        }
     } else if (::rename(path_.c_str(), finalPath_.c_str()) != 0) {
         return "Cannot create the stem folder " + finalPath_ + ": " + std::strerror(errno);
     }

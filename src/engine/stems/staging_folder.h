@@ -2,7 +2,8 @@
 #pragma once
 // StagingFolder: a folder (a stem set) built under a hidden name beside its final one and
 // given that name only when it is complete, in one step over an earlier folder
-// (renameat2 exchange) or by a plain rename where there is none.
+// (renameat2 exchange; where the file system cannot, the earlier one first moves to a
+// hidden name) or by a plain rename where there is none.
 //
 // The hidden name is ".quavrel-<pid>-<n>-<final name>", or ".quavrel-<pid>-<n>-~<hash>.stems"
 // when that would be longer than the parent folder takes, so that every final name that
