@@ -83,6 +83,22 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& folder, const std::string& elsewhere) { fs::create_symlink(elsewhere + "/none", folder); }}),
     [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
 
+// One format of the mix cannot be written (a folder has its name): the file is one unit with
+// its stems, so neither its other format nor its set is published.
+TEST_F(StemFolder, AFormatThatFailsKeepsTheOtherFormatAndTheSetBack) {
+    fs::create_directories(dir.file("out/piece.opus"));
+    const std::string report = dir.file("report.jsonl");
+    std::string log;
+    EXPECT_NE(convert({"--format", "flac,opus", "--stems", "channel", "--report", report, dir.file("piece.mid")}, &log), 0)
+        << log;
+    EXPECT_FALSE(fs::exists(dir.file("out/piece.flac")));
+    EXPECT_FALSE(fs::exists(dir.file("out/piece.stems")));
+    const std::string rows = test::ReadFileBytes(report);
+    EXPECT_NE(rows.find("Not written: another output of the file failed"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("\"status\":\"Done!\""), std::string::npos) << rows;
+    EXPECT_TRUE(hidden().empty());
+}
+
 // A pid that no process has: a child that has ended and been reaped.
 pid_t GonePid() {
     const pid_t child = ::fork();
