@@ -70,6 +70,8 @@ public:
     std::vector<std::string> GetStemPresetNames() const;
     // The parsed file (null when it did not open).
     const MidiSong* Song() const { return song_.get(); }
+    // The file as written, before SetEnding wrote its loop out (null when it did not open).
+    const MidiSong* PlainSong() const { return plainSong_.get(); }
     // How long the fade at the end of the stream is: a looped piece's fade-out, else 0 (the
     // short one that only avoids a click).
     std::int64_t GetEndFadeFrames() const { return chain_ ? chain_->fadeFrames() : 0; }
@@ -86,6 +88,8 @@ public:
     // The fonts the stream plays with, the one on top first (the chosen one last), and
     // what went wrong loading a file's own (once rendering has started).
     std::vector<std::string> SoundFontsUsed() const;
+    // The file's own fonts among them (those that loaded), the one on top first.
+    const std::vector<OwnSoundFont>& OwnSoundFontsUsed() const { return ownFonts_; }
     // What went wrong with the fonts, a sentence each: a file's own font that did not load,
     // and each bank and program the file played that the fonts lack.
     std::vector<std::string> SoundFontNotes() const;

@@ -115,6 +115,11 @@ void OutputStage::reopen(TMIDIReader& reader, std::optional<OutputTags> tags, Ba
 }
 
 void OutputStage::conclude(bool canceled) {
+    finish(canceled);
+    publish();
+}
+
+void OutputStage::finish(bool canceled) {
     finishWriter();  // one an exception or a cancel left open
     if (tags_ && replayGain_ && output_ && !failed_ && !canceled && IsLossyFormat(config_.codec) &&
         !loudness_.measured && !measureDecoded())
@@ -131,6 +136,17 @@ void OutputStage::conclude(bool canceled) {
     } else if (failed_) {
         status_ = StatusFailed;
     }
+    if (status_ != StatusDone) output_.reset();
+}
+
+void OutputStage::withhold(std::string why) {
+    if (status_ != StatusDone) return;
+    fail(std::move(why));
+    status_ = StatusFailed;
+    output_.reset();
+}
+
+void OutputStage::publish() {
     if (status_ == StatusDone && output_) {
         // What it was made from goes with it (where the file system keeps notes), so that
         // an incremental run can tell whether it is current.

@@ -66,8 +66,16 @@ public:
     // What the output is made from, kept with the file when it is published.
     void setFingerprint(std::optional<OutputFingerprint> fingerprint) { fingerprint_ = std::move(fingerprint); }
     // Tags the finished file and gives it its final name when it is "Done!"; otherwise
-    // the temporary goes and an earlier output stays as it was.
+    // the temporary goes and an earlier output stays as it was. finish() then publish().
     void conclude(bool canceled);
+    // Everything conclude() does but giving the file its name: status() then says whether
+    // it can be published.
+    void finish(bool canceled);
+    // A finished output that must not be published after all (what goes with it failed):
+    // it fails with `why` and its temporary goes.
+    void withhold(std::string why);
+    // Gives a finished "Done!" output its final name (it fails when that fails).
+    void publish();
 
     // Fails this output with `why` (the first reason stays).
     void fail(std::string why);

@@ -291,26 +291,29 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
     for (std::size_t i = 0; i < stages.size(); ++i) {
         OutputStage& stage = *stages[i];
         if (!canceled && !stage.failed()) stage.setFingerprint(FingerprintOf(stage.config(), sourcePath));
-        stage.conclude(canceled);
+        stage.finish(canceled);
+        anyFailed = anyFailed || stage.status() == StatusFailed;
+    }
+    if (stems) {
+        // The mix and its stems are published together or not at all: the set first (it
+        // replaces an earlier one in one step), then every format of the mix.
+        std::string why = stems->prepare(canceled, !anyFailed);
+        if (why.empty() && !canceled && !anyFailed) why = stems->publish();
+        job.manifest = stems->manifest();
+        if (!stems->warning().empty()) job.warning += (job.warning.empty() ? "" : "; ") + stems->warning();
+        if (!canceled && (!why.empty() || anyFailed)) {
+            const std::string cause = !why.empty() ? "Stems: " + why : "Not written: another output of the file failed";
+            for (auto& stage : stages) stage->withhold(cause);
+        }
+    }
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        OutputStage& stage = *stages[i];
+        stage.publish();
         anyFailed = anyFailed || stage.status() == StatusFailed;
         results[i].status = stage.status();
         results[i].error = stage.error();
         results[i].file = stage.outputFile();
         results[i].loudness = stage.loudness();
-    }
-    if (stems) {
-        stems->conclude(canceled, !anyFailed);
-        job.manifest = stems->manifest();
-        if (!stems->warning().empty()) job.warning += (job.warning.empty() ? "" : "; ") + stems->warning();
-        // A stem set that could not be made fails the file (its mix may still have been written).
-        if (!canceled && !anyFailed && !stems->error().empty()) {
-            anyFailed = true;
-            const bool mainWritten = job.writeMain || job.extras.empty();
-            std::string& status = mainWritten ? job.status : job.extras.front().status;
-            std::string& error = mainWritten ? job.error : job.extras.front().error;
-            status = StatusFailed;
-            error = "Stems: " + stems->error();
-        }
     }
     if (rehearsal) {
         rehearsal->conclude(canceled, !anyFailed);

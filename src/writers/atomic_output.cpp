@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -47,12 +48,6 @@ std::string RandomToken() {
 
 bool IsTokenChar(char c) { return std::strchr(TokenChars, c) != nullptr && c != '\0'; }
 
-// The longest file name the folder takes (255 bytes on the usual file systems).
-std::size_t NameMax(const std::string& folder) {
-    const long max = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-    return max > 0 ? static_cast<std::size_t>(max) : 255;
-}
-
 // FNV-1a: a hash that stays the same from one run (and build) to the next.
 std::uint64_t StableHash(const std::string& text) {
     std::uint64_t hash = 14695981039346656037ull;
@@ -60,19 +55,11 @@ std::uint64_t StableHash(const std::string& text) {
     return hash;
 }
 
-// What follows the prefix and token in the temporary of `finalName`: the final name itself
-// when the whole fits the folder, else a hash of it with its extension (writers and the
-// tagging step tell the format by the extension), so that every name that fits has a
-// temporary that fits too, and a later run still finds the temporaries of a killed one.
+// What follows the prefix and token in the temporary of `finalName` (HiddenNameTail), so
+// that every name that fits has a temporary that fits too, and a later run still finds the
+// temporaries of a killed one.
 std::string TemporaryTail(const std::string& finalName, std::size_t nameMax) {
-    if (PrefixLength + TokenLength + 1 + finalName.size() <= nameMax) return finalName;
-    constexpr std::size_t MaxExtension = 16;
-    const auto dot = finalName.find_last_of('.');
-    const std::string extension =
-        dot != std::string::npos && finalName.size() - dot <= MaxExtension ? finalName.substr(dot) : "";
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(StableHash(finalName)));
-    return std::string("~") + hash + extension;
+    return HiddenNameTail(finalName, nameMax - std::min(nameMax, PrefixLength + TokenLength + 1));
 }
 
 // The final name (or its TemporaryTail) a temporary stands for, or empty when `name` is not
@@ -108,7 +95,7 @@ bool NameIsFile(const std::string& path, int fd) {
 AtomicOutput::AtomicOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
     RemoveStale(finalPath_);
     const Split split = SplitPath(finalPath_);
-    const std::string tail = TemporaryTail(split.name, NameMax(split.folder));
+    const std::string tail = TemporaryTail(split.name, LongestNameIn(split.folder));
     for (int attempt = 0; attempt < 16; ++attempt) {
         tempPath_ = split.folder + Prefix + RandomToken() + "-" + tail;
         fd_ = ::open(tempPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -153,7 +140,7 @@ void AtomicOutput::RemoveStale(const std::string& finalPath) {
     const Split split = SplitPath(finalPath);
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(split.folder.empty() ? "." : split.folder.c_str()), ::closedir);
     if (!dir) return;
-    const std::string tail = TemporaryTail(split.name, NameMax(split.folder));
+    const std::string tail = TemporaryTail(split.name, LongestNameIn(split.folder));
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
         if (FinalNameOf(name) != tail) continue;
@@ -165,6 +152,24 @@ void AtomicOutput::RemoveStale(const std::string& finalPath) {
         // name is removed only while it still is the file just checked.
         if (::flock(file.fd, LOCK_EX | LOCK_NB) == 0 && NameIsFile(path, file.fd)) ::unlink(path.c_str());
     }
+}
+
+std::size_t LongestNameIn(const std::string& folder) {
+    const long max = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? static_cast<std::size_t>(max) : 255;
+}
+
+// The tail of a name too long for `room`: a hash of it with its extension (writers and the
+// tagging step tell the format by the extension).
+std::string HiddenNameTail(const std::string& finalName, std::size_t room) {
+    if (finalName.size() <= room) return finalName;
+    constexpr std::size_t MaxExtension = 16;
+    const auto dot = finalName.find_last_of('.');
+    const std::string extension =
+        dot != std::string::npos && finalName.size() - dot <= MaxExtension ? finalName.substr(dot) : "";
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(StableHash(finalName)));
+    return std::string("~") + hash + extension;
 }
 
 std::string OutputNameProblem(const std::string& path) {

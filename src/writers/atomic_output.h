@@ -15,6 +15,7 @@
 // by its name write the very file created (PathToWrite), even when someone who can write
 // the folder swaps the name for a link or another file meanwhile. Publish gives the final
 // name only to that file, and the temporary's name is removed only while it is ours.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,14 @@ private:
     std::unique_ptr<HeldFile> held_;
     bool published_ = false;
 };
+
+// The longest file name the folder `folder` takes ("" for the current one; 255 when it
+// cannot tell).
+std::size_t LongestNameIn(const std::string& folder);
+// What a hidden name keeps of `finalName` when `room` bytes are left for it: the name itself
+// when it fits, else "~<hash of it><its extension>", the same on every run (a later run
+// finds what a killed one left by it).
+std::string HiddenNameTail(const std::string& finalName, std::size_t room);
 
 // Why `path` cannot be written as an output: it is a folder, FIFO, socket or device
 // (a regular file or a link is fine: it is replaced). Empty when it can, or is missing.

@@ -3,6 +3,8 @@
 onset,offset,sound_offset,pitch,channel (seconds from mido's tempo-map arithmetic).
 A note ends at its key release (a note-off, or a note-on with velocity 0); its sound ends
 there too unless the sustain pedal (controller 64 >= 64) holds it, then at the pedal's release.
+A key struck again on its channel releases the earlier note of that key as a note-off would
+(the synthesiser does so on one channel): the pedal, when down, holds its sound.
 A note still open at the end of the file ends at the file's length."""
 import sys
 
@@ -19,8 +21,12 @@ def main(path):
         now += msg.time
         if msg.type == 'note_on' and msg.velocity > 0:
             key = (msg.channel, msg.note)
-            for n in open_notes.pop(key, []):   # the same key struck again ends the old note
-                notes[n][1] = notes[n][2] = now
+            for n in open_notes.pop(key, []):   # the same key struck again releases the old note
+                notes[n][1] = now
+                if pedal.get(msg.channel):
+                    held.setdefault(msg.channel, []).append(n)
+                else:
+                    notes[n][2] = now
             open_notes[key] = [len(notes)]
             notes.append([now, None, None, msg.note, msg.channel])
         elif msg.type in ('note_off', 'note_on'):

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pieces and helpers shared by the stem tests.
+#include <gtest/gtest.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "support/midi_writer.h"
+#include "support/sf2_writer.h"
 #include "support/temp_dir.h"
 
 namespace quavrel::stems_test {
@@ -97,5 +100,22 @@ inline QJsonObject ReadJson(const std::string& path) {
 }
 
 inline std::string Str(const QJsonValue& v) { return v.toString().toStdString(); }
+
+// The converter run on the test font, into `out` of a fresh folder.
+class ConverterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteFileBytes(dir.file("font.sf2"), test::MakeSoundFont());
+        std::filesystem::create_directories(dir.file("out"));
+    }
+    // quavrel-convert with the test font, `-o out --overwrite -q` and `args`.
+    int convert(std::vector<std::string> args, std::string* output = nullptr) {
+        args.insert(args.begin(), {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-o", dir.file("out"),
+                                   "--overwrite", "-q"});
+        std::string ignored;
+        return test::RunProgram(args, output ? output : &ignored, true);
+    }
+    test::TempDir dir;
+};
 
 }  // namespace quavrel::stems_test

@@ -17,25 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StemsCli : public ::testing::Test {
+class StemsCli : public ConverterTest {
 protected:
-    void SetUp() override {
-        test::WriteFileBytes(dir.file("font.sf2"), test::MakeSoundFont());
-        fs::create_directories(dir.file("out"));
-    }
-    int convert(std::vector<std::string> args, std::string* output = nullptr) {
-        args.insert(args.begin(), {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-o", dir.file("out"),
-                                   "--overwrite", "-q"});
-        std::string ignored;
-        return test::RunProgram(args, output ? output : &ignored, true);
-    }
     std::vector<std::string> stemFiles(const std::string& folder) const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
-    test::TempDir dir;
 };
 
 struct ModeCase {
@@ -335,6 +324,139 @@ TEST_F(StemsCli, EveryFormatGetsItsStemsAndTheFilesAreTheSameWhateverTheJobs) {
     EXPECT_TRUE(fs::exists(dir.file("one/a.stems/04 Drums - Standard Kit.opus")));
     for (const std::string& f : files)
         EXPECT_EQ(test::ReadFileBytes(dir.file("one/" + f)), test::ReadFileBytes(dir.file("three/" + f))) << f;
+}
+
+struct SecondFormatCase {
+    const char* name;
+    std::vector<std::string> second;  // the options of the second run (besides --format flac)
+    bool keepsFirst;                  // the first format's stems stay in the set
+};
+
+void PrintTo(const SecondFormatCase& c, std::ostream* os) { *os << c.name; }
+
+class StemSecondFormat : public StemsCli, public ::testing::WithParamInterface<SecondFormatCase> {};
+
+// A second run that writes the piece in another format adds its stems to the set when both
+// come from the same rendering; otherwise the set is the new one alone.
+TEST_P(StemSecondFormat, KeepsTheFirstFormatsStemsWhereTheyStillBelong) {
+    const SecondFormatCase& c = GetParam();
+    test::WriteFileBytes(dir.file("piece.mid"), FourChannelPiece());
+    const std::vector<std::string> first = {"--format", "wav", "--wav-bits", "float", "--stems", "channel"};
+    std::vector<std::string> args = first;
+    args.push_back(dir.file("piece.mid"));
+    std::string log;
+    ASSERT_EQ(convert(args, &log), 0) << log;
+    args = {"--format", "flac", "--stems", "channel"};
+    args.insert(args.end(), c.second.begin(), c.second.end());
+    args.push_back(dir.file("piece.mid"));
+    ASSERT_EQ(convert(args, &log), 0) << log;
+
+    const std::string folder = dir.file("out/piece.stems");
+    EXPECT_EQ(SchemaProblems(folder + "/manifest.json"), "");
+    const QJsonObject m = ReadJson(folder + "/manifest.json");
+    std::vector<std::string> extensions, mixes;
+    for (const auto& v : m["settings"].toObject()["extensions"].toArray()) extensions.push_back(Str(v));
+    for (const auto& v : m["mix"].toObject()["files"].toArray()) mixes.push_back(Str(v));
+    const std::vector<std::string> wanted = c.keepsFirst ? std::vector<std::string>{"flac", "wav"} : std::vector<std::string>{"flac"};
+    EXPECT_EQ(extensions, wanted);
+    EXPECT_EQ(mixes.size(), wanted.size());
+    for (const auto& stem : m["stems"].toArray()) {
+        const QJsonArray files = stem.toObject()["files"].toArray();
+        EXPECT_EQ(files.size(), static_cast<qsizetype>(wanted.size()));
+        for (const auto& f : files) EXPECT_TRUE(fs::exists(folder + "/" + Str(f))) << Str(f);
+    }
+    int wavStems = 0;
+    for (const auto& e : fs::directory_iterator(folder)) wavStems += e.path().extension() == ".wav";
+    EXPECT_EQ(wavStems, c.keepsFirst ? 3 : 0);
+    if (c.keepsFirst) {
+        // The kept stems still add up to the mix they were made with.
+        int stems = 0;
+        const double residual = StemResidual(dir.file("out/piece.wav"), folder, ".wav", stems);
+        EXPECT_EQ(stems, 3);
+        EXPECT_LT(20.0 * std::log10(residual + 1e-30), -90.0);
+        // Both formats are up to date now, whichever is asked for.
+        for (const std::vector<std::string>& again : {first, std::vector<std::string>{"--format", "flac", "--stems", "channel"}}) {
+            args = again;
+            args.insert(args.end(), {"--wav-bits", "float", "--update", "--report", dir.file("again.jsonl"), dir.file("piece.mid")});
+            ASSERT_EQ(convert(args, &log), 0) << log;
+            EXPECT_NE(test::ReadFileBytes(dir.file("again.jsonl")).find("\"status\":\"Up to date\""), std::string::npos)
+                << test::ReadFileBytes(dir.file("again.jsonl"));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, StemSecondFormat,
+    ::testing::Values(SecondFormatCase{"same_rendering", {"--wav-bits", "float"}, true},
+                      // the first format's mix is not what this run would make of it
+                      SecondFormatCase{"first_mix_outdated", {"--wav-bits", "16"}, false},
+                      SecondFormatCase{"other_sound", {"--wav-bits", "float", "--no-effects"}, false}),
+    [](const ::testing::TestParamInfo<SecondFormatCase>& info) { return std::string(info.param.name); });
+
+// With its loop played twice the piece is longer than the file: the manifest gives both.
+TEST_F(StemsCli, TheManifestGivesTheMidiLengthAndTheRenderedLength) {
+    test::WriteFileBytes(dir.file("piece.mid"), FourChannelPiece(100, 1, true));
+    std::string log;
+    ASSERT_EQ(convert({"--format", "wav", "--stems", "channel", "--loops", "2", "--loop-fade", "1", dir.file("piece.mid")}, &log),
+              0)
+        << log;
+    const std::string manifest = dir.file("out/piece.stems/manifest.json");
+    EXPECT_EQ(SchemaProblems(manifest), "");
+    const QJsonObject m = ReadJson(manifest);
+    std::string mido;  // the MIDI length as mido reads it
+    ASSERT_EQ(test::RunProgram({"/usr/bin/python3", "-c", "import mido, sys; print(mido.MidiFile(sys.argv[1]).length)",
+                                dir.file("piece.mid")},
+                               &mido),
+              0)
+        << mido;
+    EXPECT_NEAR(m["midi_length_seconds"].toDouble(), std::stod(mido), 0.001);
+    std::string probe;  // the rendered length as ffprobe reads the mix
+    test::RunProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "default=nw=1:nk=1",
+                      dir.file("out/piece.wav")},
+                     &probe);
+    EXPECT_NEAR(m["rendered_length_seconds"].toDouble(), std::stod(probe), 0.001);
+    EXPECT_NEAR(m["rendered_length_seconds"].toDouble(), 4.5, 0.01);
+}
+
+std::string Le32(std::size_t n) {
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// An RMID file with a font of its own inside and one named after it beside it: the manifest
+// names each with its path and SHA-256 (sha256sum and Python's hashlib are the judges).
+TEST_F(StemsCli, TheManifestNamesEachStackedFontWithItsPathAndDigest) {
+    test::Sf2Spec embeddedSpec;
+    embeddedSpec.name = "Embedded";
+    const std::string embedded = test::MakeSoundFont(embeddedSpec);
+    const std::string smf = FourChannelPiece();
+    const std::string body = "RMID" + std::string("data") + Le32(smf.size()) + smf + (smf.size() % 2 ? std::string(1, '\0') : "") +
+                             embedded + (embedded.size() % 2 ? std::string(1, '\0') : "");
+    test::WriteFileBytes(dir.file("piece.rmi"), "RIFF" + Le32(body.size()) + body);
+    test::Sf2Spec localSpec;
+    localSpec.name = "Local";
+    test::WriteFileBytes(dir.file("piece.sf2"), test::MakeSoundFont(localSpec));
+    test::WriteFileBytes(dir.file("embedded.sf2"), embedded);
+    std::string log;
+    ASSERT_EQ(convert({"--format", "flac", "--stems", "channel", dir.file("piece.rmi")}, &log), 0) << log;
+    const std::string manifest = dir.file("out/piece.stems/manifest.json");
+    EXPECT_EQ(SchemaProblems(manifest), "");
+    const QJsonArray stacked = ReadJson(manifest)["soundfont"].toObject()["stacked"].toArray();
+    ASSERT_EQ(stacked.size(), 2) << test::ReadFileBytes(manifest);
+    auto digest = [](const std::string& file) {
+        std::string out;
+        test::RunProgram({"sha256sum", file}, &out);
+        return out.substr(0, 64);
+    };
+    const QJsonObject top = stacked[0].toObject(), below = stacked[1].toObject();
+    EXPECT_TRUE(top["embedded"].toBool());
+    EXPECT_EQ(Str(top["path"]), dir.file("piece.rmi"));
+    EXPECT_EQ(Str(top["sha256"]), digest(dir.file("embedded.sf2")));
+    EXPECT_FALSE(below["embedded"].toBool());
+    EXPECT_EQ(Str(below["path"]), dir.file("piece.sf2"));
+    EXPECT_EQ(Str(below["name"]), "piece.sf2");
+    EXPECT_EQ(Str(below["sha256"]), digest(dir.file("piece.sf2")));
 }
 
 TEST_F(StemsCli, AChannelThatShouldSoundButIsSilentIsFlaggedAndWarned) {

@@ -41,8 +41,8 @@ using StemKey = std::tuple<int, bool, int, int>;  // channel, drum, bank, progra
 
 class Scanner {
 public:
-    Scanner(const MidiSong& song, StemMode mode, bool sharedEffects)
-        : song_(song), mode_(mode), sharedEffects_(sharedEffects) {
+    Scanner(const MidiSong& song, StemMode mode, bool sharedEffects, TextEncoding encoding)
+        : song_(song), mode_(mode), sharedEffects_(sharedEffects), encoding_(encoding) {
         reset(Mode::Gs, 0);
     }
 
@@ -127,26 +127,28 @@ private:
             renderChannel = note.stem;
             noteChannel_[index] = static_cast<std::int16_t>(note.stem);
         }
-        // The synthesiser releases a voice of the same key on the same channel when the key
-        // is struck again.
+        // The synthesiser lets go of the key's earlier note on the same channel when the key
+        // is struck again, as a note-off would (the pedal, when down, holds its sound); the
+        // renderer does the same across the stems of one channel.
+        keyOff(c, note.pitch, e.time);
         const std::size_t slot = static_cast<std::size_t>(renderChannel) * Keys + note.pitch;
         if (slot >= open_.size()) open_.resize((slot / Keys + 1) * Keys);
-        auto& open = open_[slot];
-        for (std::size_t n : open) close(n, e.time, e.time);
-        open.clear();
-        for (std::size_t n : channels_[static_cast<std::size_t>(c)].sustained)
-            if (notes_[n].pitch == note.pitch && renderOf(n) == renderChannel && notes_[n].soundOff < 0)
-                notes_[n].soundOff = e.time;
-        open.push_back(notes_.size());
+        open_[slot].push_back(notes_.size());
         notes_.push_back(note);
     }
 
-    int renderOf(std::size_t n) const { return mode_ == StemMode::Off ? notes_[n].channel : notes_[n].stem; }
+    // Calls apply(render channel) for each render channel of song channel `c`: the channel
+    // itself without stems, else its stems.
+    template <typename Apply>
+    void forEachRenderChannel(int c, Apply apply) const {
+        if (mode_ == StemMode::Off) return apply(c);
+        for (int stem : stemsOf_[static_cast<std::size_t>(c)]) apply(stem);
+    }
 
     // Key `key` released on song channel `c`: every note of it on the channel's stems.
     void keyOff(int c, int key, std::int64_t time) {
         ChannelState& ch = channels_[static_cast<std::size_t>(c)];
-        auto release = [&](int renderChannel) {
+        forEachRenderChannel(c, [&](int renderChannel) {
             const std::size_t slot = static_cast<std::size_t>(renderChannel) * Keys + static_cast<std::size_t>(key);
             if (slot >= open_.size()) return;
             auto& open = open_[slot];
@@ -156,9 +158,7 @@ private:
                 else notes_[n].soundOff = time;
             }
             open.clear();
-        };
-        if (mode_ == StemMode::Off) return release(c);
-        for (int stem : stemsOf_[static_cast<std::size_t>(c)]) release(stem);
+        });
     }
 
     void setSustain(ChannelState& ch, bool on, std::int64_t time) {
@@ -243,8 +243,10 @@ private:
         std::set<std::string> names;
         for (std::size_t t = 0; t < song_.trackNoteChannels.size() && t < song_.trackNames.size(); ++t) {
             if (!(song_.trackNoteChannels[t] >> part.channel & 1)) continue;
-            part.trackNames.push_back(song_.trackNames[t]);
-            if (!song_.trackNames[t].empty()) names.insert(song_.trackNames[t]);
+            // Decoded as the tags decode it: the file, the manifest and the tag name it alike.
+            std::string name = DecodeMidiName(song_.trackNames[t], encoding_);
+            if (!name.empty()) names.insert(name);
+            part.trackNames.push_back(std::move(name));
         }
         // A channel whose notes come from one named track takes its name (a choir's
         // "Soprano"); otherwise the General MIDI family says what it is.
@@ -252,11 +254,29 @@ private:
         const std::string sound = part.isDrum ? GmDrumKitName(part.program) : GmInstrumentName(part.program);
         part.title = group == sound ? group : group + " - " + sound;
         part.fileStem = Numbered(number, digits, part.title);
+        if (part.fileStem.size() > MaxStemNameBytes) {
+            // A long track name is cut short ("…" says so); the number and the instrument stay.
+            const std::string rest = group == sound ? std::string() : " - " + sound;
+            const std::string mark = "\xE2\x80\xA6";  // U+2026 HORIZONTAL ELLIPSIS
+            const std::size_t used = Numbered(number, digits, "x").size() - 1 + rest.size() + mark.size();
+            const std::size_t room = MaxStemNameBytes > used ? MaxStemNameBytes - used : 0;
+            part.fileStem = Numbered(number, digits, Utf8Prefix(group, room) + mark + rest);
+        }
+    }
+
+    // The longest start of the UTF-8 text `text` that has at most `bytes` bytes and ends on a
+    // character boundary (never inside a character's continuation bytes).
+    static std::string Utf8Prefix(const std::string& text, std::size_t bytes) {
+        if (text.size() <= bytes) return text;
+        std::size_t end = bytes;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        return text.substr(0, end);
     }
 
     const MidiSong& song_;
     StemMode mode_;
     bool sharedEffects_;
+    TextEncoding encoding_;
     Mode synthMode_ = Mode::Gs;
     std::array<ChannelState, Channels> channels_{};
     std::vector<std::vector<std::size_t>> open_;  // per render channel and key: sounding notes
@@ -269,8 +289,8 @@ private:
 
 }  // namespace
 
-StemPlan PlanStems(const MidiSong& song, StemMode mode, bool sharedEffects) {
-    return Scanner(song, mode, sharedEffects).run();
+StemPlan PlanStems(const MidiSong& song, StemMode mode, bool sharedEffects, TextEncoding encoding) {
+    return Scanner(song, mode, sharedEffects, encoding).run();
 }
 
 std::string SafeFileName(const std::string& name) {

@@ -6,15 +6,18 @@
 //  - per instrument: one stem for each (channel, bank, program) that starts notes, one
 //    "Drums" stem per drum channel whatever kits it switches between.
 // A note belongs to the stem in force when it starts: a program change does not move
-// ringing notes. The scan follows what the renderer does with the same events: programs,
+// ringing notes. A key struck again releases the earlier note of its channel and key
+// whatever stem that is in, as the synthesiser does on one channel. The scan follows what the renderer does with the same events: programs,
 // bank selects, drum channels (channel 10 of each port, GS rhythm-part and XG drum-bank
 // messages), GM/GS/XG resets.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/synth/channel_routing.h"
+#include "platform/synth/midi_text.h"
 
 namespace quavrel {
 
@@ -29,9 +32,12 @@ struct StemPart {
     bool isDrum = false;
     int bank = 0;            // bank select (controller 0) at its first note
     int program = 0;         // 0..127 at its first note (the kit of a drum stem)
-    std::vector<std::string> trackNames;  // of the tracks that start notes on its channel
+    std::vector<std::string> trackNames;  // of the tracks that start notes on its channel, decoded
     std::string title;       // "Piano - Acoustic Grand Piano", "Drums - Standard Kit"
-    std::string fileStem;    // "01 Piano - Acoustic Grand Piano" (safe as a file name)
+    // "01 Piano - Acoustic Grand Piano": safe as a file name, at most MaxStemNameBytes
+    // (a long track name is cut short on a character boundary, the number and the
+    // instrument kept)
+    std::string fileStem;
 };
 
 // One note as the renderer plays it. Times are the song's exact time units.
@@ -53,10 +59,16 @@ struct StemPlan {
     std::shared_ptr<ChannelRouting> routing;      // null without stems or without notes
 };
 
+// The longest stem file name without its extension, in bytes: with any format's extension it
+// stays within the 255 bytes a file name can have.
+inline constexpr std::size_t MaxStemNameBytes = 240;
+
 // Scans `song`. With StemMode::Off only the notes are planned (for note labels). With
 // `sharedEffects` the parts are rendered dry and one more stem, the last, carries the
-// reverb and chorus of them all.
-StemPlan PlanStems(const MidiSong& song, StemMode mode, bool sharedEffects = false);
+// reverb and chorus of them all. Track names are read in `encoding` (the `textencoding`
+// setting), as the tags read them.
+StemPlan PlanStems(const MidiSong& song, StemMode mode, bool sharedEffects = false,
+                   TextEncoding encoding = TextEncoding::Auto);
 
 // `name` with the characters that are unsafe in file names on common systems replaced
 // by '_' (path separators, control characters, reserved ones), without trailing dots or

@@ -28,14 +28,17 @@
 #include "engine/stems/gm_names.h"
 #include "engine/stems/json_text.h"
 #include "engine/stems/note_labels.h"
+#include "engine/stems/staging_folder.h"
 #include "engine/up_to_date.h"
 #include "platform/dsp/loudness_meter.h"
 #include "platform/dsp/parts_loudness.h"
+#include "platform/files/held_files.h"
 #include "platform/files/sha256.h"
 #include "platform/files/soundfont_digest.h"
 #include "platform/synth/loaded_soundfont.h"
 #include "platform/synth/midi_song.h"
 #include "platform/synth/synth_instance.h"
+#include "writers/atomic_output.h"
 #include "writers/writer.h"
 
 namespace quavrel {
@@ -77,8 +80,6 @@ std::string WriteWholeFile(const std::string& path, const std::string& text) {
     return {};
 }
 
-std::atomic<unsigned> temporaryCounter{0};
-
 }  // namespace
 
 std::string StemFolderFor(const std::string& mixPath) { return WithoutExtension(mixPath) + ".stems"; }
@@ -87,27 +88,31 @@ std::string ManifestFor(const std::string& mixPath) { return StemFolderFor(mixPa
 
 std::string WhyStemsOutdated(const TConfig& config, const std::string& mixPath, const std::string& source) {
     if (!StemSet::Wanted(config)) return {};
-    const TConfig mainConfig = ConfigForFormat(config, FormatsWritten(config).front());
-    if (config.stems == 0) return WhyOutdated(LabelsFileFor(mixPath), mainConfig, source);
+    if (config.stems == 0)
+        return WhyOutdated(LabelsFileFor(mixPath), ConfigForFormat(config, FormatsWritten(config).front()), source);
     const std::string manifest = ManifestFor(mixPath);
-    if (std::string why = WhyOutdated(manifest, mainConfig, source); !why.empty())
-        return why == ReasonNoOutput ? ReasonStemsIncomplete : why;
     std::ifstream in(manifest, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     const std::string json = text.str();
-    // The set must be of this mode and these formats, with every file it lists.
+    // The set keeps the fingerprint of its own main format's mix (the formats of earlier runs
+    // may follow it) and is judged like that mix.
+    const std::vector<std::string> listed = JsonListValues(json, "extensions");
+    const int main = listed.empty() ? FormatsWritten(config).front() : FormatOfExtension(listed.front());
+    if (main < 0) return ReasonStemsChanged;
+    if (std::string why = WhyOutdated(manifest, ConfigForFormat(config, main), source); !why.empty())
+        return why == ReasonNoOutput ? ReasonStemsIncomplete : why;
+    // The set must be of this mode and hold these formats, with every file it lists.
     const int mode = std::clamp(config.stems, 0, StemModeCount - 1);
     if (JsonStringValue(json, "stems") != std::string(StemModeNames[mode])) return ReasonStemsChanged;
-    std::vector<std::string> extensions;
-    for (int format : FormatsWritten(config)) extensions.push_back(OutputExtensionOf(format));
-    if (JsonListValues(json, "extensions") != extensions) return ReasonStemsChanged;
+    std::vector<std::string> mixFiles;
+    for (const std::string& extension : listed)
+        mixFiles.push_back(fs::path(ReplaceExtension(mixPath, extension)).filename().string());
+    for (int format : FormatsWritten(config))
+        if (std::find(listed.begin(), listed.end(), OutputExtensionOf(format)) == listed.end()) return ReasonStemsChanged;
     const std::string folder = StemFolderFor(mixPath);
     std::error_code ec;
     if (config.labels && !fs::is_regular_file(folder + "/" + LabelsName, ec)) return ReasonStemsIncomplete;
-    std::vector<std::string> mixFiles;
-    for (const std::string& extension : extensions)
-        mixFiles.push_back(fs::path(ReplaceExtension(mixPath, extension)).filename().string());
     for (const std::string& file : JsonListValues(json, "files")) {
         if (std::find(mixFiles.begin(), mixFiles.end(), file) != mixFiles.end()) continue;  // beside the folder
         if (file.find('/') != std::string::npos || !fs::is_regular_file(folder + "/" + file, ec))
@@ -132,9 +137,14 @@ struct StemSet::Figures {
     std::unique_ptr<LoudnessMeter> mix;
     std::unique_ptr<PartsLoudness> parts;  // every stem's loudness and sample peak
     std::vector<std::string> presets;
-    std::vector<std::string> ownFonts;  // a file's own SoundFonts stacked over the chosen one
+    struct OwnFont {
+        std::string name, path;  // path: the MIDI file for an embedded font
+        bool embedded = false;
+        std::string sha256;
+    };
+    std::vector<OwnFont> ownFonts;  // a file's own SoundFonts stacked over the chosen one, top first
     std::string labels;  // notes.csv
-    double lengthSeconds = 0.0;
+    double midiSeconds = 0.0;  // the MIDI file's length, its loop played once
     // Per part: notes, first note-on and last key release (frames; -1 without notes).
     std::vector<std::size_t> notes;
     std::vector<std::int64_t> firstOn, lastOff;
@@ -149,7 +159,7 @@ StemSet::StemSet(const TConfig& config, std::string mixPath, std::string source,
 
 StemSet::~StemSet() {
     stems_.clear();  // their temporaries go first
-    removeTemporary();
+    staging_.reset();
 }
 
 void StemSet::failAll(const std::string& why) {
@@ -164,7 +174,7 @@ std::string StemSet::beginPass(TMIDIReader& reader, const std::optional<OutputTa
     const MidiSong* song = reader.Song();
     if (!song) return error_ = "The MIDI file is not open";
     if (firstPass_) {
-        plan_ = PlanStems(*song, mode_, sharedEffects());
+        plan_ = PlanStems(*song, mode_, sharedEffects(), TextEncodingOf(config_.textencoding));
         if (plan_->stems.size() > static_cast<std::size_t>(MaxSynthOutputs))
             return error_ = "The piece has " + std::to_string(plan_->stems.size()) + " parts, more than " +
                             std::to_string(MaxSynthOutputs) + " stems can be rendered at once";
@@ -174,24 +184,18 @@ std::string StemSet::beginPass(TMIDIReader& reader, const std::optional<OutputTa
         figures_->mix = std::make_unique<LoudnessMeter>(rate, Stereo);
         figures_->parts = std::make_unique<PartsLoudness>(rate, plan_->stems.size());
         if (mode_ != StemMode::Off) {
-            folder_ = StemFolderFor(mixPath_);
-            const fs::path final(folder_);
-            tempFolder_ = (final.parent_path() / (".quavrel-" + std::to_string(::getpid()) + "-" +
-                                                  std::to_string(temporaryCounter++) + "-" +
-                                                  final.filename().string()))
-                              .string();
-            std::error_code ec;
-            if (!fs::create_directory(tempFolder_, ec)) {
-                tempFolder_.clear();
-                return error_ = "Cannot create the stem folder " + folder_ + ": " + ec.message();
-            }
+            // Made before the first block: a set that cannot be written fails the file before
+            // anything of it is rendered, and its mix is never published alone.
+            std::string why;
+            staging_ = StagingFolder::Create(StemFolderFor(mixPath_), why);
+            if (!staging_) return error_ = why;
             for (std::size_t part = 0; part < plan_->stems.size(); ++part)
                 for (int format : formats_) {
                     auto stem = std::make_unique<Stem>();
                     stem->part = part;
                     stem->format = format;
                     stem->stage = std::make_unique<OutputStage>(
-                        ConfigForFormat(config_, format), tempFolder_ + "/" + plan_->stems[part].fileStem + ".stem");
+                        ConfigForFormat(config_, format), staging_->path() + "/" + plan_->stems[part].fileStem + ".stem");
                     stem->stage->withoutReplayGain();
                     stems_.push_back(std::move(stem));
                 }
@@ -313,12 +317,23 @@ void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool can
     figures_->frames = reader.GetFramesRead();
     figures_->gainDb = gainDb;
     figures_->presets = reader.GetStemPresetNames();
-    figures_->ownFonts = reader.SoundFontsUsed();
-    if (!figures_->ownFonts.empty()) figures_->ownFonts.pop_back();  // the chosen one, named apart
+    for (const OwnSoundFont& own : reader.OwnSoundFontsUsed()) {
+        // A font on disk by its path; an embedded one by the file that holds it.
+        const bool embedded = own.path.empty();
+        std::string digest;
+        if (!embedded) {
+            digest = SoundFontDigest(own.path);
+        } else if (own.bytes) {
+            Sha256 sha;
+            sha.add(own.bytes->data(), own.bytes->size());
+            digest = sha.hex();
+        }
+        figures_->ownFonts.push_back({own.label, embedded ? source_ : own.path, embedded, std::move(digest)});
+    }
     const MidiSong* song = reader.Song();
     if (!song) return;
     if (config_.labels) figures_->labels = NoteLabelsCsv(*song, *plan_, figures_->rate, figures_->frames);
-    figures_->lengthSeconds = song->LengthSeconds();
+    figures_->midiSeconds = (reader.PlainSong() ? reader.PlainSong() : song)->LengthSeconds();
     const std::size_t parts = plan_->stems.size();
     figures_->notes.assign(parts, 0);
     figures_->firstOn.assign(parts, -1);
@@ -334,10 +349,11 @@ void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool can
     }
 }
 
-void StemSet::conclude(bool canceled, bool mixDone) {
+std::string StemSet::prepare(bool canceled, bool mixDone) {
     bool ok = !canceled && mixDone && error_.empty() && figures_ && plan_;
     for (auto& stem : stems_) {
         if (!stem->opened && error_.empty() && !canceled) stem->stage->fail("The stem was not rendered");
+        // Published inside the hidden folder: the set as a whole takes its name later.
         stem->stage->conclude(canceled || !ok);
         if (stem->stage->status() != StatusDone) {
             ok = false;
@@ -345,64 +361,70 @@ void StemSet::conclude(bool canceled, bool mixDone) {
         }
     }
     if (!ok) {
-        removeTemporary();
-        return;
+        discard();
+        return error_;
     }
     // Silent stems are named in the warning: a part that should sound and does not is a fault
     // a dataset would otherwise carry unnoticed.
     for (std::size_t p = 0; p < plan_->stems.size(); ++p)
         if (figures_->parts->samplePeak(p) < SilentBelow && !plan_->stems[p].isEffects)  // dry sounds may send nothing
             warning_ += (warning_.empty() ? "silent stem: " : ", ") + plan_->stems[p].fileStem;
-    if (std::string why = publish(figures_->labels); !why.empty()) {
+    if (std::string why = writeSetFiles(figures_->labels); !why.empty()) {
         error_ = why;
-        removeTemporary();
+        discard();
     }
+    return error_;
 }
 
-std::string StemSet::publish(const std::string& labels) {
+std::string StemSet::writeSetFiles(const std::string& labels) {
     if (mode_ == StemMode::Off) {
-        // Labels alone: beside the mix, under a temporary name until complete.
-        const std::string final = LabelsFileFor(mixPath_);
-        const fs::path target(final);
-        const std::string temp = (target.parent_path() / (".quavrel-" + std::to_string(::getpid()) + "-" +
-                                                          std::to_string(temporaryCounter++) + "-" +
-                                                          target.filename().string()))
-                                     .string();
-        if (std::string why = WriteWholeFile(temp, labels); !why.empty()) {
-            ::unlink(temp.c_str());
-            return "Cannot write the note labels: " + why;
+        // Labels alone: beside the mix, under a hidden name until they are published.
+        try {
+            labelsOutput_ = std::make_unique<AtomicOutput>(LabelsFileFor(mixPath_));
+        } catch (const std::exception& e) {
+            return std::string("Cannot write the note labels: ") + e.what();
         }
-        keepFingerprint(temp);
-        if (::rename(temp.c_str(), final.c_str()) != 0) {
-            const int error = errno;
-            ::unlink(temp.c_str());
-            return "Cannot write the note labels " + final + ": " + std::strerror(error);
-        }
+        std::ofstream out(PathToWrite(labelsOutput_->TempPath()), std::ios::binary | std::ios::trunc);
+        out << labels;
+        out.close();
+        if (!out) return "Cannot write the note labels " + labelsOutput_->TempPath();
+        keepFingerprint(PathToWrite(labelsOutput_->TempPath()));
         return {};
     }
+    const std::string folder = staging_->path();
     if (config_.labels)
-        if (std::string why = WriteWholeFile(tempFolder_ + "/" + LabelsName, labels); !why.empty())
+        if (std::string why = WriteWholeFile(folder + "/" + LabelsName, labels); !why.empty())
             return "Cannot write the note labels: " + why;
-    if (std::string why = WriteWholeFile(tempFolder_ + "/" + ManifestName, manifestText()); !why.empty())
-        return "Cannot write the stem manifest: " + why;
-    keepFingerprint(tempFolder_ + "/" + ManifestName);
-    // The complete set takes the folder's name: in one step over an earlier set (the two
-    // change places, then the earlier one goes), or a plain rename where there is none.
-    std::error_code ec;
-    const auto status = fs::symlink_status(folder_, ec);
-    if (fs::exists(status) && !fs::is_directory(status))
-        return "Cannot write the stems: " + folder_ + " exists and is not a folder";
-    if (fs::exists(status)) {
-        if (::renameat2(AT_FDCWD, tempFolder_.c_str(), AT_FDCWD, folder_.c_str(), RENAME_EXCHANGE) != 0)
-            return "Cannot replace the stem folder " + folder_ + ": " + std::strerror(errno);
-    } else if (::rename(tempFolder_.c_str(), folder_.c_str()) != 0) {
-        return "Cannot create the stem folder " + folder_ + ": " + std::strerror(errno);
-    } else {
-        tempFolder_.clear();
+    // The stems of other formats an earlier set of the same rendering holds stay with it.
+    std::string manifest = manifestText();
+    kept_ = KeptFormatsOf(StemFolderFor(mixPath_), manifest, config_, formats_, mixPath_, source_);
+    if (!kept_.empty()) {
+        if (std::string why = CarryKeptStems(kept_, StemFolderFor(mixPath_), folder); !why.empty())
+            return "Cannot write the stems: " + why;
+        manifest = manifestText();
     }
-    removeTemporary();  // the earlier set, now under the temporary name
-    manifest_ = folder_ + "/" + ManifestName;
+    if (std::string why = WriteWholeFile(folder + "/" + ManifestName, manifest); !why.empty())
+        return "Cannot write the stem manifest: " + why;
+    keepFingerprint(folder + "/" + ManifestName);
     return {};
+}
+
+std::string StemSet::publish() {
+    if (!error_.empty()) return error_;
+    if (labelsOutput_) {
+        if (std::string why = labelsOutput_->Publish(); !why.empty()) error_ = "Cannot write the note labels: " + why;
+        labelsOutput_.reset();
+        return error_;
+    }
+    if (!staging_) return error_;
+    // The complete set takes the folder's name, in one step over an earlier set.
+    if (std::string why = staging_->publish(); !why.empty()) {
+        error_ = why;
+    } else {
+        manifest_ = staging_->finalPath() + "/" + ManifestName;
+    }
+    staging_.reset();
+    return error_;
 }
 
 // The set is judged by an incremental run like the main format's mix (WhyStemsOutdated).
@@ -411,11 +433,10 @@ void StemSet::keepFingerprint(const std::string& path) const {
         StoreFingerprint(path, *made);
 }
 
-void StemSet::removeTemporary() {
-    if (tempFolder_.empty()) return;
-    std::error_code ec;
-    fs::remove_all(tempFolder_, ec);
-    tempFolder_.clear();
+void StemSet::discard() {
+    stems_.clear();
+    staging_.reset();
+    labelsOutput_.reset();
 }
 
 std::string StemSet::manifestText() const {
@@ -427,6 +448,7 @@ std::string StemSet::manifestText() const {
     auto dbfs = [](double linear) { return FixedNumber(linear > 0.0 ? 20.0 * std::log10(linear) : -HUGE_VAL, 2); };
     std::vector<std::string> extensions;
     for (int format : formats_) extensions.push_back(OutputExtensionOf(format));
+    for (const KeptFormat& format : kept_) extensions.push_back(format.extension);
     const int mode = static_cast<int>(mode_);
 
     std::ostringstream j;
@@ -435,14 +457,20 @@ std::string StemSet::manifestText() const {
     j << "  \"format\": \"quavrel-stems\",\n  \"version\": 1,\n";
     j << "  \"source\": {\"path\": " << JsonQuoted(source_) << ", \"sha256\": "
       << JsonQuoted(Sha256::OfFile(source_).value_or("")) << "},\n";
-    j << "  \"midi_length_seconds\": " << FixedNumber(f.lengthSeconds, 6) << ",\n";
+    j << "  \"midi_length_seconds\": " << FixedNumber(f.midiSeconds, 6) << ",\n";
     j << "  \"rendered_length_seconds\": " << seconds(f.frames) << ",\n";
     j << "  \"rendered_frames\": " << f.frames << ",\n";
     j << "  \"sample_rate\": " << f.rate << ",\n";
     j << "  \"soundfont\": {\"path\": " << JsonQuoted(fontPath)
       << ", \"name\": " << JsonQuoted(font ? font->info().name : std::string())
       << ", \"sha256\": " << JsonQuoted(SoundFontDigest(fontPath))
-      << ", \"stacked\": " << JsonStrings(f.ownFonts) << "},\n";
+      << ", \"stacked\": [";
+    for (std::size_t i = 0; i < f.ownFonts.size(); ++i) {
+        const Figures::OwnFont& own = f.ownFonts[i];
+        j << (i ? ", " : "") << "{\"name\": " << JsonQuoted(own.name) << ", \"path\": " << JsonQuoted(own.path)
+          << ", \"embedded\": " << (own.embedded ? "true" : "false") << ", \"sha256\": " << JsonQuoted(own.sha256) << "}";
+    }
+    j << "]},\n";
     j << "  \"settings\": {\"stems\": " << JsonQuoted(StemModeNames[mode])
       << ", \"effects\": " << (config_.postprocessing ? "true" : "false")
       << ", \"ending\": " << JsonQuoted(config_.ending == 1 ? "natural" : "exact")
@@ -459,6 +487,7 @@ std::string StemSet::manifestText() const {
     j << "  \"gain_db\": " << FixedNumber(f.gainDb, 2) << ",\n";
     std::vector<std::string> mixFiles;
     for (int format : formats_) mixFiles.push_back(fs::path(ReplaceExtension(mixPath_, OutputExtensionOf(format))).filename().string());
+    for (const KeptFormat& format : kept_) mixFiles.push_back(format.mixFile);
     j << "  \"mix\": {\"files\": " << JsonStrings(mixFiles)
       << ", \"integrated_lufs\": " << FixedNumber(f.mix->integratedLufs(), 2)
       << ", \"true_peak_dbtp\": " << dbfs(f.mix->truePeak())
@@ -470,6 +499,7 @@ std::string StemSet::manifestText() const {
         std::vector<std::string> files;
         for (const auto& stem : stems_)
             if (stem->part == p) files.push_back(fs::path(stem->stage->outputFile()).filename().string());
+        for (const KeptFormat& format : kept_) files.push_back(format.files[p]);
         const bool silent = f.parts->samplePeak(p) < SilentBelow;
         j << (p ? "," : "") << "\n    {\"index\": " << p + 1
           << ", \"file\": " << JsonQuoted(files.empty() ? std::string() : files.front())

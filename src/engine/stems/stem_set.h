@@ -10,8 +10,10 @@
 //   <name>.notes.csv       the labels when there are no stems
 //
 // The folder is built under a hidden temporary name beside it and takes its name only
-// when every stem is complete (replacing an earlier set in one step); a cancel or a
-// failure removes it and leaves an earlier set as it was. Owned by the render thread.
+// when every stem is complete (replacing an earlier set in one step), just before the mix
+// takes its own; a set that cannot be made fails the file, whose mix is then not published
+// either. A cancel or a failure removes it and leaves an earlier set as it was. Owned by
+// the render thread.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,15 +21,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/stems/kept_formats.h"
 #include "engine/stems/stem_plan.h"
 #include "settings/store/config.h"
 #include "writers/output_tags.h"
 
 namespace quavrel {
 
+class AtomicOutput;
 class BatchHost;
 class LoudnessMeter;
 class OutputStage;
+class StagingFolder;
 class TMIDIReader;
 
 // `<dir>/<name>.stems` for the mix `<dir>/<name>.<ext>`.
@@ -68,9 +73,14 @@ public:
     void endRewrite(std::uint8_t* scratch, bool canceled);
     // The pass has ended: the stems' writers finish; `gainDb` is the gain the finishing stages applied.
     void endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb);
-    // After the mix has concluded (`mixDone`: it was written): publishes the set, or removes
-    // what was made.
-    void conclude(bool canceled, bool mixDone);
+    // Once the mix is finished but not yet published (`mixDone`: every format of it can be):
+    // the stems are finished and the manifest and labels written, all under hidden names.
+    // Returns why the set cannot be published ("" when it can); a set that cannot is removed.
+    std::string prepare(bool canceled, bool mixDone);
+    // Gives the prepared set its name (just before the mix gets its own), replacing an
+    // earlier set in one step. Returns why it failed ("" when it did not): the earlier set is
+    // then kept, and the mix must not be published either.
+    std::string publish();
 
     const std::string& error() const { return error_; }      // why the set failed
     const std::string& warning() const { return warning_; }  // silent stems
@@ -83,9 +93,9 @@ private:
     struct Figures;
     void failAll(const std::string& why);
     std::string manifestText() const;
-    std::string publish(const std::string& labels);
+    std::string writeSetFiles(const std::string& labels);
     void keepFingerprint(const std::string& path) const;
-    void removeTemporary();
+    void discard();
     bool takesBlocks(const Stem& stem) const;
     void finishWriters(std::uint8_t* scratch, bool canceled);
     // Leaves `data` and `bytes` describing the mix of a wide block alone.
@@ -101,8 +111,9 @@ private:
     StemMode mode_;
     std::optional<StemPlan> plan_;
     std::vector<std::unique_ptr<Stem>> stems_;  // one per part and format
-    std::string tempFolder_;
-    std::string folder_;
+    std::unique_ptr<StagingFolder> staging_;     // the stems' folder until it is published
+    std::unique_ptr<AtomicOutput> labelsOutput_; // the labels alone until they are published
+    std::vector<KeptFormat> kept_;               // other formats' stems kept from the earlier set
     int passRate_ = 0;
     int firstRate_ = 0;
     bool firstPass_ = true;

@@ -187,8 +187,16 @@ void MidiRenderer::dispatch(std::size_t index, bool replaying) {
     }
     if (routing_ && (e.status & 0xF0) == 0x90 && e.data2 != 0) {
         // A note sounds on one follower only; the others share the channel's state.
-        if (!replaying && index < routing_->noteChannel.size() && routing_->noteChannel[index] >= 0)
-            noteOn(routing_->noteChannel[index], e);
+        if (!replaying && index < routing_->noteChannel.size() && routing_->noteChannel[index] >= 0) {
+            const int target = routing_->noteChannel[index];
+            // On one channel the synthesiser lets go of the key's earlier voices (as a note-off
+            // does, the pedal holding them if it is down) when the key is struck again; the
+            // channel's other followers (its other stems) do the same, as without stems.
+            forEachFollower(e.channel(), [&](int channel) {
+                if (channel != target) fluid_synth_noteoff(synth_, channel, e.data1);
+            });
+            noteOn(target, e);
+        }
         return;
     }
     if (routing_ && (e.status & 0xF0) == 0xB0 && e.data1 == ControlBankSelect && mode_ == Mode::Xg)

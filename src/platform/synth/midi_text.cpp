@@ -174,6 +174,10 @@ std::string DecodeMidiText(std::string_view raw, LineBreaks breaks, TextEncoding
     return out;
 }
 
+std::string DecodeMidiName(std::string_view raw, TextEncoding encoding) {
+    return TrimBlanks(DecodeMidiText(raw, LineBreaks::Drop, encoding));
+}
+
 std::string TrimBlanks(std::string_view text) {
     constexpr std::string_view blanks = " \t\r\n";
     const auto first = text.find_first_not_of(blanks);

@@ -26,6 +26,10 @@ TextEncoding TextEncodingOf(int setting);
 std::string DecodeMidiText(std::string_view raw, LineBreaks breaks = LineBreaks::Drop,
                            TextEncoding encoding = TextEncoding::Auto);
 
+// A name or title (a track's name, a tag's text): `raw` decoded on one line, without blanks
+// at its ends. Tags, stem names and their manifest all take names through it, so that they agree.
+std::string DecodeMidiName(std::string_view raw, TextEncoding encoding);
+
 // `raw` as UTF-8 when it is Shift-JIS (CP932) with its lead and trail bytes in their ranges;
 // nothing otherwise. With `mustLookJapanese`, only when it also holds kana, Japanese
 // punctuation or full-width forms, or two double-byte characters not glued to Latin

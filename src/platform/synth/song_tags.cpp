@@ -16,7 +16,7 @@ namespace {
 struct Cleaner {
     TextEncoding encoding;
     std::string operator()(std::string_view raw) const {
-        return TrimBlanks(DecodeMidiText(raw, LineBreaks::Drop, encoding));
+        return DecodeMidiName(raw, encoding);
     }
     // A usable title from a raw name, or "" when it is blank or generic.
     std::string title(std::string_view raw) const {
