@@ -2,7 +2,9 @@
 #include "engine/midi_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cctype>
 #include <filesystem>
 
@@ -136,6 +138,25 @@ bool TMIDIReader::openSong(const std::atomic<bool>* cancel) {
 }
 
 std::string TMIDIReader::Warning() const { return plainSong_ ? DamageText(*plainSong_) : std::string(); }
+
+std::vector<std::string> TMIDIReader::SourceNotes() const {
+    std::vector<std::string> notes;
+    if (!plainSong_) return notes;
+    const MidiSong& song = *plainSong_;
+    if (song.writtenEndTime > song.endTime) {
+        const auto seconds = [&](std::int64_t time) {
+            std::array<char, 32> buf{};
+            const double value = static_cast<double>(time) / static_cast<double>(song.timeUnitsPerSecond);
+            return std::string(buf.data(), std::to_chars(buf.data(), buf.data() + buf.size(), value,
+                                                         std::chars_format::fixed, 1).ptr) + " s";
+        };
+        const std::int64_t lastSound = song.events.empty() ? 0 : song.events.back().time;
+        notes.push_back("only tempo, marker or text events follow the last sound for " +
+                        seconds(song.writtenEndTime - lastSound) + ": the piece ends one bar after it, at " +
+                        seconds(song.endTime) + " instead of " + seconds(song.writtenEndTime));
+    }
+    return notes;
+}
 
 std::string TMIDIReader::SoundFontWarning() const { return font_ ? font_->info().warning : std::string(); }
 

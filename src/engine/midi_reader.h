@@ -101,6 +101,9 @@ public:
     const std::string& ErrorText() const { return error_; }
     // What a damaged file that still plays has lost; empty for a whole file.
     std::string Warning() const;
+    // What the reading changed of a whole file, a sentence each, for the log (a trailing
+    // stretch of meta events left out of the length).
+    std::vector<std::string> SourceNotes() const;
     // What of the SoundFont in use will not sound (samples outside its data); empty when
     // nothing, or when no SoundFont is in use.
     std::string SoundFontWarning() const;

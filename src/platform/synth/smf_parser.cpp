@@ -28,9 +28,17 @@ struct ParseError {
     AudioError code = AudioError::FileFormat;
 };
 
+// A time signature: `beats` of 1/2^`beatPower` notes to the bar, from `tick` on.
+struct Meter {
+    std::uint64_t tick = 0;
+    int beats = 4;
+    int beatPower = 2;
+};
+
 // What the first pass learns about one track besides its events.
 struct TrackResult {
     std::vector<TempoChange> tempos;
+    std::vector<Meter> meters;                                  // FF 58
     std::vector<std::pair<std::uint64_t, std::string>> lyrics;  // FF 05
     std::vector<std::pair<std::uint64_t, std::string>> texts;   // FF 01
     std::vector<std::pair<std::uint64_t, bool>> loopMarks;       // FF 01/06/07 "loopStart"/"loopEnd"
@@ -38,12 +46,18 @@ struct TrackResult {
     std::string copyright;  // FF 02, the first that is not blank
     std::uint64_t endTick = 0;
     bool ended = false;            // its end-of-track event was read
-    std::vector<std::uint64_t> dropped;  // file offsets of the broken channel messages left out
+    std::size_t clampedBytes = 0;  // data bytes above 127, read as 127
+    std::uint64_t firstClampedAt = 0;  // file offset of the first message holding one
     std::size_t eventCount = 0;    // channel and SysEx events
     std::size_t sysexCount = 0;
     std::size_t sysexBytes = 0;
     // Lyric and text events the file may still keep (shared by all tracks).
     std::size_t* textsLeft = nullptr;
+
+    void NoteClamped(std::uint64_t eventAt, std::size_t bytes) {
+        if (clampedBytes == 0) firstClampedAt = eventAt;
+        clampedBytes += bytes;
+    }
 };
 
 constexpr std::uint32_t MaxLoopMarkBytes = 32;
@@ -86,17 +100,12 @@ struct TrackEvent {
     std::uint8_t port = 0;
 };
 
-// Broken channel messages a track may lose before it counts as unreadable: damage that
-// local is a flipped bit or an overwritten byte; more means the track is not MIDI data
-// (or the reading lost its place), and guessing further would play noise.
-constexpr std::size_t MaxDroppedPerTrack = 4;
-
 // Reads one MTrk body one event at a time, so that the tracks can be merged into one
 // timeline as they are read, without a copy of every event per track. Meta events go into
 // the TrackResult when one is given (the first pass). Running out of data (a chunk cut
 // off by the end of the file) ends the track quietly after its last complete event; a
-// channel message with a broken data byte is left out (a few per track at most); other
-// corrupt data is an error. Both passes read a track alike, so they drop the same events.
+// data byte above 127 is read as 127 (and counted); other corrupt data is an error. Both
+// passes read a track alike.
 class TrackParser {
 public:
     TrackParser(ChunkCursor cursor, int trackIndex, TrackResult* meta)
@@ -183,9 +192,12 @@ public:
                 d2 = *b;
             }
             if ((d1 | d2) & 0x80) {
-                if (++dropped_ > MaxDroppedPerTrack) return corrupt("Invalid MIDI data byte");
-                if (meta_) meta_->dropped.push_back(eventAt);
-                continue;
+                // A value written past the 7-bit top (a velocity of 0xCC, a volume of 0xFF):
+                // read as the top, 127, which keeps what the writer meant ("as loud as it
+                // goes"); taking the low seven bits would turn 0x80 into 0, a note-off.
+                if (meta_) meta_->NoteClamped(eventAt, ((d1 & 0x80) ? 1 : 0) + ((d2 & 0x80) ? 1 : 0));
+                d1 = std::min<std::uint8_t>(d1, 127);
+                d2 = std::min<std::uint8_t>(d2, 127);
             }
             lastTick_ = tick_;
             event_ = {tick_, status, d1, d2, port_};
@@ -235,7 +247,8 @@ private:
         const bool keptText = text && meta_ && *meta_->textsLeft > 0;
         // A loop mark is short; longer texts are never one, so only these are looked at.
         const bool mark = meta_ && (type == 0x01 || type == 0x06 || type == 0x07) && len <= MaxLoopMarkBytes;
-        const bool kept = type == 0x21 || (meta_ && (type == 0x51 || type == 0x03 || type == 0x02)) || keptText;
+        const bool kept =
+            type == 0x21 || (meta_ && (type == 0x51 || type == 0x58 || type == 0x03 || type == 0x02)) || keptText;
         if (!kept && !mark) return c_.skip(len);
         if (keptText) --*meta_->textsLeft;
         std::string body;
@@ -254,6 +267,9 @@ private:
                     const std::uint32_t tempo = (std::uint32_t{at(0)} << 16) | (at(1) << 8) | at(2);
                     if (tempo > 0) meta_->tempos.push_back({tick_, tempo});
                 }
+                break;
+            case 0x58:
+                if (len >= 2 && at(0) > 0) meta_->meters.push_back({tick_, at(0), std::min<int>(at(1), 6)});
                 break;
             case 0x03:
                 if (meta_->name.empty()) meta_->name = std::move(body);
@@ -284,7 +300,6 @@ private:
     bool inSysEx_ = false;
     bool isSysEx_ = false;
     bool done_ = false;
-    std::size_t dropped_ = 0;
     TrackEvent event_;
     std::optional<ParseError> error_;
 };
@@ -393,6 +408,36 @@ std::size_t WindowBytesFor(std::size_t tracks) {
     return std::clamp(WindowBudgetBytes / std::max<std::size_t>(tracks, 1), SmallestWindowBytes, LargestWindowBytes);
 }
 
+bool IsLoopController(int number) { return number == 111 || number == 116 || number == 117; }
+
+// Where the music of `song` ends: its written end, unless only meta events (tempo,
+// time signature, marker, text, end of track) follow its last channel or SysEx event, at
+// `lastTick`, by more than one bar and more than TrailingMetaKeptSeconds; then one bar
+// after that event. A bar is that of the time signature in force there (4/4 without
+// one) at the tempo in force there, MaxEndingBarSeconds at most; with SMPTE timing,
+// where a file has no beats, DefaultBarSeconds.
+std::int64_t MusicEnd(const MidiSong& song, const TempoMap& tempoMap, const std::vector<Meter>& meters,
+                      std::uint64_t lastTick) {
+    constexpr double DefaultBarSeconds = 2.0;  // 4/4 at 120 beats per minute
+    const std::int64_t units = song.timeUnitsPerSecond;
+    const std::int64_t lastSound = song.events.back().time;
+    std::int64_t bar = static_cast<std::int64_t>(DefaultBarSeconds * static_cast<double>(units));
+    if (!song.smpte) {
+        Meter meter;
+        for (const Meter& m : meters)
+            if (m.tick <= lastTick) meter = m;
+        const std::uint64_t barTicks =
+            (std::uint64_t{static_cast<unsigned>(meter.beats)} * song.ticksPerQuarter * 4) >> meter.beatPower;
+        if (const auto barEnd = tempoMap.timeAt(lastTick + std::max<std::uint64_t>(barTicks, 1)))
+            bar = *barEnd - lastSound;
+    }
+    bar = std::min<std::int64_t>(bar, static_cast<std::int64_t>(MaxEndingBarSeconds * static_cast<double>(units)));
+    const std::int64_t kept =
+        std::max<std::int64_t>(bar, static_cast<std::int64_t>(TrailingMetaKeptSeconds * static_cast<double>(units)));
+    if (song.endTime - lastSound <= kept) return song.endTime;
+    return lastSound + bar;
+}
+
 }  // namespace
 
 MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t windowBytes,
@@ -477,8 +522,11 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
                 }
             }
             if (parser.error()) return fail(*parser.error());
-            for (std::uint64_t at : track.dropped)
-                song->droppedEvents.push_back({static_cast<int>(tracks.size()) + 1, at});
+            if (track.clampedBytes > 0) {
+                if (song->clampedDataBytes == 0)
+                    song->firstClamped = {static_cast<int>(tracks.size()) + 1, track.firstClampedAt};
+                song->clampedDataBytes += track.clampedBytes;
+            }
             if (avail < len) {
                 song->truncated = true;
                 if (!track.ended) song->cutTracks.push_back({static_cast<int>(tracks.size()) + 1, len, avail});
@@ -497,6 +545,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
     // One timeline: format 2 tracks play one after another, the others together.
     std::vector<std::uint64_t> offsets;
     std::vector<TempoChange> tempos;
+    std::vector<Meter> meters;
     std::vector<std::pair<std::uint64_t, std::string>> lyrics, texts;
     std::vector<std::pair<std::uint64_t, bool>> loopMarks;
     std::uint64_t offset = 0;
@@ -505,6 +554,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
     for (auto& t : tracks) {
         offsets.push_back(offset);
         for (auto& tc : t.tempos) tempos.push_back({tc.tick + offset, tc.microsPerQuarter});
+        for (const Meter& m : t.meters) meters.push_back({m.tick + offset, m.beats, m.beatPower});
         for (auto& l : t.lyrics) lyrics.emplace_back(l.first + offset, std::move(l.second));
         for (auto& x : t.texts) texts.emplace_back(x.first + offset, std::move(x.second));
         for (auto& m : t.loopMarks) loopMarks.emplace_back(m.first + offset, m.second);
@@ -519,6 +569,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
     tracks = {};
     auto byTick = [](const auto& a, const auto& b) { return a.tick < b.tick; };
     std::stable_sort(tempos.begin(), tempos.end(), byTick);
+    std::stable_sort(meters.begin(), meters.end(), byTick);
 
     const TempoMap tempoMap = song->smpte ? TempoMap(smpteFps, ticksPerFrame, MaxSongSeconds)
                                           : TempoMap(song->ticksPerQuarter, tempos, MaxSongSeconds);
@@ -549,10 +600,13 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
         if (parsers[i].next()) queue.emplace(parsers[i].event().tick + offsets[i], i);
         if (parsers[i].error()) return fail(*parsers[i].error());
     }
+    std::uint64_t lastEventTick = 0;
+    bool loopControllers = false;
     while (!queue.empty()) {
         if (canceled()) return fail(canceledError);
         const auto [tick, i] = queue.top();
         queue.pop();
+        lastEventTick = tick;
         TrackParser& parser = parsers[i];
         const TrackEvent& t = parser.event();
         // A file rewritten between the passes could hold more than was counted and allocated.
@@ -576,10 +630,16 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
         song->events.push_back(e);
         if ((e.status & 0xF0) == 0x90 && e.data2 != 0 && e.channel() < 64)
             song->trackNoteChannels[i] |= std::uint64_t{1} << e.channel();
+        if ((e.status & 0xF0) == 0xB0 && IsLoopController(e.data1)) loopControllers = true;
         if (parser.next()) queue.emplace(parser.event().tick + offsets[i], i);
         if (parser.error()) return fail(*parser.error());
     }
     if (song->events.size() != eventCount) return fail(changed);
+
+    // A piece that marks a loop ends where the file says: its loop may run to that end.
+    song->writtenEndTime = song->endTime;
+    if (!song->events.empty() && loopMarks.empty() && !loopControllers)
+        song->endTime = MusicEnd(*song, tempoMap, meters, lastEventTick);
 
     // Lyrics: lyric events, or for karaoke files (@K/@T/@L tags) their text events, which
     // carry the karaoke line marks ("/" a new line, "\\" a new paragraph) that lyric events
@@ -624,11 +684,12 @@ std::string DamageText(const MidiSong& song) {
                 " declared tracks are in the file";
     }
     std::string dropped;
-    for (const DroppedEvent& d : song.droppedEvents) {
-        dropped += dropped.empty() ? "" : "; ";
-        dropped += "track " + std::to_string(d.track) + " has an invalid data byte in the event at byte " +
-                   std::to_string(d.offset) + " of the file, left out";
-    }
+    if (song.clampedDataBytes > 0)
+        dropped = std::to_string(song.clampedDataBytes) +
+                  (song.clampedDataBytes == 1 ? " data byte is" : " data bytes are") +
+                  " above 127 (the first in track " + std::to_string(song.firstClamped.track) +
+                  ", in the event at byte " + std::to_string(song.firstClamped.offset) +
+                  " of the file), played as 127";
     if (!text.empty()) text = "The MIDI file is damaged and plays as far as it goes: " + text;
     if (!dropped.empty()) text += text.empty() ? "The MIDI file is damaged: " + dropped : "; " + dropped;
     return text;
