@@ -75,6 +75,7 @@ TagLib::PropertyMap Properties(const OutputTags& tags, const char* encoderKey, G
     put("COMMENT", tags.comment);
     put("COPYRIGHT", tags.copyright);
     put("LYRICS", tags.lyrics);
+    put("LANGUAGE", tags.language);
     put(encoderKey, tags.encoder);
     if (tags.replayGain && gain == GainNames::Common) {
         put("REPLAYGAIN_TRACK_GAIN", GainText(*tags.replayGain));

@@ -28,8 +28,10 @@ std::string RmidWithInfo(const std::string& smf, const std::vector<std::pair<std
 
 std::string KaraokeSong(bool withInfo) {
     MidiTrack head, words, notes;
-    head.trackName(0, KaraokeTitle).meta(0, 0x02, KaraokeCopyright).tempo(0, 500000);
-    words.text(0, "@KMIDI KARAOKE FILE").text(0, std::string("@T") + KaraokeTitle).text(0, std::string("@T") + KaraokeArtist);
+    // The first track's name carries the title with its karaoke marker, as in many .kar files.
+    head.trackName(0, std::string("@T") + KaraokeTitle).meta(0, 0x02, KaraokeCopyright).tempo(0, 500000);
+    words.text(0, "@KMIDI KARAOKE FILE").text(0, "@V0100").text(0, "@LENGL");
+    words.text(0, std::string("@T") + KaraokeTitle).text(0, std::string("@T") + KaraokeArtist);
     if (withInfo) words.text(0, "@ISung slowly");
     words.text(0, "\\Twin").text(240, "kle ").text(240, "/lit").text(240, "tle star").text(240, "\\How I").text(240, " won");
     notes.program(0, 0, 0);

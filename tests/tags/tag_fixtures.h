@@ -12,9 +12,9 @@ namespace quavrel::test {
 // `smf` inside a RIFF RMID file with a LIST INFO chunk of (id, text) fields after the data.
 std::string RmidWithInfo(const std::string& smf, const std::vector<std::pair<std::string, std::string>>& info);
 
-// A format 1 karaoke file at 120 bpm, about 1.6 s long: track 0 named "Twinkle Twinkle"
-// with a copyright, track 1 with "@K", "@T" title and artist lines ("@I" when `withInfo`)
-// and the karaoke text events, track 2 with the notes.
+// A format 1 karaoke file at 120 bpm, about 1.6 s long: track 0 named "@TTwinkle Twinkle"
+// with a copyright, track 1 with "@K", "@V", "@L" (English), "@T" title and artist lines
+// ("@I" when `withInfo`) and the karaoke text events, track 2 with the notes.
 std::string KaraokeSong(bool withInfo = false);
 inline constexpr const char* KaraokeTitle = "Twinkle Twinkle";
 inline constexpr const char* KaraokeArtist = "Traditional";

@@ -124,6 +124,7 @@ TEST_F(TaggedOutput, Mp3CarriesId3v24WithPlainAndSynchronisedLyrics) {
     EXPECT_EQ(Text(id3, "TIT2"), test::KaraokeTitle);
     EXPECT_EQ(Text(id3, "TPE1"), test::KaraokeArtist);
     EXPECT_EQ(Text(id3, "TCOP"), test::KaraokeCopyright);
+    EXPECT_EQ(Text(id3, "TLAN"), "eng");
     EXPECT_EQ(Text(id3, "TENC"), EncoderName());
     EXPECT_EQ(Text(id3, "COMM"), "Rendered with " + test::Sf2Spec{}.name + " (test.sf2)");
     EXPECT_EQ(Text(id3, "USLT"), test::KaraokeLyricsText);
@@ -163,6 +164,7 @@ TEST_F(TaggedOutput, OggAndFlacCarryLyricsAndEncoderAsVorbisComments) {
         EXPECT_EQ(Text(vc, "LYRICS"), test::KaraokeLyricsText);
         EXPECT_EQ(Text(vc, "ENCODER"), EncoderName());
         EXPECT_EQ(Text(vc, "COPYRIGHT"), test::KaraokeCopyright);
+        EXPECT_EQ(Text(vc, "LANGUAGE"), "eng");
     }
 }
 

@@ -44,10 +44,15 @@ void NoteCopyright(std::string& slot, std::string_view text) {
     if (slot.empty() && !TrimBlanks(text).empty()) slot.assign(text);
 }
 
+bool IsKaraokeHeader(std::string_view text) {
+    return text.size() >= 2 && text[0] == '@' && std::string_view("KVILTW").find(text[1]) != std::string_view::npos;
+}
+
 void NoteKaraokeHeader(MidiMetadata& meta, std::string_view line) {
-    if (line.size() < 2 || line[0] != '@') return;
+    if (!IsKaraokeHeader(line)) return;
     if (line[1] == 'T') meta.karaokeTitles.emplace_back(line.substr(2));
     if (line[1] == 'I') meta.karaokeInfo.emplace_back(line.substr(2));
+    if (line[1] == 'L' && meta.karaokeLanguage.empty()) meta.karaokeLanguage.assign(line.substr(2));
 }
 
 void ReadRiffInfoList(std::string_view listBody, RiffInfo& info) {

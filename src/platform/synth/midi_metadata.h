@@ -27,6 +27,7 @@ struct MidiMetadata {
     std::string copyright;                   // first copyright meta event that is not blank
     std::vector<std::string> karaokeTitles;  // "@T" lines of a karaoke file, without "@T"
     std::vector<std::string> karaokeInfo;    // "@I" lines, without "@I"
+    std::string karaokeLanguage;             // the first "@L" line, without "@L" ("ENGL")
     RiffInfo riff;
 };
 
@@ -37,7 +38,13 @@ int ReadBankOffset(std::string_view body);
 // Keeps `text` as the copyright when none was found yet and it is not only blanks.
 void NoteCopyright(std::string& slot, std::string_view text);
 
-// Sorts a karaoke file's "@" header line into `meta` (other "@" lines are ignored).
+// True when `text` is a karaoke header line: "@" and one of the letters of the .kar
+// convention (K file type, V version, I information, L language, T title lines, W
+// warnings).
+bool IsKaraokeHeader(std::string_view text);
+
+// Sorts a karaoke file's "@" header line into `meta` (@T, @I and @L are kept; the other
+// headers and other "@" lines are ignored).
 void NoteKaraokeHeader(MidiMetadata& meta, std::string_view line);
 
 // Fills the empty fields of `info` from the body of one chunk "LIST" of a RIFF RMID file

@@ -641,13 +641,13 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
     if (!song->events.empty() && loopMarks.empty() && !loopControllers)
         song->endTime = MusicEnd(*song, tempoMap, meters, lastEventTick);
 
-    // Lyrics: lyric events, or for karaoke files (@K/@T/@L tags) their text events, which
+    // Lyrics: lyric events, or for karaoke files (@K/@V/@T/@L tags) their text events, which
     // carry the karaoke line marks ("/" a new line, "\\" a new paragraph) that lyric events
     // copied beside them usually lack.
     const auto isHeader = [](const auto& t) { return !t.second.empty() && t.second[0] == '@'; };
     song->karaoke = std::any_of(texts.begin(), texts.end(), [](const auto& t) {
         return t.second.size() >= 2 && t.second[0] == '@' &&
-               (t.second[1] == 'K' || t.second[1] == 'T' || t.second[1] == 'L');
+               (t.second[1] == 'K' || t.second[1] == 'V' || t.second[1] == 'T' || t.second[1] == 'L');
     });
     if (song->karaoke)
         for (const auto& t : texts) NoteKaraokeHeader(song->metadata, t.second);
