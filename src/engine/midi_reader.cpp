@@ -158,6 +158,19 @@ std::vector<std::string> TMIDIReader::SourceNotes() const {
     return notes;
 }
 
+std::string TMIDIReader::TagWarning() const {
+    if (!plainSong_ || plainSong_->metadata.riff.pictureLeftOut == 0) return {};
+    const auto mib = [](std::uint64_t bytes) {
+        std::array<char, 32> buf{};
+        const double value = static_cast<double>(bytes) / (1u << 20);
+        return std::string(buf.data(),
+                           std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 1).ptr) +
+               " MiB";
+    };
+    return "The cover picture of the file (" + mib(plainSong_->metadata.riff.pictureLeftOut) +
+           ") is larger than the " + mib(MaxCoverPictureBytes) + " an output embeds: the outputs get no picture";
+}
+
 std::string TMIDIReader::SoundFontWarning() const { return font_ ? font_->info().warning : std::string(); }
 
 void TMIDIReader::fail(const std::string& why, int code) {

@@ -135,6 +135,8 @@ private:
             job_.warning = std::move(warning);
             silenceCause_ = reader->SoundFontWarning();
             tags_ = CollectOutputTags(*reader, ctx_.config, source_);
+            if (std::string left = reader->TagWarning(); tags_ && !left.empty())
+                job_.warning += (job_.warning.empty() ? "" : "; ") + left;
         }
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->open(*reader, tags_, ctx_.host); });
         // The loop is written out before the stems are planned: their routing names the

@@ -26,6 +26,12 @@ std::string RmidWithInfo(const std::string& smf, const std::vector<std::pair<std
     return "RIFF" + Le32(static_cast<std::uint32_t>(form.size())) + form;
 }
 
+std::string RmidWithPicture(const std::string& smf, const std::string& picture) {
+    const std::string form = "RMID" + RiffChunk("data", smf) + RiffChunk("LIST", "INFO" + RiffChunk("INAM", "Covered") +
+                                                                                 RiffChunk("IPIC", picture));
+    return "RIFF" + Le32(static_cast<std::uint32_t>(form.size())) + form;
+}
+
 std::string KaraokeSong(bool withInfo) {
     MidiTrack head, words, notes;
     // The first track's name carries the title with its karaoke marker, as in many .kar files.
@@ -42,6 +48,13 @@ std::string KaraokeSong(bool withInfo) {
 
 std::vector<std::pair<std::int64_t, std::string>> KaraokeTimedLyrics() {
     return {{0, "Twin"}, {250, "kle "}, {500, "\nlit"}, {750, "tle star"}, {1000, "\nHow I"}, {1250, " won"}};
+}
+
+std::string MutagenPictures(const std::string& path) {
+    std::string out;
+    const int rc =
+        RunProgram({"/usr/bin/python3", std::string(QUAVREL_SOURCE_DIR) + "/tests/tags/read_pictures.py", path}, &out);
+    return rc == 0 ? out : std::string();
 }
 
 std::string MutagenTags(const std::string& path) {

@@ -322,6 +322,26 @@ bool ReadIfThere(ByteSource& source, std::uint64_t offset, void* out, std::size_
     return !failed;
 }
 
+// The fields of the INFO list whose fields lie at `start`, `size` bytes: each read as far as
+// the list holds it and only as far as it is used (RiffInfoBytesToRead), so that a picture
+// of tens of MiB is never read, however the sizes lie.
+std::optional<ParseError> ReadInfoList(ByteSource& source, std::uint64_t start, std::uint64_t size, RiffInfo& info) {
+    std::uint64_t pos = 0;
+    while (pos + 8 <= size) {
+        unsigned char head[8];
+        if (!source.readAt(start + pos, head, sizeof head)) return ReadFailure(source);
+        const std::uint32_t len = LE32(head + 4);
+        const std::uint64_t avail = std::min<std::uint64_t>(len, size - pos - 8);
+        const std::string_view key(reinterpret_cast<const char*>(head), 4);
+        std::string value(static_cast<std::size_t>(std::min(avail, RiffInfoBytesToRead(key, len))), '\0');
+        if (!value.empty() && !source.readAt(start + pos + 8, value.data(), value.size())) return ReadFailure(source);
+        NoteRiffInfoField(key, value, len, info);
+        if (avail < len) break;
+        pos += 8 + std::uint64_t{len} + (len & 1);  // chunks are padded to even sizes
+    }
+    return std::nullopt;
+}
+
 // The top-level chunks of a RIFF RMID file: where its "data" chunk holds the Standard MIDI
 // File, and the INFO list into `info`. Reads only within the file, however the sizes lie.
 std::optional<ParseError> WalkRiff(ByteSource& source, std::optional<SmfRange>& smf, RiffInfo& info,
@@ -345,14 +365,11 @@ std::optional<ParseError> WalkRiff(ByteSource& source, std::optional<SmfRange>& 
                 return ParseError{"The RMID file's data chunk holds no Standard MIDI File"};
             smf = SmfRange{pos + 8, avail};
         } else if (id == "LIST" && avail >= 4) {
-            // Only an INFO list is read, and only for as long as it is parsed.
-            std::string body(4, '\0');
-            if (!source.readAt(pos + 8, body.data(), 4)) return ReadFailure(source);
-            if (body == "INFO") {
-                body.resize(static_cast<std::size_t>(avail));
-                if (!source.readAt(pos + 12, body.data() + 4, body.size() - 4)) return ReadFailure(source);
-                ReadRiffInfoList(body, info);
-            }
+            // Only an INFO list is read, one field at a time.
+            char form[4];
+            if (!source.readAt(pos + 8, form, 4)) return ReadFailure(source);
+            if (std::string_view(form, 4) == "INFO")
+                if (auto e = ReadInfoList(source, pos + 12, avail - 4, info)) return e;
         } else if (id == "RIFF" && avail >= 4 && !font) {
             // An embedded SoundFont (RIFF sfbk) or DLS collection (RIFF DLS), kept whole
             // with its own RIFF header, the size as far as the file holds it.
