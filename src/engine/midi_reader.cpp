@@ -27,6 +27,12 @@ constexpr int Channels = SoundChain::Channels;
 constexpr int DefaultOutputBits = 16;
 constexpr int FrameBytes = Channels * static_cast<int>(sizeof(float));
 constexpr int FloatFormatCode = 16;  // sfFloat32 of the sample converter
+
+// "12.5", whatever the process locale says.
+std::string OneDecimal(double value) {
+    std::array<char, 32> buf{};
+    return std::string(buf.data(), std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 1).ptr);
+}
 }  // namespace
 
 TMIDIReader::TMIDIReader(const std::string& path, int sampleRate, bool effects, const std::atomic<bool>* cancel)
@@ -145,10 +151,7 @@ std::vector<std::string> TMIDIReader::SourceNotes() const {
     const MidiSong& song = *plainSong_;
     if (song.writtenEndTime > song.endTime) {
         const auto seconds = [&](std::int64_t time) {
-            std::array<char, 32> buf{};
-            const double value = static_cast<double>(time) / static_cast<double>(song.timeUnitsPerSecond);
-            return std::string(buf.data(), std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                                         std::chars_format::fixed, 1).ptr) + " s";
+            return OneDecimal(static_cast<double>(time) / static_cast<double>(song.timeUnitsPerSecond)) + " s";
         };
         const std::int64_t lastSound = song.events.empty() ? 0 : song.events.back().time;
         notes.push_back("only tempo, marker or text events follow the last sound for " +
@@ -160,13 +163,7 @@ std::vector<std::string> TMIDIReader::SourceNotes() const {
 
 std::string TMIDIReader::TagWarning() const {
     if (!plainSong_ || plainSong_->metadata.riff.pictureLeftOut == 0) return {};
-    const auto mib = [](std::uint64_t bytes) {
-        std::array<char, 32> buf{};
-        const double value = static_cast<double>(bytes) / (1u << 20);
-        return std::string(buf.data(),
-                           std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 1).ptr) +
-               " MiB";
-    };
+    const auto mib = [](std::uint64_t bytes) { return OneDecimal(static_cast<double>(bytes) / (1u << 20)) + " MiB"; };
     return "The cover picture of the file (" + mib(plainSong_->metadata.riff.pictureLeftOut) +
            ") is larger than the " + mib(MaxCoverPictureBytes) + " an output embeds: the outputs get no picture";
 }

@@ -64,12 +64,13 @@ std::string HashOfSoundFontFile(const std::string& path) {
     return fnv.hex();
 }
 
-// A SoundFont by its content, wherever it lies; one that cannot be read by its path (it
-// matches no readable font, and another unreadable path is another font).
+// A SoundFont by its path and its content: a touch changes neither, new bytes under the
+// old size and time do. The path counts too, since the outputs name it (the comment tag
+// names the font's file, a stem manifest its path). One that cannot be read has no digest.
 std::string HashOfSoundFontContent(const std::string& path) {
     Fnv fnv;
-    const std::string digest = SoundFontDigest(path);
-    fnv.add(digest.empty() ? "unreadable " + path : "sha256 " + digest);
+    fnv.add(path);
+    fnv.add(SoundFontDigest(path));
     return fnv.hex();
 }
 

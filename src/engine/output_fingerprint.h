@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What an output was made from: its source's bytes, the SoundFont's bytes (its SHA-256,
-// see soundfont_digest.h) and the settings that shape that format's file, each as a short
+// What an output was made from: its source's bytes, the SoundFont's path and bytes (its
+// SHA-256, see soundfont_digest.h) and the settings that shape that format's file, each as a short
 // hash, kept with the output (a file note) so that an incremental run can tell an output
 // made from other material or settings from a current one, and say which of them changed.
 // The note also keeps the output's own size and modification time as they were when it
@@ -23,7 +23,7 @@ struct WrittenFile {
 
 struct OutputFingerprint {
     std::string source;     // hash of the source's bytes
-    std::string soundFont;  // hash of the SoundFont's digest
+    std::string soundFont;  // hash of the SoundFont's path and digest
     std::string settings;   // hash of the settings that shape this format's output
     // Notes of the first version named the SoundFont by its path, size and time, and did
     // not know the output's size and time.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What makes an incremental run convert a piece again, and what does not: the SoundFont
-// counts by its content (a touch is no change, new bytes under the old size and time
-// are), and an output written over after it was finished is found by the size and time
+// counts by its path and content (a touch is no change, new bytes under the old size and
+// time are; another path is another font, see output_fidelity_test.cpp), and an output written over after it was finished is found by the size and time
 // its note keeps. Judged by the converter's report and flac.
 #include <gtest/gtest.h>
 

@@ -10,29 +10,19 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <random>
 
 #include "engine/audio_engine.h"
-#include "engine/batch_host.h"
 #include "engine/render_file.h"
 #include "platform/synth/midi_metadata.h"
-#include "platform/wma/wma_layer.h"
 #include "support/midi_writer.h"
 #include "support/sf2_writer.h"
 #include "support/temp_dir.h"
 #include "tag_fixtures.h"
-#include "writers/wma_catalogue.h"
 
 namespace quavrel {
 namespace {
-
-class QuietHost : public BatchHost {
-public:
-    void postProgress(int, int) override {}
-    void showMessage(const std::string&, const std::string&) override {}
-};
 
 std::uint32_t Crc32(const std::string& bytes) {
     std::uint32_t crc = 0xFFFFFFFFu;
@@ -115,18 +105,7 @@ TEST_P(CoverPicture, IsKeptWhereItFitsAndNeverBreaksAnOutput) {
     for (const int codec : {fmtFLAC, fmtOGG, fmtOpus, fmtMP3, fmtM4A, fmtAPE, fmtWMA, fmtWAV}) {
         SCOPED_TRACE(codec);
         cfg.codec = codec;
-        WMACatalogue catalogue(wma::DefaultLayer());
-        if (codec == fmtWMA) {
-            ASSERT_TRUE(catalogue.StartUp(cfg, nullptr));
-        }
-        RenderJob job;
-        job.outputPath = dir.file("covered.out");
-        QuietHost host;
-        std::atomic<bool> cancel{false};
-        std::vector<std::uint8_t> buffer;
-        RenderContext ctx{cfg, host, cancel, buffer};
-        ctx.wmaFormats = catalogue.WMAFormats();
-        RenderFile(job, ctx, dir.file("covered.rmi"), 1);
+        const RenderJob job = test::RenderWithTags(cfg, dir.file("covered.rmi"), dir.file("covered.out"));
         ASSERT_EQ(job.status, StatusDone) << job.error;
         const std::string file = job.outputFile;
 

@@ -1,12 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tag_fixtures.h"
 
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "engine/batch_host.h"
+#include "platform/wma/wma_layer.h"
 #include "support/midi_writer.h"
 #include "support/temp_dir.h"
+#include "writers/wma_catalogue.h"
 
 namespace quavrel::test {
 
 namespace {
+
+class QuietHost : public BatchHost {
+public:
+    void postProgress(int, int) override {}
+    void showMessage(const std::string&, const std::string&) override {}
+};
 
 std::string Le32(std::uint32_t v) {
     return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
@@ -24,6 +37,23 @@ std::string RmidWithInfo(const std::string& smf, const std::vector<std::pair<std
     for (const auto& [id, text] : info) list += RiffChunk(id, text + '\0');
     const std::string form = "RMID" + RiffChunk("data", smf) + RiffChunk("LIST", list);
     return "RIFF" + Le32(static_cast<std::uint32_t>(form.size())) + form;
+}
+
+RenderJob RenderWithTags(TConfig cfg, const std::string& source, const std::string& outputPath) {
+    // The WMA formats are listed at start-up; the stored choice picks one of them.
+    WMACatalogue catalogue(wma::DefaultLayer());
+    if (cfg.codec == fmtWMA) {
+        EXPECT_TRUE(catalogue.StartUp(cfg, nullptr));
+    }
+    RenderJob job;
+    job.outputPath = outputPath;
+    QuietHost host;
+    std::atomic<bool> cancel{false};
+    std::vector<std::uint8_t> buffer;
+    RenderContext ctx{cfg, host, cancel, buffer};
+    ctx.wmaFormats = catalogue.WMAFormats();
+    RenderFile(job, ctx, source, 1);
+    return job;
 }
 
 std::string RmidWithPicture(const std::string& smf, const std::string& picture) {

@@ -7,7 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render_file.h"
+#include "settings/store/config.h"
+
 namespace quavrel::test {
+
+// Converts `source` to `cfg.codec` in this process, as a batch does (the WMA catalogue
+// started for WMA), writing `outputPath` with the format's extension; the finished job.
+RenderJob RenderWithTags(TConfig cfg, const std::string& source, const std::string& outputPath);
 
 // `smf` inside a RIFF RMID file with a LIST INFO chunk of (id, text) fields after the data.
 std::string RmidWithInfo(const std::string& smf, const std::vector<std::pair<std::string, std::string>>& info);
