@@ -154,7 +154,7 @@ std::vector<std::string> TMIDIReader::SourceNotes() const {
             return OneDecimal(static_cast<double>(time) / static_cast<double>(song.timeUnitsPerSecond)) + " s";
         };
         const std::int64_t lastSound = song.events.empty() ? 0 : song.events.back().time;
-        notes.push_back("only tempo, marker or text events follow the last sound for " +
+        notes.push_back("only meta events (tempo, marker, text, end of track) follow the last sound for " +
                         seconds(song.writtenEndTime - lastSound) + ": the piece ends one bar after it, at " +
                         seconds(song.endTime) + " instead of " + seconds(song.writtenEndTime));
     }

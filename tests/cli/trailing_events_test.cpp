@@ -35,8 +35,8 @@ TEST_P(TrailingMetaEvents, EndOneBarAfterTheLastSound) {
                       &output),
               0)
         << output;
-    EXPECT_NE(output.find("note: only tempo, marker or text events follow the last sound for 60.0 s: the piece ends "
-                          "one bar after it, at 4.0 s instead of 62.0 s"),
+    EXPECT_NE(output.find("note: only meta events (tempo, marker, text, end of track) follow the last sound for "
+                          "60.0 s: the piece ends one bar after it, at 4.0 s instead of 62.0 s"),
               std::string::npos)
         << output;
     EXPECT_EQ(test::RunProgram({"flac", "-t", "-s", dir.file("out/tail.flac")}), 0);
