@@ -9,6 +9,8 @@
 
 #include "platform/files/regular_file.h"
 #include "platform/synth/chunk_cursor.h"
+#include "platform/synth/music_end.h"
+#include "platform/synth/rmid_container.h"
 #include "platform/synth/tempo_map.h"
 
 namespace quavrel {
@@ -18,22 +20,9 @@ namespace {
 std::uint32_t BE32(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
-std::uint32_t LE32(const unsigned char* p) {
-    return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
-}
 std::uint16_t BE16(const unsigned char* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 
-struct ParseError {
-    std::string text;
-    AudioError code = AudioError::FileFormat;
-};
-
-// A time signature: `beats` of 1/2^`beatPower` notes to the bar, from `tick` on.
-struct Meter {
-    std::uint64_t tick = 0;
-    int beats = 4;
-    int beatPower = 2;
-};
+using ParseError = SmfReadError;
 
 // What the first pass learns about one track besides its events.
 struct TrackResult {
@@ -304,117 +293,6 @@ private:
     std::optional<ParseError> error_;
 };
 
-// Where the Standard MIDI File lies in the source.
-struct SmfRange {
-    std::uint64_t start = 0;
-    std::uint64_t size = 0;
-};
-
-ParseError ReadFailure(const ByteSource& source) {
-    return ParseError{"Cannot read the file: " + source.error(), AudioError::FileOpen};
-}
-
-// Reads `count` bytes at `offset` when the source has them all; false otherwise (`failed`
-// set when the source could not read what it has).
-bool ReadIfThere(ByteSource& source, std::uint64_t offset, void* out, std::size_t count, bool& failed) {
-    if (offset > source.size() || count > source.size() - offset) return false;
-    failed = !source.readAt(offset, out, count);
-    return !failed;
-}
-
-// The fields of the INFO list whose fields lie at `start`, `size` bytes: each read as far as
-// the list holds it and only as far as it is used (RiffInfoBytesToRead), so that a picture
-// of tens of MiB is never read, however the sizes lie.
-std::optional<ParseError> ReadInfoList(ByteSource& source, std::uint64_t start, std::uint64_t size, RiffInfo& info) {
-    std::uint64_t pos = 0;
-    while (pos + 8 <= size) {
-        unsigned char head[8];
-        if (!source.readAt(start + pos, head, sizeof head)) return ReadFailure(source);
-        const std::uint32_t len = LE32(head + 4);
-        const std::uint64_t avail = std::min<std::uint64_t>(len, size - pos - 8);
-        const std::string_view key(reinterpret_cast<const char*>(head), 4);
-        std::string value(static_cast<std::size_t>(std::min(avail, RiffInfoBytesToRead(key, len))), '\0');
-        if (!value.empty() && !source.readAt(start + pos + 8, value.data(), value.size())) return ReadFailure(source);
-        NoteRiffInfoField(key, value, len, info);
-        if (avail < len) break;
-        pos += 8 + std::uint64_t{len} + (len & 1);  // chunks are padded to even sizes
-    }
-    return std::nullopt;
-}
-
-// The top-level chunks of a RIFF RMID file: where its "data" chunk holds the Standard MIDI
-// File, and the INFO list into `info`. Reads only within the file, however the sizes lie.
-std::optional<ParseError> WalkRiff(ByteSource& source, std::optional<SmfRange>& smf, RiffInfo& info,
-                                   std::optional<EmbeddedFont>& font) {
-    unsigned char head[12];
-    if (!source.readAt(0, head, sizeof head)) return ReadFailure(source);
-    if (std::string_view(reinterpret_cast<const char*>(head) + 8, 4) != "RMID")
-        return ParseError{"RIFF file that is not an RMID MIDI file"};
-    const std::uint64_t end = std::min<std::uint64_t>(source.size(), std::uint64_t{LE32(head + 4)} + 8);
-    std::uint64_t pos = 12;
-    while (pos + 8 <= end) {
-        unsigned char chunk[8];
-        if (!source.readAt(pos, chunk, sizeof chunk)) return ReadFailure(source);
-        const std::uint32_t len = LE32(chunk + 4);
-        const std::uint64_t avail = std::min<std::uint64_t>(len, end - pos - 8);
-        const std::string_view id(reinterpret_cast<const char*>(chunk), 4);
-        if (id == "data" && !smf) {
-            unsigned char magic[4];
-            if (avail >= 4 && !source.readAt(pos + 8, magic, sizeof magic)) return ReadFailure(source);
-            if (avail < 4 || std::string_view(reinterpret_cast<const char*>(magic), 4) != "MThd")
-                return ParseError{"The RMID file's data chunk holds no Standard MIDI File"};
-            smf = SmfRange{pos + 8, avail};
-        } else if (id == "LIST" && avail >= 4) {
-            // Only an INFO list is read, one field at a time.
-            char form[4];
-            if (!source.readAt(pos + 8, form, 4)) return ReadFailure(source);
-            if (std::string_view(form, 4) == "INFO")
-                if (auto e = ReadInfoList(source, pos + 12, avail - 4, info)) return e;
-        } else if (id == "RIFF" && avail >= 4 && !font) {
-            // An embedded SoundFont (RIFF sfbk) or DLS collection (RIFF DLS), kept whole
-            // with its own RIFF header, the size as far as the file holds it.
-            std::string form(4, '\0');
-            if (!source.readAt(pos + 8, form.data(), 4)) return ReadFailure(source);
-            if (form == "sfbk" || form == "DLS ") {
-                auto bytes = std::make_shared<std::string>(static_cast<std::size_t>(avail) + 8, '\0');
-                if (!source.readAt(pos, bytes->data(), bytes->size())) return ReadFailure(source);
-                for (int i = 0; i < 4; ++i) (*bytes)[4 + i] = static_cast<char>((avail >> (8 * i)) & 0xFF);
-                font = EmbeddedFont{std::move(bytes), form == "DLS ", 1};
-            }
-        } else if (id == "DBNK" && avail >= 1) {
-            std::string body(static_cast<std::size_t>(std::min<std::uint64_t>(avail, 2)), '\0');
-            if (!source.readAt(pos + 8, body.data(), body.size())) return ReadFailure(source);
-            if (info.bankOffset < 0) info.bankOffset = ReadBankOffset(body);
-        }
-        if (len > end - pos - 8) break;
-        pos += 8 + std::uint64_t{len} + (len & 1);  // RIFF chunks are padded to even sizes
-    }
-    if (!smf) return ParseError{"The RMID file has no MIDI data chunk"};
-    return std::nullopt;
-}
-
-// Where the Standard MIDI File starts: at 0, or inside the "data" chunk of a RIFF RMID.
-std::optional<ParseError> LocateSmf(ByteSource& source, SmfRange& smf, RiffInfo& info,
-                                    std::optional<EmbeddedFont>& font) {
-    char magic[4] = {};
-    bool failed = false;
-    const bool four = ReadIfThere(source, 0, magic, sizeof magic, failed);
-    if (failed) return ReadFailure(source);
-    const std::string_view head(magic, four ? 4 : 0);
-    if (head == "MThd") {
-        smf = SmfRange{0, source.size()};
-        return std::nullopt;
-    }
-    if (head == "RIFF" && source.size() >= 12) {
-        std::optional<SmfRange> found;
-        if (auto e = WalkRiff(source, found, info, font)) return e;
-        if (font && info.bankOffset >= 0) font->bankOffset = info.bankOffset;
-        smf = *found;
-        return std::nullopt;
-    }
-    return ParseError{"Not a MIDI file (no MThd header)"};
-}
-
 // The window of each track's cursor: all tracks are read side by side while they are
 // merged, so together their windows stay within a fixed budget.
 constexpr std::size_t WindowBudgetBytes = 1u << 20;
@@ -423,36 +301,6 @@ constexpr std::size_t SmallestWindowBytes = 64;
 
 std::size_t WindowBytesFor(std::size_t tracks) {
     return std::clamp(WindowBudgetBytes / std::max<std::size_t>(tracks, 1), SmallestWindowBytes, LargestWindowBytes);
-}
-
-bool IsLoopController(int number) { return number == 111 || number == 116 || number == 117; }
-
-// Where the music of `song` ends: its written end, unless only meta events (tempo,
-// time signature, marker, text, end of track) follow its last channel or SysEx event, at
-// `lastTick`, by more than one bar and more than TrailingMetaKeptSeconds; then one bar
-// after that event. A bar is that of the time signature in force there (4/4 without
-// one) at the tempo in force there, MaxEndingBarSeconds at most; with SMPTE timing,
-// where a file has no beats, DefaultBarSeconds.
-std::int64_t MusicEnd(const MidiSong& song, const TempoMap& tempoMap, const std::vector<Meter>& meters,
-                      std::uint64_t lastTick) {
-    constexpr double DefaultBarSeconds = 2.0;  // 4/4 at 120 beats per minute
-    const std::int64_t units = song.timeUnitsPerSecond;
-    const std::int64_t lastSound = song.events.back().time;
-    std::int64_t bar = static_cast<std::int64_t>(DefaultBarSeconds * static_cast<double>(units));
-    if (!song.smpte) {
-        Meter meter;
-        for (const Meter& m : meters)
-            if (m.tick <= lastTick) meter = m;
-        const std::uint64_t barTicks =
-            (std::uint64_t{static_cast<unsigned>(meter.beats)} * song.ticksPerQuarter * 4) >> meter.beatPower;
-        if (const auto barEnd = tempoMap.timeAt(lastTick + std::max<std::uint64_t>(barTicks, 1)))
-            bar = *barEnd - lastSound;
-    }
-    bar = std::min<std::int64_t>(bar, static_cast<std::int64_t>(MaxEndingBarSeconds * static_cast<double>(units)));
-    const std::int64_t kept =
-        std::max<std::int64_t>(bar, static_cast<std::int64_t>(TrailingMetaKeptSeconds * static_cast<double>(units)));
-    if (song.endTime - lastSound <= kept) return song.endTime;
-    return lastSound + bar;
 }
 
 }  // namespace

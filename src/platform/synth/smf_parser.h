@@ -36,15 +36,6 @@ inline constexpr std::uintmax_t MaxMidiFileBytes = 64u << 20;
 // is not affected; the lyrics in the tags end there).
 inline constexpr std::size_t MaxKeptTexts = 1u << 16;
 
-// Where the music ends. Meta events alone (tempo, marker, text) that follow the last
-// channel or SysEx event by more than one bar and more than TrailingMetaKeptSeconds are no
-// part of the music: the piece then ends one bar after that event (a bar of
-// MaxEndingBarSeconds at most), and MidiSong::writtenEndTime keeps the end the file gives.
-// A rest to the end of the bar, or a few seconds of it, stays. A piece with a loop mark
-// (a loopStart/loopEnd text, controllers 111, 116 or 117) keeps its written end.
-inline constexpr double TrailingMetaKeptSeconds = 4.0;
-inline constexpr double MaxEndingBarSeconds = 8.0;
-
 inline constexpr const char* NothingToPlayText = "The MIDI file has nothing to play (its length is 0)";
 
 // The memory that parsing a file of `fileBytes` may take at most: the events (16 bytes
