@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A piece whose last events are tempo changes and a marker a minute after its last note:
 // both endings end near the music (one bar after the last note, a ring-out after that for
-// the natural one) with a note in the log, and the report's length is the file's.
+// the natural one) with a note in the log; the report's length is the file's, and a stem
+// manifest gives the same MIDI length.
 #include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "convert_fixture.h"
 
@@ -14,6 +18,7 @@ struct EndingCase {
     const char* ending;
     double shortest;  // the output's length, at least and at most
     double longest;
+    bool stems = false;  // with stems by channel: their manifest's MIDI length too
 };
 
 void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
@@ -30,11 +35,10 @@ TEST_P(TrailingMetaEvents, EndOneBarAfterTheLastSound) {
 
     const EndingCase& c = GetParam();
     std::string output;
-    ASSERT_EQ(convert({"-f", "flac", "--ending", c.ending, "-o", dir.file("out"), "--report", dir.file("r.jsonl"),
-                       dir.file("in/tail.mid")},
-                      &output),
-              0)
-        << output;
+    std::vector<std::string> args = {"-f", "flac", "--ending", c.ending, "-o", dir.file("out"), "--report",
+                                     dir.file("r.jsonl"), dir.file("in/tail.mid")};
+    if (c.stems) args.insert(args.begin(), {"--stems", "channel"});
+    ASSERT_EQ(convert(args, &output), 0) << output;
     EXPECT_NE(output.find("note: only meta events (tempo, marker, text, end of track) follow the last sound for "
                           "60.0 s: the piece ends one bar after it, at 4.0 s instead of 62.0 s"),
               std::string::npos)
@@ -52,11 +56,18 @@ TEST_P(TrailingMetaEvents, EndOneBarAfterTheLastSound) {
     const auto at = report.find("\"length\":");
     ASSERT_NE(at, std::string::npos) << report;
     EXPECT_NEAR(std::stod(report.substr(at + 9)), length, 0.001) << report;
+    if (c.stems) {
+        const QJsonObject manifest =
+            QJsonDocument::fromJson(QByteArray::fromStdString(test::ReadFileBytes(dir.file("out/tail.stems/manifest.json"))))
+                .object();
+        EXPECT_DOUBLE_EQ(manifest.value("midi_length_seconds").toDouble(), 4.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, TrailingMetaEvents,
                          ::testing::Values(EndingCase{"exact", "exact", 3.999, 4.001},
-                                           EndingCase{"natural", "natural", 3.999, 4.0 + 10.0}),
+                                           EndingCase{"natural", "natural", 3.999, 4.0 + 10.0},
+                                           EndingCase{"exact_with_stems", "exact", 3.999, 4.001, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
