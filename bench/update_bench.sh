@@ -10,6 +10,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
+source bench/bench_lib.sh
 
 SF="${SF:-/usr/share/sounds/sf2/FluidR3_GM.sf2}"
 FILES="${FILES:-1000}"

@@ -2,7 +2,9 @@
 #include "engine/midi_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cctype>
 #include <filesystem>
 
@@ -25,6 +27,12 @@ constexpr int Channels = SoundChain::Channels;
 constexpr int DefaultOutputBits = 16;
 constexpr int FrameBytes = Channels * static_cast<int>(sizeof(float));
 constexpr int FloatFormatCode = 16;  // sfFloat32 of the sample converter
+
+// "12.5", whatever the process locale says.
+std::string OneDecimal(double value) {
+    std::array<char, 32> buf{};
+    return std::string(buf.data(), std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 1).ptr);
+}
 }  // namespace
 
 TMIDIReader::TMIDIReader(const std::string& path, int sampleRate, bool effects, const std::atomic<bool>* cancel)
@@ -141,6 +149,28 @@ bool TMIDIReader::openSong(const std::atomic<bool>* cancel) {
 std::string TMIDIReader::Warning() const { return plainSong_ ? DamageText(*plainSong_) : std::string(); }
 
 std::string TMIDIReader::ChangesWarning() const { return DroppedNotesText(droppedNotes_); }
+std::vector<std::string> TMIDIReader::SourceNotes() const {
+    std::vector<std::string> notes;
+    if (!plainSong_) return notes;
+    const MidiSong& song = *plainSong_;
+    if (song.writtenEndTime > song.endTime) {
+        const auto seconds = [&](std::int64_t time) {
+            return OneDecimal(static_cast<double>(time) / static_cast<double>(song.timeUnitsPerSecond)) + " s";
+        };
+        const std::int64_t lastSound = song.events.empty() ? 0 : song.events.back().time;
+        notes.push_back("only meta events (tempo, marker, text, end of track) follow the last sound for " +
+                        seconds(song.writtenEndTime - lastSound) + ": the piece ends one bar after it, at " +
+                        seconds(song.endTime) + " instead of " + seconds(song.writtenEndTime));
+    }
+    return notes;
+}
+
+std::string TMIDIReader::TagWarning() const {
+    if (!plainSong_ || plainSong_->metadata.riff.pictureLeftOut == 0) return {};
+    const auto mib = [](std::uint64_t bytes) { return OneDecimal(static_cast<double>(bytes) / (1u << 20)) + " MiB"; };
+    return "The cover picture of the file (" + mib(plainSong_->metadata.riff.pictureLeftOut) +
+           ") is larger than the " + mib(MaxCoverPictureBytes) + " an output embeds: the outputs get no picture";
+}
 
 std::string TMIDIReader::SoundFontWarning() const { return font_ ? font_->info().warning : std::string(); }
 

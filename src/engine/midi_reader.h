@@ -109,6 +109,12 @@ public:
     // What the practice changes of SetEnding left out (notes transposed out of the MIDI
     // range); empty when nothing.
     std::string ChangesWarning() const;
+    // What the reading changed of a whole file, a sentence each, for the log (a trailing
+    // stretch of meta events left out of the length).
+    std::vector<std::string> SourceNotes() const;
+    // What of the file's tags the outputs cannot take (a cover picture too large to
+    // embed); empty when nothing.
+    std::string TagWarning() const;
     // What of the SoundFont in use will not sound (samples outside its data); empty when
     // nothing, or when no SoundFont is in use.
     std::string SoundFontWarning() const;

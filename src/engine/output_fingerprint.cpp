@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/output_fingerprint.h"
 
+#include <sys/stat.h>
+
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <system_error>
 
 #include "platform/files/file_note.h"
+#include "platform/files/soundfont_digest.h"
 
 namespace quavrel {
 
@@ -49,7 +53,8 @@ std::optional<std::string> HashOfFile(const std::string& path) {
     return fnv.hex();
 }
 
-std::string HashOfSoundFont(const std::string& path) {
+// How notes of the first version named a SoundFont: a touch made it another.
+std::string HashOfSoundFontFile(const std::string& path) {
     Fnv fnv;
     fnv.add(path);
     std::error_code ec;
@@ -57,6 +62,23 @@ std::string HashOfSoundFont(const std::string& path) {
     const auto time = std::filesystem::last_write_time(path, ec);
     fnv.add(std::to_string(ec ? 0 : time.time_since_epoch().count()));
     return fnv.hex();
+}
+
+// A SoundFont by its path and its content: a touch changes neither, new bytes under the
+// old size and time do. The path counts too, since the outputs name it (the comment tag
+// names the font's file, a stem manifest its path). One that cannot be read has no digest.
+std::string HashOfSoundFontContent(const std::string& path) {
+    Fnv fnv;
+    fnv.add(path);
+    fnv.add(SoundFontDigest(path));
+    return fnv.hex();
+}
+
+std::optional<std::uint64_t> Number(const std::string& text) {
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
 }
 
 // The settings that shape an output of `c.codec`: the format's own, the rendering's and
@@ -98,13 +120,15 @@ std::string ShapingSettings(const TConfig& c) {
 }  // namespace
 
 std::string OutputFingerprint::text() const {
-    return "1 source=" + source + " soundfont=" + soundFont + " settings=" + settings;
+    std::string text = std::to_string(version) + " source=" + source + " soundfont=" + soundFont + " settings=" + settings;
+    if (written) text += " size=" + std::to_string(written->size) + " mtime=" + std::to_string(written->modified);
+    return text;
 }
 
 std::optional<OutputFingerprint> OutputFingerprint::Parse(const std::string& text) {
     std::istringstream in(text);
     std::string version, a, b, c;
-    if (!(in >> version >> a >> b >> c) || version != "1") return std::nullopt;
+    if (!(in >> version >> a >> b >> c) || (version != "1" && version != "2")) return std::nullopt;
     const auto value = [](const std::string& field, const char* key) -> std::optional<std::string> {
         const std::string prefix = std::string(key) + "=";
         if (field.rfind(prefix, 0) != 0) return std::nullopt;
@@ -112,7 +136,25 @@ std::optional<OutputFingerprint> OutputFingerprint::Parse(const std::string& tex
     };
     const auto source = value(a, "source"), font = value(b, "soundfont"), settings = value(c, "settings");
     if (!source || !font || !settings) return std::nullopt;
-    return OutputFingerprint{*source, *font, *settings};
+    OutputFingerprint fingerprint{*source, *font, *settings, version == "1" ? 1 : 2, std::nullopt};
+    if (std::string d, e; fingerprint.version == 2 && in >> d >> e) {
+        const auto size = value(d, "size"), time = value(e, "mtime");
+        const auto sizeValue = size ? Number(*size) : std::nullopt, timeValue = time ? Number(*time) : std::nullopt;
+        if (!sizeValue || !timeValue) return std::nullopt;
+        fingerprint.written = WrittenFile{*sizeValue, static_cast<std::int64_t>(*timeValue)};
+    }
+    return fingerprint;
+}
+
+std::optional<WrittenFile> WrittenFileOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return WrittenFile{static_cast<std::uint64_t>(st.st_size),
+                       static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+std::string SoundFontPart(const std::string& soundfont, int version) {
+    return version == 1 ? HashOfSoundFontFile(soundfont) : HashOfSoundFontContent(soundfont);
 }
 
 std::optional<OutputFingerprint> FingerprintOf(const TConfig& formatConfig, const std::string& source) {
@@ -120,11 +162,14 @@ std::optional<OutputFingerprint> FingerprintOf(const TConfig& formatConfig, cons
     if (!sourceHash) return std::nullopt;
     Fnv settings;
     settings.add(ShapingSettings(formatConfig));
-    return OutputFingerprint{*sourceHash, HashOfSoundFont(formatConfig.soundfont), settings.hex()};
+    return OutputFingerprint{*sourceHash, SoundFontPart(formatConfig.soundfont), settings.hex(), 2, std::nullopt};
 }
 
 bool StoreFingerprint(const std::string& path, const OutputFingerprint& fingerprint) {
-    return SetFileNote(path, NoteName, fingerprint.text());
+    OutputFingerprint kept = fingerprint;
+    kept.version = 2;
+    kept.written = WrittenFileOf(path);
+    return SetFileNote(path, NoteName, kept.text());
 }
 
 std::optional<OutputFingerprint> StoredFingerprint(const std::string& path) {

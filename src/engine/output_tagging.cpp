@@ -62,6 +62,7 @@ std::optional<OutputTags> CollectOutputTags(const TMIDIReader& reader, const TCo
     tags.date = std::move(song.date);
     tags.genre = std::move(song.genre);
     tags.album = std::move(song.album);
+    tags.language = std::move(song.language);
     tags.cover = std::move(song.picture);
     tags.comment = song.comment.empty() ? SoundFontNote() : std::move(song.comment);
     tags.lyrics = std::move(song.lyrics);

@@ -149,6 +149,8 @@ private:
             silenceCause_ = reader->SoundFontWarning();
             tags_ = CollectOutputTags(*reader, ctx_.config, source_);
             if (rehearsal_) rehearsal_->retag(tags_);
+            if (std::string left = reader->TagWarning(); tags_ && !left.empty())
+                job_.warning += (job_.warning.empty() ? "" : "; ") + left;
         }
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->open(*reader, tags_, ctx_.host); });
         reader->SetLocalSoundFonts(ctx_.config.localfonts);

@@ -12,6 +12,7 @@ void DescribeRendering(const TMIDIReader& reader, FileDetails& details) {
     details.notes.clear();
     if (const std::string loop = reader.LoopText(); !loop.empty()) details.notes.push_back(loop);
     for (const std::string& note : reader.Loop().notes) details.notes.push_back(note);
+    for (const std::string& note : reader.SourceNotes()) details.notes.push_back(note);
     for (const std::string& note : reader.SoundFontNotes()) details.notes.push_back(note);
 }
 

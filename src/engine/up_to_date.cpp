@@ -42,9 +42,13 @@ std::string WhyOutdated(const std::string& output, const TConfig& formatConfig, 
     std::error_code ec;
     if (!std::filesystem::is_regular_file(output, ec)) return ReasonNoOutput;
     if (const std::optional<OutputFingerprint> made = StoredFingerprint(output)) {
+        // Written over since it was finished (its note travels with it).
+        if (made->written && WrittenFileOf(output) != made->written) return ReasonOutputChanged;
         const std::optional<OutputFingerprint> now = FingerprintOf(formatConfig, source);
         if (!now || now->source != made->source) return ReasonSourceChanged;
-        if (now->soundFont != made->soundFont) return ReasonSoundFontChanged;
+        const std::string font =
+            made->version == now->version ? now->soundFont : SoundFontPart(formatConfig.soundfont, made->version);
+        if (font != made->soundFont) return ReasonSoundFontChanged;
         if (now->settings != made->settings) return ReasonSettingsChanged;
         return {};
     }

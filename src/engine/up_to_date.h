@@ -19,6 +19,8 @@ inline constexpr const char* ReasonNoOutput = "no output yet";
 inline constexpr const char* ReasonSourceChanged = "source changed";
 inline constexpr const char* ReasonSoundFontChanged = "SoundFont changed";
 inline constexpr const char* ReasonSettingsChanged = "settings changed";
+// The output's size or time is not what it was when it was finished: written over since.
+inline constexpr const char* ReasonOutputChanged = "output changed";
 inline constexpr const char* ReasonSourceNewer = "source newer";
 inline constexpr const char* ReasonSoundFontNewer = "SoundFont newer";
 // With stems: the stem set or its labels are missing or incomplete, or were made in
@@ -28,8 +30,9 @@ inline constexpr const char* ReasonStemsChanged = "stem settings changed";
 
 // Why `output` of `source` under `formatConfig` (one format's settings, see ConfigForFormat)
 // is to be made again, one of the reasons above; empty when it is current. With a kept
-// fingerprint the source's bytes, the SoundFont and the settings decide; without one, the
-// modification times do, as OutputIsCurrent.
+// fingerprint the output's size and time as finished, the source's bytes, the SoundFont's
+// content and the settings decide; without one, the modification times do, as
+// OutputIsCurrent.
 std::string WhyOutdated(const std::string& output, const TConfig& formatConfig, const std::string& source);
 // The first reason among the outputs `source` gets under `cfg` (each format it writes,
 // then its stems and labels, see WhyStemsOutdated); empty when all are current.

@@ -40,6 +40,7 @@ struct OutputTags {
     std::string track;
     std::string comment;
     std::string copyright;
+    std::string language;                  // ISO 639-2 where known ("eng")
     std::string encoder;
     std::string lyrics;                    // plain text
     std::vector<TimedLyric> timedLyrics;   // written where the container keeps times (ID3 SYLT)

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +76,7 @@ TagLib::PropertyMap Properties(const OutputTags& tags, const char* encoderKey, G
     put("COMMENT", tags.comment);
     put("COPYRIGHT", tags.copyright);
     put("LYRICS", tags.lyrics);
+    put("LANGUAGE", tags.language);
     put(encoderKey, tags.encoder);
     if (tags.replayGain && gain == GainNames::Common) {
         put("REPLAYGAIN_TRACK_GAIN", GainText(*tags.replayGain));
@@ -99,10 +101,25 @@ std::string PictureMime(const std::string& bytes) {
 
 TagLib::ByteVector Bytes(const std::string& s) { return TagLib::ByteVector(s.data(), static_cast<unsigned>(s.size())); }
 
+// The largest picture each container's block holds (with room for the block's own fields,
+// the type, description and sizes): a FLAC picture block (FLAC, and METADATA_BLOCK_PICTURE
+// in Ogg and Opus) has a 24-bit length, an ID3v2 frame a 28-bit one, MP4, APEv2 and ASF
+// 32-bit ones. The reader keeps no cover above MaxCoverPictureBytes anyway; this makes
+// sure no writer ever gets a block its format cannot hold.
+constexpr std::uint64_t BlockFields = 256;
+constexpr std::uint64_t FlacPictureLimit = (std::uint64_t{1} << 24) - 1 - BlockFields;
+constexpr std::uint64_t Id3FrameLimit = (std::uint64_t{1} << 28) - 1 - BlockFields;
+constexpr std::uint64_t Bit32Limit = (std::uint64_t{1} << 32) - 1 - BlockFields;
+
+// The cover's type when it is a picture players show and it fits into `limit` bytes; "" otherwise.
+std::string CoverMime(const OutputTags& tags, std::uint64_t limit) {
+    return tags.cover.size() <= limit ? PictureMime(tags.cover) : std::string();
+}
+
 // A FLAC picture block of the cover (FLAC files, and Ogg files as METADATA_BLOCK_PICTURE);
 // null without a cover. The caller's file takes it over.
 std::unique_ptr<TagLib::FLAC::Picture> CoverPicture(const OutputTags& tags) {
-    const std::string mime = PictureMime(tags.cover);
+    const std::string mime = CoverMime(tags, FlacPictureLimit);
     if (mime.empty()) return nullptr;
     auto picture = std::make_unique<TagLib::FLAC::Picture>();
     picture->setType(TagLib::FLAC::Picture::FrontCover);
@@ -114,7 +131,7 @@ std::unique_ptr<TagLib::FLAC::Picture> CoverPicture(const OutputTags& tags) {
 // ID3v2 frames for every value (TXXX for ReplayGain), plus the lyrics with their times.
 void FillId3(TagLib::ID3v2::Tag& tag, const OutputTags& tags) {
     tag.setProperties(Properties(tags, "ENCODEDBY"));
-    if (const std::string mime = PictureMime(tags.cover); !mime.empty()) {
+    if (const std::string mime = CoverMime(tags, Id3FrameLimit); !mime.empty()) {
         auto frame = std::make_unique<TagLib::ID3v2::AttachedPictureFrame>();
         frame->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
         frame->setMimeType(mime);
@@ -185,7 +202,7 @@ bool TagM4a(const char* path, const OutputTags& tags) {
         freeform("replaygain_track_gain", GainText(*tags.replayGain));
         freeform("replaygain_track_peak", PeakText(*tags.replayGain));
     }
-    if (const std::string mime = PictureMime(tags.cover); !mime.empty()) {
+    if (const std::string mime = CoverMime(tags, Bit32Limit); !mime.empty()) {
         const auto format = mime == "image/png" ? TagLib::MP4::CoverArt::PNG
                           : mime == "image/jpeg" ? TagLib::MP4::CoverArt::JPEG
                           : mime == "image/gif"  ? TagLib::MP4::CoverArt::GIF
@@ -220,7 +237,7 @@ bool TagApe(const char* path, const OutputTags& tags) {
     TagLib::APE::Tag& tag = *file.APETag(true);
     tag.setProperties(Properties(tags, "ENCODER"));
     // APEv2's cover: a binary item holding a file name, a NUL and the picture.
-    if (!PictureMime(tags.cover).empty())
+    if (!CoverMime(tags, Bit32Limit).empty())
         tag.setItem("COVER ART (FRONT)", TagLib::APE::Item("COVER ART (FRONT)", Bytes(std::string("cover", 6) + tags.cover), true));
     return file.save();
 }
@@ -233,7 +250,7 @@ bool TagWma(const char* path, const OutputTags& tags) {
     const TagLib::PropertyMap unsupported = tag.setProperties(Properties(tags, "ENCODEDBY"));
     for (const auto& [key, values] : unsupported)
         if (!values.isEmpty()) tag.setAttribute(key, TagLib::ASF::Attribute(values.front()));
-    if (const std::string mime = PictureMime(tags.cover); !mime.empty()) {
+    if (const std::string mime = CoverMime(tags, Bit32Limit); !mime.empty()) {
         TagLib::ASF::Picture picture;
         picture.setType(TagLib::ASF::Picture::FrontCover);
         picture.setMimeType(mime);

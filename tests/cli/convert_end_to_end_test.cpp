@@ -266,10 +266,11 @@ TEST_F(ConvertEndToEnd, UpdateConvertsOnlyWhatIsMissingOrOutdated) {
     EXPECT_NE(output.find("(source changed, "), std::string::npos) << output;
     EXPECT_EQ(test::RunProgram({"flac", "-s", "-t", dir.file("out/two.flac")}), 0);
 
-    // A newer SoundFont: everything again.
+    // A SoundFont only touched is the same SoundFont (what else changes it is in
+    // update_reasons_test.cpp).
     fs::last_write_time(dir.file("font.sf2"), future);
     ASSERT_EQ(convert(run, &output), ExitOk) << output;
-    for (const auto& o : outputs) EXPECT_EQ(statuses()[o], "Done!") << o;
+    for (const auto& o : outputs) EXPECT_EQ(statuses()[o], "Up to date") << o;
 }
 
 TEST_F(ConvertEndToEnd, SavedOptionsBecomeTheDefaults) {

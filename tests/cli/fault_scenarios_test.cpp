@@ -240,28 +240,63 @@ TEST_F(Faults, DamagedFileConvertsWithAWarningOrFailsWhenStrict) {
     EXPECT_TRUE(fs::exists(dir.file("out/cut.wav")));  // the earlier output stays
 }
 
-TEST_F(Faults, OneFlippedBitLosesOneEventNotTheFile) {
-    std::string bytes = Song(4, 0);
-    // The first note's velocity (header 14 bytes, track header 8, then tempo 7 and program
-    // 3, then the note's delta, status and key): 100 becomes 228.
-    ASSERT_EQ(bytes[14 + 8 + 7 + 3 + 3], 100);
-    bytes[14 + 8 + 7 + 3 + 3] = static_cast<char>(100 | 0x80);
-    test::WriteFileBytes(dir.file("in/flipped.mid"), bytes);
+// Data bytes above 127 (a flipped bit; a program that writes velocity 0xCC or volume 0xFF
+// on every note) play as 127 with one warning that counts them; --strict refuses the file.
+struct HighDataCase {
+    const char* name;
+    std::string (*bytes)();
+    const char* warning;
+};
+
+void PrintTo(const HighDataCase& c, std::ostream* os) { *os << c.name; }
+
+class HighDataBytes : public ConvertEndToEnd, public ::testing::WithParamInterface<HighDataCase> {};
+
+TEST_P(HighDataBytes, PlayAs127WithOneWarningOrFailWhenStrict) {
+    test::WriteFileBytes(dir.file("in/high.mid"), GetParam().bytes());
     std::string output;
-    ASSERT_EQ(convert({"-f", "flac", "-o", dir.file("out"), dir.file("in/flipped.mid")}, &output), ExitOk) << output;
-    EXPECT_NE(output.find("warning: The MIDI file is damaged: track 1 has an invalid data byte in the event at byte "
-                          "33 of the file, left out"),
-              std::string::npos)
-        << output;
+    ASSERT_EQ(convert({"-f", "flac", "-o", dir.file("out"), dir.file("in/high.mid")}, &output), ExitOk) << output;
+    const std::string warning = std::string("warning: The MIDI file is damaged: ") + GetParam().warning;
+    const auto at = output.find(warning);
+    EXPECT_NE(at, std::string::npos) << output;
+    EXPECT_EQ(output.find("warning:", at + 1), std::string::npos) << output;  // one warning
+    EXPECT_EQ(test::RunProgram({"flac", "-t", "-s", dir.file("out/high.flac")}), 0);
     std::string seconds;
     test::RunProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
-                      dir.file("out/flipped.flac")},
+                      dir.file("out/high.flac")},
                      &seconds);
     EXPECT_NEAR(std::stod(seconds), 4.0, 0.1);
-    EXPECT_EQ(convert({"-f", "flac", "--strict", "--overwrite", "-o", dir.file("out"), dir.file("in/flipped.mid")},
+    EXPECT_EQ(convert({"-f", "flac", "--strict", "--overwrite", "-o", dir.file("out"), dir.file("in/high.mid")},
                       &output),
               ExitSomeFailed);
+    EXPECT_NE(output.find("Failed!   " + dir.file("in/high.mid") + ": The MIDI file is damaged"), std::string::npos)
+        << output;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HighDataBytes,
+    ::testing::Values(
+        // The first note's velocity (header 14 bytes, track header 8, then tempo 7 and
+        // program 3, then the note's delta, status and key): 100 becomes 228.
+        HighDataCase{"one_flipped_velocity_bit",
+                     [] {
+                         std::string bytes = Song(4, 0);
+                         bytes[14 + 8 + 7 + 3 + 3] = static_cast<char>(100 | 0x80);
+                         return bytes;
+                     },
+                     "1 data byte is above 127 (the first in track 1, in the event at byte 33 of the file), "
+                     "played as 127"},
+        HighDataCase{"velocity_0xCC_and_volume_0xFF_on_every_note",
+                     [] {
+                         test::MidiTrack t;
+                         t.tempo(0, 500000);
+                         for (int i = 0; i < 8; ++i)
+                             t.control(0, 0, 7, 0xFF).noteOn(0, 0, 60 + i, 0xCC).noteOff(480, 0, 60 + i);
+                         return test::MakeMidiFile(0, 480, {t});
+                     },
+                     "16 data bytes are above 127 (the first in track 1, in the event at byte 30 of the file), "
+                     "played as 127"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A SoundFont whose sample headers point past its sample data loads (the synthesiser
 // silences those samples) and renders silence: the file is reported silent, with the cause.

@@ -38,9 +38,10 @@ void CheckSong(const quavrel::MidiSong& song, std::size_t fileBytes) {
     Check(song.trackCount >= 1 && song.trackCount <= song.declaredTracks);
     Check(static_cast<int>(song.trackNames.size()) == song.trackCount);
     for (const auto& cut : song.cutTracks) Check(cut.presentBytes < cut.declaredBytes);
-    // Events left out for a broken data byte lie in the file, in a track of the song.
-    for (const auto& dropped : song.droppedEvents)
-        Check(dropped.offset < fileBytes && dropped.track >= 1 && dropped.track <= song.trackCount);
+    // The first data byte read as 127 lies in the file, in a track of the song.
+    if (song.clampedDataBytes > 0)
+        Check(song.firstClamped.offset < fileBytes && song.firstClamped.track >= 1 &&
+              song.firstClamped.track <= song.trackCount);
     (void)quavrel::DamageText(song);
 }
 

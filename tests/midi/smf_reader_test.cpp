@@ -142,11 +142,18 @@ const LengthCase Cases[] = {
          return Format0(t);
      },
      0.5},
-    {"one_broken_data_byte_left_out",
+    {"one_data_byte_above_127_plays",
      [] {
          MidiTrack t;
          t.raw(0, Bytes({0x90, 60, 0xE4}));  // velocity 100 with its top bit flipped
          return Format0(t.noteOn(0, 0, 62).noteOff(480, 0, 62));
+     },
+     0.5},
+    {"data_bytes_above_127_in_every_message_play",
+     [] {
+         MidiTrack t;
+         for (int i = 0; i < 8; ++i) t.raw(0, Bytes({0x90, 60, 0xE4}));
+         return Format0(t.noteOn(0, 0, 60).noteOff(480, 0, 60));
      },
      0.5},
     {"silence_only", [] { return Format0(MidiTrack().endOfTrack(960)); }, 1.0},
@@ -167,13 +174,6 @@ const LengthCase Cases[] = {
      "delta time"},
     {"data_byte_without_status",
      [] { return Format0(MidiTrack().raw(0, Bytes({60, 100}))); }, -1, "without a status"},
-    {"broken_data_bytes_in_every_message",
-     [] {
-         MidiTrack t;
-         for (int i = 0; i < 8; ++i) t.raw(0, Bytes({0x90, 60, 0xE4}));
-         return Format0(t.noteOn(0, 0, 60).noteOff(480, 0, 60));
-     },
-     -1, "Invalid MIDI data byte in track 1"},
     {"absurd_delta_times",
      [] {
          MidiTrack t;

@@ -163,6 +163,54 @@ TEST(SongTags, KaraokeHeadersAndLinesWithTheirTimes) {
     }
 }
 
+// The .kar headers read as such, in text events or as the first track's name: @T title
+// lines (the marker never in the title), @L language, @I information, @K and @V neither
+// title nor lyrics.
+struct KaraokeCase {
+    const char* name;
+    std::string firstTrackName;              // "" for none
+    std::vector<std::string> headers;        // text events before the words
+    std::string title, artist, language, comment;
+};
+
+void PrintTo(const KaraokeCase& c, std::ostream* os) { *os << c.name; }
+
+class KaraokeHeaders : public ::testing::TestWithParam<KaraokeCase> {};
+
+TEST_P(KaraokeHeaders, AreReadAsTheirConventionSays) {
+    const KaraokeCase& c = GetParam();
+    MidiTrack head, words;
+    if (!c.firstTrackName.empty()) head.trackName(0, c.firstTrackName);
+    head.tempo(0, 500000);
+    for (const std::string& h : c.headers) words.text(0, h);
+    words.text(0, "\\Twin").text(240, "kle").noteOn(0, 0, 60).noteOff(480, 0, 60);
+    const SongTags tags = Describe(test::MakeMidiFile(1, 480, {head, words}), "/music/file.kar");
+    EXPECT_EQ(tags.title, c.title);
+    EXPECT_EQ(tags.artist, c.artist);
+    EXPECT_EQ(tags.language, c.language);
+    EXPECT_EQ(tags.comment, c.comment);
+    EXPECT_EQ(tags.lyrics, "Twinkle\n");  // no header among the words
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KaraokeHeaders,
+    ::testing::Values(
+        KaraokeCase{"title_marker_in_the_track_name", "@TTwinkle, Twinkle, Little Star", {"@KMIDI KARAOKE FILE"},
+                    "Twinkle, Twinkle, Little Star", "", "", ""},
+        KaraokeCase{"file_type_as_the_track_name", "@KMIDI KARAOKE FILE", {"@TTwinkle", "@TTraditional"}, "Twinkle",
+                    "Traditional", "", ""},
+        KaraokeCase{"every_header",
+                    "",
+                    {"@KMIDI KARAOKE FILE", "@V0100", "@IFirst line", "@ISecond line", "@LENGL", "@TTwinkle",
+                     "@TTraditional", "@WNo warranty"},
+                    "Twinkle", "Traditional", "eng", "First line\nSecond line"},
+        KaraokeCase{"language_in_its_own_name", "", {"@KMIDI KARAOKE FILE", "@LDEUT", "@TStille Nacht"},
+                    "Stille Nacht", "", "deu", ""},
+        KaraokeCase{"language_not_known_here", "", {"@KMIDI KARAOKE FILE", "@LKlingon", "@TQapla"}, "Qapla", "",
+                    "Klingon", ""},
+        KaraokeCase{"at_sign_of_no_header_is_a_title", "@Home", {"@KMIDI KARAOKE FILE"}, "@Home", "", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SongTags, LyricEventsEndLinesAtLineBreaks) {
     MidiTrack t;
     t.trackName(0, "Song").lyric(0, "Hel").lyric(240, "lo \r").lyric(240, "world").noteOn(0, 0, 60).noteOff(480, 0, 60);

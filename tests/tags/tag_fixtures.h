@@ -7,14 +7,27 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render_file.h"
+#include "settings/store/config.h"
+
 namespace quavrel::test {
+
+// Converts `source` to `cfg.codec` in this process, as a batch does (the WMA catalogue
+// started for WMA), writing `outputPath` with the format's extension; the finished job.
+RenderJob RenderWithTags(TConfig cfg, const std::string& source, const std::string& outputPath);
 
 // `smf` inside a RIFF RMID file with a LIST INFO chunk of (id, text) fields after the data.
 std::string RmidWithInfo(const std::string& smf, const std::vector<std::pair<std::string, std::string>>& info);
 
-// A format 1 karaoke file at 120 bpm, about 1.6 s long: track 0 named "Twinkle Twinkle"
-// with a copyright, track 1 with "@K", "@T" title and artist lines ("@I" when `withInfo`)
-// and the karaoke text events, track 2 with the notes.
+// `smf` inside a RIFF RMID file whose INFO list holds the title "Covered" and `picture` as IPIC.
+std::string RmidWithPicture(const std::string& smf, const std::string& picture);
+
+// Runs tests/tags/read_pictures.py on `path`: {"pictures": [[mime, bytes], ...]} as JSON.
+std::string MutagenPictures(const std::string& path);
+
+// A format 1 karaoke file at 120 bpm, about 1.6 s long: track 0 named "@TTwinkle Twinkle"
+// with a copyright, track 1 with "@K", "@V", "@L" (English), "@T" title and artist lines
+// ("@I" when `withInfo`) and the karaoke text events, track 2 with the notes.
 std::string KaraokeSong(bool withInfo = false);
 inline constexpr const char* KaraokeTitle = "Twinkle Twinkle";
 inline constexpr const char* KaraokeArtist = "Traditional";

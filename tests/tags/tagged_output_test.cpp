@@ -6,30 +6,20 @@
 #include <QJsonObject>
 #include <QJsonArray>
 
-#include <atomic>
 #include <map>
 
 #include "engine/audio_engine.h"
-#include "engine/batch_host.h"
 #include "engine/output_tagging.h"
 #include "engine/render_file.h"
 #include "support/midi_writer.h"
 #include "support/sf2_writer.h"
 #include "support/temp_dir.h"
-#include "platform/wma/wma_layer.h"
 #include "tag_fixtures.h"
-#include "writers/wma_catalogue.h"
 
 namespace quavrel {
 namespace {
 
 using test::TempDir;
-
-class QuietHost : public BatchHost {
-public:
-    void postProgress(int, int) override {}
-    void showMessage(const std::string&, const std::string&) override {}
-};
 
 QJsonObject Json(const std::string& text) { return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object(); }
 
@@ -69,19 +59,7 @@ public:
     // Converts the karaoke song to `codec`; the output file's path.
     std::string Convert(int codec) {
         cfg.codec = codec;
-        // The WMA formats are listed at start-up; the stored choice picks one of them.
-        WMACatalogue catalogue(wma::DefaultLayer());
-        if (codec == fmtWMA) {
-            EXPECT_TRUE(catalogue.StartUp(cfg, nullptr));
-        }
-        RenderJob job;
-        job.outputPath = dir.file("kar song.out");
-        QuietHost host;
-        std::atomic<bool> cancel{false};
-        std::vector<std::uint8_t> buffer;
-        RenderContext ctx{cfg, host, cancel, buffer};
-        ctx.wmaFormats = catalogue.WMAFormats();
-        RenderFile(job, ctx, dir.file("kar song.kar"), 1);
+        const RenderJob job = test::RenderWithTags(cfg, dir.file("kar song.kar"), dir.file("kar song.out"));
         EXPECT_EQ(job.status, StatusDone) << job.error;
         return job.outputFile;
     }
@@ -124,6 +102,7 @@ TEST_F(TaggedOutput, Mp3CarriesId3v24WithPlainAndSynchronisedLyrics) {
     EXPECT_EQ(Text(id3, "TIT2"), test::KaraokeTitle);
     EXPECT_EQ(Text(id3, "TPE1"), test::KaraokeArtist);
     EXPECT_EQ(Text(id3, "TCOP"), test::KaraokeCopyright);
+    EXPECT_EQ(Text(id3, "TLAN"), "eng");
     EXPECT_EQ(Text(id3, "TENC"), EncoderName());
     EXPECT_EQ(Text(id3, "COMM"), "Rendered with " + test::Sf2Spec{}.name + " (test.sf2)");
     EXPECT_EQ(Text(id3, "USLT"), test::KaraokeLyricsText);
@@ -163,6 +142,7 @@ TEST_F(TaggedOutput, OggAndFlacCarryLyricsAndEncoderAsVorbisComments) {
         EXPECT_EQ(Text(vc, "LYRICS"), test::KaraokeLyricsText);
         EXPECT_EQ(Text(vc, "ENCODER"), EncoderName());
         EXPECT_EQ(Text(vc, "COPYRIGHT"), test::KaraokeCopyright);
+        EXPECT_EQ(Text(vc, "LANGUAGE"), "eng");
     }
 }
 

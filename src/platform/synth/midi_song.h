@@ -61,9 +61,8 @@ struct CutTrack {
     std::size_t presentBytes = 0;    // the bytes the file holds
 };
 
-// A channel message left out because a data byte of it had its top bit set (a flipped bit,
-// a byte overwritten): the rest of its track reads as it should.
-struct DroppedEvent {
+// Where a channel message lies in the file.
+struct EventPlace {
     int track = 0;            // 1-based
     std::uint64_t offset = 0; // in the file, of the message's first byte
 };
@@ -77,7 +76,11 @@ struct MidiSong {
     std::vector<MidiEvent> events;  // sorted by time, file order kept at equal times
     std::vector<SysExSpan> sysex;  // one per SysEx event
     std::vector<std::uint8_t> sysexData;
-    std::int64_t endTime = 0;      // time of the last event of any track (end-of-track included)
+    // Where the music ends: the time of the last event of any track (end-of-track
+    // included), unless only meta events trail the last sound by far (see MusicEnd in
+    // smf_parser.cpp); everything that measures the piece reads this.
+    std::int64_t endTime = 0;
+    std::int64_t writtenEndTime = 0;  // the last event of any track, as the file gives it
     std::uint64_t endTick = 0;
     std::vector<std::string> trackNames;  // one per track ("" when it has none)
     // One per track: bit c set when the track starts a note on channel c (port * 16 + channel).
@@ -92,7 +95,10 @@ struct MidiSong {
     std::optional<EmbeddedFont> embeddedFont;
     // A song with its loop written out: the fade-out starts here (time units); -1 otherwise.
     std::int64_t fadeFrom = -1;
-    std::vector<DroppedEvent> droppedEvents;
+    // Data bytes above 127 (a value written past the 7-bit top, a flipped bit), each read
+    // as 127, and the message that held the first of them.
+    std::size_t clampedDataBytes = 0;
+    EventPlace firstClamped;
 
     // Whole frames at `rate` before time `t` (floor of t * rate / units per second).
     std::int64_t FramesAt(std::int64_t t, int rate) const {

@@ -9,6 +9,8 @@
 
 #include "platform/files/regular_file.h"
 #include "platform/synth/chunk_cursor.h"
+#include "platform/synth/music_end.h"
+#include "platform/synth/rmid_container.h"
 #include "platform/synth/tempo_map.h"
 
 namespace quavrel {
@@ -18,19 +20,14 @@ namespace {
 std::uint32_t BE32(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
-std::uint32_t LE32(const unsigned char* p) {
-    return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
-}
 std::uint16_t BE16(const unsigned char* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 
-struct ParseError {
-    std::string text;
-    AudioError code = AudioError::FileFormat;
-};
+using ParseError = SmfReadError;
 
 // What the first pass learns about one track besides its events.
 struct TrackResult {
     std::vector<TempoChange> tempos;
+    std::vector<Meter> meters;                                  // FF 58
     std::vector<std::pair<std::uint64_t, std::string>> lyrics;  // FF 05
     std::vector<std::pair<std::uint64_t, std::string>> texts;   // FF 01
     std::vector<std::pair<std::uint64_t, bool>> loopMarks;       // FF 01/06/07 "loopStart"/"loopEnd"
@@ -38,12 +35,18 @@ struct TrackResult {
     std::string copyright;  // FF 02, the first that is not blank
     std::uint64_t endTick = 0;
     bool ended = false;            // its end-of-track event was read
-    std::vector<std::uint64_t> dropped;  // file offsets of the broken channel messages left out
+    std::size_t clampedBytes = 0;  // data bytes above 127, read as 127
+    std::uint64_t firstClampedAt = 0;  // file offset of the first message holding one
     std::size_t eventCount = 0;    // channel and SysEx events
     std::size_t sysexCount = 0;
     std::size_t sysexBytes = 0;
     // Lyric and text events the file may still keep (shared by all tracks).
     std::size_t* textsLeft = nullptr;
+
+    void NoteClamped(std::uint64_t eventAt, std::size_t bytes) {
+        if (clampedBytes == 0) firstClampedAt = eventAt;
+        clampedBytes += bytes;
+    }
 };
 
 constexpr std::uint32_t MaxLoopMarkBytes = 32;
@@ -86,17 +89,12 @@ struct TrackEvent {
     std::uint8_t port = 0;
 };
 
-// Broken channel messages a track may lose before it counts as unreadable: damage that
-// local is a flipped bit or an overwritten byte; more means the track is not MIDI data
-// (or the reading lost its place), and guessing further would play noise.
-constexpr std::size_t MaxDroppedPerTrack = 4;
-
 // Reads one MTrk body one event at a time, so that the tracks can be merged into one
 // timeline as they are read, without a copy of every event per track. Meta events go into
 // the TrackResult when one is given (the first pass). Running out of data (a chunk cut
 // off by the end of the file) ends the track quietly after its last complete event; a
-// channel message with a broken data byte is left out (a few per track at most); other
-// corrupt data is an error. Both passes read a track alike, so they drop the same events.
+// data byte above 127 is read as 127 (and counted); other corrupt data is an error. Both
+// passes read a track alike.
 class TrackParser {
 public:
     TrackParser(ChunkCursor cursor, int trackIndex, TrackResult* meta)
@@ -183,9 +181,12 @@ public:
                 d2 = *b;
             }
             if ((d1 | d2) & 0x80) {
-                if (++dropped_ > MaxDroppedPerTrack) return corrupt("Invalid MIDI data byte");
-                if (meta_) meta_->dropped.push_back(eventAt);
-                continue;
+                // A value written past the 7-bit top (a velocity of 0xCC, a volume of 0xFF):
+                // read as the top, 127, which keeps what the writer meant ("as loud as it
+                // goes"); taking the low seven bits would turn 0x80 into 0, a note-off.
+                if (meta_) meta_->NoteClamped(eventAt, ((d1 & 0x80) ? 1 : 0) + ((d2 & 0x80) ? 1 : 0));
+                d1 = std::min<std::uint8_t>(d1, 127);
+                d2 = std::min<std::uint8_t>(d2, 127);
             }
             lastTick_ = tick_;
             event_ = {tick_, status, d1, d2, port_};
@@ -235,7 +236,8 @@ private:
         const bool keptText = text && meta_ && *meta_->textsLeft > 0;
         // A loop mark is short; longer texts are never one, so only these are looked at.
         const bool mark = meta_ && (type == 0x01 || type == 0x06 || type == 0x07) && len <= MaxLoopMarkBytes;
-        const bool kept = type == 0x21 || (meta_ && (type == 0x51 || type == 0x03 || type == 0x02)) || keptText;
+        const bool kept =
+            type == 0x21 || (meta_ && (type == 0x51 || type == 0x58 || type == 0x03 || type == 0x02)) || keptText;
         if (!kept && !mark) return c_.skip(len);
         if (keptText) --*meta_->textsLeft;
         std::string body;
@@ -254,6 +256,9 @@ private:
                     const std::uint32_t tempo = (std::uint32_t{at(0)} << 16) | (at(1) << 8) | at(2);
                     if (tempo > 0) meta_->tempos.push_back({tick_, tempo});
                 }
+                break;
+            case 0x58:
+                if (len >= 2 && at(0) > 0) meta_->meters.push_back({tick_, at(0), std::min<int>(at(1), 6)});
                 break;
             case 0x03:
                 if (meta_->name.empty()) meta_->name = std::move(body);
@@ -284,104 +289,9 @@ private:
     bool inSysEx_ = false;
     bool isSysEx_ = false;
     bool done_ = false;
-    std::size_t dropped_ = 0;
     TrackEvent event_;
     std::optional<ParseError> error_;
 };
-
-// Where the Standard MIDI File lies in the source.
-struct SmfRange {
-    std::uint64_t start = 0;
-    std::uint64_t size = 0;
-};
-
-ParseError ReadFailure(const ByteSource& source) {
-    return ParseError{"Cannot read the file: " + source.error(), AudioError::FileOpen};
-}
-
-// Reads `count` bytes at `offset` when the source has them all; false otherwise (`failed`
-// set when the source could not read what it has).
-bool ReadIfThere(ByteSource& source, std::uint64_t offset, void* out, std::size_t count, bool& failed) {
-    if (offset > source.size() || count > source.size() - offset) return false;
-    failed = !source.readAt(offset, out, count);
-    return !failed;
-}
-
-// The top-level chunks of a RIFF RMID file: where its "data" chunk holds the Standard MIDI
-// File, and the INFO list into `info`. Reads only within the file, however the sizes lie.
-std::optional<ParseError> WalkRiff(ByteSource& source, std::optional<SmfRange>& smf, RiffInfo& info,
-                                   std::optional<EmbeddedFont>& font) {
-    unsigned char head[12];
-    if (!source.readAt(0, head, sizeof head)) return ReadFailure(source);
-    if (std::string_view(reinterpret_cast<const char*>(head) + 8, 4) != "RMID")
-        return ParseError{"RIFF file that is not an RMID MIDI file"};
-    const std::uint64_t end = std::min<std::uint64_t>(source.size(), std::uint64_t{LE32(head + 4)} + 8);
-    std::uint64_t pos = 12;
-    while (pos + 8 <= end) {
-        unsigned char chunk[8];
-        if (!source.readAt(pos, chunk, sizeof chunk)) return ReadFailure(source);
-        const std::uint32_t len = LE32(chunk + 4);
-        const std::uint64_t avail = std::min<std::uint64_t>(len, end - pos - 8);
-        const std::string_view id(reinterpret_cast<const char*>(chunk), 4);
-        if (id == "data" && !smf) {
-            unsigned char magic[4];
-            if (avail >= 4 && !source.readAt(pos + 8, magic, sizeof magic)) return ReadFailure(source);
-            if (avail < 4 || std::string_view(reinterpret_cast<const char*>(magic), 4) != "MThd")
-                return ParseError{"The RMID file's data chunk holds no Standard MIDI File"};
-            smf = SmfRange{pos + 8, avail};
-        } else if (id == "LIST" && avail >= 4) {
-            // Only an INFO list is read, and only for as long as it is parsed.
-            std::string body(4, '\0');
-            if (!source.readAt(pos + 8, body.data(), 4)) return ReadFailure(source);
-            if (body == "INFO") {
-                body.resize(static_cast<std::size_t>(avail));
-                if (!source.readAt(pos + 12, body.data() + 4, body.size() - 4)) return ReadFailure(source);
-                ReadRiffInfoList(body, info);
-            }
-        } else if (id == "RIFF" && avail >= 4 && !font) {
-            // An embedded SoundFont (RIFF sfbk) or DLS collection (RIFF DLS), kept whole
-            // with its own RIFF header, the size as far as the file holds it.
-            std::string form(4, '\0');
-            if (!source.readAt(pos + 8, form.data(), 4)) return ReadFailure(source);
-            if (form == "sfbk" || form == "DLS ") {
-                auto bytes = std::make_shared<std::string>(static_cast<std::size_t>(avail) + 8, '\0');
-                if (!source.readAt(pos, bytes->data(), bytes->size())) return ReadFailure(source);
-                for (int i = 0; i < 4; ++i) (*bytes)[4 + i] = static_cast<char>((avail >> (8 * i)) & 0xFF);
-                font = EmbeddedFont{std::move(bytes), form == "DLS ", 1};
-            }
-        } else if (id == "DBNK" && avail >= 1) {
-            std::string body(static_cast<std::size_t>(std::min<std::uint64_t>(avail, 2)), '\0');
-            if (!source.readAt(pos + 8, body.data(), body.size())) return ReadFailure(source);
-            if (info.bankOffset < 0) info.bankOffset = ReadBankOffset(body);
-        }
-        if (len > end - pos - 8) break;
-        pos += 8 + std::uint64_t{len} + (len & 1);  // RIFF chunks are padded to even sizes
-    }
-    if (!smf) return ParseError{"The RMID file has no MIDI data chunk"};
-    return std::nullopt;
-}
-
-// Where the Standard MIDI File starts: at 0, or inside the "data" chunk of a RIFF RMID.
-std::optional<ParseError> LocateSmf(ByteSource& source, SmfRange& smf, RiffInfo& info,
-                                    std::optional<EmbeddedFont>& font) {
-    char magic[4] = {};
-    bool failed = false;
-    const bool four = ReadIfThere(source, 0, magic, sizeof magic, failed);
-    if (failed) return ReadFailure(source);
-    const std::string_view head(magic, four ? 4 : 0);
-    if (head == "MThd") {
-        smf = SmfRange{0, source.size()};
-        return std::nullopt;
-    }
-    if (head == "RIFF" && source.size() >= 12) {
-        std::optional<SmfRange> found;
-        if (auto e = WalkRiff(source, found, info, font)) return e;
-        if (font && info.bankOffset >= 0) font->bankOffset = info.bankOffset;
-        smf = *found;
-        return std::nullopt;
-    }
-    return ParseError{"Not a MIDI file (no MThd header)"};
-}
 
 // The window of each track's cursor: all tracks are read side by side while they are
 // merged, so together their windows stay within a fixed budget.
@@ -477,8 +387,11 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
                 }
             }
             if (parser.error()) return fail(*parser.error());
-            for (std::uint64_t at : track.dropped)
-                song->droppedEvents.push_back({static_cast<int>(tracks.size()) + 1, at});
+            if (track.clampedBytes > 0) {
+                if (song->clampedDataBytes == 0)
+                    song->firstClamped = {static_cast<int>(tracks.size()) + 1, track.firstClampedAt};
+                song->clampedDataBytes += track.clampedBytes;
+            }
             if (avail < len) {
                 song->truncated = true;
                 if (!track.ended) song->cutTracks.push_back({static_cast<int>(tracks.size()) + 1, len, avail});
@@ -497,6 +410,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
     // One timeline: format 2 tracks play one after another, the others together.
     std::vector<std::uint64_t> offsets;
     std::vector<TempoChange> tempos;
+    std::vector<Meter> meters;
     std::vector<std::pair<std::uint64_t, std::string>> lyrics, texts;
     std::vector<std::pair<std::uint64_t, bool>> loopMarks;
     std::uint64_t offset = 0;
@@ -505,6 +419,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
     for (auto& t : tracks) {
         offsets.push_back(offset);
         for (auto& tc : t.tempos) tempos.push_back({tc.tick + offset, tc.microsPerQuarter});
+        for (const Meter& m : t.meters) meters.push_back({m.tick + offset, m.beats, m.beatPower});
         for (auto& l : t.lyrics) lyrics.emplace_back(l.first + offset, std::move(l.second));
         for (auto& x : t.texts) texts.emplace_back(x.first + offset, std::move(x.second));
         for (auto& m : t.loopMarks) loopMarks.emplace_back(m.first + offset, m.second);
@@ -519,6 +434,7 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
     tracks = {};
     auto byTick = [](const auto& a, const auto& b) { return a.tick < b.tick; };
     std::stable_sort(tempos.begin(), tempos.end(), byTick);
+    std::stable_sort(meters.begin(), meters.end(), byTick);
 
     const TempoMap tempoMap = song->smpte ? TempoMap(smpteFps, ticksPerFrame, MaxSongSeconds)
                                           : TempoMap(song->ticksPerQuarter, tempos, MaxSongSeconds);
@@ -549,10 +465,13 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
         if (parsers[i].next()) queue.emplace(parsers[i].event().tick + offsets[i], i);
         if (parsers[i].error()) return fail(*parsers[i].error());
     }
+    std::uint64_t lastEventTick = 0;
+    bool loopControllers = false;
     while (!queue.empty()) {
         if (canceled()) return fail(canceledError);
         const auto [tick, i] = queue.top();
         queue.pop();
+        lastEventTick = tick;
         TrackParser& parser = parsers[i];
         const TrackEvent& t = parser.event();
         // A file rewritten between the passes could hold more than was counted and allocated.
@@ -576,18 +495,24 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
         song->events.push_back(e);
         if ((e.status & 0xF0) == 0x90 && e.data2 != 0 && e.channel() < 64)
             song->trackNoteChannels[i] |= std::uint64_t{1} << e.channel();
+        if ((e.status & 0xF0) == 0xB0 && IsLoopController(e.data1)) loopControllers = true;
         if (parser.next()) queue.emplace(parser.event().tick + offsets[i], i);
         if (parser.error()) return fail(*parser.error());
     }
     if (song->events.size() != eventCount) return fail(changed);
 
-    // Lyrics: lyric events, or for karaoke files (@K/@T/@L tags) their text events, which
+    // A piece that marks a loop ends where the file says: its loop may run to that end.
+    song->writtenEndTime = song->endTime;
+    if (!song->events.empty() && loopMarks.empty() && !loopControllers)
+        song->endTime = MusicEnd(*song, tempoMap, meters, lastEventTick);
+
+    // Lyrics: lyric events, or for karaoke files (@K/@V/@T/@L tags) their text events, which
     // carry the karaoke line marks ("/" a new line, "\\" a new paragraph) that lyric events
     // copied beside them usually lack.
     const auto isHeader = [](const auto& t) { return !t.second.empty() && t.second[0] == '@'; };
     song->karaoke = std::any_of(texts.begin(), texts.end(), [](const auto& t) {
         return t.second.size() >= 2 && t.second[0] == '@' &&
-               (t.second[1] == 'K' || t.second[1] == 'T' || t.second[1] == 'L');
+               (t.second[1] == 'K' || t.second[1] == 'V' || t.second[1] == 'T' || t.second[1] == 'L');
     });
     if (song->karaoke)
         for (const auto& t : texts) NoteKaraokeHeader(song->metadata, t.second);
@@ -624,11 +549,12 @@ std::string DamageText(const MidiSong& song) {
                 " declared tracks are in the file";
     }
     std::string dropped;
-    for (const DroppedEvent& d : song.droppedEvents) {
-        dropped += dropped.empty() ? "" : "; ";
-        dropped += "track " + std::to_string(d.track) + " has an invalid data byte in the event at byte " +
-                   std::to_string(d.offset) + " of the file, left out";
-    }
+    if (song.clampedDataBytes > 0)
+        dropped = std::to_string(song.clampedDataBytes) +
+                  (song.clampedDataBytes == 1 ? " data byte is" : " data bytes are") +
+                  " above 127 (the first in track " + std::to_string(song.firstClamped.track) +
+                  ", in the event at byte " + std::to_string(song.firstClamped.offset) +
+                  " of the file), played as 127";
     if (!text.empty()) text = "The MIDI file is damaged and plays as far as it goes: " + text;
     if (!dropped.empty()) text += text.empty() ? "The MIDI file is damaged: " + dropped : "; " + dropped;
     return text;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 #include "platform/synth/midi_song.h"
 #include "platform/synth/midi_text.h"
@@ -24,6 +26,29 @@ struct Cleaner {
         return IsGenericTitle(title) ? std::string() : title;
     }
 };
+
+// The title a track name gives, read as a karaoke header where it is one.
+std::string_view NameAsTitle(std::string_view raw) {
+    if (!IsKaraokeHeader(raw)) return raw;
+    return raw[1] == 'T' ? raw.substr(2) : std::string_view();
+}
+
+// A karaoke "@L" language (four letters of the language's own or English name, "ENGL",
+// "DEUT") as the ISO 639-2 code that tags carry; one not known here as it is written.
+std::string LanguageCode(const std::string& written) {
+    static constexpr std::pair<std::string_view, std::string_view> Codes[] = {
+        {"ENGL", "eng"}, {"GERM", "deu"}, {"DEUT", "deu"}, {"FREN", "fra"}, {"FRAN", "fra"}, {"SPAN", "spa"},
+        {"ESPA", "spa"}, {"ITAL", "ita"}, {"PORT", "por"}, {"DUTC", "nld"}, {"NEDE", "nld"}, {"SWED", "swe"},
+        {"SVEN", "swe"}, {"NORW", "nor"}, {"NORS", "nor"}, {"DANI", "dan"}, {"DANS", "dan"}, {"FINN", "fin"},
+        {"SUOM", "fin"}, {"POLI", "pol"}, {"POLS", "pol"}, {"RUSS", "rus"}, {"JAPA", "jpn"}, {"CHIN", "zho"},
+        {"KORE", "kor"}, {"LATI", "lat"},
+    };
+    std::string key;
+    for (const char c : written.substr(0, 4)) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const auto& [name, code] : Codes)
+        if (key == name) return std::string(code);
+    return written;
+}
 
 std::string FirstOf(std::initializer_list<std::string> values) {
     for (const auto& v : values)
@@ -92,7 +117,8 @@ SongTags DescribeSong(const MidiSong& song, const std::string& path, TextEncodin
         if (!text.empty()) info += (info.empty() ? "" : "\n") + text;
     }
     SongTags tags;
-    tags.title = FirstOf({clean(meta.riff.title), song.trackNames.empty() ? std::string() : clean.title(song.trackNames[0]),
+    tags.title = FirstOf({clean(meta.riff.title),
+                          song.trackNames.empty() ? std::string() : clean.title(NameAsTitle(song.trackNames[0])),
                           meta.karaokeTitles.empty() ? std::string() : clean.title(meta.karaokeTitles[0]),
                           clean(std::filesystem::path(path).stem().string())});
     tags.artist = FirstOf({clean(meta.riff.artist), karaokeTitle(1)});
@@ -101,6 +127,7 @@ SongTags DescribeSong(const MidiSong& song, const std::string& path, TextEncodin
     tags.date = clean(meta.riff.date);
     tags.genre = clean(meta.riff.genre);
     tags.album = clean(meta.riff.album);
+    tags.language = LanguageCode(clean(meta.karaokeLanguage));
     tags.picture = meta.riff.picture;
     AddLyrics(song, encoding, tags);
     return tags;

@@ -26,14 +26,17 @@ struct SongTags {
     std::string date;
     std::string genre;
     std::string album;                 // an RMID file's IPRD
+    std::string language;              // a karaoke file's "@L": an ISO 639-2 code where known
     std::string picture;               // an RMID file's IPIC: the bytes of its cover picture
     std::string lyrics;                // plain text, lines ended by "\n"
     std::vector<TimedLyric> timedLyrics;
 };
 
-// Title: the first track's name, unless it is blank or generic; then a karaoke file's
-// "@T" title; then the file name of `path` without its extension. The RIFF INFO of an
-// RMID file wins over everything the MIDI stream says. Texts are read in `encoding`.
+// Title: the first track's name, unless it is blank or generic (a name "@T..." is a karaoke
+// title line: the marker is no part of the title; a name that is another karaoke header,
+// "@K...", "@I...", is none); then a karaoke file's "@T" title; then the file name of `path`
+// without its extension. The RIFF INFO of an RMID file wins over everything the MIDI
+// stream says. Texts are read in `encoding`.
 SongTags DescribeSong(const MidiSong& song, const std::string& path, TextEncoding encoding = TextEncoding::Auto);
 
 // Names that tools put where nobody typed a title: "untitled", "Track 1", "Untitled 3",
