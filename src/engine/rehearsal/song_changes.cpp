@@ -19,6 +19,7 @@ void ScaleTimes(MidiSong& song, SongLoop& loop, std::int64_t timesBy, std::int64
     for (TimedText& t : song.lyrics) t.time *= timesBy;
     for (LoopMark& m : song.loopMarks) m.time *= timesBy;
     song.endTime *= timesBy;
+    song.writtenEndTime *= timesBy;
     if (song.fadeFrom >= 0) song.fadeFrom *= timesBy;
     song.timeUnitsPerSecond *= unitsBy;
     loop.start *= timesBy;
