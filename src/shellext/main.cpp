@@ -12,6 +12,7 @@
 #include "shellext/handler/error_display.h"
 #include "shellext/handler/program_path.h"
 #include "shellext/handler/selection_arguments.h"
+#include "shellext/handler/shell_texts.h"
 #include "shellext/handler/shell_usage.h"
 #include "shellext/registration/registration.h"
 #include "shellext/registration/registration_error.h"
@@ -55,7 +56,12 @@ int Invoke(const std::vector<std::string>& args) {
         std::fprintf(stderr, "quavrel-shell: the first path is neither a MIDI file nor a folder; nothing to convert\n");
         return kFailure;
     }
-    return menu.InvokeCommand(GetProgramPath()) == InvokeResult::Started ? kSuccess : kFailure;
+    const ProgramSearch found = FindProgram();
+    if (found.program.empty()) {
+        errors.ShowError(kExecuteError, NotFoundText(found));
+        return kFailure;
+    }
+    return menu.InvokeCommand(found.program) == InvokeResult::Started ? kSuccess : kFailure;
 }
 
 // --system or --prefix DIR (also --prefix=DIR); nothing for the user's own menus.
@@ -84,12 +90,6 @@ bool ParseScope(const std::vector<std::string>& args, EntryLocations& where, std
     }
     where = system ? SystemEntryLocations(prefix) : UserEntryLocations();
     return true;
-}
-
-std::string OwnExecutable() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : self.string();
 }
 
 int Register(const std::vector<std::string>& args) {
