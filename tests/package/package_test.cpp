@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "package_files.h"
 #include "support/temp_dir.h"
 
 namespace quavrel::test {
@@ -98,7 +99,14 @@ TEST_F(Package, HoldsTheProgramsAndTheirFilesUnderUsr) {
                              "./usr/share/man/man1/quavrel.1.gz", "./usr/share/man/man1/quavrel-convert.1.gz",
                              "./usr/share/man/man1/quavrel-shell.1.gz",
                              "./usr/share/bash-completion/completions/quavrel-convert",
-                             "./usr/share/doc/quavrel/copyright", "./usr/share/doc/quavrel/changelog.gz"}) {
+                             "./usr/share/doc/quavrel/copyright", "./usr/share/doc/quavrel/changelog.gz",
+                             "./usr/share/doc/quavrel/README.md.gz",
+                             "./usr/share/kio/servicemenus/quavrel-midi-files.desktop",
+                             "./usr/share/kio/servicemenus/quavrel-midi-folders.desktop",
+                             "./usr/share/nemo/actions/quavrel-midi-files.nemo_action",
+                             "./usr/share/nemo/actions/quavrel-midi-folders.nemo_action",
+                             "./usr/share/file-manager/actions/quavrel-midi-files.desktop",
+                             "./usr/share/file-manager/actions/quavrel-midi-folders.desktop"}) {
         EXPECT_THAT(list, HasSubstr(std::string(path) + "\n")) << path;
     }
     // Nothing outside /usr, and nothing of the build (tests, benchmarks, static libraries).
@@ -109,6 +117,38 @@ TEST_F(Package, HoldsTheProgramsAndTheirFilesUnderUsr) {
         EXPECT_EQ(path.find("test"), std::string::npos) << path;
         EXPECT_FALSE(path.ends_with(".a")) << path;
     }
+}
+
+// The package owns every system-wide entry: quavrel-shell writes exactly these files under a
+// prefix, so that nothing it could put there is left behind when the package goes.
+TEST_F(Package, OwnsEverySystemWideMenuEntry) {
+    const std::set<std::string> files = PackageFiles(deb_);
+    const std::string prefix = dir_->file("prefix");
+    std::string out;
+    ASSERT_EQ(RunProgram({QUAVREL_SHELL_BIN, "register", "--prefix", prefix}, &out, true), 0) << out;
+    std::set<std::string> written;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("registered: ", 0) != 0) continue;
+        const std::string path = line.substr(12);
+        ASSERT_EQ(path.rfind(prefix + "/share/", 0), 0u) << path;
+        written.insert("./usr" + path.substr(prefix.size()));
+    }
+    EXPECT_EQ(written.size(), 6u) << out;
+    std::set<std::string> owned;
+    for (const std::string& file : files) {
+        for (const char* folder : {"./usr/share/kio/", "./usr/share/nemo/", "./usr/share/file-manager/", "./usr/etc/", "./etc/"})
+            if (file.rfind(folder, 0) == 0) owned.insert(file);
+    }
+    EXPECT_EQ(written, owned);
+    // The package's entries call the installed quavrel-shell and carry the class id.
+    const std::string menu = ReadFileBytes(installed("/usr/share/kio/servicemenus/quavrel-midi-files.desktop"));
+    EXPECT_THAT(menu, HasSubstr("/bin/quavrel-shell invoke -- %F"));
+    EXPECT_THAT(menu, HasSubstr("{1E60487E-F8A2-43EA-94B7-CBB815199647}"));
+    // No maintainer script writes anything at installation either.
+    std::string control;
+    RunProgram({"dpkg-deb", "-I", deb_}, &control, false);
+    for (const char* script : {"postinst", "preinst"}) EXPECT_THAT(control, ::testing::Not(HasSubstr(script)));
 }
 
 TEST_F(Package, DescriptionNamesEveryFormatAndTheMenuItem) {
