@@ -10,6 +10,7 @@
 #include <set>
 #include <system_error>
 
+#include "base/licence_notice.h"
 #include "cli/cli_options.h"
 #include "cli/console_host.h"
 #include "cli/default_output_folder.h"
@@ -253,7 +254,7 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
         return ExitOk;
     }
     if (options.version) {
-        out << Program << " " << QUAVREL_VERSION << "\n";
+        out << Program << " " << QUAVREL_VERSION << "\n" << LicenceNotice;
         return ExitOk;
     }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/licence_notice.h"
 #include "shellext/handler/context_menu.h"
 #include "shellext/handler/error_display.h"
 #include "shellext/handler/program_path.h"
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
             return kSuccess;
         }
         if (command == "--version") {
-            std::printf("quavrel-shell %s\n", QUAVREL_VERSION);
+            std::printf("quavrel-shell %s\n%s", QUAVREL_VERSION, quavrel::LicenceNotice);
             return kSuccess;
         }
     } catch (const RegistrationError& error) {

@@ -90,7 +90,7 @@ TEST_F(Package, IsNamedForItsVersionAndArchitecture) {
 TEST_F(Package, HoldsTheProgramsAndTheirFilesUnderUsr) {
     const std::string list = Output({"dpkg-deb", "-c", deb_}, nullptr, false);
     for (const char* path : {"./usr/bin/quavrel", "./usr/bin/quavrel-convert", "./usr/bin/quavrel-shell",
-                             "./usr/share/applications/quavrel.desktop",
+                             "./usr/share/applications/example.tarnwick.Quavrel.desktop",
                              "./usr/share/icons/hicolor/scalable/apps/quavrel.svg",
                              "./usr/share/quavrel/quavrel.html",
                              "./usr/share/quavrel/translations/quavrel_de.qm",
@@ -193,9 +193,43 @@ TEST_F(Package, MetadataPassesTheDesktopsValidators) {
     EXPECT_EQ(code, 0) << "appstreamcli:\n" << report;
     EXPECT_THAT(report, ::testing::Not(HasSubstr("W: "))) << report;
     EXPECT_TRUE(fs::is_regular_file(installed("/usr/share/quavrel/screenshots/main-window.png")));
-    report = Output({"desktop-file-validate", installed("/usr/share/applications/quavrel.desktop")}, &code);
+    report = Output({"desktop-file-validate", installed("/usr/share/applications/example.tarnwick.Quavrel.desktop")}, &code);
     EXPECT_EQ(code, 0) << "desktop-file-validate:\n" << report;
     EXPECT_THAT(report, IsEmpty());
+}
+
+// Every program states its licence, as the copyright file does.
+TEST_F(Package, EveryProgramSaysItsLicence) {
+    for (const char* program : {QUAVREL_APP_BIN, QUAVREL_CONVERT_BIN, QUAVREL_SHELL_BIN}) {
+        SCOPED_TRACE(program);
+        int code = -1;
+        const std::string out = Output({program, "--version"}, &code, false);
+        EXPECT_EQ(code, 0);
+        EXPECT_THAT(out, ::testing::StartsWith(fs::path(program).filename().string() + " " + QUAVREL_VERSION_TEXT + "\n"));
+        EXPECT_THAT(out, HasSubstr("License GPL-3.0-or-later"));
+        EXPECT_THAT(out, HasSubstr("NO WARRANTY"));
+    }
+    const std::string copyright = ReadFileBytes(installed("/usr/share/doc/quavrel/copyright"));
+    EXPECT_THAT(copyright, ::testing::StartsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    EXPECT_THAT(copyright, HasSubstr("Files: *\nCopyright: 2026-2027 Tarnwick\nLicense: GPL-3+\n"));
+    EXPECT_THAT(copyright, HasSubstr("/usr/share/common-licenses/GPL-3"));
+    EXPECT_THAT(copyright, HasSubstr("Files: tests/data/midi-edge/jazzsoft__*"));
+    EXPECT_THAT(copyright, HasSubstr("License: Expat\n"));
+}
+
+// The menu entry is named after the AppStream id, which the metadata's launchable names, and
+// carries the German and French texts.
+TEST_F(Package, MenuEntryIsNamedAfterTheAppStreamIdAndTranslated) {
+    const std::string metainfo = ReadFileBytes(installed("/usr/share/metainfo/example.tarnwick.Quavrel.metainfo.xml"));
+    EXPECT_THAT(metainfo, HasSubstr("<id>example.tarnwick.Quavrel</id>"));
+    EXPECT_THAT(metainfo, HasSubstr("<launchable type=\"desktop-id\">example.tarnwick.Quavrel.desktop</launchable>"));
+    EXPECT_THAT(metainfo, HasSubstr("<project_license>GPL-3.0-or-later</project_license>"));
+    const std::string entry = ReadFileBytes(installed("/usr/share/applications/example.tarnwick.Quavrel.desktop"));
+    for (const char* key : {"Name[de]=", "Name[fr]=", "GenericName[de]=", "GenericName[fr]=", "Comment[de]=MIDI-Dateien",
+                            "Comment[fr]=Convertir des fichiers MIDI"}) {
+        EXPECT_THAT(entry, HasSubstr(std::string("\n") + key)) << key;
+    }
+    EXPECT_FALSE(fs::exists(installed("/usr/share/applications/quavrel.desktop")));
 }
 
 // The manual page lists exactly the options --help lists, and groff reads it without a warning.
