@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_codes.h"
 #include "cli/shard.h"
 #include "settings/store/config.h"
 #include "writers/format_options.h"
@@ -97,18 +98,8 @@ inline constexpr ExampleHelp Examples[] = {
     {"quavrel-convert --soundfont ~/fonts/piano.sf2 --same-folder --overwrite *.mid",
      "renders with another SoundFont and writes each output beside its source, replacing earlier outputs"},
 };
-struct ExitCodeHelp {
-    int code;
-    const char* meaning;
-};
-inline constexpr ExitCodeHelp ExitCodes[] = {
-    {0, "every file converted (or kept because its output existed, or up to date)"},
-    {1, "nothing to convert: no MIDI file among the inputs"},
-    {2, "usage error: bad option, missing SoundFont or output folder, unreadable settings"},
-    {3, "some files failed"},
-    {130, "interrupted (SIGINT or SIGTERM): the files in progress are \"Canceled\" and their partial outputs "
-          "removed"},
-};
+
+// The exit codes (ExitCodes) are listed in cli/exit_codes.h, beside their values.
 
 // Every long option name the table knows (without "--"), for tests and documentation.
 std::vector<std::string> LongOptionNames();

@@ -13,4 +13,18 @@ enum ExitCode : int {
     ExitInterrupted = 130,  // stopped by SIGINT or SIGTERM
 };
 
+// Each code with what it means, for --help and the manual page (in this order).
+struct ExitCodeHelp {
+    int code;
+    const char* meaning;
+};
+inline constexpr ExitCodeHelp ExitCodes[] = {
+    {ExitOk, "every file converted (or kept because its output existed, or up to date)"},
+    {ExitNothingToDo, "nothing to convert: no MIDI file among the inputs"},
+    {ExitUsage, "usage error: bad option, missing SoundFont or output folder, unreadable settings"},
+    {ExitSomeFailed, "some files failed"},
+    {ExitInterrupted, "interrupted (SIGINT or SIGTERM): the files in progress are \"Canceled\" and their partial outputs "
+                      "removed"},
+};
+
 }  // namespace quavrel::cli

@@ -22,7 +22,7 @@ namespace {
 
 using namespace quavrel::shell;
 
-enum ExitCode : int { kSuccess = 0, kFailure = 1, kUsage = 2 };
+constexpr int kSuccess = kShellSuccess, kFailure = kShellFailure, kUsage = kShellUsage;
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "quavrel-shell: %s\n\n%s", problem.c_str(), ShellUsageText(QUAVREL_INSTALL_PREFIX).c_str());

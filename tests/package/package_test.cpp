@@ -11,8 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "cli/exit_codes.h"
 #include "package_files.h"
 #include "support/temp_dir.h"
+#include "writers/writer.h"
 
 namespace quavrel::test {
 namespace {
@@ -239,7 +241,44 @@ TEST_F(Package, ConverterManualPageMatchesItsHelp) {
     ASSERT_THAT(help, HasSubstr("--output"));
     EXPECT_EQ(LongOptions(page), LongOptions(help));
     EXPECT_THAT(page, HasSubstr(".TH QUAVREL-CONVERT 1"));
-    for (const char* code : {".B 0\n", ".B 1\n", ".B 2\n", ".B 3\n", ".B 130\n"}) EXPECT_THAT(page, HasSubstr(code));
+    const std::string exitStatus = page.substr(page.find(".SH EXIT STATUS"));
+    for (const cli::ExitCodeHelp& exit : cli::ExitCodes)
+        EXPECT_THAT(exitStatus, HasSubstr(".B " + std::to_string(exit.code) + "\n")) << exit.code;
+}
+
+// Every page has its ENVIRONMENT and EXIT STATUS sections, and quavrel(1) lists every output
+// format of the writers' table, as the format box does.
+TEST_F(Package, ManualPagesListEveryFormatTheirEnvironmentAndExitStatus) {
+    struct Case {
+        const char* page;
+        std::vector<std::string> mentions;
+    };
+    std::vector<std::string> formats;
+    for (const WriterClass* format : WriterClasses) {
+        std::string box = format->boxText;
+        for (std::size_t at = 0; (at = box.find('-', at)) != std::string::npos; at += 2) box.replace(at, 1, "\\-");
+        formats.push_back(box);
+        formats.push_back(std::string("Writes .") + format->extension + " files.");
+    }
+    std::vector<std::string> formatNames;
+    for (const WriterClass* format : WriterClasses) formatNames.push_back(format->extension);
+    const Case cases[] = {
+        {"quavrel", formats},
+        {"quavrel-convert", formatNames},
+        {"quavrel-shell", {"XDG_DATA_HOME", "PATH"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const std::string page =
+            Output({"gzip", "-dc", installed(std::string("/usr/share/man/man1/") + c.page + ".1.gz")}, nullptr, false);
+        for (const std::string& mention : c.mentions) EXPECT_THAT(page, HasSubstr(mention));
+        EXPECT_THAT(page, HasSubstr("\n.SH ENVIRONMENT\n"));
+        EXPECT_THAT(page, HasSubstr("\n.SH EXIT STATUS\n.TP\n.B 0\n"));
+    }
+    const std::string desktop = Output({"gzip", "-dc", installed("/usr/share/man/man1/quavrel.1.gz")}, nullptr, false);
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_MUSIC_DIR", "SDL_AUDIODRIVER"}) EXPECT_THAT(desktop, HasSubstr(variable));
+    const std::string convert = Output({"gzip", "-dc", installed("/usr/share/man/man1/quavrel-convert.1.gz")}, nullptr, false);
+    EXPECT_THAT(convert, HasSubstr("TERM=dumb"));
 }
 
 TEST_F(Package, ShellManualPageListsItsCommands) {
