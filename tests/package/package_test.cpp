@@ -309,32 +309,36 @@ TEST_F(Package, ManualPagesRenderWithoutWarnings) {
     }
 }
 
-// bash itself runs the completion: options, listed values, and MIDI files for plain words.
+// bash itself runs the completion: options, listed values, and MIDI files for plain words, in
+// any letter case and with blanks in their names.
 TEST_F(Package, CompletionOffersOptionsValuesAndMidiFiles) {
     const std::string script = installed("/usr/share/bash-completion/completions/quavrel-convert");
     fs::create_directories(dir_->file("songs/sub"));
-    WriteFileBytes(dir_->file("songs/a.mid"), "x");
-    WriteFileBytes(dir_->file("songs/notes.txt"), "x");
+    for (const char* name : {"a.mid", "notes.txt", "my song.mid", "Loud.MID", "x.Mid", "y.KaR", "z.midi.txt"})
+        WriteFileBytes(dir_->file(std::string("songs/") + name), "x");
     struct Case {
         const char* words;  // the command line so far; the last word is completed
-        const char* offered;
+        const char* offered;  // sorted (C locale), each followed by "|"
     };
     const Case cases[] = {
-        {"quavrel-convert --for", "--format"},
-        {"quavrel-convert --format f", "flac"},
-        {"quavrel-convert --mp3-mode jo", "joint"},
-        {"quavrel-convert so", "songs"},
-        {"quavrel-convert songs/", "songs/a.mid songs/sub"},
+        {"quavrel-convert --for", "--format|"},
+        {"quavrel-convert --format f", "flac|"},
+        {"quavrel-convert --mp3-mode jo", "joint|"},
+        {"quavrel-convert so", "songs|"},
+        {"quavrel-convert songs/", "songs/Loud.MID|songs/a.mid|songs/my song.mid|songs/sub|songs/x.Mid|songs/y.KaR|"},
+        {"quavrel-convert songs/my", "songs/my song.mid|"},
+        {"quavrel-convert -rkq songs/L", "songs/Loud.MID|"},
+        {"quavrel-convert --soundfont songs/n", "songs/notes.txt|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words);
         const std::string program = "shopt -s extglob; source '" + script + "'; COMP_WORDS=(" + c.words +
                                     "); COMP_CWORD=$((${#COMP_WORDS[@]}-1)); _quavrel_convert; "
-                                    "printf '%s\\n' \"${COMPREPLY[@]}\" | sort | tr '\\n' ' '";
+                                    "printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort | tr '\\n' '|'";
         int code = 0;
         const std::string offered = Output({"bash", "-c", "cd '" + dir_->path().string() + "' && " + program}, &code);
         EXPECT_EQ(code, 0) << offered;
-        EXPECT_EQ(offered, std::string(c.offered) + " ");
+        EXPECT_EQ(offered, c.offered);
     }
 }
 
