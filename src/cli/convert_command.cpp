@@ -197,6 +197,10 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         return ExitUsage;
     }
     if (InterruptHandler::Interrupted()) return ExitInterrupted;
+    // Which font this run sounds like: the same command renders differently where the
+    // default-GM link points at another font.
+    const SoundFontIdentity font = renderNeeded ? IdentifySoundFont(cfg.soundfont) : SoundFontIdentity{};
+    if (renderNeeded && !options.quiet) out << SoundFontLine(font, cfg.soundfont) << "\n";
 
     std::vector<BatchRow> rows;
     std::vector<std::string> sources;
@@ -210,6 +214,7 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         : terminal.interactive   ? MakeLiveView(out, err, count, terminal.width)
                                  : MakePlainView(out, err);
     ConsoleHost host(sources, *view, report.isOpen() ? &report : nullptr, cancel);
+    host.setSoundFont(font);
 
     const auto start = std::chrono::steady_clock::now();
     deco batch(cfg, host, std::move(rows), count, plan.keepFolderBase, cancel);

@@ -12,7 +12,8 @@ namespace quavrel::cli {
 std::string JsonString(const std::string& text);
 
 // {"source":...,"output":...,"status":...,"seconds":...,"error":...}, then "warning" when
-// there is one, "manifest" for a file with stems, and "source_bytes"/"output_bytes" (base64 of the real bytes) for a name
+// there is one, "soundfont" and "soundfont_name" (the run's font) for a rendered file,
+// "manifest" for a file with stems, and "source_bytes"/"output_bytes" (base64 of the real bytes) for a name
 // that is not UTF-8.
 std::string JsonLine(const FileResult& result);
 
