@@ -14,7 +14,8 @@ jobs="${3:-$(nproc)}"
 version="$(sed -n '1s/^quavrel (\([^-)]*\).*/\1/p' "$src/debian/changelog")"
 tree="$out/quavrel-$version"
 mkdir -p "$out"
-rm -rf "$tree" "$out"/quavrel_* "$out"/quavrel-dbgsym_* "$out/lintian.txt" "$out/build.log"
+# Only this build's results: a CPack package beside them (quavrel_<version>_<arch>.deb) stays.
+rm -rf "$tree" "$out"/quavrel_"$version"-* "$out"/quavrel-dbgsym_"$version"-* "$out/lintian.txt" "$out/build.log"
 mkdir -p "$tree"
 if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   (cd "$src" && git ls-files -z --cached --others --exclude-standard | \
@@ -38,7 +39,7 @@ if ! (cd "$tree" && dpkg-buildpackage -us -uc -b) >"$out/build.log" 2>&1; then
   exit 1
 fi
 echo "dpkg-buildpackage took $(( $(date +%s) - start )) s" | tee -a "$out/build.log"
-changes="$(ls "$out"/quavrel_*.changes)"
+changes="$(ls "$out"/quavrel_"$version"-*.changes)"
 # The verdict is kept for the tests to judge; an error of lintian itself fails here.
 lintian -EvIL +pedantic --color never "$changes" >"$out/lintian.txt" 2>&1 || true
 cat "$out/lintian.txt"
