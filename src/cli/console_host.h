@@ -12,7 +12,7 @@
 #include "cli/file_result.h"
 #include "cli/json_report.h"
 #include "cli/progress_view.h"
-#include "cli/soundfont_identity.h"
+#include "engine/fonts/soundfont_identity.h"
 #include "engine/batch_host.h"
 
 namespace quavrel::cli {

@@ -200,7 +200,7 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     // Which font this run sounds like: the same command renders differently where the
     // default-GM link points at another font.
     const SoundFontIdentity font = renderNeeded ? IdentifySoundFont(cfg.soundfont) : SoundFontIdentity{};
-    if (renderNeeded && !options.quiet) out << SoundFontLine(font, cfg.soundfont) << "\n";
+    if (renderNeeded && !options.quiet) out << SoundFontLine(font, cfg.soundfont, TerminalText) << "\n";
 
     std::vector<BatchRow> rows;
     std::vector<std::string> sources;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/soundfont_identity.h"
+#include "engine/fonts/soundfont_identity.h"
 
 namespace quavrel::cli {
 
