@@ -91,5 +91,24 @@ TEST_F(DebianPackage, InstallsTheFilesOfTheCPackPackage) {
     EXPECT_TRUE(debian.count("./usr/share/doc/quavrel/copyright"));
 }
 
+// Both packages installed into a throwaway root: every file the installation leaves there is
+// one of the package's own (no maintainer script writes more), the menu entries are in place,
+// and a purge leaves nothing of Quavrel.
+TEST_F(DebianPackage, PurgeLeavesNothingInAThrowawayRoot) {
+    ASSERT_FALSE(cpackDeb_.empty()) << "no CPack package in " << cpackRoot_;
+    for (const std::string& deb : {deb_, cpackDeb_}) {
+        SCOPED_TRACE(deb);
+        TempDir root;
+        std::string log;
+        const InstallAndPurge result = InstallThenPurge(deb, root.file("root"), &log);
+        EXPECT_EQ(result.installed, PackageFiles(deb)) << log;
+        for (const char* entry : {"./usr/share/kio/servicemenus/quavrel-midi-files.desktop",
+                                  "./usr/share/nemo/actions/quavrel-midi-folders.nemo_action",
+                                  "./usr/share/file-manager/actions/quavrel-midi-files.desktop"})
+            EXPECT_TRUE(result.installed.count(entry)) << entry;
+        EXPECT_TRUE(result.leftAfterPurge.empty()) << ::testing::PrintToString(result.leftAfterPurge) << "\n" << log;
+    }
+}
+
 }  // namespace
 }  // namespace quavrel::test
