@@ -1,15 +1,26 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package (cpack -G DEB; scripts/package builds it into build/package/). Its
 # files are what `cmake --install` puts under the prefix, plus the Debian documents below.
+# The debian/ source package (dpkg-buildpackage) installs the same files; debhelper puts the
+# documents there itself, so its build turns QUAVREL_PACKAGE_DOCS off.
+option(QUAVREL_PACKAGE_DOCS "Install the package documents (copyright, changelog, README) under share/doc" ON)
 set(package_docs ${CMAKE_BINARY_DIR}/package-docs)
 file(MAKE_DIRECTORY ${package_docs})
 add_custom_command(OUTPUT ${package_docs}/changelog.gz
   COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/data/package/changelog > ${package_docs}/changelog.gz
   DEPENDS ${CMAKE_SOURCE_DIR}/data/package/changelog
   COMMENT "Compressing the package changelog")
-add_custom_target(quavrel_package_changelog ALL DEPENDS ${package_docs}/changelog.gz)
-install(FILES ${package_docs}/changelog.gz ${CMAKE_SOURCE_DIR}/data/package/copyright
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quavrel)
+# README.md is the reference manual (shard recipe, report fields, loops, stems, exit codes).
+add_custom_command(OUTPUT ${package_docs}/README.md.gz
+  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/README.md > ${package_docs}/README.md.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/README.md
+  COMMENT "Compressing the README for the package")
+add_custom_target(quavrel_package_changelog ALL DEPENDS ${package_docs}/changelog.gz ${package_docs}/README.md.gz)
+if(QUAVREL_PACKAGE_DOCS)
+  # One machine-readable copyright file for both packages: debian/copyright.
+  install(FILES ${package_docs}/changelog.gz ${package_docs}/README.md.gz ${CMAKE_SOURCE_DIR}/debian/copyright
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quavrel)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quavrel)

@@ -63,7 +63,11 @@ TAboutDialog::TAboutDialog(const QString& versionText, QWidget* parent) : QDialo
                     "SoundFont synthesiser."),
                  site.toHtmlEscaped(), tr("Built on"), rows, tr("Credits"),
                  tr("The APE encoder is Quavrel's own. Thanks to the authors of every library above, and to the "
-                    "makers of the General MIDI SoundFonts that Debian ships."));
+                    "makers of the General MIDI SoundFonts that Debian ships.")) +
+        QStringLiteral("<h3>%1</h3><p>%2</p>")
+            .arg(tr("Licence"), tr("Quavrel is free software under the GNU General Public License, version 3 or "
+                                   "later (GPL-3.0-or-later), and comes with NO WARRANTY. The licence's text is in "
+                                   "/usr/share/common-licenses/GPL-3."));
     text_ = new QLabel(html, this);
     text_->setObjectName(QStringLiteral("aboutText"));
     text_->setTextFormat(Qt::RichText);

@@ -9,7 +9,7 @@ void SetApplicationIdentity() {
     QApplication::setApplicationName(QStringLiteral("Quavrel"));
     QApplication::setOrganizationName(QStringLiteral("Tarnwick"));
     QApplication::setApplicationVersion(QStringLiteral(QUAVREL_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("quavrel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tarnwick.Quavrel"));
 }
 
 }  // namespace quavrel

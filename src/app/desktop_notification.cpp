@@ -51,7 +51,7 @@ void DesktopNotification::notify(const BatchNote& note, const QString& folder) {
                                  QStringLiteral("ActionInvoked"), this, SLOT(actionInvoked(uint, QString)));
     }
     QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("quavrel"));
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("example.tarnwick.Quavrel"));
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(Service), QString::fromLatin1(Path),
                                                        QString::fromLatin1(Service), QStringLiteral("Notify"));
     call << QStringLiteral("Quavrel") << lastId_ << QStringLiteral("quavrel") << note.summary << note.body << actions

@@ -3,13 +3,21 @@
 // the scan and progress windows), and runs until the main window closes.
 #include <QApplication>
 #include <QStringList>
+#include <cstdio>
+#include <cstring>
 
 #include "app/app_identity.h"
+#include "base/licence_notice.h"
 #include "app/app_translations.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
 
 int main(int argc, char** argv) {
+    // Answered before any window system is opened, so that it works without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("quavrel %s\n%s", QUAVREL_VERSION, quavrel::LicenceNotice);
+        return 0;
+    }
     QApplication app(argc, argv);
     quavrel::SetApplicationIdentity();
     quavrel::InstallTranslations(QLocale::system());

@@ -93,7 +93,7 @@ Tmainform::~Tmainform() {
 
 void Tmainform::FormCreate() {
     Automated = false;
-    taskbar_ = options_.taskbarProgress ? std::make_unique<TWin7TaskProgressBar>(QStringLiteral("quavrel.desktop"))
+    taskbar_ = options_.taskbarProgress ? std::make_unique<TWin7TaskProgressBar>(QStringLiteral("example.tarnwick.Quavrel.desktop"))
                                         : std::make_unique<TWin7TaskProgressBar>(TWin7TaskProgressBar::Publisher{});
     notes_ = new DesktopNotification(options_.desktopNotes, this);
     connect(notes_, &DesktopNotification::openFolderRequested, this,

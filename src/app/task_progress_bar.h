@@ -16,7 +16,7 @@ public:
     // Where the progress goes: state index, position, maximum.
     using Publisher = std::function<void(unsigned char state, int position, int maximum)>;
 
-    // `desktopId` names the program's .desktop entry ("quavrel.desktop"); empty, or no
+    // `desktopId` names the program's .desktop entry ("example.tarnwick.Quavrel.desktop"); empty, or no
     // session bus, leaves the object inert.
     explicit TWin7TaskProgressBar(const QString& desktopId);
     // Publishes through `publisher` instead of D-Bus (tests); a null one leaves it inert.

@@ -476,11 +476,49 @@ std::string Wrap(const std::string& text, std::size_t indent, std::size_t width)
     return out;
 }
 
+// Short flags combine as in getopt: "-rkq" is "-r -k -q", and "-rj2" is "-r -j2" (the first
+// option that takes a value takes the rest of the word). A word that is an option's value, or
+// that follows "--", is left whole.
+std::vector<std::string> WithShortFlagsApart(const std::vector<std::string>& args) {
+    std::vector<std::string> words;
+    bool valueNext = false, optionsEnded = false;
+    for (const std::string& a : args) {
+        const bool cluster = !valueNext && !optionsEnded && a.size() > 2 && a[0] == '-' && a[1] != '-';
+        if (!cluster) {
+            const bool isValue = valueNext;
+            valueNext = false;
+            if (!isValue && !optionsEnded) {
+                const OptionSpec* spec = nullptr;
+                if (a == "--") optionsEnded = true;
+                else if (a.rfind("--", 0) == 0 && a.find('=') == std::string::npos) spec = FindLong(a.substr(2));
+                else if (a.size() == 2 && a[0] == '-') spec = FindShort(a[1]);
+                valueNext = spec && spec->valueName;
+            }
+            words.push_back(a);
+            continue;
+        }
+        valueNext = false;
+        for (std::size_t at = 1; at < a.size(); ++at) {
+            const OptionSpec* spec = FindShort(a[at]);
+            if (!spec || spec->valueName || at + 1 == a.size()) {
+                // An unknown letter or one that takes a value: the rest is one word, as written
+                // ("-rj" leaves the value of -j to the next word).
+                words.push_back("-" + a.substr(at));
+                valueNext = spec && spec->valueName && at + 1 == a.size();
+                break;
+            }
+            words.push_back(std::string("-") + a[at]);
+        }
+    }
+    return words;
+}
+
 }  // namespace
 
-ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+ParsedOptions ParseOptions(const std::vector<std::string>& rawArgs) {
     ParsedOptions result;
     CliOptions& o = result.options;
+    const std::vector<std::string> args = WithShortFlagsApart(rawArgs);
     bool optionsEnded = false;
     // Where the output folder and --same-folder were last given: the later one counts.
     std::optional<std::size_t> outputAt, sameFolderAt;

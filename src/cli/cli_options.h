@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_codes.h"
 #include "cli/shard.h"
 #include "settings/store/config.h"
 #include "writers/format_options.h"
@@ -104,20 +105,8 @@ inline constexpr ExampleHelp Examples[] = {
     {"quavrel-convert --soundfont ~/fonts/piano.sf2 --same-folder --overwrite *.mid",
      "renders with another SoundFont and writes each output beside its source, replacing earlier outputs"},
 };
-struct ExitCodeHelp {
-    int code;
-    const char* meaning;
-};
-inline constexpr ExitCodeHelp ExitCodes[] = {
-    {0, "every file converted (or kept because its output existed, or up to date)"},
-    {1, "nothing to convert: no MIDI file among the inputs"},
-    {2, "usage error: bad option, missing SoundFont or output folder, unreadable settings"},
-    {3, "some files failed, or an input file or folder does not exist"},
-    {129, "stopped by SIGHUP (the terminal closed, an ssh session dropped)"},
-    {130, "interrupted by SIGINT (Ctrl-C)"},
-    {141, "stopped by SIGPIPE (the program reading stdout ended, as head does)"},
-    {143, "stopped by SIGTERM"},
-};
+
+// The exit codes (ExitCodes) are listed in cli/exit_codes.h, beside their values.
 // What every stopping signal does, after the table of their codes (128 + the signal's number).
 inline constexpr const char* SignalHelp =
     "On a signal the files in progress and those never started are reported \"Canceled\", their partial "

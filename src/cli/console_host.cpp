@@ -118,6 +118,7 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
         result.lengthSeconds = r.details->lengthSeconds;
         result.soundFonts = r.details->soundFonts;
         result.notes = r.details->notes;
+        if (!r.details->soundFonts.empty()) result.soundFont = soundFont_;
     }
     result.countedAs = status;
     if (status == StatusDone) ++done_;
@@ -139,6 +140,7 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
         output.reason = result.reason;
         output.lengthSeconds = result.lengthSeconds;
         output.soundFonts = result.soundFonts;
+        output.soundFont = result.soundFont;
         output.notes = result.notes;
         if (report_) report_->write(output);
         // The report has the output in its own field; the line names it with the reason.

@@ -12,6 +12,7 @@
 #include "cli/file_result.h"
 #include "cli/json_report.h"
 #include "cli/progress_view.h"
+#include "engine/fonts/soundfont_identity.h"
 #include "engine/batch_host.h"
 
 namespace quavrel::cli {
@@ -44,6 +45,8 @@ public:
     // Every row the batch never reached (ended before it by an interrupt) gets a
     // "Canceled" line, so that the report names every input.
     void cancelUnstarted(const std::vector<bool>& reached);
+    // The SoundFont the run renders with, named in the report of every rendered file.
+    void setSoundFont(SoundFontIdentity font) { soundFont_ = std::move(font); }
     // A command-line run never opens a file manager.
     void openFolder(const std::string&) override {}
 
@@ -54,6 +57,7 @@ public:
     int canceled() const { return canceled_; }
 
 private:
+    SoundFontIdentity soundFont_;
     struct Row {
         std::chrono::steady_clock::time_point start;
         bool started = false;

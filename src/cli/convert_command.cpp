@@ -10,6 +10,7 @@
 #include <set>
 #include <system_error>
 
+#include "base/licence_notice.h"
 #include "cli/cli_options.h"
 #include "cli/console_host.h"
 #include "cli/default_output_folder.h"
@@ -217,6 +218,10 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         return ExitUsage;
     }
     if (InterruptHandler::Interrupted()) return InterruptHandler::ExitCode();
+    // Which font this run sounds like: the same command renders differently where the
+    // default-GM link points at another font.
+    const SoundFontIdentity font = renderNeeded ? IdentifySoundFont(cfg.soundfont) : SoundFontIdentity{};
+    if (renderNeeded && !options.quiet) shown << SoundFontLine(font, cfg.soundfont, TerminalText) << "\n";
 
     std::vector<BatchRow> rows;
     std::vector<std::string> sources;
@@ -236,6 +241,7 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         std::ostream& err;
         ~BatchLog() { RouteLibraryLogTo(err); }
     } batchLog{err};
+    host.setSoundFont(font);
 
     const auto start = std::chrono::steady_clock::now();
     deco batch(cfg, host, std::move(rows), count, plan.keepFolderBase, cancel);
@@ -285,7 +291,7 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
         return ExitOk;
     }
     if (options.version) {
-        out << Program << " " << QUAVREL_VERSION << "\n";
+        out << Program << " " << QUAVREL_VERSION << "\n" << LicenceNotice;
         return ExitOk;
     }
 

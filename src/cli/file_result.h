@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/fonts/soundfont_identity.h"
+
 namespace quavrel::cli {
 
 struct FileResult {
@@ -24,6 +26,8 @@ struct FileResult {
     std::optional<double> lengthSeconds;
     std::vector<std::string> soundFonts;
     std::vector<std::string> notes;
+    // The run's SoundFont (the bottom of the stack above) by its resolved path and its name.
+    SoundFontIdentity soundFont;
 };
 
 }  // namespace quavrel::cli

@@ -52,6 +52,8 @@ std::string JsonLine(const FileResult& r) {
         line += "]";
     };
     list("soundfonts", r.soundFonts);
+    if (!r.soundFont.path.empty())
+        line += ",\"soundfont\":" + JsonString(r.soundFont.path) + ",\"soundfont_name\":" + JsonString(r.soundFont.name);
     list("notes", r.notes);
     // A name that is not UTF-8 shows U+FFFD above; its real bytes follow in base64.
     if (!IsValidUtf8(r.source)) line += ",\"source_bytes\":\"" + Base64(r.source) + "\"";

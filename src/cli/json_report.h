@@ -34,6 +34,8 @@ inline constexpr ReportFieldHelp ReportFields[] = {
     {"warning", "what was wrong with a file that converted anyway (a damaged file, a numbered name)"},
     {"reason", "why --update converted it again (\"source changed\", ...)"},
     {"length", "for a rendered file: its length in seconds as rendered"},
+    {"soundfont", "for a rendered file: the run's SoundFont file (links resolved)"},
+    {"soundfont_name", "the name that SoundFont gives itself"},
     {"soundfonts", "the SoundFonts it played with, the one on top first"},
     {"notes", "what the rendering noted: its loop, ignored loop marks, presets the fonts lack"},
     {"manifest", "with --stems: the manifest.json of its stems"},
@@ -46,7 +48,8 @@ inline constexpr ReportFieldHelp ReportFields[] = {
 std::string OutcomeOf(const FileResult& result);
 
 // {"version":1,"source":...,"output":...,"status":...,"outcome":...,"seconds":...,"error":...},
-// then "warning" when there is one, "manifest" for a file with stems, and
+// then "warning" when there is one, "soundfont" and "soundfont_name" (the run's font) for a
+// rendered file, "manifest" for a file with stems, and
 // "source_bytes"/"output_bytes" (base64 of the real bytes) for a name that is not UTF-8.
 // A kept file's "error" is empty: keeping it was no error.
 std::string JsonLine(const FileResult& result);

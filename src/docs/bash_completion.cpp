@@ -25,6 +25,16 @@ std::string ListedValues(const std::string& help) {
     return {};
 }
 
+// An extglob pattern matching the MIDI extensions in any letter case: "[mM][iI][dD]|...".
+std::string AnyCaseExtensions() {
+    std::string pattern;
+    for (const char* extension : {"mid", "midi", "kar", "rmi", "rmid"}) {
+        if (!pattern.empty()) pattern += '|';
+        for (const char* c = extension; *c; ++c) pattern += std::string("[") + *c + static_cast<char>(*c - 'a' + 'A') + "]";
+    }
+    return pattern;
+}
+
 }  // namespace
 
 std::string ConvertCompletion() {
@@ -37,9 +47,9 @@ std::string ConvertCompletion() {
         std::string names = "--" + option.longName;
         if (option.shortName) names += std::string("|-") + option.shortName;
         if (option.valueName == "DIR") {
-            cases << "        " << names << ") COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n";
+            cases << "        " << names << ") mapfile -t COMPREPLY < <(compgen -d -- \"$cur\"); return ;;\n";
         } else if (option.valueName == "FILE") {
-            cases << "        " << names << ") COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n";
+            cases << "        " << names << ") mapfile -t COMPREPLY < <(compgen -f -- \"$cur\"); return ;;\n";
         } else if (const std::string values = ListedValues(option.help); !values.empty()) {
             cases << "        " << names << ") COMPREPLY=($(compgen -W \"" << values << "\" -- \"$cur\")); return ;;\n";
         } else {
@@ -57,8 +67,8 @@ std::string ConvertCompletion() {
          "        COMPREPLY=($(compgen -W \"" << options.substr(1) << "\" -- \"$cur\"))\n"
          "        return\n"
          "    fi\n"
-         "    # MIDI files and folders.\n"
-         "    COMPREPLY=($(compgen -d -- \"$cur\") $(compgen -f -X '!*.@(mid|midi|kar|rmi|rmid|MID|MIDI|KAR|RMI|RMID)' -- \"$cur\"))\n"
+         "    # MIDI files (any letter case) and folders, one per line, so that names with blanks stay whole.\n"
+         "    mapfile -t COMPREPLY < <(compgen -d -- \"$cur\"; compgen -f -X '!*.@(" << AnyCaseExtensions() << ")' -- \"$cur\")\n"
          "}\n"
          "complete -o filenames -F _quavrel_convert quavrel-convert\n";
     return s.str();

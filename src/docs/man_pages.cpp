@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "docs/man_pages.h"
 
+#include <initializer_list>
 #include <sstream>
 
 #include "cli/cli_options.h"
 #include "cli/json_report.h"
+#include "cli/exit_codes.h"
 #include "shellext/handler/shell_usage.h"
+#include "writers/writer.h"
 
 namespace quavrel::docs {
 
@@ -31,6 +34,27 @@ const char* const SettingsFiles =
     "read the font again (normally\n"
     ".IR ~/.cache/quavrel/soundfont\\-digests ;\n"
     "safe to delete).\n";
+
+// One variable of an ENVIRONMENT section.
+struct Variable {
+    const char* name;
+    const char* meaning;
+};
+
+const Variable SettingsVariables[] = {
+    {"XDG_CONFIG_HOME", "Folder of the settings file (default ~/.config)."},
+    {"XDG_CACHE_HOME", "Folder of the cache of SoundFont digests (default ~/.cache)."},
+    {"XDG_MUSIC_DIR", "The default output folder, as ~/.config/user\\-dirs.dirs sets it (else ~/Music)."},
+};
+
+std::string Environment(std::initializer_list<Variable> extra, bool settings = true) {
+    std::string out = ".SH ENVIRONMENT\n";
+    auto add = [&out](const Variable& v) { out += ".TP\n.B " + Escaped(v.name) + "\n" + Escaped(v.meaning) + "\n"; };
+    if (settings)
+        for (const Variable& v : SettingsVariables) add(v);
+    for (const Variable& v : extra) add(v);
+    return out;
+}
 
 std::string SeeAlso(const std::string& self) {
     std::string out = ".SH SEE ALSO\n";
@@ -73,20 +97,27 @@ std::string QuavrelPage(const std::string& version) {
     s << ".SH SYNOPSIS\n.B quavrel\n[\\fI/AUTOMATE\\fR] [\\fIFILE\\fR|\\fIFOLDER\\fR]...\n";
     s << ".SH DESCRIPTION\n"
          ".B quavrel\n"
-         "is the desktop program: a list of MIDI files (.mid .midi .kar .rmi .rmid), the output format (MP3, WMA,\n"
-         "Ogg Vorbis, WAV, AMR, FLAC or APE) and folder, the settings of each encoder, and a progress window while\n"
-         "the files are rendered through a SoundFont and encoded.\n"
+         "is the desktop program: a list of MIDI files (.mid .midi .kar .rmi .rmid), the output format and folder,\n"
+         "the settings of each encoder, and a progress window while the files are rendered through a SoundFont and\n"
+         "encoded.\n"
          ".PP\n"
          "MIDI files given as arguments are added to the list; folders are scanned for MIDI files (their\n"
          "subfolders too when \"Recurse SubFolders\" is set).\n";
+    s << ".SS Formats\n";
+    for (const WriterClass* format : WriterClasses)
+        s << ".TP\n.B " << Escaped(format->boxText, true) << "\n" << Escaped(std::string("Writes .") + format->extension + " files.") << "\n";
     s << ".SH OPTIONS\n"
          ".TP\n"
          ".B /AUTOMATE\n"
          "As the first argument (any letter case): convert the files given with the stored settings, showing\n"
          "only the progress window, then exit.\n";
     s << ".SH EXIT STATUS\n"
-         "0 when the window was closed or an unattended run ended; 1 when an unattended run had nothing to\n"
-         "convert or could not start.\n";
+         ".TP\n.B 0\nThe window was closed, or an unattended run ended.\n"
+         ".TP\n.B 1\nAn unattended run had nothing to convert or could not start.\n";
+    for (const cli::ExitCodeHelp& exit : cli::ExitCodes)
+        if (exit.code >= 128) s << ".TP\n.B " << exit.code << "\n" << Escaped(exit.meaning) << "\n";
+    s << Environment({{"XDG_DATA_HOME, XDG_DATA_DIRS", "Where the Tools menu looks for the desktop entries of other programs."},
+                      {"SDL_AUDIODRIVER", "The SDL audio driver of the preview player (default: the one SDL finds)."}});
     s << SettingsFiles;
     s << ".TP\n.I /usr/share/quavrel/quavrel.html\nThe manual, shown by Help (F1).\n";
     s << SeeAlso("quavrel");
@@ -121,6 +152,8 @@ std::string ConvertPage(const std::string& version) {
          "\\fB\\-\\-report \\-\\fR writes the lines to stdout, and everything else to stderr. The fields:\n";
     for (const cli::ReportFieldHelp& field : cli::ReportFields)
         s << ".TP\n.B " << Escaped(field.name) << "\n" << Escaped(field.meaning) << "\n";
+    s << Environment({{"TERM", "With TERM=dumb, or when the output is no terminal, progress is printed as plain lines "
+                               "instead of a line that updates in place."}});
     s << SettingsFiles;
     s << SeeAlso("quavrel-convert");
     return s.str();
@@ -139,8 +172,15 @@ std::string ShellPage(const std::string& version, const std::string& installPref
     for (const shell::ShellCommandHelp& command : shell::ShellCommands)
         s << ".TP\n.B " << Escaped(command.synopsis, true) << "\n" << Escaped(command.help) << "\n";
     s << ".PP\n" << Escaped(shell::ShellScopeText(installPrefix), true) << "\n";
-    s << ".SH EXIT STATUS\n0 on success, 1 when an entry could not be written or removed or quavrel could not be\n"
-         "started, 2 for a usage error.\n";
+    s << ".SH EXIT STATUS\n";
+    for (const shell::ShellExitCodeHelp& exit : shell::ShellExitCodes)
+        s << ".TP\n.B " << exit.code << "\n" << Escaped(exit.meaning) << "\n";
+    s << Environment({{"XDG_CONFIG_HOME", "Folder of the settings file, whose stored program folder invoke tries first, "
+                                          "and of the Thunar list (default ~/.config)."},
+                      {"XDG_DATA_HOME", "Folder of the per-user entries (default ~/.local/share)."},
+                      {"XDG_CONFIG_DIRS", "The system's Thunar lists a new per-user list starts from (default /etc/xdg)."},
+                      {"PATH", "Where invoke looks for quavrel when neither the stored folder nor its own holds it."}},
+                     false);
     s << SeeAlso("quavrel-shell");
     return s.str();
 }

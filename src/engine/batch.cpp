@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/fonts/soundfont_identity.h"
 #include "engine/formats_written.h"
 #include "engine/memory_budget.h"
 #include "engine/midi_reader.h"
@@ -127,6 +128,9 @@ void deco::Execute() {
         config_.output += '/';
     formats_ = FormatsWritten(config_);
     AssignOutputs();
+    // Which font this batch sounds like: the default-GM link points at another font where
+    // another package is installed.
+    if (!config_.soundfont.empty()) host_.addLog(SoundFontLine(IdentifySoundFont(config_.soundfont), config_.soundfont));
 
     const auto checked = std::count_if(rows_.begin(), rows_.end(), [](const BatchRow& r) { return r.checked; });
     activeWorkers_ = static_cast<int>(std::clamp<long>(checked, 1, workers_));

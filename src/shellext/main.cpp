@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/licence_notice.h"
 #include "shellext/handler/context_menu.h"
 #include "shellext/handler/error_display.h"
 #include "shellext/handler/program_path.h"
 #include "shellext/handler/selection_arguments.h"
+#include "shellext/handler/shell_texts.h"
 #include "shellext/handler/shell_usage.h"
 #include "shellext/registration/registration.h"
 #include "shellext/registration/registration_error.h"
@@ -20,7 +22,7 @@ namespace {
 
 using namespace quavrel::shell;
 
-enum ExitCode : int { kSuccess = 0, kFailure = 1, kUsage = 2 };
+constexpr int kSuccess = kShellSuccess, kFailure = kShellFailure, kUsage = kShellUsage;
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "quavrel-shell: %s\n\n%s", problem.c_str(), ShellUsageText(QUAVREL_INSTALL_PREFIX).c_str());
@@ -55,11 +57,18 @@ int Invoke(const std::vector<std::string>& args) {
         std::fprintf(stderr, "quavrel-shell: the first path is neither a MIDI file nor a folder; nothing to convert\n");
         return kFailure;
     }
-    return menu.InvokeCommand(GetProgramPath()) == InvokeResult::Started ? kSuccess : kFailure;
+    const ProgramSearch found = FindProgram();
+    if (found.program.empty()) {
+        errors.ShowError(kExecuteError, NotFoundText(found));
+        return kFailure;
+    }
+    return menu.InvokeCommand(found.program) == InvokeResult::Started ? kSuccess : kFailure;
 }
 
-// --system or --prefix DIR (also --prefix=DIR); nothing for the user's own menus.
-bool ParseScope(const std::vector<std::string>& args, EntryLocations& where, std::string& problem) {
+// --system or --prefix DIR (also --prefix=DIR); nothing for the user's own menus. `installed`
+// tells --system (the installation's own prefix, whose entries come with the program).
+bool ParseScope(const std::vector<std::string>& args, EntryLocations& where, std::string& problem,
+                bool* installed = nullptr) {
     std::string prefix;
     bool system = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -82,20 +91,40 @@ bool ParseScope(const std::vector<std::string>& args, EntryLocations& where, std
         problem = "--prefix needs a folder";
         return false;
     }
-    where = system ? SystemEntryLocations(prefix) : UserEntryLocations();
+    const bool own = system && prefix == QUAVREL_INSTALL_PREFIX;
+    if (installed) *installed = own;
+    where = !system ? UserEntryLocations() : own ? InstalledEntryLocations(prefix) : SystemEntryLocations(prefix);
     return true;
 }
 
-std::string OwnExecutable() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : self.string();
+// register --system: the installation (its package) already holds the system-wide entries, and
+// writing more would leave files that nothing removes. Says which are there.
+int ReportInstalledEntries() {
+    std::string root = QUAVREL_INSTALL_PREFIX;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    int missing = 0;
+    for (const PackagedEntry& entry : PackagedEntries(root + "/bin/quavrel-shell")) {
+        const std::string path = (root == "/" ? std::string() : root) + "/share/" + entry.path;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) {
+            std::printf("installed: %s\n", path.c_str());
+        } else {
+            std::fprintf(stderr, "quavrel-shell: missing: %s (installed with quavrel; reinstall it)\n", path.c_str());
+            ++missing;
+        }
+    }
+    std::printf("note: the system-wide entries (KDE Dolphin, Nemo, Caja, PCManFM) come with the installation; "
+                "nothing was written\n");
+    std::printf("note: Thunar and GNOME Files keep their entries per user: each user runs 'quavrel-shell register'\n");
+    return missing == 0 ? kSuccess : kFailure;
 }
 
 int Register(const std::vector<std::string>& args) {
     EntryLocations where;
     std::string problem;
-    if (!ParseScope(args, where, problem)) return Usage(problem);
+    bool installed = false;
+    if (!ParseScope(args, where, problem, &installed)) return Usage(problem);
+    if (installed) return ReportInstalledEntries();
     const std::string self = OwnExecutable();
     if (self.empty()) {
         std::fprintf(stderr, "quavrel-shell: Error creating system registry entry: the program's own path is unknown\n");
@@ -104,7 +133,7 @@ int Register(const std::vector<std::string>& args) {
     std::vector<std::string> notes;
     for (const std::string& path : RegisterEntries(where, self, notes)) std::printf("registered: %s\n", path.c_str());
     if (where.nautilusScripts.empty()) {
-        notes.push_back("GNOME Files has no system-wide scripts; each user runs 'quavrel-shell register'");
+        notes.push_back("Thunar and GNOME Files keep their entries per user: each user runs 'quavrel-shell register'");
     }
     for (const std::string& note : notes) std::printf("note: %s\n", note.c_str());
     return kSuccess;
@@ -136,7 +165,7 @@ int main(int argc, char** argv) {
             return kSuccess;
         }
         if (command == "--version") {
-            std::printf("quavrel-shell %s\n", QUAVREL_VERSION);
+            std::printf("quavrel-shell %s\n%s", QUAVREL_VERSION, quavrel::LicenceNotice);
             return kSuccess;
         }
     } catch (const RegistrationError& error) {

@@ -145,6 +145,30 @@ TEST_P(Interrupt, FilesInProgressAreCanceledAndLeaveNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupt, ::testing::Values(SIGINT, SIGTERM),
                          [](const auto& info) { return info.param == SIGINT ? "SIGINT" : "SIGTERM"; });
 
+// The run names the SoundFont it renders with, in its log and for each output in the report:
+// the file behind a link (as Debian's default-GM.sf2 is one) and the font's own name.
+TEST_F(ConvertEndToEnd, LogAndReportNameTheSoundFontBehindALink) {
+    fs::create_symlink(dir.file("font.sf2"), dir.file("default-GM.sf2"));
+    const std::string report = dir.file("report.jsonl");
+    std::string output;
+    ASSERT_EQ(test::RunProgram({QUAVREL_CONVERT_BIN, "--soundfont", dir.file("default-GM.sf2"), "-f", "wav,flac", "-o",
+                                dir.file("out"), "--report", report, dir.file("in/one.mid")},
+                               &output, true),
+              ExitOk)
+        << output;
+    const std::string real = fs::canonical(dir.file("font.sf2")).string();
+    EXPECT_NE(output.find("SoundFont: " + real + " (\"Quavrel Test Sine\") via " + dir.file("default-GM.sf2") + "\n"),
+              std::string::npos)
+        << output;
+    const std::string lines = test::ReadFileBytes(report);
+    int count = 0;
+    for (std::size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; ++at) ++count;
+    EXPECT_EQ(count, 2) << lines;
+    const std::string fields = "\"soundfont\":\"" + real + "\",\"soundfont_name\":\"Quavrel Test Sine\"";
+    EXPECT_NE(lines.find(fields), std::string::npos) << lines;
+    EXPECT_NE(lines.find(fields, lines.find('\n')), std::string::npos) << "both outputs: " << lines;
+}
+
 TEST_F(ConvertEndToEnd, ExistingOutputsAreKeptOrReplacedAsTold) {
     test::WriteFileBytes(dir.file("out/one.wav"), "keep me");
     std::string output;

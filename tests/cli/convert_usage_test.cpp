@@ -34,7 +34,8 @@ TEST_F(ConvertUsage, HelpAndVersion) {
     EXPECT_EQ(run({"--help"}), ExitOk);
     EXPECT_NE(out.str().find("Usage: quavrel-convert"), std::string::npos);
     EXPECT_EQ(run({"--version"}), ExitOk);
-    EXPECT_EQ(out.str(), std::string("quavrel-convert ") + QUAVREL_VERSION + "\n");
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n') + 1), std::string("quavrel-convert ") + QUAVREL_VERSION + "\n");
+    EXPECT_NE(out.str().find("License GPL-3.0-or-later"), std::string::npos) << out.str();
 }
 
 TEST_F(ConvertUsage, BadCommandLinesAreUsageErrors) {

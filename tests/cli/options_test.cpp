@@ -168,6 +168,41 @@ TEST(CliOptions, RunOptionsAndInputs) {
     EXPECT_TRUE(ParseOptions({"--update", "a.mid"}).options.update);
 }
 
+// Short flags combine as getopt reads them; a value-taking letter takes the rest of the word or
+// the next word, and a word that is a value is never split.
+TEST(CliOptions, ShortFlagsCombine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool recurse, keep, quiet;
+        int jobs;
+        std::string output;  // "" when not given
+        std::vector<std::string> inputs;
+    };
+    const Case cases[] = {
+        {"three flags", {"-rkq", "a.mid"}, true, true, true, 0, "", {"a.mid"}},
+        {"flags then a value in the word", {"-rj2"}, true, false, false, 2, "", {}},
+        {"flags then a value in the next word", {"-qj", "3", "b.mid"}, false, false, true, 3, "", {"b.mid"}},
+        {"a value that looks like flags", {"-o", "-rk", "-q"}, false, false, true, 0, "-rk", {}},
+        {"a long option's value", {"--output", "-rkq"}, false, false, false, 0, "-rkq", {}},
+        {"after --", {"-q", "--", "-rk"}, false, false, true, 0, "", {"-rk"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedOptions p = ParseOptions(c.args);
+        ASSERT_EQ(p.error, "");
+        TConfig cfg;
+        ApplyOverrides(p.options, cfg);
+        EXPECT_EQ(cfg.recurse, c.recurse);
+        EXPECT_EQ(p.options.keepStructure.value_or(false), c.keep);
+        EXPECT_EQ(p.options.quiet, c.quiet);
+        EXPECT_EQ(p.options.jobs, c.jobs);
+        if (!c.output.empty()) EXPECT_EQ(std::filesystem::path(cfg.output).filename().string(), c.output);
+        EXPECT_EQ(p.options.inputs, c.inputs);
+    }
+    EXPECT_EQ(ParseOptions({"-rz"}).error, "unknown option -z");
+}
+
 TEST(CliOptions, BadCommandLinesAreRefusedWithTheirReason) {
     struct Case {
         std::vector<std::string> args;

@@ -109,6 +109,9 @@ TEST_F(BatchFixture, CheckedRowsBecomeRealFilesInListOrder) {
     const QString log = w.progressForm()->logText();
     EXPECT_TRUE(log.contains("Processed 2 file(s).")) << log.toStdString();
     EXPECT_TRUE(log.contains("Failed to convert 0 file(s).")) << log.toStdString();
+    // The SoundFont the batch rendered with, by its file and its own name.
+    const std::string fontLine = "SoundFont: " + std::filesystem::canonical(font).string() + " (\"Quavrel Test Sine\")";
+    EXPECT_TRUE(log.contains(QString::fromStdString(fontLine))) << log.toStdString();
     EXPECT_EQ(w.progressForm()->cancelCaption(), "Ok");
     EXPECT_FALSE(ConversionRunning);
 }

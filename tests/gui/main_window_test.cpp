@@ -462,7 +462,8 @@ TEST(MainWindow, HelpAboutNamesVersionLibrariesAndLicences) {
     EXPECT_TRUE(f.window().aboutDialog()->isVisible());
     const QString text = f.window().aboutDialog()->text();
     EXPECT_TRUE(text.contains("Quavrel " + f.window().versionText())) << text.toStdString();
-    for (const char* part : {"FluidSynth", "LGPL-2.1+", "FFmpeg", "TagLib", "Apache-2.0", "Credits"})
+    for (const char* part : {"FluidSynth", "LGPL-2.1+", "FFmpeg", "TagLib", "Apache-2.0", "Credits", "GPL-3.0-or-later",
+                             "/usr/share/common-licenses/GPL-3"})
         EXPECT_TRUE(text.contains(part)) << part;
     EXPECT_FALSE(text.contains("color:")) << "links take the theme's colour";
 }

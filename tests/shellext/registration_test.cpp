@@ -15,6 +15,7 @@
 #include "shell_test_support.h"
 #include "shellext/handler/shell_texts.h"
 #include "shellext/registration/entry_quoting.h"
+#include "shellext/registration/entry_texts.h"
 #include "support/shell_sandbox.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -34,6 +35,8 @@ const std::string kKdeFolders = "data/kio/servicemenus/quavrel-midi-folders.desk
 const std::string kNautilusScript = "data/nautilus/scripts/Convert MIDI Files To...";
 const std::string kNemoFiles = "data/nemo/actions/quavrel-midi-files.nemo_action";
 const std::string kNemoFolders = "data/nemo/actions/quavrel-midi-folders.nemo_action";
+const std::string kActionFiles = "data/file-manager/actions/quavrel-midi-files.desktop";
+const std::string kActionFolders = "data/file-manager/actions/quavrel-midi-folders.desktop";
 // Where earlier versions put a hidden "Open With" application entry.
 const std::string kFormerApplication = "data/applications/quavrel-shell.desktop";
 const std::string kThunar = "config/Thunar/uca.xml";
@@ -112,7 +115,7 @@ TEST_F(Registration, WritesWellFormedEntriesForEveryFileManager) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string shell = ShellExecutable();
 
-    for (const std::string& file : {kKdeFiles, kKdeFolders, kNautilusScript, kNemoFiles, kNemoFolders}) {
+    for (const std::string& file : {kKdeFiles, kKdeFolders, kNautilusScript, kNemoFiles, kNemoFolders, kActionFiles, kActionFolders}) {
         EXPECT_THAT(read(file), HasSubstr(kClassId)) << file;
     }
     // Dolphin trusts service menus in a user's folder only when they are executable.
@@ -138,6 +141,20 @@ TEST_F(Registration, WritesWellFormedEntriesForEveryFileManager) {
         EXPECT_EQ(action["Nemo Action"]["Selection"], "notnone") << file;
         EXPECT_EQ(action["Nemo Action"]["Exec"], quavrel::shell::ShellQuote(shell) + " invoke -- %U") << file;
     }
+
+    // Caja and PCManFM(-Qt): a file-manager action whose profile filters by kind.
+    for (const auto& [file, mime, text] : {std::tuple{kActionFiles, "all/allfiles;", kFileItemText},
+                                           std::tuple{kActionFolders, "inode/directory;", kFolderItemText}}) {
+        KeyFile action = ParseKeyFile(read(file));
+        EXPECT_EQ(action["Desktop Entry"]["Type"], "Action") << file;
+        EXPECT_EQ(action["Desktop Entry"]["Name"], text) << file;
+        EXPECT_EQ(action["Desktop Entry"]["Profiles"], "quavrelConvert;") << file;
+        EXPECT_EQ(action["X-Action-Profile quavrelConvert"]["MimeTypes"], mime) << file;
+        EXPECT_EQ(action["X-Action-Profile quavrelConvert"]["Exec"], desktopExec) << file;
+    }
+    EXPECT_EQ(ParseKeyFile(read(kActionFiles))["X-Action-Profile quavrelConvert"]["Basenames"],
+              "*.mid;*.midi;*.kar;*.rmi;*.rmid;");
+    EXPECT_EQ(ParseKeyFile(read(kActionFiles))["X-Action-Profile quavrelConvert"]["Matchcase"], "false");
 
     // No application entry: one with MIME types could become the default program for them.
     EXPECT_FALSE(fs::exists(path("data/applications")));
@@ -302,20 +319,49 @@ TEST_F(Registration, AReadOnlyFolderFailsWithAClearError) {
 
 TEST_F(Registration, SystemWideUnderAPrefix) {
     const std::string prefix = path("prefix");
+    // A system-wide Thunar list with our actions, as earlier versions wrote it.
+    fs::create_directories(prefix + "/etc/xdg/Thunar");
+    WriteFileBytes(prefix + "/etc/xdg/Thunar/uca.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" +
+                       quavrel::shell::ThunarAction(quavrel::shell::EntryKind::MidiFiles, "/old/quavrel-shell") + "</actions>\n");
+    const std::string formerList = ReadFileBytes(prefix + "/etc/xdg/Thunar/uca.xml");
     auto result = RunShell({"register", "--prefix", prefix}, env_);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const std::string file : {"share/kio/servicemenus/quavrel-midi-files.desktop", "share/nemo/actions/quavrel-midi-folders.nemo_action",
-                                   "etc/xdg/Thunar/uca.xml"}) {
+                                   "share/file-manager/actions/quavrel-midi-files.desktop"}) {
         EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
     }
-    EXPECT_FALSE(fs::exists(prefix + "/share/nautilus"));  // GNOME Files scripts are per user only
-    EXPECT_THAT(result.out, HasSubstr("GNOME Files"));
+    // Thunar and GNOME Files read per-user entries only: nothing of theirs is written.
+    EXPECT_FALSE(fs::exists(prefix + "/share/nautilus"));
+    EXPECT_EQ(ReadFileBytes(prefix + "/etc/xdg/Thunar/uca.xml"), formerList);
+    EXPECT_THAT(result.out, HasSubstr("Thunar and GNOME Files"));
     EXPECT_TRUE(Snapshot().empty());  // the user's folders are not touched
 
     result = RunShell({"unregister", "--prefix=" + prefix}, env_);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_FALSE(fs::exists(prefix + "/share/kio/servicemenus/quavrel-midi-files.desktop"));
+    EXPECT_FALSE(fs::exists(prefix + "/share/file-manager/actions/quavrel-midi-files.desktop"));
     EXPECT_THAT(ReadFileBytes(prefix + "/etc/xdg/Thunar/uca.xml"), ::testing::Not(HasSubstr(kClassId)));
+}
+
+// --system is the installation's prefix, whose entries the installation (its package) owns:
+// register writes nothing there and says which entries are installed.
+TEST_F(Registration, SystemScopeOfTheInstallationWritesNothing) {
+    const std::string share = std::string(QUAVREL_INSTALL_PREFIX) + "/share";
+    const bool installed = fs::exists(share + "/kio/servicemenus/quavrel-midi-files.desktop");
+    const auto result = RunShell({"register", "--system"}, env_);
+    EXPECT_THAT(result.out, HasSubstr("nothing was written"));
+    EXPECT_THAT(result.out, HasSubstr("each user runs 'quavrel-shell register'"));
+    if (installed) {
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_THAT(result.out, HasSubstr("installed: " + share + "/kio/servicemenus/quavrel-midi-files.desktop"));
+    } else {
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(result.err, HasSubstr("missing: " + share + "/kio/servicemenus/quavrel-midi-files.desktop"));
+        EXPECT_FALSE(fs::exists(share + "/kio/servicemenus/quavrel-midi-files.desktop"));
+        EXPECT_FALSE(fs::exists(share + "/nemo/actions/quavrel-midi-files.nemo_action"));
+    }
+    EXPECT_TRUE(Snapshot().empty());
 }
 
 // The entries call quavrel-shell from a folder whose name needs quoting everywhere; each file

@@ -59,6 +59,23 @@ TEST_F(ShellCommand, InvokeStartsTheStoredProgramOnTheSelection) {
     }
 }
 
+// A fresh installation: no settings yet, quavrel installed beside quavrel-shell.
+TEST_F(ShellCommand, InvokeWithoutStoredSettingsStartsTheProgramBesideIt) {
+    const std::string bin = path("install/bin");
+    fs::create_directories(bin);
+    fs::copy_file(ShellExecutable(), bin + "/quavrel-shell");
+    const std::string program = WriteRecordingProgram(bin);
+    WriteFileBytes(path("music/a.mid"), "x");
+    ASSERT_FALSE(fs::exists(path("config/Tarnwick/Quavrel.conf")));
+
+    const auto result = RunCommand({bin + "/quavrel-shell", "invoke", path("music/a.mid")}, env_);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const auto record = WaitForRecord(bin);
+    ASSERT_TRUE(record);
+    EXPECT_THAT(record->argv, ElementsAre(program, path("music/a.mid")));
+    EXPECT_FALSE(fs::exists(path("config/Tarnwick/Quavrel.conf")));  // nothing stored on the way
+}
+
 TEST_F(ShellCommand, InvokeWithoutAStoredFolderShowsTheErrorAsNotification) {
     // A stand-in notify-send that records what it was asked to show.
     WriteRecordingProgram(path("bin"), "notify-send");
@@ -67,6 +84,9 @@ TEST_F(ShellCommand, InvokeWithoutAStoredFolderShowsTheErrorAsNotification) {
     const auto result = RunShell({"invoke", path("music/a.mid")}, env_);
     EXPECT_EQ(result.exitCode, kCommandFailed);
     EXPECT_THAT(result.err, HasSubstr("Error executing Quavrel."));
+    // The error names where quavrel was looked for: beside quavrel-shell, then on PATH.
+    EXPECT_THAT(result.err, HasSubstr("'" + (fs::path(ShellExecutable()).parent_path() / "quavrel").string() + "'"));
+    EXPECT_THAT(result.err, HasSubstr("'quavrel' on PATH (" + env_.at("PATH") + ")"));
     const auto notification = WaitForRecord(path("bin"));
     ASSERT_TRUE(notification);
     EXPECT_THAT(notification->argv, ::testing::Contains("Error executing Quavrel."));

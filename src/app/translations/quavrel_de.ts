@@ -460,6 +460,14 @@ Open it with your file manager or browser.</source>
         <translation>Der APE-Encoder ist Quavrels eigener. Dank an die Autoren aller obigen Bibliotheken und an die Macher der General-MIDI-SoundFonts, die Debian mitliefert.</translation>
     </message>
     <message>
+        <source>Licence</source>
+        <translation>Lizenz</translation>
+    </message>
+    <message>
+        <source>Quavrel is free software under the GNU General Public License, version 3 or later (GPL-3.0-or-later), and comes with NO WARRANTY. The licence&apos;s text is in /usr/share/common-licenses/GPL-3.</source>
+        <translation>Quavrel ist freie Software unter der GNU General Public License, Version 3 oder später (GPL-3.0-or-later), und kommt OHNE JEDE GEWÄHRLEISTUNG. Der Text der Lizenz steht in /usr/share/common-licenses/GPL-3.</translation>
+    </message>
+    <message>
         <source>About Qt</source>
         <translation>Über Qt</translation>
     </message>

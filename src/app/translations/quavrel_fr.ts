@@ -460,6 +460,14 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
         <translation>L&apos;encodeur APE est propre à Quavrel. Merci aux auteurs de toutes les bibliothèques ci-dessus et aux créateurs des SoundFonts General MIDI fournies par Debian.</translation>
     </message>
     <message>
+        <source>Licence</source>
+        <translation>Licence</translation>
+    </message>
+    <message>
+        <source>Quavrel is free software under the GNU General Public License, version 3 or later (GPL-3.0-or-later), and comes with NO WARRANTY. The licence&apos;s text is in /usr/share/common-licenses/GPL-3.</source>
+        <translation>Quavrel est un logiciel libre sous la GNU General Public License, version 3 ou ultérieure (GPL-3.0-or-later), et est fourni SANS AUCUNE GARANTIE. Le texte de la licence se trouve dans /usr/share/common-licenses/GPL-3.</translation>
+    </message>
+    <message>
         <source>About Qt</source>
         <translation>À propos de Qt</translation>
     </message>

@@ -6,6 +6,12 @@
 #include <utility>
 #include <vector>
 
+// Whether the update check is on until the user chooses: a distribution's build turns it off,
+// because the distribution updates the program itself. Set by CMake; on when built without it.
+#ifndef QUAVREL_CHECK_UPDATES_DEFAULT
+#define QUAVREL_CHECK_UPDATES_DEFAULT 1
+#endif
+
 namespace quavrel {
 
 struct TConfig {
@@ -70,7 +76,7 @@ struct TConfig {
     bool localfonts = true;      // a SoundFont named after the file or its folder joins the chosen one
     bool normalize = false;      // bring every output to `normalizelufs`
     int normalizelufs = -16;     // target integrated loudness, LUFS (-70..-5)
-    bool checkupdates = true;
+    bool checkupdates = QUAVREL_CHECK_UPDATES_DEFAULT != 0;  // the build's choice (CMake QUAVREL_CHECK_UPDATES)
     bool tags = true;            // write title, lyrics, ReplayGain... into every output
     int stems = 0;               // 0 off, 1 one stem per MIDI channel, 2 one per instrument (StemMode)
     int stemeffects = 0;         // 0 each stem its own reverb and chorus, 1 dry stems + one effects stem

@@ -11,7 +11,7 @@ inline constexpr char kFileItemText[] = "Convert MIDI Files To...";
 // The item for folders; the character before the "s" is a grave accent (U+0060), not an apostrophe.
 inline constexpr char kFolderItemText[] = "Convert this folder`s MIDI Files To...";
 inline constexpr char kHandlerName[] = "Quavrel";
-// The program the handler starts, looked for in the folder the settings store keeps as "Path".
+// The program the handler starts (found as program_path.h says).
 inline constexpr char kProgramName[] = "quavrel";
 
 inline constexpr char kExecuteError[] = "Error executing Quavrel.";

@@ -7,7 +7,9 @@ namespace quavrel::shell {
 
 std::string ShellScopeText(const std::string& installPrefix) {
     return "register and unregister work on the current user's menus; --system uses the installation prefix (" +
-           installPrefix + "), --prefix DIR another one. PATH may be a file:// URI.";
+           installPrefix + "), whose entries come with the installation: register --system only lists them, "
+           "unregister --system removes what earlier versions wrote there. --prefix DIR writes the system-wide "
+           "entries under another prefix. Thunar and GNOME Files have per-user entries only. PATH may be a file:// URI.";
 }
 
 std::string ShellUsageText(const std::string& installPrefix) {

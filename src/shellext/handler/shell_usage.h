@@ -17,6 +17,19 @@ inline constexpr ShellCommandHelp ShellCommands[] = {
     {"menu [--] PATH...", "print the item text(s) the menu offers, or nothing"},
 };
 
+// quavrel-shell's exit codes, with what each means (the manual page lists them).
+enum ShellExitCode : int { kShellSuccess = 0, kShellFailure = 1, kShellUsage = 2 };
+struct ShellExitCodeHelp {
+    int code;
+    const char* meaning;
+};
+inline constexpr ShellExitCodeHelp ShellExitCodes[] = {
+    {kShellSuccess, "success"},
+    {kShellFailure, "an entry could not be written or removed, an installed entry is missing, or quavrel could not be "
+                    "found or started"},
+    {kShellUsage, "usage error"},
+};
+
 // What the commands' scope and paths mean, after the list; `installPrefix` is the prefix
 // --system uses.
 std::string ShellScopeText(const std::string& installPrefix);

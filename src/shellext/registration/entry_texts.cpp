@@ -107,6 +107,32 @@ std::string NemoAction(EntryKind kind, const std::string& shellPath) {
     return text;
 }
 
+std::string FileManagerAction(EntryKind kind, const std::string& shellPath) {
+    const bool files = kind == EntryKind::MidiFiles;
+    std::string text;
+    text += "[Desktop Entry]\n";
+    text += "Type=Action\n";
+    text += "Name=" + ItemText(kind) + "\n";
+    text += std::string("Tooltip=") + kFileItemText + "\n";
+    text += std::string("Icon=") + kIcon + "\n";
+    text += "Profiles=quavrelConvert;\n";
+    text += ClassIdMarker() + "\n";
+    text += "\n";
+    text += "[X-Action-Profile quavrelConvert]\n";
+    text += "Name=" + ItemText(kind) + "\n";
+    if (files) {
+        // By name, in any letter case: .rmi and .rmid have no MIME type of their own.
+        text += "MimeTypes=all/allfiles;\n";
+        text += "Basenames=*.mid;*.midi;*.kar;*.rmi;*.rmid;\n";
+        text += "Matchcase=false\n";
+    } else {
+        text += "MimeTypes=inode/directory;\n";
+    }
+    text += "SelectionCount=>0\n";
+    text += "Exec=" + DesktopExec(shellPath) + "\n";
+    return text;
+}
+
 std::string ThunarUniqueId(EntryKind kind) {
     return ThunarIdPrefix() + (kind == EntryKind::MidiFiles ? "-files" : "-folders");
 }

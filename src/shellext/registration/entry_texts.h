@@ -24,6 +24,9 @@ std::string KdeServiceMenu(EntryKind kind, const std::string& shellPath);
 std::string NautilusScript(const std::string& shellPath);
 // Nemo action (nemo/actions/*.nemo_action). Nemo has no escape for "%" in its Exec line.
 std::string NemoAction(EntryKind kind, const std::string& shellPath);
+// File-manager action (file-manager/actions/*.desktop), read by Caja (caja-actions) and by
+// PCManFM and PCManFM-Qt, from the user's folder and system-wide.
+std::string FileManagerAction(EntryKind kind, const std::string& shellPath);
 // One <action> element of Thunar's uca.xml, ending with a newline.
 std::string ThunarAction(EntryKind kind, const std::string& shellPath);
 

@@ -20,6 +20,8 @@ constexpr char kKdeFilesEntry[] = "quavrel-midi-files.desktop";
 constexpr char kKdeFoldersEntry[] = "quavrel-midi-folders.desktop";
 constexpr char kNemoFilesEntry[] = "quavrel-midi-files.nemo_action";
 constexpr char kNemoFoldersEntry[] = "quavrel-midi-folders.nemo_action";
+constexpr char kActionFilesEntry[] = "quavrel-midi-files.desktop";
+constexpr char kActionFoldersEntry[] = "quavrel-midi-folders.desktop";
 // Earlier versions also wrote a hidden application entry for "Open With". Its MIME types made
 // it a candidate default application for folders and MIDI files, so it is no longer written;
 // registering and unregistering remove one that is left.
@@ -56,6 +58,10 @@ std::vector<FileEntry> FileEntries(const EntryLocations& where, const std::strin
     if (!where.nemoActions.empty()) {
         entries.push_back({where.nemoActions, kNemoFilesEntry, NemoAction(EntryKind::MidiFiles, shellPath), kPlainMode});
         entries.push_back({where.nemoActions, kNemoFoldersEntry, NemoAction(EntryKind::Folders, shellPath), kPlainMode});
+    }
+    if (!where.fileManagerActions.empty()) {
+        entries.push_back({where.fileManagerActions, kActionFilesEntry, FileManagerAction(EntryKind::MidiFiles, shellPath), kPlainMode});
+        entries.push_back({where.fileManagerActions, kActionFoldersEntry, FileManagerAction(EntryKind::Folders, shellPath), kPlainMode});
     }
     return entries;
 }
@@ -104,6 +110,7 @@ EntryLocations UserEntryLocations() {
     where.kdeServiceMenus = data + "/kio/servicemenus";
     where.nautilusScripts = data + "/nautilus/scripts";
     where.nemoActions = data + "/nemo/actions";
+    where.fileManagerActions = data + "/file-manager/actions";
     where.applications = data + "/applications";
     where.thunarActions = config + "/Thunar/uca.xml";
     std::string dirs = "/etc/xdg";
@@ -128,9 +135,27 @@ EntryLocations SystemEntryLocations(const std::string& prefix) {
     EntryLocations where;
     where.kdeServiceMenus = data + "/kio/servicemenus";
     where.nemoActions = data + "/nemo/actions";
+    where.fileManagerActions = data + "/file-manager/actions";
     where.applications = data + "/applications";
-    where.thunarActions = sysconf + "/xdg/Thunar/uca.xml";
+    where.formerThunarActions = sysconf + "/xdg/Thunar/uca.xml";
     return where;
+}
+
+EntryLocations InstalledEntryLocations(const std::string& prefix) {
+    const EntryLocations system = SystemEntryLocations(prefix);
+    EntryLocations where;
+    where.applications = system.applications;
+    where.formerThunarActions = system.formerThunarActions;
+    return where;
+}
+
+std::vector<PackagedEntry> PackagedEntries(const std::string& shellPath) {
+    // SystemEntryLocations("") puts every folder under "/share".
+    std::vector<PackagedEntry> entries;
+    for (const FileEntry& entry : FileEntries(SystemEntryLocations(""), shellPath)) {
+        entries.push_back({entry.folder.substr(std::string("/share/").size()) + "/" + entry.name, entry.content});
+    }
+    return entries;
 }
 
 namespace {
@@ -173,6 +198,21 @@ std::vector<std::string> RegisterEntries(const EntryLocations& where, const std:
     }
 }
 
+namespace {
+
+// Takes our actions out of the Thunar list `path`; true when the file changed.
+bool RemoveThunarActions(const std::string& path) {
+    bool exists = false;
+    const std::string current = ReadEntryFile(path, &exists);
+    if (!exists) return false;
+    const std::string updated = WithoutThunarActions(current, ThunarIdPrefix(), path);
+    if (updated == current) return false;
+    ReplaceEntryFile(path, updated, kPlainMode);
+    return true;
+}
+
+}  // namespace
+
 std::vector<std::string> UnregisterEntries(const EntryLocations& where, std::vector<std::string>& errors) {
     std::vector<std::string> removed;
     std::vector<std::string> paths;
@@ -185,17 +225,10 @@ std::vector<std::string> UnregisterEntries(const EntryLocations& where, std::vec
             errors.push_back(std::string("Error removing registry entry: ") + error.what());
         }
     }
-    if (!where.thunarActions.empty()) {
+    for (const std::string& list : {where.thunarActions, where.formerThunarActions}) {
+        if (list.empty()) continue;
         try {
-            bool exists = false;
-            const std::string current = ReadEntryFile(where.thunarActions, &exists);
-            if (exists) {
-                const std::string updated = WithoutThunarActions(current, ThunarIdPrefix(), where.thunarActions);
-                if (updated != current) {
-                    ReplaceEntryFile(where.thunarActions, updated, kPlainMode);
-                    removed.push_back(where.thunarActions);
-                }
-            }
+            if (RemoveThunarActions(list)) removed.push_back(list);
         } catch (const RegistrationError& error) {
             errors.push_back(std::string("Error removing registry entry: ") + error.what());
         }
