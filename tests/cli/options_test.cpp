@@ -197,7 +197,9 @@ TEST(CliOptions, ShortFlagsCombine) {
         EXPECT_EQ(p.options.keepStructure.value_or(false), c.keep);
         EXPECT_EQ(p.options.quiet, c.quiet);
         EXPECT_EQ(p.options.jobs, c.jobs);
-        if (!c.output.empty()) EXPECT_EQ(std::filesystem::path(cfg.output).filename().string(), c.output);
+        if (!c.output.empty()) {
+            EXPECT_EQ(std::filesystem::path(cfg.output).filename().string(), c.output);
+        }
         EXPECT_EQ(p.options.inputs, c.inputs);
     }
     EXPECT_EQ(ParseOptions({"-rz"}).error, "unknown option -z");

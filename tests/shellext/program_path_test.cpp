@@ -69,7 +69,9 @@ TEST(FindProgramIn, TakesTheStoredFolderThenItsOwnFolderThenPath) {
             expected.push_back(t == "PATH" ? "'quavrel' on PATH (" + pathVariable + ")" : "'" + dir.file(t + "/quavrel") + "'");
         }
         EXPECT_EQ(found.tried, expected);
-        if (found.program.empty()) EXPECT_THAT(NotFoundText(found), ::testing::StartsWith("quavrel was not found; tried: '"));
+        if (found.program.empty()) {
+            EXPECT_THAT(NotFoundText(found), ::testing::StartsWith("quavrel was not found; tried: '"));
+        }
     }
 }
 
