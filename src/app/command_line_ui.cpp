@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 
 #include "app/app_state.h"
+#include "app/dialog_service.h"
 #include "app/file_list_model.h"
 #include "app/file_list_view.h"
 #include "app/interrupt_notifier.h"
@@ -40,19 +42,35 @@ QStringList LocalPaths(const QMimeData* mime) {
 
 void Tmainform::Run(const QStringList& arguments) {
     // SIGINT and SIGTERM (Ctrl-C, `kill`, the end of the session) come through the event
-    // loop. The sound card's library was told to leave them alone when it started.
-    // The handler raises the cancel flags at once: a MIDI file being read on this thread
-    // (the batch opens its sources here) stops reading at once.
-    interrupts_ = std::make_unique<InterruptNotifier>(
-        std::initializer_list<std::atomic<bool>*>{&CancelRequested, &ScanCancelRequested});
-    if (ParseCommandLine(Native(arguments)).automated) {
-        // Unattended: nobody can press Cancel, so an interrupt does (before anything starts).
-        connect(interrupts_.get(), &InterruptNotifier::interrupted, this, &Tmainform::interruptAutomated);
-    } else {
-        connect(interrupts_.get(), &InterruptNotifier::interrupted, this, &Tmainform::interruptWindow);
-        show();
+    // loop (the window listens from its creation on). The sound card's library was told to
+    // leave them alone when it started. The handler raises the cancel flags at once: a MIDI
+    // file being read on this thread (the batch opens its sources here) stops reading at once.
+    running_ = true;
+    unattendedRun_ = ParseCommandLine(Native(arguments)).automated;
+    if (interrupted_) {
+        // Interrupted while the window was made (a start-up message was up): nothing started.
+        QTimer::singleShot(0, this, [this] { terminateAutomated(InterruptedExitCode); });
+        return;
     }
+    if (!previewUnavailable_.isEmpty()) {
+        // Once, and without a box: an unattended run says it where its log goes.
+        if (unattendedRun_) SayOnStderr(previewUnavailable_);
+        else statusBar()->showMessage(previewUnavailable_);
+    }
+    if (!unattendedRun_) show();
     QTimer::singleShot(0, this, [this, arguments] { FormShow(arguments); });
+}
+
+void Tmainform::interrupt() {
+    // Unattended: nobody can press Cancel, so an interrupt does, and no box waits for an answer.
+    CloseUnattendedBoxes();
+    if (!running_) {
+        interrupted_ = true;
+        RequestCancel();
+        return;
+    }
+    if (unattendedRun_) interruptAutomated();
+    else interruptWindow();
 }
 
 void Tmainform::FormShow(const QStringList& arguments) {

@@ -3,13 +3,23 @@
 // the scan and progress windows), and runs until the main window closes.
 #include <QApplication>
 #include <QStringList>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/app_identity.h"
 #include "app/app_translations.h"
+#include "app/dialog_service.h"
 #include "app/main_window.h"
+#include "app/program_help.h"
 #include "app/single_instance.h"
 
 int main(int argc, char** argv) {
+    // --help and --version need no display: answered before the application connects to one.
+    if (const auto text = quavrel::InformationAsked(std::vector<std::string>(argv + (argc > 0), argv + argc))) {
+        std::fputs(text->c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     QApplication app(argc, argv);
     quavrel::SetApplicationIdentity();
     quavrel::InstallTranslations(QLocale::system());
@@ -24,6 +34,9 @@ int main(int argc, char** argv) {
     // and ends. An unattended run works on its own (its exit code reports its batch).
     quavrel::SingleInstance instance;
     const bool automated = !arguments.isEmpty() && arguments.first().compare(QStringLiteral("/AUTOMATE"), Qt::CaseInsensitive) == 0;
+    // Nobody watches an unattended run: its messages go to stderr too and its boxes close
+    // by themselves.
+    quavrel::SetUnattended(automated);
     quavrel::Tmainform::Options options;
     if (!automated) {
         const QStringList paths = quavrel::AbsolutePaths(arguments);

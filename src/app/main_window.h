@@ -190,6 +190,8 @@ private:
     // saved), after cancelling a batch or scan and waiting for it to stop; the program then
     // ends with InterruptedExitCode.
     void interruptWindow();
+    // Either of the two, as the run is; before Run, only noted (Run then ends the program).
+    void interrupt();
     void exitWith(int code);
     bool refuseWhileRunning();
     void applySameFolderState();
@@ -227,6 +229,9 @@ private:
     bool Automated = false;
     std::unique_ptr<InterruptNotifier> interrupts_;  // SIGINT/SIGTERM into the event loop
     bool interrupted_ = false;
+    bool running_ = false;        // Run has been called
+    bool unattendedRun_ = false;  // Run was given "/AUTOMATE"
+    QString previewUnavailable_;  // why the preview cannot play; empty when it can
     bool closed_ = false;
     bool audioStarted_ = false;
     std::unique_ptr<EngineMessages> engineMessages_;  // the MIDI source's own message boxes

@@ -25,9 +25,6 @@ namespace quavrel {
 
 namespace {
 
-// Why an existing output was left alone.
-const std::string KeptReason = "The output file exists and was not replaced";
-
 // A file that an output would replace. A folder, FIFO, socket or device at the name is no
 // earlier output to keep or replace: the file's writing refuses it with the reason.
 bool OutputFileExists(const std::string& path) {

@@ -356,15 +356,19 @@ TEST_F(BatchFixture, FileThatCannotBeCreatedIsShownAndTheBatchGoesOn) {
     std::filesystem::create_directories(out + "/blocked.wav");  // a folder where the file should go
     dialogs.messages.clear();
     convertAndWait();
-    // The writer could not be had: the error is shown, the row keeps its status and tick.
-    ASSERT_FALSE(dialogs.messages.empty());
+    // The writer could not be had: the error is shown, and the file failed: its row, the
+    // log and the summary say so.
+    ASSERT_EQ(dialogs.messages.size(), 2u) << dialogs.texts().join(" | ").toStdString();
     EXPECT_EQ(dialogs.messages[0].caption, "Quavrel");
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(f->rows().item(0).status, "Processing...");
-    EXPECT_TRUE(f->rows().isChecked(0));
+    EXPECT_TRUE(dialogs.messages[1].text.startsWith("1 file(s) could not be converted:")) << "the summary names it";
+    EXPECT_EQ(f->rows().item(0).status, "Failed!");
+    EXPECT_FALSE(f->rows().isChecked(0));
     EXPECT_EQ(f->rows().item(1).status, "Done!");
     EXPECT_TRUE(DecodesCleanly(out + "/ok.wav"));
-    EXPECT_TRUE(w.progressForm()->logText().contains("Failed to convert 0 file(s)."));
+    EXPECT_TRUE(w.progressForm()->logText().contains("Conversion failed for: " + QString::fromStdString(dir.file("in/blocked.mid"))))
+        << w.progressForm()->logText().toStdString();
+    EXPECT_TRUE(w.progressForm()->logText().contains("Failed to convert 1 file(s)."));
 }
 
 TEST_F(BatchFixture, FailedFileIsLoggedWithItsReasonOnTheRow) {

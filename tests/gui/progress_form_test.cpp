@@ -22,6 +22,11 @@ struct Published {
 };
 
 struct ProgressFixture : ::testing::Test {
+    // A window closed by an earlier test leaves the cancel flags raised (it stops its threads).
+    ProgressFixture() {
+        CancelRequested = false;
+        ScanCancelRequested = false;
+    }
     ScriptedDialogs dialogs;
     std::vector<Published> published;
     TWin7TaskProgressBar taskbar{[this](unsigned char state, int position, int) { published.push_back({state, position}); }};
@@ -103,14 +108,20 @@ TEST_F(ProgressFixture, SeveralWorkersShowARowPerFileInProgress) {
     EXPECT_EQ(form.workerValue(1), 50);
     EXPECT_EQ(form.workerValue(2), 0);
 
-    // A file that ends frees its row for the next file; the others keep theirs.
-    form.fileEnded(4);
+    // A file that ends frees its row for the next file, showing how it ended until then;
+    // the others keep theirs.
+    form.fileEnded(4, "Failed!");
     form.fileProgress(4, 90);  // a late post for the ended file moves nothing
-    EXPECT_EQ(form.workerValue(0), 0);
+    EXPECT_EQ(form.workerValue(0), 19) << "a failed file's bar stays where it stopped";
+    EXPECT_EQ(form.workerBarText(0), "Failed!");
     form.fileStarted(8, "Current File: /music/eight.mid");
     EXPECT_EQ(form.workerText(0), "eight.mid");
     EXPECT_EQ(form.workerText(1), "seven.mid");
     EXPECT_EQ(form.workerValue(1), 50);
+    form.fileEnded(7, "Done!");
+    EXPECT_EQ(form.workerText(1), "seven.mid");
+    EXPECT_EQ(form.workerValue(1), 100) << "a done file's row is full, not empty";
+    EXPECT_EQ(form.workerBarText(1), "Done!");
 
     form.BatchStarted(nullptr, 2);  // the next batch: fresh rows
     ASSERT_EQ(form.workerRows(), 2);

@@ -314,4 +314,6 @@ std::string StoredProgramPath() {
     return value.typeId() == QMetaType::QString ? value.toString().toStdString() : std::string();
 }
 
+std::string StoreFileName() { return QSettings(Organisation, Application).fileName().toStdString(); }
+
 }  // namespace quavrel
