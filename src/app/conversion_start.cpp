@@ -204,9 +204,9 @@ void Tmainform::Convert() {
             const FolderMade result = MakeDefaultOutputFolder(config_, false, GetMyMusicFolder());
             made = result.made;
             if (made)
-                SayOnStderr(tr("created the output folder %1 (the default output folder; Settings chooses another)").arg(folder));
+                SayOnStderr(QStringLiteral("created the output folder %1 (the default output folder; Settings chooses another)").arg(folder));
             else if (!result.error.empty())
-                SayOnStderr(tr("cannot create the output folder %1: %2").arg(folder, QString::fromStdString(result.error)));
+                SayOnStderr(QStringLiteral("cannot create the output folder %1: %2").arg(folder, QString::fromStdString(result.error)));
         } else {
             made = offerToCreateFolder(QFile::decodeName(config_.output.c_str()));
         }

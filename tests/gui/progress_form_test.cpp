@@ -209,5 +209,37 @@ TEST(TaskProgressBar, StartsHiddenAndClearsItsEntryWhenDestroyed) {
     EXPECT_EQ(states.back(), TWin7TaskProgressBar::StateNone);
 }
 
+// A batch moves the position far more often than a desktop needs to hear it: within one
+// interval only the first position goes out, the newest follows when the interval is over,
+// and a change of state (hidden at the end) goes at once and cancels what was pending.
+TEST(TaskProgressBar, PositionsAreThrottledAndTheEndAlwaysArrives) {
+    std::vector<Published> sent;
+    const auto record = [&](unsigned char state, int position, int) { sent.push_back({state, position}); };
+    {
+        TWin7TaskProgressBar bar{record, /*minIntervalMs=*/3600 * 1000};  // no interval ends in this test
+        sent.clear();
+        bar.SetVisible(true);
+        for (int p = 1; p < 100; ++p) bar.SetPosition(p);
+        ASSERT_EQ(sent.size(), 1u) << "the state change only; the positions wait for the interval";
+        EXPECT_EQ(sent[0].state, TWin7TaskProgressBar::StateNormal);
+        bar.SetVisible(false);
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[1].state, TWin7TaskProgressBar::StateNone);
+    }
+    EXPECT_EQ(sent.back().state, TWin7TaskProgressBar::StateNone);
+
+    // With a short interval the newest position arrives by itself once it is over.
+    sent.clear();
+    TWin7TaskProgressBar bar{record, /*minIntervalMs=*/50};
+    bar.SetVisible(true);
+    bar.SetPosition(5);  // right after the state change: waits
+    bar.SetPosition(7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent.empty() && sent.back().position == 7; }, 10000));
+    const std::size_t before = sent.size();
+    bar.SetPosition(7);  // what the desktop already has is not sent again
+    QTest::qWait(100);
+    EXPECT_EQ(sent.size(), before);
+}
+
 }  // namespace
 }  // namespace quavrel::test
