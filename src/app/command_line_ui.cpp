@@ -29,6 +29,12 @@ std::vector<std::string> Native(const QStringList& paths) {
     return out;
 }
 
+QStringList Decoded(const std::vector<std::string>& paths) {
+    QStringList out;
+    for (const std::string& p : paths) out << QFile::decodeName(p.c_str());
+    return out;
+}
+
 QStringList LocalPaths(const QMimeData* mime) {
     QStringList paths;
     if (!mime || !mime->hasUrls()) return paths;
@@ -78,7 +84,13 @@ void Tmainform::FormShow(const QStringList& arguments) {
     beginAddTally();
     for (const std::string& file : given.files) addfile(QFile::decodeName(file.c_str()));
     for (const std::string& folder : given.folders) PendingFolders.append(QFile::decodeName(folder.c_str()));
-    if (given.automated) Automated = true;  // the window is never shown
+    skippedNotMidi(Decoded(given.ignored));
+    if (given.automated) {
+        Automated = true;  // the window is never shown
+        // Said before the batch starts (processfolder may start it); a scan says its own.
+        reportAddTally();
+        beginAddTally();
+    }
     processfolder();
     if (!Automated) reportAddTally();
     // Last: the silent update check, only when started with nothing on the command line.
@@ -128,9 +140,39 @@ void Tmainform::WMDropFiles(const QStringList& paths) {
     const IncomingPaths dropped = SortIncomingPaths(Native(paths));
     for (const std::string& file : dropped.files) addfile(QFile::decodeName(file.c_str()));
     for (const std::string& folder : dropped.folders) PendingFolders.append(QFile::decodeName(folder.c_str()));
-    tally_.notMidi += static_cast<int>(dropped.ignored.size());
+    skippedNotMidi(Decoded(dropped.ignored));
     processfolder();
     reportAddTally();
+}
+
+void Tmainform::handOverWhileBusy(const QStringList& paths) {
+    beginAddTally();
+    const IncomingPaths given = SortIncomingPaths(Native(paths));
+    for (const std::string& file : given.files) addfile(QFile::decodeName(file.c_str()));
+    for (const std::string& folder : given.folders) foldersHandedOver_.append(QFile::decodeName(folder.c_str()));
+    skippedNotMidi(Decoded(given.ignored));
+    const int added = tally_.added;
+    QStringList notes;
+    if (added > 0) notes << tr("Handed over during the conversion: %n file(s) added, waiting for the next Convert.", nullptr, added);
+    if (!given.folders.empty())
+        notes << tr("%n folder(s) handed over: searched when the conversion has ended.", nullptr,
+                    static_cast<int>(given.folders.size()));
+    const QString note = notes.join(u' ');
+    reportAddTally(note);
+    // The progress window is in front: it says so too.
+    if (!note.isEmpty() && ProgressForm->isVisible()) ProgressForm->addLog(note);
+}
+
+void Tmainform::scanFoldersHandedOver() {
+    if (foldersHandedOver_.isEmpty() || Automated || closed_) return;
+    PendingFolders = std::exchange(foldersHandedOver_, {});
+    // After the end's own steps, outside the dialog loops that ended them.
+    QTimer::singleShot(0, this, [this] {
+        if (ConversionRunning || closed_) return;
+        beginAddTally();
+        processfolder();
+        reportAddTally();
+    });
 }
 
 void Tmainform::HandedOver(const QStringList& paths) {
@@ -138,6 +180,10 @@ void Tmainform::HandedOver(const QStringList& paths) {
     if (isMinimized()) showNormal();
     raise();
     activateWindow();
+    if (ConversionRunning) {
+        handOverWhileBusy(paths);
+        return;
+    }
     WMDropFiles(paths);
 }
 

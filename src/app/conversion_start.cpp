@@ -61,33 +61,6 @@ private:
 
 // ---- Conversion list ----
 
-bool Tmainform::addfile(const QString& filePath) {
-    TFileListModel* rows = VST->listModel();
-    if (rows->contains(filePath)) {
-        ++tally_.listed;
-        return false;
-    }
-    const bool added = rows->addfile(filePath);
-    ++(added ? tally_.added : tally_.unreadable);
-    return added;
-}
-
-void Tmainform::beginAddTally() { tally_ = AddTally{}; }
-
-void Tmainform::reportAddTally() {
-    const AddTally t = tally_;
-    tally_ = AddTally{};
-    if (t.added + t.listed + t.unreadable + t.notMidi == 0) return;
-    QStringList skipped;
-    if (t.notMidi) skipped << tr("%n not MIDI (by extension)", nullptr, t.notMidi);
-    if (t.unreadable) skipped << tr("%n could not be read as MIDI", nullptr, t.unreadable);
-    if (t.listed) skipped << tr("%n already in the list", nullptr, t.listed);
-    QString text = tr("Added %n file(s).", nullptr, t.added);
-    if (!skipped.isEmpty()) text += u' ' + tr("Skipped: %1.").arg(skipped.join(QStringLiteral(", ")));
-    rowDetailShown_ = false;
-    statusBar()->showMessage(text);
-}
-
 void Tmainform::validatecheckbox() { VST->validatecheckbox(); }
 
 void Tmainform::AddFiles() {
@@ -292,6 +265,7 @@ void Tmainform::OnThread() {
         return;
     }
     if (!ProgressForm->isVisible()) showFailureSummary();
+    scanFoldersHandedOver();
     if (Automated) {
         ProgressForm->done(QDialog::Accepted);
         // Interrupted: the program ends without its closing steps, as a run that could not start.

@@ -143,7 +143,7 @@ void Tmainform::FormCreate() {
     buildActions();
 
     resize(DesignedWidth, DesignedHeight + menuBar()->sizeHint().height());
-    statusBar();  // made now, so that the minimum size counts it
+    statusBar()->addPermanentWidget(buildSkippedButton());  // made now, so that the minimum size counts it
     fitMinimumSize();
     const QScreen* screen = QGuiApplication::primaryScreen();
     // A stored size never makes the window larger than the screen's free area.

@@ -120,6 +120,7 @@ public:
     void HandedOver(const QStringList& paths);
 
     // State read by tests, the screenshots and the helpers.
+    QToolButton* skippedFilesButton() const { return skippedButton_; }
     TConfig& config() { return config_; }
     TFileListView* list() const { return VST; }
     TFileListModel* listModel() const;
@@ -205,8 +206,19 @@ private:
     void showRowDetail();
     // Files offered to the list by one command (Add, a drop, a scan) and what became of
     // them; said in the status bar when the command has ended, so nothing is skipped unseen.
+    // `more` is said after the tally (in the status bar).
     void beginAddTally();
-    void reportAddTally();
+    void reportAddTally(const QString& more = QString());
+    // Dropped or handed-over paths that are not MIDI files by their extension.
+    void skippedNotMidi(const QStringList& paths);
+    // The status bar's button that lists the files the last command skipped.
+    QWidget* buildSkippedButton();
+    void showSkippedFiles();
+    // Files and folders handed over while a batch or scan runs: the files join the list and
+    // wait for the next Convert, the folders are searched once it has ended; both said.
+    void handOverWhileBusy(const QStringList& paths);
+    // The folders handed over meanwhile, searched now that the batch or scan has ended.
+    void scanFoldersHandedOver();
     // A missing folder: asks to create it and does. True when the folder exists now.
     bool offerToCreateFolder(const QString& folder);
     // The folder box was typed into.
@@ -269,9 +281,17 @@ private:
     std::string outputAtConvert_;
     std::vector<quint64> batchRowIds_;  // the batch's rows, by their list ids
     QStringList failures_;              // this batch's failed files with their reasons
+    struct SkippedFile {
+        QString path;
+        QString why;
+    };
     struct AddTally {
         int added = 0, listed = 0, unreadable = 0, notMidi = 0;
+        QList<SkippedFile> skipped;  // named: given, dropped or handed over, and not added
     } tally_;
+    QList<SkippedFile> lastSkipped_;  // what the last command skipped, for the list
+    QToolButton* skippedButton_ = nullptr;
+    QStringList foldersHandedOver_;  // during a batch or scan, searched after it
     bool rowDetailShown_ = false;
     bool summaryPending_ = false;
     std::unique_ptr<GuiBatchHost> batchHost_;
