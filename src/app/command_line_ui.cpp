@@ -129,10 +129,11 @@ void Tmainform::interruptWindow() {
 }
 
 void Tmainform::terminateAutomated(int exitCode) {
-    // Ends at once, without the closing steps: nothing is saved.
+    // Ends at once, without the closing steps: nothing is saved. An interrupted run ends
+    // with the interrupt's code, also when a box that the interrupt closed answers later.
     PendingFolders.clear();
     closed_ = true;
-    exitWith(exitCode);
+    exitWith(interrupted_ ? InterruptedExitCode : exitCode);
 }
 
 void Tmainform::WMDropFiles(const QStringList& paths) {

@@ -22,6 +22,7 @@
 #include "app/interrupt_notifier.h"
 #include "app/progress_form.h"
 #include "engine/formats_written.h"
+#include "app/desktop_notification.h"
 #include "gui_test_support.h"
 #include "support/temp_dir.h"
 
@@ -298,6 +299,46 @@ TEST_F(BatchFixture, NoToAllKeepsEveryExistingOutput) {
     EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.saveStarts.empty());
     for (const char* name : {"a", "b"}) EXPECT_EQ(ReadFileBytes(out + "/" + name + ".wav"), "old");
+    // Kept files are counted as kept, each named in the log; nothing was rendered, so the
+    // figures show no speed.
+    for (int row = 0; row < 2; ++row) EXPECT_EQ(f->rows().item(row).status, "Canceled");
+    const QString log = w.progressForm()->logText();
+    EXPECT_TRUE(log.contains("Kept, output exists: " + QString::fromStdString(dir.file("in/a.mid")))) << log.toStdString();
+    EXPECT_TRUE(log.contains("Kept, output exists: " + QString::fromStdString(dir.file("in/b.mid"))));
+    EXPECT_TRUE(log.contains("Failed to convert 0 file(s)."));
+    EXPECT_TRUE(log.contains("Kept 2 file(s): output exists."));
+    EXPECT_FALSE(w.progressForm()->figuresText().contains("realtime")) << w.progressForm()->figuresText().toStdString();
+    EXPECT_EQ(BatchNoteFor(0, 0, false, 2).body, "0 file(s) converted, 2 kept (output exists)");
+}
+
+// A folder nobody can write into (no file can be made in /proc, not even by root): each
+// file fails on its row with the cause and the fix, the summary and the failure list count
+// them, and the folder is asked about once for the batch, not once per file.
+TEST_F(BatchFixture, UnwritableFolderFailsEveryFileAndIsAskedAboutOnce) {
+    open([](TConfig& c) {
+        c.codec = fmtWAV;
+        c.output = "/proc";
+        c.jobs = 1;
+    });
+    Tmainform& w = f->window();
+    for (const char* name : {"a", "b", "c"}) w.addfile(midi(std::string("in/") + name + ".mid", 1));
+    dialogs.answers.push_back(MsgResult::No);  // do not stop the batch
+    convertAndWait();
+    const auto asked = std::count_if(dialogs.messages.begin(), dialogs.messages.end(), [](const ShownMessage& m) {
+        return m.text.contains("Stop the batch?");
+    });
+    EXPECT_EQ(asked, 1) << dialogs.texts().join(" | ").toStdString();
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(f->rows().item(row).status, "Failed!") << row;
+        EXPECT_TRUE(f->rows().whyOf(row).contains("Cannot create a file in the folder of")) << row;
+        EXPECT_TRUE(f->rows().whyOf(row).contains("Choose another output folder")) << row;
+    }
+    const QString log = w.progressForm()->logText();
+    EXPECT_TRUE(log.contains("Failed to convert 3 file(s).")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Conversion failed for: " + QString::fromStdString(dir.file("in/c.mid"))));
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages.back().text.startsWith("3 file(s) could not be converted:"));
+    EXPECT_EQ(BatchNoteFor(0, 3, false).body, "0 file(s) converted, 3 failed");
 }
 
 TEST_F(BatchFixture, CancelStopsTheFileAndRowsStayUntilTheThreadEnds) {
