@@ -20,6 +20,11 @@ int main(int argc, char** argv) {
         std::fputs(text->c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    // An unattended run on a machine without a display (a server, a container, a cron job)
+    // needs no screen: it runs on Qt's offscreen platform unless a platform was chosen.
+    if (argc > 1 && qstricmp(argv[1], "/AUTOMATE") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     quavrel::SetApplicationIdentity();
     quavrel::InstallTranslations(QLocale::system());

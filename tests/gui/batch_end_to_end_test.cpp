@@ -341,6 +341,42 @@ TEST_F(BatchFixture, UnwritableFolderFailsEveryFileAndIsAskedAboutOnce) {
     EXPECT_EQ(BatchNoteFor(0, 3, false).body, "0 file(s) converted, 3 failed");
 }
 
+// A second start hands files and a folder over while a batch runs: the files join the list
+// and wait for the next Convert, the folder is searched once the batch has ended; the
+// progress window and the status bar say so.
+TEST_F(BatchFixture, FilesHandedOverDuringABatchWaitForTheNextConvert) {
+    open([](TConfig& c) { c.codec = fmtWAV; });
+    Tmainform& w = f->window();
+    w.addfile(midi("in/running.mid", 3 * 3600));
+    std::filesystem::create_directories(dir.file("later/folder"));
+    const QString later = midi("later/late.mid", 1);
+    midi("later/folder/found.mid", 1);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if (f->rows().item(0).status != "Processing..." || !w.progressForm()->isVisible()) return;
+        poll.stop();
+        w.HandedOver({later, QString::fromStdString(dir.file("later/folder"))});
+        w.progressForm()->cancelButton()->click();  // the running file need not end for this
+    });
+    poll.start(5);
+    QSignalSpy scanned(&w, &Tmainform::scanFinished);
+    convertAndWait();
+    ASSERT_GE(f->rows().count(), 2);
+    EXPECT_EQ(f->rows().item(1).path, later);
+    EXPECT_EQ(f->rows().item(1).status, "Ready");
+    EXPECT_TRUE(f->rows().isChecked(1)) << "ticked for the next Convert";
+    const QString log = w.progressForm()->logText();
+    EXPECT_TRUE(log.contains("Handed over during the conversion: 1 file(s) added, waiting for the next Convert."))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("1 folder(s) handed over: searched when the conversion has ended."));
+    if (scanned.isEmpty()) {
+        ASSERT_TRUE(scanned.wait(60000));
+    }
+    ASSERT_EQ(f->rows().count(), 3);
+    EXPECT_EQ(f->rows().item(2).name, "found");
+    EXPECT_FALSE(std::filesystem::exists(out + "/late.wav")) << "not part of the running batch";
+}
+
 TEST_F(BatchFixture, CancelStopsTheFileAndRowsStayUntilTheThreadEnds) {
     open([](TConfig& c) { c.codec = fmtOGG; });
     Tmainform& w = f->window();

@@ -186,6 +186,18 @@ INSTANTIATE_TEST_SUITE_P(
                        {"The preview is unavailable: Error initializing audio! (Error code: 3)",
                         "Converted: <home>/song.mid", "Failed to convert 0 file(s)."},
                        {{"out/song.wav", "pcm_s16le"}}},
+        // A server: neither a display nor a sound card, and no platform chosen.
+        UnattendedCase{"NoDisplayNoAudioDevice",
+                       [](const Home& h) {
+                           h.storeUsual();
+                           Song(h, "song.mid");
+                       },
+                       {"SDL_AUDIODRIVER=no-such-driver", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
+                       {"song.mid"},
+                       false,
+                       0,
+                       {"The preview is unavailable", "Converted: <home>/song.mid"},
+                       {{"out/song.wav", "pcm_s16le"}}},
         // A new home: no settings, no Music folder. The default folder is made and said.
         UnattendedCase{"NewHome",
                        [](const Home& h) {
