@@ -136,28 +136,27 @@ void Tmainform::terminateAutomated(int exitCode) {
     exitWith(interrupted_ ? InterruptedExitCode : exitCode);
 }
 
-void Tmainform::WMDropFiles(const QStringList& paths) {
+int Tmainform::takeIncoming(const QStringList& paths, QStringList& folders) {
     beginAddTally();
-    const IncomingPaths dropped = SortIncomingPaths(Native(paths));
-    for (const std::string& file : dropped.files) addfile(QFile::decodeName(file.c_str()));
-    for (const std::string& folder : dropped.folders) PendingFolders.append(QFile::decodeName(folder.c_str()));
-    skippedNotMidi(Decoded(dropped.ignored));
+    const IncomingPaths given = SortIncomingPaths(Native(paths));
+    for (const std::string& file : given.files) addfile(QFile::decodeName(file.c_str()));
+    for (const std::string& folder : given.folders) folders.append(QFile::decodeName(folder.c_str()));
+    skippedNotMidi(Decoded(given.ignored));
+    return static_cast<int>(given.folders.size());
+}
+
+void Tmainform::WMDropFiles(const QStringList& paths) {
+    takeIncoming(paths, PendingFolders);
     processfolder();
     reportAddTally();
 }
 
 void Tmainform::handOverWhileBusy(const QStringList& paths) {
-    beginAddTally();
-    const IncomingPaths given = SortIncomingPaths(Native(paths));
-    for (const std::string& file : given.files) addfile(QFile::decodeName(file.c_str()));
-    for (const std::string& folder : given.folders) foldersHandedOver_.append(QFile::decodeName(folder.c_str()));
-    skippedNotMidi(Decoded(given.ignored));
+    const int folders = takeIncoming(paths, foldersHandedOver_);
     const int added = tally_.added;
     QStringList notes;
     if (added > 0) notes << tr("Handed over during the conversion: %n file(s) added, waiting for the next Convert.", nullptr, added);
-    if (!given.folders.empty())
-        notes << tr("%n folder(s) handed over: searched when the conversion has ended.", nullptr,
-                    static_cast<int>(given.folders.size()));
+    if (folders > 0) notes << tr("%n folder(s) handed over: searched when the conversion has ended.", nullptr, folders);
     const QString note = notes.join(u' ');
     reportAddTally(note);
     // The progress window is in front: it says so too.

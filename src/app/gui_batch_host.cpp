@@ -23,12 +23,13 @@ namespace {
 // The row a worker thread converts now: the messages its writer shows name that file.
 thread_local int currentRow = -1;
 
-// A cause that says the output's folder cannot be written (a read-only or full folder, a
-// folder that went away): every file of the batch going there fails the same way.
+// A cause that says the output cannot be written (a read-only or full folder, a folder that
+// went away): every file of the batch going there fails the same way. A source that cannot
+// be read is not one of them.
 bool IsUnwritable(const QString& why) {
     return why.startsWith(QLatin1String("Cannot create a file in the folder of")) ||
-           why.contains(QLatin1String("Permission denied")) || why.contains(QLatin1String("Read-only file system")) ||
-           why.contains(QLatin1String("No space left on device"));
+           why.startsWith(QLatin1String("Cannot give the output its name")) ||
+           why.contains(QLatin1String("Read-only file system")) || why.contains(QLatin1String("No space left on device"));
 }
 
 QString UnwritableFix() {

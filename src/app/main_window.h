@@ -209,6 +209,9 @@ private:
     // `more` is said after the tally (in the status bar).
     void beginAddTally();
     void reportAddTally(const QString& more = QString());
+    // Dropped or handed-over paths into the tally: files added, folders into `folders`,
+    // the rest noted as skipped. The number of folders.
+    int takeIncoming(const QStringList& paths, QStringList& folders);
     // Dropped or handed-over paths that are not MIDI files by their extension.
     void skippedNotMidi(const QStringList& paths);
     // The status bar's button that lists the files the last command skipped.

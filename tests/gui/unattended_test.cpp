@@ -162,7 +162,9 @@ TEST_P(Unattended, EndsByItselfAndSaysWhatBecameOfEachFile) {
     for (const std::string& text : c.said)
         EXPECT_NE(said.find(InHome(home, text)), std::string::npos) << "missing: " << InHome(home, text) << "\n" << said;
     for (const auto& [file, codec] : c.outputs) EXPECT_EQ(CodecOf(home.file(file)), codec) << file;
-    if (!c.emptyFolder.empty()) EXPECT_TRUE(fs::is_empty(home.file(c.emptyFolder))) << c.emptyFolder;
+    if (!c.emptyFolder.empty()) {
+        EXPECT_TRUE(fs::is_empty(home.file(c.emptyFolder))) << c.emptyFolder;
+    }
     EXPECT_EQ(Temporaries(home.file("")), std::vector<std::string>{});
     // Said once, not once per file or per question.
     EXPECT_LE(Occurrences(said, "The preview is unavailable"), 1u) << said;
@@ -185,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                        0,
                        {"The preview is unavailable: Error initializing audio! (Error code: 3)",
                         "Converted: <home>/song.mid", "Failed to convert 0 file(s)."},
-                       {{"out/song.wav", "pcm_s16le"}}},
+                       {{"out/song.wav", "pcm_s16le"}},
+                       ""},
         // A server: neither a display nor a sound card, and no platform chosen.
         UnattendedCase{"NoDisplayNoAudioDevice",
                        [](const Home& h) {
@@ -197,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                        false,
                        0,
                        {"The preview is unavailable", "Converted: <home>/song.mid"},
-                       {{"out/song.wav", "pcm_s16le"}}},
+                       {{"out/song.wav", "pcm_s16le"}},
+                       ""},
         // A new home: no settings, no Music folder. The default folder is made and said.
         UnattendedCase{"NewHome",
                        [](const Home& h) {
@@ -209,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                        false,
                        0,
                        {"created the output folder <home>/home/Music", "Converted: <home>/song.mid"},
-                       {{"home/Music/song.mp3", "mp3"}}},
+                       {{"home/Music/song.mp3", "mp3"}},
+                       ""},
         // A folder nobody may write into: both files fail, named with the cause and the fix,
         // and the summary counts them.
         UnattendedCase{"ReadOnlyFolder",
@@ -239,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                        false,
                        0,
                        {"<home>/broken.mid: skipped, could not be read as MIDI", "Converted: <home>/song.mid"},
-                       {{"out/song.wav", "pcm_s16le"}}},
+                       {{"out/song.wav", "pcm_s16le"}},
+                       ""},
         // Only broken files: nothing to convert, said, and the exit code says so.
         UnattendedCase{"OnlyBrokenFiles",
                        [](const Home& h) {
