@@ -28,6 +28,8 @@
 #include "engine/batch.h"
 #include "engine/convert_checks.h"
 #include "engine/formats_written.h"
+#include "engine/default_output_folder.h"
+#include "settings/store/settings_store.h"
 #include "app/settings/settings_form.h"
 
 namespace quavrel {
@@ -59,33 +61,6 @@ private:
 }  // namespace
 
 // ---- Conversion list ----
-
-bool Tmainform::addfile(const QString& filePath) {
-    TFileListModel* rows = VST->listModel();
-    if (rows->contains(filePath)) {
-        ++tally_.listed;
-        return false;
-    }
-    const bool added = rows->addfile(filePath);
-    ++(added ? tally_.added : tally_.unreadable);
-    return added;
-}
-
-void Tmainform::beginAddTally() { tally_ = AddTally{}; }
-
-void Tmainform::reportAddTally() {
-    const AddTally t = tally_;
-    tally_ = AddTally{};
-    if (t.added + t.listed + t.unreadable + t.notMidi == 0) return;
-    QStringList skipped;
-    if (t.notMidi) skipped << tr("%n not MIDI (by extension)", nullptr, t.notMidi);
-    if (t.unreadable) skipped << tr("%n could not be read as MIDI", nullptr, t.unreadable);
-    if (t.listed) skipped << tr("%n already in the list", nullptr, t.listed);
-    QString text = tr("Added %n file(s).", nullptr, t.added);
-    if (!skipped.isEmpty()) text += u' ' + tr("Skipped: %1.").arg(skipped.join(QStringLiteral(", ")));
-    rowDetailShown_ = false;
-    statusBar()->showMessage(text);
-}
 
 void Tmainform::validatecheckbox() { VST->validatecheckbox(); }
 
@@ -194,10 +169,23 @@ void Tmainform::Convert() {
     // The five checks in order; the first that fails is shown and nothing starts.
     ConvertPlan plan = ConvertChecks(config_, ConversionRunning, keepfolders->isChecked(), snapshot);
     // A missing output folder (the default Music folder on a first start) is offered for
-    // creation before its refusal is shown.
-    if (plan.refusal && plan.refusal->reason == RefusalReason::OutputFolder &&
-        offerToCreateFolder(QFile::decodeName(config_.output.c_str())))
-        plan = ConvertChecks(config_, ConversionRunning, keepfolders->isChecked(), snapshot);
+    // creation before its refusal is shown; an unattended run makes the default one, as
+    // quavrel-convert does, and says so.
+    if (plan.refusal && plan.refusal->reason == RefusalReason::OutputFolder) {
+        const QString folder = QDir::toNativeSeparators(QFile::decodeName(config_.output.c_str()));
+        bool made = false;
+        if (Automated) {
+            const FolderMade result = MakeDefaultOutputFolder(config_, false, GetMyMusicFolder());
+            made = result.made;
+            if (made)
+                SayOnStderr(QStringLiteral("created the output folder %1 (the default output folder; Settings chooses another)").arg(folder));
+            else if (!result.error.empty())
+                SayOnStderr(QStringLiteral("cannot create the output folder %1: %2").arg(folder, QString::fromStdString(result.error)));
+        } else {
+            made = offerToCreateFolder(QFile::decodeName(config_.output.c_str()));
+        }
+        if (made) plan = ConvertChecks(config_, ConversionRunning, keepfolders->isChecked(), snapshot);
+    }
     refreshSoundFontBar();
     if (plan.refusal) {
         const ConvertRefusal& r = *plan.refusal;
@@ -273,10 +261,10 @@ void Tmainform::OnThread() {
     const BatchPlan plan = batch_->Plan();
     if (config_.output == outputAtConvert_) config_.output = plan.outputFolder;
     markRowsNotReached();
-    ProgressForm->BatchFinished(batch_->CheckedCount(), batch_->FailedCount());
-    int converted = 0;
-    for (std::size_t i = 0; i < batch_->Rows().size(); ++i) converted += batch_->Status(i) == StatusDone;
-    notes_->notify(BatchNoteFor(converted, batch_->FailedCount(), CancelRequested.load()),
+    // The counts as the rows say them: a file an exception ended failed too.
+    const GuiBatchHost::Outcomes ended = batchHost_->outcomes();
+    ProgressForm->BatchFinished(batch_->CheckedCount(), ended.failed, ended.kept);
+    notes_->notify(BatchNoteFor(ended.done, ended.failed, CancelRequested.load(), ended.kept),
                    config_.samefolder ? QString() : QFile::decodeName(plan.outputFolder.c_str()));
     batchThread_.reset();
     batchHost_.reset();
@@ -286,6 +274,7 @@ void Tmainform::OnThread() {
         return;
     }
     if (!ProgressForm->isVisible()) showFailureSummary();
+    scanFoldersHandedOver();
     if (Automated) {
         ProgressForm->done(QDialog::Accepted);
         // Interrupted: the program ends without its closing steps, as a run that could not start.
@@ -305,7 +294,14 @@ void Tmainform::markRowsNotReached() {
     TFileListModel* rows = VST->listModel();
     for (std::size_t i = 0; i < batchRowIds_.size(); ++i) {
         const int row = rows->rowOfId(batchRowIds_[i]);
-        if (row < 0 || !batch_->Rows()[i].checked || !batch_->Status(i).empty()) continue;
+        if (row < 0) continue;
+        if (batch_->Status(i) == StatusProcessing && rows->item(row).status == QLatin1String("Processing...")) {
+            // Stopped without a word (an abort): it did not convert, and the row says so.
+            rows->setStatus(row, QStringLiteral("Canceled"), tr("Not converted: the conversion of this file was stopped."));
+            rows->setChecked(row, false);
+            continue;
+        }
+        if (!batch_->Rows()[i].checked || !batch_->Status(i).empty()) continue;
         // A cancel ended the batch before this file: it stays ticked for the next Convert.
         rows->setStatus(row, QStringLiteral("Canceled"), tr("Not converted: the batch was cancelled before this file."));
     }

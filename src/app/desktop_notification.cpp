@@ -17,11 +17,12 @@ const char* const OpenFolderAction = "open-folder";
 
 }  // namespace
 
-BatchNote BatchNoteFor(int converted, int failed, bool cancelled) {
+BatchNote BatchNoteFor(int converted, int failed, bool cancelled, int kept) {
     BatchNote note;
     note.summary = cancelled ? DesktopNotification::tr("Conversion cancelled") : DesktopNotification::tr("Conversion finished");
     note.body = DesktopNotification::tr("%n file(s) converted", nullptr, converted);
     if (failed > 0) note.body += DesktopNotification::tr(", %n failed", nullptr, failed);
+    if (kept > 0) note.body += DesktopNotification::tr(", %n kept (output exists)", nullptr, kept);
     return note;
 }
 

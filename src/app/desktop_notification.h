@@ -15,7 +15,7 @@ struct BatchNote {
     QString summary;  // one line
     QString body;     // "12 files converted, 1 failed"
 };
-BatchNote BatchNoteFor(int converted, int failed, bool cancelled);
+BatchNote BatchNoteFor(int converted, int failed, bool cancelled, int kept = 0);
 
 class DesktopNotification : public QObject {
     Q_OBJECT

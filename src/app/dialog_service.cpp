@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace quavrel {
 
@@ -21,6 +25,45 @@ DialogService& RealDialogs() {
 DialogService* installed = nullptr;
 
 QWidget* OwnerOrActive(QWidget* owner) { return owner ? owner : QApplication::activeWindow(); }
+
+bool unattended = false;
+int unattendedSeconds = 20;
+QString subject;                                 // the file the messages shown now concern
+// The boxes of an unattended run open now, innermost last, each with its "unanswered" flag.
+struct OpenBox {
+    QMessageBox* box;
+    bool* unanswered;
+};
+std::vector<OpenBox> unattendedBoxes;
+
+QString ButtonNames(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::Ok: return QStringLiteral("OK");
+        case MsgButtons::YesNo: return QStringLiteral("Yes/No");
+        case MsgButtons::YesNoAll: return QStringLiteral("Yes/Yes to All/No/No to All");
+    }
+    return QString();
+}
+
+MsgResult UnansweredResult(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::Ok: return MsgResult::Ok;
+        case MsgButtons::YesNo: return MsgResult::No;
+        case MsgButtons::YesNoAll: return MsgResult::NoToAll;
+    }
+    return MsgResult::Ok;
+}
+
+QString UnansweredText(MsgButtons buttons, int seconds) {
+    const QString closes =
+        QCoreApplication::translate("DialogService", "Nobody is watching this run: this message closes by itself in %n second(s).",
+                                    nullptr, seconds);
+    if (buttons == MsgButtons::YesNo)
+        return closes + u' ' + QCoreApplication::translate("DialogService", "Unanswered, the answer is No.");
+    if (buttons == MsgButtons::YesNoAll)
+        return closes + u' ' + QCoreApplication::translate("DialogService", "Unanswered, the answer is No to All.");
+    return closes;
+}
 
 }  // namespace
 
@@ -41,7 +84,41 @@ MsgResult DialogService::message(QWidget* owner, MsgIcon icon, const QString& ca
     QMessageBox box(qicon, caption, text, qbuttons, OwnerOrActive(owner));
     // Paths are long: the text may be selected and copied, and wraps inside the box.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    const int answer = box.exec();
+    int answer = QMessageBox::NoButton;
+    if (unattended) {
+        // Said where a log keeps it, then shown for a while; nobody has to press a button.
+        SayOnStderr((subject.isEmpty() ? QString() : QDir::toNativeSeparators(subject) + QStringLiteral(": ")) +
+                    (caption.isEmpty() ? QString() : caption + QStringLiteral(": ")) + text +
+                    (buttons == MsgButtons::Ok ? QString() : QStringLiteral(" [") + ButtonNames(buttons) + u']'));
+        int left = std::max(unattendedSeconds, 0);
+        bool unanswered = left == 0;
+        if (!unanswered) {
+            QTimer countdown;
+            countdown.setInterval(1000);
+            QObject::connect(&countdown, &QTimer::timeout, &box, [&] {
+                if (--left > 0) {
+                    box.setInformativeText(UnansweredText(buttons, left));
+                    return;
+                }
+                unanswered = true;
+                box.done(QMessageBox::NoButton);
+            });
+            box.setInformativeText(UnansweredText(buttons, left));
+            countdown.start();
+            unattendedBoxes.push_back(OpenBox{&box, &unanswered});
+            answer = box.exec();
+            std::erase_if(unattendedBoxes, [&](const OpenBox& open) { return open.box == &box; });
+        }
+        if (unanswered) {
+            const MsgResult result = UnansweredResult(buttons);
+            if (buttons != MsgButtons::Ok)
+                SayOnStderr(result == MsgResult::NoToAll ? QStringLiteral("unanswered: No to All")
+                                                         : QStringLiteral("unanswered: No"));
+            return result;
+        }
+    } else {
+        answer = box.exec();
+    }
     switch (answer) {
         case QMessageBox::Yes: return MsgResult::Yes;
         case QMessageBox::YesToAll: return MsgResult::YesToAll;
@@ -74,6 +151,33 @@ QString DialogService::saveFileName(QWidget* owner, const QString& start, const 
 }
 
 bool DialogService::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+void SetUnattended(bool on, int seconds) {
+    unattended = on;
+    unattendedSeconds = seconds;
+}
+
+bool Unattended() { return unattended; }
+
+void CloseUnattendedBoxes() {
+    // Each box leaves the list only when its exec returns, after this.
+    for (const OpenBox& open : unattendedBoxes) {
+        *open.unanswered = true;
+        open.box->done(QMessageBox::NoButton);
+    }
+}
+
+void SayOnStderr(const QString& text) {
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+    const QByteArray bytes = (QStringLiteral("quavrel: ") + line + u'\n').toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+MessageSubject::MessageSubject(const QString& file) : previous_(subject) { subject = file; }
+
+MessageSubject::~MessageSubject() { subject = previous_; }
 
 DialogService& Dialogs() { return installed ? *installed : RealDialogs(); }
 

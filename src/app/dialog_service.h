@@ -37,6 +37,31 @@ public:
     virtual bool openUrl(const QUrl& url);
 };
 
+// Unattended runs ("/AUTOMATE"): nobody reads the screen. Every message is also written to
+// stderr (naming the file it concerns, see MessageSubject), and every box closes by itself
+// after `seconds`, the time left shown in it: unanswered, a box is answered OK, a question
+// No (No to All where offered). The program's start decides this once.
+void SetUnattended(bool unattended, int seconds = 20);
+bool Unattended();
+// Closes the boxes of an unattended run that are open now, as unanswered (an interrupt
+// ends the run and must not wait for them).
+void CloseUnattendedBoxes();
+// One line on stderr, "quavrel: " and `text` (its line breaks made blanks).
+void SayOnStderr(const QString& text);
+
+// While one lives, the unattended messages shown name `file` as the file they concern.
+// Main thread; they nest.
+class MessageSubject {
+public:
+    explicit MessageSubject(const QString& file);
+    ~MessageSubject();
+    MessageSubject(const MessageSubject&) = delete;
+    MessageSubject& operator=(const MessageSubject&) = delete;
+
+private:
+    QString previous_;
+};
+
 // The service in use; the real dialogs unless a test installed its own.
 DialogService& Dialogs();
 // Installs `service` (not owned; null restores the real dialogs).

@@ -64,7 +64,12 @@ void Tmainform::onterminate() {
         return;
     }
     // The batch starts once the scan dialog's loop has ended, not inside it.
-    if (Automated) QTimer::singleShot(0, this, [this] { automatedNext(); });
+    if (Automated) {
+        reportAddTally();  // the files the scan skipped, on stderr
+        QTimer::singleShot(0, this, [this] { automatedNext(); });
+        return;
+    }
+    scanFoldersHandedOver();
 }
 
 }  // namespace quavrel

@@ -7,16 +7,34 @@
 #include <QThread>
 #include <QUrl>
 
+#include "app/app_state.h"
 #include "app/dialog_service.h"
 #include "app/engine_texts.h"
 #include "app/file_list_model.h"
 #include "app/main_window.h"
 #include "app/progress_form.h"
+#include "engine/batch.h"
 #include "engine/midi_reader.h"
 
 namespace quavrel {
 
 namespace {
+
+// The row a worker thread converts now: the messages its writer shows name that file.
+thread_local int currentRow = -1;
+
+// A cause that says the output cannot be written (a read-only or full folder, a folder that
+// went away): every file of the batch going there fails the same way. A source that cannot
+// be read is not one of them.
+bool IsUnwritable(const QString& why) {
+    return why.startsWith(QLatin1String("Cannot create a file in the folder of")) ||
+           why.startsWith(QLatin1String("Cannot give the output its name")) ||
+           why.contains(QLatin1String("Read-only file system")) || why.contains(QLatin1String("No space left on device"));
+}
+
+QString UnwritableFix() {
+    return GuiBatchHost::tr("Choose another output folder (Browse), one you may write to, and convert again.");
+}
 
 MsgIcon IconForCaption(const std::string& caption) {
     const QString c = QString::fromStdString(caption);
@@ -39,8 +57,17 @@ void GuiBatchHost::onMainThread(Work&& work) {
     QMetaObject::invokeMethod(this, std::forward<Work>(work), Qt::BlockingQueuedConnection);
 }
 
+QString GuiBatchHost::pathOfRow(quint64 id) const {
+    const int listRow = main_.listModel()->rowOfId(id);
+    return listRow < 0 ? QString() : main_.listModel()->item(listRow).path;
+}
+
 void GuiBatchHost::showMessage(const std::string& caption, const std::string& text) {
+    const int row = currentRow;
     onMainThread([&] {
+        const MessageSubject about(row >= 0 && row < static_cast<int>(rowIds_.size())
+                                       ? pathOfRow(rowIds_[static_cast<std::size_t>(row)])
+                                       : QString());
         Dialogs().message(nullptr, IconForCaption(caption), QString::fromStdString(caption), QString::fromStdString(text));
     });
 }
@@ -61,21 +88,67 @@ std::unique_ptr<TMIDIReader> GuiBatchHost::openSource(const std::string& path, i
 void GuiBatchHost::updateRowStatus(int row, const std::string& status, const std::string& error) {
     if (row < 0 || row >= static_cast<int>(rowIds_.size())) return;
     const quint64 id = rowIds_[static_cast<std::size_t>(row)];
+    const QString shown = QString::fromStdString(status);
+    currentRow = shown == QLatin1String("Processing...") ? row : -1;
     onMainThread([&] {
-        const QString shown = QString::fromStdString(status);
-        main_.UpdateRowStatus(id, shown, QString::fromStdString(error));
         // The progress window's worker rows follow the files that start and end.
         if (shown == QLatin1String("Processing...")) {
-            const int listRow = main_.listModel()->rowOfId(id);
-            const QString path = listRow < 0 ? QString() : main_.listModel()->item(listRow).path;
-            progress_.fileStarted(row, tr("Current File: ") + path);
-        } else {
-            progress_.fileEnded(row);
-            // Every file leaves a line, not only those that failed or were cancelled.
-            const int listRow = main_.listModel()->rowOfId(id);
-            if (listRow >= 0 && shown == QLatin1String("Done!"))
-                progress_.addLog(tr("Converted: %1").arg(main_.listModel()->item(listRow).path));
+            main_.UpdateRowStatus(id, shown, QString::fromStdString(error));
+            progress_.fileStarted(row, tr("Current File: ") + pathOfRow(id));
+            return;
         }
+        fileEnded(row, id, shown, QString::fromStdString(error));
+    });
+}
+
+void GuiBatchHost::fileEnded(int row, quint64 id, const QString& status, const QString& error) {
+    // A file that could not be written says what to do about it, on its row too.
+    const QString why = IsUnwritable(error) ? error + u'\n' + UnwritableFix() : error;
+    main_.UpdateRowStatus(id, status, why);
+    progress_.fileEnded(row, status);
+    // Every file leaves a line, not only those that failed or were cancelled.
+    const QString path = pathOfRow(id);
+    if (status == QLatin1String("Done!")) {
+        ++outcomes_.done;
+        progress_.addLog(tr("Converted: %1").arg(path));
+    } else if (status == QLatin1String("Failed!")) {
+        ++outcomes_.failed;
+    } else if (status == QLatin1String("Canceled") && error == QString::fromStdString(KeptReason)) {
+        ++outcomes_.kept;
+        progress_.addLog(tr("Kept, output exists: %1").arg(path));
+    }
+}
+
+void GuiBatchHost::showRowException(int row, const std::string& message) {
+    if (row < 0 || row >= static_cast<int>(rowIds_.size())) return showException(message);
+    const quint64 id = rowIds_[static_cast<std::size_t>(row)];
+    currentRow = -1;
+    onMainThread([&] {
+        const QString why = QString::fromStdString(message);
+        const QString path = pathOfRow(id);
+        // The file failed: its row, the log and the counts say so, as for any failed file.
+        progress_.addLog(EngineLogLine(QStringLiteral("Conversion failed for: ") + path + QStringLiteral(": ") + why));
+        fileEnded(row, id, QStringLiteral("Failed!"), why);
+        const MessageSubject about(path);
+        if (!IsUnwritable(why)) {
+            ShowStandardError(why);
+            return;
+        }
+        // A folder that cannot be written fails every file bound for it: asked once a batch.
+        if (unwritableShown_) return;
+        unwritableShown_ = true;
+        if (Unattended()) {
+            // Nobody to ask: said once, and the batch goes on (each file's line says its end).
+            SayOnStderr(path + QStringLiteral(": ") + why + u' ' + UnwritableFix());
+            return;
+        }
+        const MsgResult answer = Dialogs().message(
+            nullptr, MsgIcon::Error, tr("Error!"),
+            why + QStringLiteral("\n\n") + UnwritableFix() + QStringLiteral("\n\n") +
+                tr("Stop the batch? Other files bound for this folder fail the same way (they are not asked about "
+                   "again)."),
+            MsgButtons::YesNo);
+        if (answer == MsgResult::Yes) RequestCancel();
     });
 }
 
@@ -132,8 +205,9 @@ bool GuiBatchHost::askOverwrite(const std::string& path) {
 std::optional<std::string> GuiBatchHost::askSaveAs(const std::string& filter, const std::string& defaultExt,
                                                    const std::string& folder) {
     const std::lock_guard hold(questionMutex_);
-    // "No to All" keeps every existing file: no dialog for another name.
-    if (answerForAll_ && !*answerForAll_) return std::nullopt;
+    // "No to All" keeps every existing file: no dialog for another name. Nobody picks one
+    // in an unattended run either.
+    if ((answerForAll_ && !*answerForAll_) || Unattended()) return std::nullopt;
     // The dialog opens in the output's folder with the output's own name filled in.
     const QString asked = QFile::decodeName(lastAskedOutput.c_str());
     const QString start = asked.isEmpty() ? QFile::decodeName(folder.c_str()) : asked;

@@ -37,10 +37,23 @@ public:
     std::optional<std::string> askSaveAs(const std::string& filter, const std::string& defaultExt,
                                          const std::string& folder) override;
     void showException(const std::string& message) override;
+    // An exception ended the file of `row`: it failed, and its row and the counts say so.
+    void showRowException(int row, const std::string& message) override;
     void requestAttention() override;
     void openFolder(const std::string& folder) override;
 
+    // How the batch's files ended, as their rows say (main thread, after the batch).
+    struct Outcomes {
+        int done = 0;
+        int failed = 0;  // "Failed!", an exception that ended a file included
+        int kept = 0;    // their output existed and was kept (No, No to All)
+    };
+    const Outcomes& outcomes() const { return outcomes_; }
+
 private:
+    // A file of `row` ended with `status`: its row, the progress window and the counts.
+    void fileEnded(int row, quint64 id, const QString& status, const QString& error);
+    QString pathOfRow(quint64 id) const;
     // Runs `work` on the main thread and waits for it.
     template <typename Work>
     void onMainThread(Work&& work);
@@ -53,6 +66,8 @@ private:
     std::mutex questionMutex_;
     // "Yes to All" (true) or "No to All" (false): the answer for the rest of this batch.
     std::optional<bool> answerForAll_;
+    Outcomes outcomes_;                 // main thread only
+    bool unwritableShown_ = false;      // a file that could not be written was told about
 };
 
 }  // namespace quavrel

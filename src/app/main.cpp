@@ -4,20 +4,28 @@
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/app_identity.h"
 #include "base/licence_notice.h"
 #include "app/app_translations.h"
+#include "app/dialog_service.h"
 #include "app/main_window.h"
+#include "app/program_help.h"
 #include "app/single_instance.h"
 
 int main(int argc, char** argv) {
-    // Answered before any window system is opened, so that it works without a display.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("quavrel %s\n%s", QUAVREL_VERSION, quavrel::LicenceNotice);
-        return 0;
+    // --help and --version need no display: answered before the application connects to one.
+    if (const auto text = quavrel::InformationAsked(std::vector<std::string>(argv + (argc > 0), argv + argc))) {
+        std::fputs(text->c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    // An unattended run on a machine without a display (a server, a container, a cron job)
+    // needs no screen: it runs on Qt's offscreen platform unless a platform was chosen.
+    if (argc > 1 && qstricmp(argv[1], "/AUTOMATE") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     quavrel::SetApplicationIdentity();
     quavrel::InstallTranslations(QLocale::system());
@@ -32,6 +40,9 @@ int main(int argc, char** argv) {
     // and ends. An unattended run works on its own (its exit code reports its batch).
     quavrel::SingleInstance instance;
     const bool automated = !arguments.isEmpty() && arguments.first().compare(QStringLiteral("/AUTOMATE"), Qt::CaseInsensitive) == 0;
+    // Nobody watches an unattended run: its messages go to stderr too and its boxes close
+    // by themselves.
+    quavrel::SetUnattended(automated);
     quavrel::Tmainform::Options options;
     if (!automated) {
         const QStringList paths = quavrel::AbsolutePaths(arguments);

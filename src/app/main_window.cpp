@@ -72,6 +72,11 @@ constexpr int MinimumListHeight = 46;
 Tmainform::Tmainform(Options options, QWidget* parent) : QMainWindow(parent), options_(std::move(options)) {
     if (!options_.exitApplication) options_.exitApplication = [](int code) { QCoreApplication::exit(code); };
     SetUpIconTheme();
+    // SIGINT and SIGTERM are heard from the start: a message box of the start-up must not
+    // leave them to their default action.
+    interrupts_ = std::make_unique<InterruptNotifier>(
+        std::initializer_list<std::atomic<bool>*>{&CancelRequested, &ScanCancelRequested});
+    connect(interrupts_.get(), &InterruptNotifier::interrupted, this, &Tmainform::interrupt);
     FormCreate();
     // Created after the main window, in this order, and reused for every scan and batch.
     WaitForm = new TWaitForm(this);
@@ -121,14 +126,24 @@ void Tmainform::FormCreate() {
     // With a message sink the engine also starts the sound card for the preview, and says
     // so once, here, when there is none.
     engineMessages_ = std::make_unique<EngineMessages>();
+    engineMessages_->hold(true);
     InitAudio(config_.soundfont, engineMessages_.get());
+    engineMessages_->hold(false);
     audioStarted_ = true;
+    // Converting needs no sound card: without one the program goes on, and says once, in
+    // passing, that the preview cannot play (Run says it, once it knows who listens).
+    for (const std::string& held : engineMessages_->takeHeld()) {
+        QString why = QString::fromStdString(held).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        if (const std::string reason = PlaybackError(); !reason.empty())
+            why += QStringLiteral(" (") + QString::fromStdString(reason) + u')';
+        previewUnavailable_ = tr("The preview is unavailable: %1. Converting needs no audio device.").arg(why);
+    }
 
     buildControls();
     buildActions();
 
     resize(DesignedWidth, DesignedHeight + menuBar()->sizeHint().height());
-    statusBar();  // made now, so that the minimum size counts it
+    statusBar()->addPermanentWidget(buildSkippedButton());  // made now, so that the minimum size counts it
     fitMinimumSize();
     const QScreen* screen = QGuiApplication::primaryScreen();
     // A stored size never makes the window larger than the screen's free area.
@@ -206,6 +221,8 @@ void Tmainform::buildControls() {
     hooks.ending = [this] { return EndingFor(config_); };
     preview_ = new TPreviewPlayer(std::move(hooks), central);
     preview_->setObjectName(QStringLiteral("preview"));
+    preview_->SetUnavailable(previewUnavailable_);
+    connect(preview_, &TPreviewPlayer::note, this, [this](const QString& text) { statusBar()->showMessage(text); });
     previewRow_->addWidget(preview_);
 
     auto* grid = new QGridLayout;

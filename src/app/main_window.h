@@ -120,6 +120,7 @@ public:
     void HandedOver(const QStringList& paths);
 
     // State read by tests, the screenshots and the helpers.
+    QToolButton* skippedFilesButton() const { return skippedButton_; }
     TConfig& config() { return config_; }
     TFileListView* list() const { return VST; }
     TFileListModel* listModel() const;
@@ -190,6 +191,8 @@ private:
     // saved), after cancelling a batch or scan and waiting for it to stop; the program then
     // ends with InterruptedExitCode.
     void interruptWindow();
+    // Either of the two, as the run is; before Run, only noted (Run then ends the program).
+    void interrupt();
     void exitWith(int code);
     bool refuseWhileRunning();
     void applySameFolderState();
@@ -203,8 +206,22 @@ private:
     void showRowDetail();
     // Files offered to the list by one command (Add, a drop, a scan) and what became of
     // them; said in the status bar when the command has ended, so nothing is skipped unseen.
+    // `more` is said after the tally (in the status bar).
     void beginAddTally();
-    void reportAddTally();
+    void reportAddTally(const QString& more = QString());
+    // Dropped or handed-over paths into the tally: files added, folders into `folders`,
+    // the rest noted as skipped. The number of folders.
+    int takeIncoming(const QStringList& paths, QStringList& folders);
+    // Dropped or handed-over paths that are not MIDI files by their extension.
+    void skippedNotMidi(const QStringList& paths);
+    // The status bar's button that lists the files the last command skipped.
+    QWidget* buildSkippedButton();
+    void showSkippedFiles();
+    // Files and folders handed over while a batch or scan runs: the files join the list and
+    // wait for the next Convert, the folders are searched once it has ended; both said.
+    void handOverWhileBusy(const QStringList& paths);
+    // The folders handed over meanwhile, searched now that the batch or scan has ended.
+    void scanFoldersHandedOver();
     // A missing folder: asks to create it and does. True when the folder exists now.
     bool offerToCreateFolder(const QString& folder);
     // The folder box was typed into.
@@ -227,6 +244,9 @@ private:
     bool Automated = false;
     std::unique_ptr<InterruptNotifier> interrupts_;  // SIGINT/SIGTERM into the event loop
     bool interrupted_ = false;
+    bool running_ = false;        // Run has been called
+    bool unattendedRun_ = false;  // Run was given "/AUTOMATE"
+    QString previewUnavailable_;  // why the preview cannot play; empty when it can
     bool closed_ = false;
     bool audioStarted_ = false;
     std::unique_ptr<EngineMessages> engineMessages_;  // the MIDI source's own message boxes
@@ -264,9 +284,17 @@ private:
     std::string outputAtConvert_;
     std::vector<quint64> batchRowIds_;  // the batch's rows, by their list ids
     QStringList failures_;              // this batch's failed files with their reasons
+    struct SkippedFile {
+        QString path;
+        QString why;
+    };
     struct AddTally {
         int added = 0, listed = 0, unreadable = 0, notMidi = 0;
+        QList<SkippedFile> skipped;  // named: given, dropped or handed over, and not added
     } tally_;
+    QList<SkippedFile> lastSkipped_;  // what the last command skipped, for the list
+    QToolButton* skippedButton_ = nullptr;
+    QStringList foldersHandedOver_;  // during a batch or scan, searched after it
     bool rowDetailShown_ = false;
     bool summaryPending_ = false;
     std::unique_ptr<GuiBatchHost> batchHost_;

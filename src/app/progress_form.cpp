@@ -19,6 +19,7 @@
 
 #include "app/app_state.h"
 #include "app/dialog_service.h"
+#include "app/engine_texts.h"
 #include "app/elided_label.h"
 #include "app/task_progress_bar.h"
 
@@ -118,6 +119,7 @@ void TProgressForm::BatchStarted(const QWidget* mainWindow, int workers, int fil
     filesStarted_ = 0;
     audioSeconds_ = audioSeconds;
     overallPercent_ = 0;
+    rendered_ = false;
     clock_.start();
     figuresTimer_.start();
     CurrentProgress->setFormat(QString());
@@ -175,8 +177,9 @@ void TProgressForm::updateFigures() {
         const qint64 remaining = elapsedMs * (100 - overallPercent_) / overallPercent_ / 1000;
         parts << tr("about %1 left").arg(Clock(remaining));
     }
-    // Speed: seconds of music rendered per second of work.
-    if (audioSeconds_ > 0 && elapsedMs >= 1000 && overallPercent_ > 0) {
+    // Speed: seconds of music rendered per second of work; none when nothing was rendered
+    // (every file kept, failed or cancelled before it began).
+    if (rendered_ && audioSeconds_ > 0 && elapsedMs >= 1000 && overallPercent_ > 0) {
         const double speed = audioSeconds_ * overallPercent_ / 100.0 / (static_cast<double>(elapsedMs) / 1000.0);
         parts << tr("%1x realtime").arg(locale.toString(speed, 'f', 1));
     }
@@ -192,6 +195,7 @@ void TProgressForm::convProgress(int filePercent, int overallPercent) {
     OverallProgress->setValue(std::clamp(overallPercent - 1, 0, 100));
     OverallLabel->setText(tr("Overall Progress (%1%)").arg(QLocale().toString(overallPercent)));
     if (overallPercent > 0) overallPercent_ = overallPercent;  // the end's (0, 0) does not undo it
+    if (filePercent > 0) rendered_ = true;
     ShowPercent(CurrentProgress, filePercent);
     ShowPercent(OverallProgress, overallPercent_);
     if (taskbar_) {
@@ -200,7 +204,7 @@ void TProgressForm::convProgress(int filePercent, int overallPercent) {
     }
 }
 
-void TProgressForm::BatchFinished(int checkedCount, int failedCount) {
+void TProgressForm::BatchFinished(int checkedCount, int failedCount, int keptCount) {
     running_ = false;
     figuresTimer_.stop();
     // A batch that ran to its end shows full bars (a cancelled one keeps where it stopped).
@@ -217,6 +221,7 @@ void TProgressForm::BatchFinished(int checkedCount, int failedCount) {
     addLog(tr("Conversion finished at: ") + LongTimeNow());
     addLog(tr("Processed %1 file(s).").arg(QLocale().toString(checkedCount)));
     addLog(tr("Failed to convert %1 file(s).").arg(QLocale().toString(failedCount)));
+    if (keptCount > 0) addLog(tr("Kept %n file(s): output exists.", nullptr, keptCount));
     OverallLabel->setText(tr("Overall Progress (100%)"));
 }
 
@@ -242,24 +247,31 @@ void TProgressForm::fileStarted(int row, const QString& label) {
 }
 
 void TProgressForm::fileProgress(int row, int percent) {
+    if (percent > 0) rendered_ = true;
     if (WorkerSlot* slot = slotOf(row)) {
         slot->bar->setValue(std::clamp(percent - 1, 0, 100));
         ShowPercent(slot->bar, percent);
     }
 }
 
-void TProgressForm::fileEnded(int row) {
+void TProgressForm::fileEnded(int row, const QString& status) {
     WorkerSlot* slot = slotOf(row);
     if (!slot) return;
     slot->row = -1;
-    slot->bar->setValue(0);
-    slot->bar->setFormat(QString());
+    // The row keeps its file and says how it ended: a done file's bar is full, any other
+    // keeps where it stopped.
+    if (status == QLatin1String("Done!")) slot->bar->setValue(100);
+    slot->bar->setFormat(status.isEmpty() ? QString() : EngineText(status));
 }
 
 QString TProgressForm::workerText(int slot) const { return slots_.at(static_cast<std::size_t>(slot)).name->fullText(); }
+QString TProgressForm::workerBarText(int slot) const {
+    return slots_.at(static_cast<std::size_t>(slot)).bar->format();
+}
 int TProgressForm::workerValue(int slot) const { return slots_.at(static_cast<std::size_t>(slot)).bar->value(); }
 
 void TProgressForm::addLog(const QString& line) {
+    if (Unattended()) SayOnStderr(line);  // the log of a run nobody watches goes where logs go
     LogMemo->appendPlainText(line);
     // The caret at the start of the new line: long paths must not scroll every line's start away.
     QTextCursor caret = LogMemo->textCursor();

@@ -36,12 +36,14 @@ public:
     // figures under the overall bar: file n of m, elapsed and remaining time, speed.
     void BatchStarted(const QWidget* mainWindow, int workers = 1, int files = 0, double audioSeconds = 0);
     // The file of batch row `row` started (`label`: "Current File: " and its path), moved
-    // on (percent) or ended; rows take the first free worker row and leave it at the end.
+    // on (percent) or ended with `status`; rows take the first free worker row and leave it
+    // at the end, showing how the file ended until the next file takes the row.
     void fileStarted(int row, const QString& label);
     void fileProgress(int row, int percent);
-    void fileEnded(int row);
-    // The summary after the batch thread has ended.
-    void BatchFinished(int checkedCount, int failedCount);
+    void fileEnded(int row, const QString& status = QString());
+    // The summary after the batch thread has ended: the files checked, failed and kept
+    // (their output existed and was not replaced).
+    void BatchFinished(int checkedCount, int failedCount, int keptCount = 0);
     // The file label, e.g. "Current File: " followed by the path.
     void setFileLabel(const QString& text);
     void addLog(const QString& line);
@@ -60,6 +62,7 @@ public:
     int workerRows() const { return static_cast<int>(slots_.size()); }
     QString workerText(int slot) const;
     int workerValue(int slot) const;
+    QString workerBarText(int slot) const;
     QPushButton* cancelButton() const { return CancelButton; }
 
 public slots:
@@ -93,6 +96,7 @@ private:
     int filesStarted_ = 0;  // files begun so far
     double audioSeconds_ = 0;
     int overallPercent_ = 0;
+    bool rendered_ = false;  // some file of this batch was rendered (its percentage moved)
     QElapsedTimer clock_;
     QTimer figuresTimer_;
     QLabel* FiguresLabel;

@@ -29,9 +29,14 @@ TWin7TaskProgressBar::TWin7TaskProgressBar(const QString& desktopId) {
     init();
 }
 
-TWin7TaskProgressBar::TWin7TaskProgressBar(Publisher publisher) : publisher_(std::move(publisher)) { init(); }
+TWin7TaskProgressBar::TWin7TaskProgressBar(Publisher publisher, int minIntervalMs)
+    : publisher_(std::move(publisher)), minIntervalMs_(minIntervalMs) {
+    init();
+}
 
 void TWin7TaskProgressBar::init() {
+    pending_.setSingleShot(true);
+    QObject::connect(&pending_, &QTimer::timeout, [this] { send(); });
     connected_ = static_cast<bool>(publisher_);
     maximum_ = 100;
     position_ = 10;
@@ -41,6 +46,7 @@ void TWin7TaskProgressBar::init() {
 }
 
 TWin7TaskProgressBar::~TWin7TaskProgressBar() {
+    pending_.stop();
     if (connected_) publisher_(StateNone, position_, maximum_);
 }
 
@@ -64,6 +70,29 @@ void TWin7TaskProgressBar::SetVisible(bool value) {
     visible_ = value;
 }
 
-void TWin7TaskProgressBar::publish() const { publisher_(state_, position_, maximum_); }
+void TWin7TaskProgressBar::publish() {
+    if (sent_ && state_ == sentState_ && position_ == sentPosition_) {
+        pending_.stop();  // back where the desktop has it
+        return;
+    }
+    // A new state (shown, hidden) goes at once; so does a position after a quiet while.
+    const bool stateChanged = !sent_ || state_ != sentState_;
+    const qint64 since = sinceSent_.isValid() ? sinceSent_.elapsed() : minIntervalMs_;
+    if (stateChanged || since >= minIntervalMs_) {
+        send();
+        return;
+    }
+    if (!pending_.isActive()) pending_.start(static_cast<int>(minIntervalMs_ - since));
+}
+
+void TWin7TaskProgressBar::send() {
+    pending_.stop();
+    if (sent_ && state_ == sentState_ && position_ == sentPosition_) return;
+    publisher_(state_, position_, maximum_);
+    sent_ = true;
+    sentState_ = state_;
+    sentPosition_ = position_;
+    sinceSent_.start();
+}
 
 }  // namespace quavrel

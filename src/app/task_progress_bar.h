@@ -3,7 +3,11 @@
 // TWin7TaskProgressBar: progress on the program's launcher/taskbar entry. On Linux desktops
 // that is the LauncherEntry D-Bus signal (Plasma, Dock, Plank show it). Without a session
 // bus the object is inert: every call only changes its stored fields. Main thread only.
+// The desktop hears of a new position at most a few times a second (a batch moves it far
+// more often); a change of state, and the last position, always reach it.
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 
 namespace quavrel {
@@ -20,7 +24,11 @@ public:
     // session bus, leaves the object inert.
     explicit TWin7TaskProgressBar(const QString& desktopId);
     // Publishes through `publisher` instead of D-Bus (tests); a null one leaves it inert.
-    explicit TWin7TaskProgressBar(Publisher publisher);
+    // Positions are published at most once every `minIntervalMs`.
+    explicit TWin7TaskProgressBar(Publisher publisher, int minIntervalMs = DefaultIntervalMs);
+
+    // A quarter of a second: the bar still moves smoothly, the bus hears 4 signals a second.
+    static constexpr int DefaultIntervalMs = 250;
     ~TWin7TaskProgressBar();
     TWin7TaskProgressBar(const TWin7TaskProgressBar&) = delete;
     TWin7TaskProgressBar& operator=(const TWin7TaskProgressBar&) = delete;
@@ -37,9 +45,18 @@ public:
 
 private:
     void init();
-    void publish() const;
+    // Publishes the current state unless the desktop has it already; a new position only
+    // once the interval since the last one has passed (else when it has).
+    void publish();
+    void send();
 
     Publisher publisher_;
+    int minIntervalMs_ = DefaultIntervalMs;
+    QElapsedTimer sinceSent_;
+    QTimer pending_;  // sends the newest position once the interval is over
+    bool sent_ = false;
+    unsigned char sentState_ = 0;
+    int sentPosition_ = 0;
     bool connected_ = false;
     int maximum_ = 100;
     int position_ = 10;

@@ -110,12 +110,20 @@ std::string QuavrelPage(const std::string& version) {
          ".TP\n"
          ".B /AUTOMATE\n"
          "As the first argument (any letter case): convert the files given with the stored settings, showing\n"
-         "only the progress window, then exit.\n";
+         "only the progress window, then exit. Nothing waits for a person: every message is also written to\n"
+         "stderr with the file it concerns, a message box closes by itself after 20 seconds, no audio device\n"
+         "and no display are needed, and a missing default output folder (the Music folder) is made.\n"
+         ".TP\n"
+         ".B \\-\\-help\n"
+         "Show the usage, the exit status and where the settings live on stdout, and exit.\n"
+         ".TP\n"
+         ".B \\-\\-version\n"
+         "Show the version on stdout and exit.\n";
     s << ".SH EXIT STATUS\n"
-         ".TP\n.B 0\nThe window was closed, or an unattended run ended.\n"
-         ".TP\n.B 1\nAn unattended run had nothing to convert or could not start.\n";
-    for (const cli::ExitCodeHelp& exit : cli::ExitCodes)
-        if (exit.code >= 128) s << ".TP\n.B " << exit.code << "\n" << Escaped(exit.meaning) << "\n";
+         ".TP\n.B 0\nThe window was closed, an unattended run ended (whatever its files' results), or\n"
+         "\\-\\-help or \\-\\-version answered.\n"
+         ".TP\n.B 1\nAn unattended run had nothing to convert or could not start.\n"
+         ".TP\n.B 130\nSIGINT or SIGTERM ended the program (the file in progress is cancelled).\n";
     s << Environment({{"XDG_DATA_HOME, XDG_DATA_DIRS", "Where the Tools menu looks for the desktop entries of other programs."},
                       {"SDL_AUDIODRIVER", "The SDL audio driver of the preview player (default: the one SDL finds)."}});
     s << SettingsFiles;

@@ -20,6 +20,7 @@ struct EngineState {
     std::string error = "The audio engine has not been started";
     // Preview playback (main thread only, no lock needed).
     std::shared_ptr<AudioOutput> output;
+    std::string outputError;
     MessageSink* messages = nullptr;
 };
 
@@ -50,6 +51,7 @@ void InitAudio(const std::string& soundFontPath, MessageSink* playbackMessages) 
         std::string error;
         AudioError code = AudioError::Ok;
         State().output = AudioOutput::Open(error, code);
+        State().outputError = State().output ? std::string() : error;
         if (!State().output) playbackMessages->showMessage("", WithAudioErrorCode(ErrorInitializingAudioText, static_cast<int>(code)));
     }
     LoadSoundFont(soundFontPath);
@@ -59,6 +61,7 @@ void FreeAudio() {
     ReleaseFont("The audio engine has been shut down");
     // Readers still alive keep the device open until their playback streams end.
     State().output.reset();
+    State().outputError.clear();
     State().messages = nullptr;
 }
 
@@ -121,6 +124,8 @@ std::shared_ptr<LoadedSoundFont> CurrentSoundFont() {
 }
 
 std::shared_ptr<AudioOutput> PlaybackOutput() { return State().output; }
+
+std::string PlaybackError() { return State().outputError; }
 
 void ShowAudioError(const std::string& text) {
     const int code = LastAudioErrorCode();

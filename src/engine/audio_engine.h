@@ -54,6 +54,9 @@ std::shared_ptr<LoadedSoundFont> CurrentSoundFont();
 // The output device for the readers' playback streams; null when the engine runs without
 // playback or the device could not be opened. Main thread.
 std::shared_ptr<AudioOutput> PlaybackOutput();
+// Why the output device could not be opened at InitAudio (the sound library's reason);
+// empty when it opened or was not asked for.
+std::string PlaybackError();
 // Shows `text` with the last audio error code through the engine's message sink
 // (caption-less, like every message of the MIDI source). Main thread.
 void ShowAudioError(const std::string& text);

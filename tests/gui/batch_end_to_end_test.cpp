@@ -22,6 +22,7 @@
 #include "app/interrupt_notifier.h"
 #include "app/progress_form.h"
 #include "engine/formats_written.h"
+#include "app/desktop_notification.h"
 #include "gui_test_support.h"
 #include "support/temp_dir.h"
 
@@ -301,6 +302,82 @@ TEST_F(BatchFixture, NoToAllKeepsEveryExistingOutput) {
     EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.saveStarts.empty());
     for (const char* name : {"a", "b"}) EXPECT_EQ(ReadFileBytes(out + "/" + name + ".wav"), "old");
+    // Kept files are counted as kept, each named in the log; nothing was rendered, so the
+    // figures show no speed.
+    for (int row = 0; row < 2; ++row) EXPECT_EQ(f->rows().item(row).status, "Canceled");
+    const QString log = w.progressForm()->logText();
+    EXPECT_TRUE(log.contains("Kept, output exists: " + QString::fromStdString(dir.file("in/a.mid")))) << log.toStdString();
+    EXPECT_TRUE(log.contains("Kept, output exists: " + QString::fromStdString(dir.file("in/b.mid"))));
+    EXPECT_TRUE(log.contains("Failed to convert 0 file(s)."));
+    EXPECT_TRUE(log.contains("Kept 2 file(s): output exists."));
+    EXPECT_FALSE(w.progressForm()->figuresText().contains("realtime")) << w.progressForm()->figuresText().toStdString();
+    EXPECT_EQ(BatchNoteFor(0, 0, false, 2).body, "0 file(s) converted, 2 kept (output exists)");
+}
+
+// A folder nobody can write into (no file can be made in /proc, not even by root): each
+// file fails on its row with the cause and the fix, the summary and the failure list count
+// them, and the folder is asked about once for the batch, not once per file.
+TEST_F(BatchFixture, UnwritableFolderFailsEveryFileAndIsAskedAboutOnce) {
+    open([](TConfig& c) {
+        c.codec = fmtWAV;
+        c.output = "/proc";
+        c.jobs = 1;
+    });
+    Tmainform& w = f->window();
+    for (const char* name : {"a", "b", "c"}) w.addfile(midi(std::string("in/") + name + ".mid", 1));
+    dialogs.answers.push_back(MsgResult::No);  // do not stop the batch
+    convertAndWait();
+    const auto asked = std::count_if(dialogs.messages.begin(), dialogs.messages.end(), [](const ShownMessage& m) {
+        return m.text.contains("Stop the batch?");
+    });
+    EXPECT_EQ(asked, 1) << dialogs.texts().join(" | ").toStdString();
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(f->rows().item(row).status, "Failed!") << row;
+        EXPECT_TRUE(f->rows().whyOf(row).contains("Cannot create a file in the folder of")) << row;
+        EXPECT_TRUE(f->rows().whyOf(row).contains("Choose another output folder")) << row;
+    }
+    const QString log = w.progressForm()->logText();
+    EXPECT_TRUE(log.contains("Failed to convert 3 file(s).")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Conversion failed for: " + QString::fromStdString(dir.file("in/c.mid"))));
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages.back().text.startsWith("3 file(s) could not be converted:"));
+    EXPECT_EQ(BatchNoteFor(0, 3, false).body, "0 file(s) converted, 3 failed");
+}
+
+// A second start hands files and a folder over while a batch runs: the files join the list
+// and wait for the next Convert, the folder is searched once the batch has ended; the
+// progress window and the status bar say so.
+TEST_F(BatchFixture, FilesHandedOverDuringABatchWaitForTheNextConvert) {
+    open([](TConfig& c) { c.codec = fmtWAV; });
+    Tmainform& w = f->window();
+    w.addfile(midi("in/running.mid", 3 * 3600));
+    std::filesystem::create_directories(dir.file("later/folder"));
+    const QString later = midi("later/late.mid", 1);
+    midi("later/folder/found.mid", 1);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if (f->rows().item(0).status != "Processing..." || !w.progressForm()->isVisible()) return;
+        poll.stop();
+        w.HandedOver({later, QString::fromStdString(dir.file("later/folder"))});
+        w.progressForm()->cancelButton()->click();  // the running file need not end for this
+    });
+    poll.start(5);
+    QSignalSpy scanned(&w, &Tmainform::scanFinished);
+    convertAndWait();
+    ASSERT_GE(f->rows().count(), 2);
+    EXPECT_EQ(f->rows().item(1).path, later);
+    EXPECT_EQ(f->rows().item(1).status, "Ready");
+    EXPECT_TRUE(f->rows().isChecked(1)) << "ticked for the next Convert";
+    const QString log = w.progressForm()->logText();
+    EXPECT_TRUE(log.contains("Handed over during the conversion: 1 file(s) added, waiting for the next Convert."))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("1 folder(s) handed over: searched when the conversion has ended."));
+    if (scanned.isEmpty()) {
+        ASSERT_TRUE(scanned.wait(60000));
+    }
+    ASSERT_EQ(f->rows().count(), 3);
+    EXPECT_EQ(f->rows().item(2).name, "found");
+    EXPECT_FALSE(std::filesystem::exists(out + "/late.wav")) << "not part of the running batch";
 }
 
 TEST_F(BatchFixture, CancelStopsTheFileAndRowsStayUntilTheThreadEnds) {
@@ -359,15 +436,19 @@ TEST_F(BatchFixture, FileThatCannotBeCreatedIsShownAndTheBatchGoesOn) {
     std::filesystem::create_directories(out + "/blocked.wav");  // a folder where the file should go
     dialogs.messages.clear();
     convertAndWait();
-    // The writer could not be had: the error is shown, the row keeps its status and tick.
-    ASSERT_FALSE(dialogs.messages.empty());
+    // The writer could not be had: the error is shown, and the file failed: its row, the
+    // log and the summary say so.
+    ASSERT_EQ(dialogs.messages.size(), 2u) << dialogs.texts().join(" | ").toStdString();
     EXPECT_EQ(dialogs.messages[0].caption, "Quavrel");
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(f->rows().item(0).status, "Processing...");
-    EXPECT_TRUE(f->rows().isChecked(0));
+    EXPECT_TRUE(dialogs.messages[1].text.startsWith("1 file(s) could not be converted:")) << "the summary names it";
+    EXPECT_EQ(f->rows().item(0).status, "Failed!");
+    EXPECT_FALSE(f->rows().isChecked(0));
     EXPECT_EQ(f->rows().item(1).status, "Done!");
     EXPECT_TRUE(DecodesCleanly(out + "/ok.wav"));
-    EXPECT_TRUE(w.progressForm()->logText().contains("Failed to convert 0 file(s)."));
+    EXPECT_TRUE(w.progressForm()->logText().contains("Conversion failed for: " + QString::fromStdString(dir.file("in/blocked.mid"))))
+        << w.progressForm()->logText().toStdString();
+    EXPECT_TRUE(w.progressForm()->logText().contains("Failed to convert 1 file(s)."));
 }
 
 TEST_F(BatchFixture, FailedFileIsLoggedWithItsReasonOnTheRow) {

@@ -359,6 +359,42 @@ TEST(MainWindow, AddingSaysHowManyFilesWereSkippedAndWhy) {
     EXPECT_TRUE(again.contains("1 already in the list")) << again.toStdString();
 }
 
+// The skipped files are named, not only counted: a few in the status bar itself, more in
+// the list behind the status bar's button.
+TEST(MainWindow, SkippedFilesAreNamed) {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    WriteFakeMidi(dir.file("a.mid"));
+    WriteFileBytes(dir.file("fake.mid"), "not MIDI inside");
+    MainWindowFixture f;
+    Tmainform& w = f.window();
+    const QString fake = QString::fromStdString(dir.file("fake.mid"));
+    w.WMDropFiles({QString::fromStdString(dir.file("a.mid")), fake});
+    const QString said = w.statusBar()->currentMessage();
+    EXPECT_TRUE(said.contains("1 could not be read as MIDI")) << said.toStdString();
+    EXPECT_TRUE(said.contains(fake)) << said.toStdString();
+
+    QStringList many;
+    for (int i = 0; i < 5; ++i) {
+        many << QString::fromStdString(dir.file("notes" + std::to_string(i) + ".txt"));
+        WriteFileBytes(many.back().toStdString(), "x");
+    }
+    many << QString::fromStdString(dir.file("gone.mid"));
+    w.WMDropFiles(many);
+    ASSERT_TRUE(w.skippedFilesButton()->isVisibleTo(&w));
+    dialogs.messages.clear();
+    w.skippedFilesButton()->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const QString list = dialogs.messages[0].text;
+    EXPECT_TRUE(list.startsWith("6 file(s) were not added to the list:")) << list.toStdString();
+    EXPECT_TRUE(list.contains(many[4] + ": not MIDI (by extension)")) << list.toStdString();
+    EXPECT_TRUE(list.contains(many[5] + ": could not be read as MIDI")) << list.toStdString();
+
+    WriteFakeMidi(dir.file("b.mid"));
+    w.WMDropFiles({QString::fromStdString(dir.file("b.mid"))});  // nothing skipped: the button goes
+    EXPECT_FALSE(w.skippedFilesButton()->isVisibleTo(&w));
+}
+
 // A first start: nothing remembered, so the dialogs open at home; a typed folder is used,
 // a missing one is offered for creation; a missing SoundFont is said at once.
 TEST(MainWindow, FirstStartDialogsTypedFolderAndSoundFontBar) {

@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -302,20 +303,24 @@ TEST_F(PreviewWindow, ClosingWhilePlayingSilencesBeforeTheEngineStops) {
     EXPECT_FALSE(preview().timer()->isActive());
 }
 
-TEST_F(PreviewWindow, WithoutSoundTheWindowSaysSoOnceAndGoesOn) {
+// Without a sound card the window starts without a box (converting needs none); the
+// preview strip says why it cannot play, and Play says it again in the status bar.
+TEST_F(PreviewWindow, WithoutSoundTheWindowSaysSoWithoutABoxAndGoesOn) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     open();
-    ASSERT_EQ(dialogs_.messages.size(), 1u);
-    EXPECT_EQ(dialogs_.messages[0].caption, "Quavrel");
-    EXPECT_EQ(dialogs_.messages[0].text, "Error initializing audio!\r\n(Error code: 3)");
-    EXPECT_EQ(dialogs_.messages[0].icon, MsgIcon::None);
-    EXPECT_FALSE(dialogs_.messages[0].owned);
+    EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.texts().join(" | ").toStdString();
+    ASSERT_FALSE(preview().unavailable().isEmpty());
+    EXPECT_TRUE(preview().unavailable().contains("Error initializing audio! (Error code: 3)"))
+        << preview().unavailable().toStdString();
+    EXPECT_TRUE(preview().unavailable().contains("no-such-driver")) << "the sound library's own reason";
+    EXPECT_TRUE(preview().unavailableText()->isVisibleTo(&w()));
+    EXPECT_EQ(preview().unavailableText()->toolTip(), preview().unavailable());
 
     select({0});
     preview().PlayBtnClick();
-    EXPECT_EQ(preview().timeText()->text(), "00:00/00:03") << "the file itself opened";
-    ASSERT_EQ(dialogs_.messages.size(), 2u);
-    EXPECT_EQ(dialogs_.messages[1].text, "Error decode audio!\r\n(Error code: 4)");
+    EXPECT_TRUE(dialogs_.messages.empty());
+    EXPECT_EQ(w().statusBar()->currentMessage(), preview().unavailable());
+    EXPECT_FALSE(preview().timer()->isActive());
     EXPECT_EQ(w().listModel()->count(), 3) << "the list works as ever";
 }
 

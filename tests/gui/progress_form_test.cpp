@@ -22,6 +22,11 @@ struct Published {
 };
 
 struct ProgressFixture : ::testing::Test {
+    // A window closed by an earlier test leaves the cancel flags raised (it stops its threads).
+    ProgressFixture() {
+        CancelRequested = false;
+        ScanCancelRequested = false;
+    }
     ScriptedDialogs dialogs;
     std::vector<Published> published;
     TWin7TaskProgressBar taskbar{[this](unsigned char state, int position, int) { published.push_back({state, position}); }};
@@ -103,14 +108,20 @@ TEST_F(ProgressFixture, SeveralWorkersShowARowPerFileInProgress) {
     EXPECT_EQ(form.workerValue(1), 50);
     EXPECT_EQ(form.workerValue(2), 0);
 
-    // A file that ends frees its row for the next file; the others keep theirs.
-    form.fileEnded(4);
+    // A file that ends frees its row for the next file, showing how it ended until then;
+    // the others keep theirs.
+    form.fileEnded(4, "Failed!");
     form.fileProgress(4, 90);  // a late post for the ended file moves nothing
-    EXPECT_EQ(form.workerValue(0), 0);
+    EXPECT_EQ(form.workerValue(0), 19) << "a failed file's bar stays where it stopped";
+    EXPECT_EQ(form.workerBarText(0), "Failed!");
     form.fileStarted(8, "Current File: /music/eight.mid");
     EXPECT_EQ(form.workerText(0), "eight.mid");
     EXPECT_EQ(form.workerText(1), "seven.mid");
     EXPECT_EQ(form.workerValue(1), 50);
+    form.fileEnded(7, "Done!");
+    EXPECT_EQ(form.workerText(1), "seven.mid");
+    EXPECT_EQ(form.workerValue(1), 100) << "a done file's row is full, not empty";
+    EXPECT_EQ(form.workerBarText(1), "Done!");
 
     form.BatchStarted(nullptr, 2);  // the next batch: fresh rows
     ASSERT_EQ(form.workerRows(), 2);
@@ -196,6 +207,38 @@ TEST(TaskProgressBar, StartsHiddenAndClearsItsEntryWhenDestroyed) {
     }
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back(), TWin7TaskProgressBar::StateNone);
+}
+
+// A batch moves the position far more often than a desktop needs to hear it: within one
+// interval only the first position goes out, the newest follows when the interval is over,
+// and a change of state (hidden at the end) goes at once and cancels what was pending.
+TEST(TaskProgressBar, PositionsAreThrottledAndTheEndAlwaysArrives) {
+    std::vector<Published> sent;
+    const auto record = [&](unsigned char state, int position, int) { sent.push_back({state, position}); };
+    {
+        TWin7TaskProgressBar bar{record, /*minIntervalMs=*/3600 * 1000};  // no interval ends in this test
+        sent.clear();
+        bar.SetVisible(true);
+        for (int p = 1; p < 100; ++p) bar.SetPosition(p);
+        ASSERT_EQ(sent.size(), 1u) << "the state change only; the positions wait for the interval";
+        EXPECT_EQ(sent[0].state, TWin7TaskProgressBar::StateNormal);
+        bar.SetVisible(false);
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[1].state, TWin7TaskProgressBar::StateNone);
+    }
+    EXPECT_EQ(sent.back().state, TWin7TaskProgressBar::StateNone);
+
+    // With a short interval the newest position arrives by itself once it is over.
+    sent.clear();
+    TWin7TaskProgressBar bar{record, /*minIntervalMs=*/50};
+    bar.SetVisible(true);
+    bar.SetPosition(5);  // right after the state change: waits
+    bar.SetPosition(7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent.empty() && sent.back().position == 7; }, 10000));
+    const std::size_t before = sent.size();
+    bar.SetPosition(7);  // what the desktop already has is not sent again
+    QTest::qWait(100);
+    EXPECT_EQ(sent.size(), before);
 }
 
 }  // namespace

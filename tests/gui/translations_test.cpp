@@ -57,7 +57,7 @@ TEST_P(Languages, WindowTextsQtButtonsAndNumbersFollowTheLocale) {
     TProgressForm form(nullptr);
     form.BatchStarted(nullptr, 1, 2, 6000.0);
     QTest::qWait(1100);
-    form.convProgress(0, 50);
+    form.convProgress(10, 50);
     form.BatchFinished(2, 0);
     const QString figures = form.figuresText();
     EXPECT_TRUE(figures.startsWith(c.files)) << figures.toStdString();

@@ -8,6 +8,10 @@
 namespace quavrel {
 
 void EngineMessages::showMessage(const std::string& caption, const std::string& text) {
+    if (held_) {
+        kept_.push_back(text);
+        return;
+    }
     const QString title = caption.empty() ? QApplication::applicationDisplayName() : QString::fromStdString(caption);
     Dialogs().message(nullptr, MsgIcon::None, title, QString::fromStdString(text));
 }

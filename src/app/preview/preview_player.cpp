@@ -41,6 +41,9 @@ TPreviewPlayer::TPreviewPlayer(Hooks hooks, QWidget* parent) : QWidget(parent), 
     PosBar->setToolTip(tr("Playback position"));
     timeLabel = new QLabel(QStringLiteral("00:00/00:00"), this);
     timeLabel->setObjectName(QStringLiteral("timeLabel"));
+    unavailableLabel_ = new QLabel(this);
+    unavailableLabel_->setObjectName(QStringLiteral("previewUnavailable"));
+    unavailableLabel_->hide();
     PlayTimer = new QTimer(this);
     PlayTimer->setObjectName(QStringLiteral("PlayTimer"));
     PlayTimer->setInterval(TimerInterval);
@@ -54,6 +57,7 @@ TPreviewPlayer::TPreviewPlayer(Hooks hooks, QWidget* parent) : QWidget(parent), 
     row->addWidget(PosBar, 1);
     row->addSpacing(4);
     row->addWidget(timeLabel);
+    row->addWidget(unavailableLabel_);
 
     connect(PlayBtn, &QToolButton::clicked, this, &TPreviewPlayer::PlayBtnClick);
     connect(StopBtn, &QToolButton::clicked, this, &TPreviewPlayer::StopBtnClick);
@@ -65,7 +69,21 @@ TPreviewPlayer::TPreviewPlayer(Hooks hooks, QWidget* parent) : QWidget(parent), 
 
 TPreviewPlayer::~TPreviewPlayer() = default;
 
+void TPreviewPlayer::SetUnavailable(const QString& why) {
+    unavailable_ = why;
+    unavailableLabel_->setText(tr("No audio device: no preview"));
+    unavailableLabel_->setToolTip(why);
+    unavailableLabel_->setVisible(!why.isEmpty());
+    PlayBtn->setToolTip(why.isEmpty() ? QStringLiteral("Play") : tr("Play (unavailable: no audio device)"));
+}
+
 void TPreviewPlayer::PlayBtnClick() {
+    if (!unavailable_.isEmpty()) {
+        // Nothing could be heard: said in passing, converting goes on as ever.
+        emit note(unavailable_);
+        showState();
+        return;
+    }
     const std::optional<QString> path = hooks_.selectedPath ? hooks_.selectedPath() : std::nullopt;
     if (!path) {
         Dialogs().message(window(), MsgIcon::None, tr("Warning"), tr("Please select file to playback"));

@@ -49,6 +49,17 @@ public:
     // Destroys the preview reader, silencing it; the window calls this before the audio
     // engine shuts down.
     void FreeReader();
+    // There is no sound output (`why` says what the sound library answered): the strip says
+    // so, and Play tells it instead of trying. Empty: playback works.
+    void SetUnavailable(const QString& why);
+    const QString& unavailable() const { return unavailable_; }
+    QLabel* unavailableText() const { return unavailableLabel_; }
+
+signals:
+    // Something to tell the user in passing (the window's status bar shows it).
+    void note(const QString& text);
+
+public:
 
     QToolButton* playButton() const { return PlayBtn; }
     QToolButton* stopButton() const { return StopBtn; }
@@ -67,6 +78,8 @@ private:
 
     Hooks hooks_;
     bool paused_ = false;
+    QString unavailable_;
+    QLabel* unavailableLabel_ = nullptr;
     QToolButton* PauseBtn = nullptr;
     std::unique_ptr<TMIDIReader> reader_;
     QToolButton* PlayBtn = nullptr;

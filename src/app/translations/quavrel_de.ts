@@ -13,6 +13,21 @@ Open it with your file manager or browser.</source>
 
 Öffnen Sie es mit Ihrem Dateimanager oder Browser.</translation>
     </message>
+    <message numerus="yes">
+        <source>Nobody is watching this run: this message closes by itself in %n second(s).</source>
+        <translation>
+            <numerusform>Niemand beobachtet diesen Lauf: Diese Meldung schließt sich in %n Sekunde von selbst.</numerusform>
+            <numerusform>Niemand beobachtet diesen Lauf: Diese Meldung schließt sich in %n Sekunden von selbst.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Unanswered, the answer is No.</source>
+        <translation>Ohne Antwort gilt Nein.</translation>
+    </message>
+    <message>
+        <source>Unanswered, the answer is No to All.</source>
+        <translation>Ohne Antwort gilt Nein, alle.</translation>
+    </message>
 </context>
 <context>
     <name>EngineText</name>
@@ -298,6 +313,13 @@ Open it with your file manager or browser.</source>
         <source>Open Folder</source>
         <translation>Ordner öffnen</translation>
     </message>
+    <message numerus="yes">
+        <source>, %n kept (output exists)</source>
+        <translation>
+            <numerusform>, %n behalten (Ausgabe vorhanden)</numerusform>
+            <numerusform>, %n behalten (Ausgabe vorhanden)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quavrel::GuiBatchHost</name>
@@ -316,6 +338,22 @@ Open it with your file manager or browser.</source>
     <message>
         <source>Confirmation</source>
         <translation>Bestätigung</translation>
+    </message>
+    <message>
+        <source>Choose another output folder (Browse), one you may write to, and convert again.</source>
+        <translation>Wählen Sie einen anderen Ausgabeordner (Durchsuchen), in den Sie schreiben dürfen, und wandeln Sie erneut um.</translation>
+    </message>
+    <message>
+        <source>Kept, output exists: %1</source>
+        <translation>Behalten, Ausgabe vorhanden: %1</translation>
+    </message>
+    <message>
+        <source>Error!</source>
+        <translation>Fehler!</translation>
+    </message>
+    <message>
+        <source>Stop the batch? Other files bound for this folder fail the same way (they are not asked about again).</source>
+        <translation>Den Durchlauf anhalten? Andere Dateien für diesen Ordner scheitern genauso (danach wird nicht erneut gefragt).</translation>
     </message>
 </context>
 <context>
@@ -501,6 +539,14 @@ Open it with your file manager or browser.</source>
         <source>Please select file to playback</source>
         <translation>Bitte wählen Sie eine Datei zum Abspielen aus</translation>
     </message>
+    <message>
+        <source>No audio device: no preview</source>
+        <translation>Kein Audiogerät: keine Vorschau</translation>
+    </message>
+    <message>
+        <source>Play (unavailable: no audio device)</source>
+        <translation>Abspielen (nicht verfügbar: kein Audiogerät)</translation>
+    </message>
 </context>
 <context>
     <name>quavrel::TProgressForm</name>
@@ -581,6 +627,13 @@ Open it with your file manager or browser.</source>
 The file in progress is stopped and its partial output removed; files already converted stay.</source>
         <translation>Umwandlung abbrechen?
 Die laufende Datei wird angehalten und ihre Teilausgabe gelöscht; bereits umgewandelte Dateien bleiben erhalten.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Kept %n file(s): output exists.</source>
+        <translation>
+            <numerusform>%n Datei behalten: Ausgabe vorhanden.</numerusform>
+            <numerusform>%n Dateien behalten: Ausgabe vorhanden.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -877,6 +930,59 @@ Jetzt anlegen?</translation>
     <message>
         <source>About Quavrel</source>
         <translation>Über Quavrel</translation>
+    </message>
+    <message>
+        <source>already in the list</source>
+        <translation>bereits in der Liste</translation>
+    </message>
+    <message>
+        <source>could not be read as MIDI</source>
+        <translation>nicht als MIDI lesbar</translation>
+    </message>
+    <message>
+        <source>not MIDI (by extension)</source>
+        <translation>keine MIDI-Datei (Endung)</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>Datei oder Ordner nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>Skipped files...</source>
+        <translation>Übersprungene Dateien...</translation>
+    </message>
+    <message>
+        <source>Skipped files</source>
+        <translation>Übersprungene Dateien</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) were not added to the list:</source>
+        <translation>
+            <numerusform>%n Datei wurde nicht in die Liste aufgenommen:</numerusform>
+            <numerusform>%n Dateien wurden nicht in die Liste aufgenommen:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Handed over during the conversion: %n file(s) added, waiting for the next Convert.</source>
+        <translation>
+            <numerusform>Während der Umwandlung übergeben: %n Datei hinzugefügt, sie wartet auf das nächste Umwandeln.</numerusform>
+            <numerusform>Während der Umwandlung übergeben: %n Dateien hinzugefügt, sie warten auf das nächste Umwandeln.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n folder(s) handed over: searched when the conversion has ended.</source>
+        <translation>
+            <numerusform>%n Ordner übergeben: wird nach der Umwandlung durchsucht.</numerusform>
+            <numerusform>%n Ordner übergeben: werden nach der Umwandlung durchsucht.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Not converted: the conversion of this file was stopped.</source>
+        <translation>Nicht umgewandelt: Die Umwandlung dieser Datei wurde angehalten.</translation>
+    </message>
+    <message>
+        <source>The preview is unavailable: %1. Converting needs no audio device.</source>
+        <translation>Die Vorschau ist nicht verfügbar: %1. Zum Umwandeln ist kein Audiogerät nötig.</translation>
     </message>
 </context>
 <context>

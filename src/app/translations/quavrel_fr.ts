@@ -13,6 +13,21 @@ Open it with your file manager or browser.</source>
 
 Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
     </message>
+    <message numerus="yes">
+        <source>Nobody is watching this run: this message closes by itself in %n second(s).</source>
+        <translation>
+            <numerusform>Personne ne surveille cette exécution : ce message se ferme de lui-même dans %n seconde.</numerusform>
+            <numerusform>Personne ne surveille cette exécution : ce message se ferme de lui-même dans %n secondes.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Unanswered, the answer is No.</source>
+        <translation>Sans réponse, la réponse est Non.</translation>
+    </message>
+    <message>
+        <source>Unanswered, the answer is No to All.</source>
+        <translation>Sans réponse, la réponse est Non à tout.</translation>
+    </message>
 </context>
 <context>
     <name>EngineText</name>
@@ -298,6 +313,13 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
         <source>Open Folder</source>
         <translation>Ouvrir le dossier</translation>
     </message>
+    <message numerus="yes">
+        <source>, %n kept (output exists)</source>
+        <translation>
+            <numerusform>, %n conservé (sortie existante)</numerusform>
+            <numerusform>, %n conservés (sortie existante)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quavrel::GuiBatchHost</name>
@@ -316,6 +338,22 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
     <message>
         <source>Confirmation</source>
         <translation>Confirmation</translation>
+    </message>
+    <message>
+        <source>Choose another output folder (Browse), one you may write to, and convert again.</source>
+        <translation>Choisissez un autre dossier de sortie (Parcourir), où vous pouvez écrire, et convertissez à nouveau.</translation>
+    </message>
+    <message>
+        <source>Kept, output exists: %1</source>
+        <translation>Conservé, la sortie existe : %1</translation>
+    </message>
+    <message>
+        <source>Error!</source>
+        <translation>Erreur !</translation>
+    </message>
+    <message>
+        <source>Stop the batch? Other files bound for this folder fail the same way (they are not asked about again).</source>
+        <translation>Arrêter le traitement ? Les autres fichiers destinés à ce dossier échoueront de la même façon (la question ne sera plus posée).</translation>
     </message>
 </context>
 <context>
@@ -501,6 +539,14 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
         <source>Please select file to playback</source>
         <translation>Sélectionnez un fichier à écouter</translation>
     </message>
+    <message>
+        <source>No audio device: no preview</source>
+        <translation>Aucun périphérique audio : pas d'aperçu</translation>
+    </message>
+    <message>
+        <source>Play (unavailable: no audio device)</source>
+        <translation>Lire (indisponible : aucun périphérique audio)</translation>
+    </message>
 </context>
 <context>
     <name>quavrel::TProgressForm</name>
@@ -581,6 +627,13 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
 The file in progress is stopped and its partial output removed; files already converted stay.</source>
         <translation>Annuler la conversion ?
 Le fichier en cours est arrêté et sa sortie partielle supprimée ; les fichiers déjà convertis restent.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Kept %n file(s): output exists.</source>
+        <translation>
+            <numerusform>%n fichier conservé : la sortie existe.</numerusform>
+            <numerusform>%n fichiers conservés : la sortie existe.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -877,6 +930,59 @@ Le créer ?</translation>
     <message>
         <source>About Quavrel</source>
         <translation>À propos de Quavrel</translation>
+    </message>
+    <message>
+        <source>already in the list</source>
+        <translation>déjà dans la liste</translation>
+    </message>
+    <message>
+        <source>could not be read as MIDI</source>
+        <translation>illisible comme MIDI</translation>
+    </message>
+    <message>
+        <source>not MIDI (by extension)</source>
+        <translation>pas un fichier MIDI (extension)</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>fichier ou dossier introuvable</translation>
+    </message>
+    <message>
+        <source>Skipped files...</source>
+        <translation>Fichiers ignorés...</translation>
+    </message>
+    <message>
+        <source>Skipped files</source>
+        <translation>Fichiers ignorés</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) were not added to the list:</source>
+        <translation>
+            <numerusform>%n fichier n'a pas été ajouté à la liste :</numerusform>
+            <numerusform>%n fichiers n'ont pas été ajoutés à la liste :</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Handed over during the conversion: %n file(s) added, waiting for the next Convert.</source>
+        <translation>
+            <numerusform>Transmis pendant la conversion : %n fichier ajouté, il attend la prochaine conversion.</numerusform>
+            <numerusform>Transmis pendant la conversion : %n fichiers ajoutés, ils attendent la prochaine conversion.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n folder(s) handed over: searched when the conversion has ended.</source>
+        <translation>
+            <numerusform>%n dossier transmis : parcouru à la fin de la conversion.</numerusform>
+            <numerusform>%n dossiers transmis : parcourus à la fin de la conversion.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Not converted: the conversion of this file was stopped.</source>
+        <translation>Non converti : la conversion de ce fichier a été arrêtée.</translation>
+    </message>
+    <message>
+        <source>The preview is unavailable: %1. Converting needs no audio device.</source>
+        <translation>L'aperçu est indisponible : %1. La conversion ne nécessite aucun périphérique audio.</translation>
     </message>
 </context>
 <context>

@@ -343,4 +343,6 @@ std::string StoredProgramPath() {
     return value.typeId() == QMetaType::QString ? value.toString().toStdString() : std::string();
 }
 
+std::string StoreFileName() { return QSettings(Organisation, Application).fileName().toStdString(); }
+
 }  // namespace quavrel

@@ -62,6 +62,8 @@ std::string GetMyMusicFolder();
 // The stored `path` value, found whatever the letter case of its key ("Path", "path"...);
 // empty when none is stored. The file-manager integration finds the program with it.
 std::string StoredProgramPath();
+// The file the settings live in (an INI file under the XDG config folder).
+std::string StoreFileName();
 // The folder of the running program, with a trailing "/".
 std::string ProgramFolder();
 // "default.sf2" in the program folder when present, else the system's GM SoundFont

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/default_output_folder.h"
+#include "engine/default_output_folder.h"
 
 #include <filesystem>
 #include <system_error>
 
-namespace quavrel::cli {
+namespace quavrel {
 
 namespace {
 
@@ -29,4 +29,4 @@ FolderMade MakeDefaultOutputFolder(const TConfig& cfg, bool outputGiven, const s
     return result;
 }
 
-}  // namespace quavrel::cli
+}  // namespace quavrel
