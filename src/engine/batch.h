@@ -37,9 +37,6 @@ struct BatchRow {
     bool checked = false;
 };
 
-// Why a row ended "Canceled" when its output existed and was kept (No, No to All).
-inline const std::string KeptReason = "The output file exists and was not replaced";
-
 class MemoryBudget;
 // How many files a batch converts at once for the "jobs" setting: that many, or one per
 // core when it is 0 (or less).
