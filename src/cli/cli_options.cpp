@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "engine/formats_written.h"
+#include "engine/rehearsal/click_track.h"
 #include "engine/rehearsal/rehearsal_set.h"
+#include "engine/rehearsal/song_position.h"
 #include "engine/sound_settings.h"
 #include "writers/wma_writer.h"
 #include "writers/writer.h"
@@ -316,6 +318,33 @@ const std::vector<OptionSpec>& Table() {
              "; notes moved outside the MIDI range are left out and counted in a warning (setting `transpose`, "
              "default 0)",
          RangeSetting(-MaxTransposeSemitones, MaxTransposeSemitones, &TConfig::transpose)},
+        {"Rehearsal", "from", 0, "WHERE",
+         "play each piece from WHERE: the start of a bar (bar:17) or a time in seconds (42.5); the programs, "
+         "controllers, pitch bends and pedal set before it are set at the start, and the notes sounding there are "
+         "struck there (setting `rangefrom`)",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             if (!ParseSongPosition(v) || v.empty()) return "expected bar:N (N from 1) or seconds, such as bar:17 or 42.5";
+             o.overrides.push_back([v](TConfig& c) { c.rangefrom = v; });
+             return {};
+         }},
+        {"Rehearsal", "to", 0, "WHERE",
+         "play each piece up to WHERE: the end of a bar (bar:24) or a time in seconds; the notes sounding there are "
+         "released there, and a natural ending rings out after it (setting `rangeto`)",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             if (!ParseSongPosition(v) || v.empty()) return "expected bar:N (N from 1) or seconds, such as bar:24 or 60";
+             o.overrides.push_back([v](TConfig& c) { c.rangeto = v; });
+             return {};
+         }},
+        {"Rehearsal", "count-in", 0, "BARS",
+         "bars of clicks before the music, at its first tempo and time signature (0.." + std::to_string(MaxCountInBars) +
+             "; the music, its labels and loop points start that much later; setting `countin`, default 0)",
+         RangeSetting(0, MaxCountInBars, &TConfig::countin)},
+        {"Rehearsal", "click", 0, nullptr,
+         "a click on every beat, following every tempo and time signature, the first beat of each bar accented "
+         "(claves, side stick on the others: the SoundFont's standard drum kit), as a part of its own named "
+         "\"Click\" (setting `click`)",
+         FlagSetting(&TConfig::click, true)},
+        {"Rehearsal", "no-click", 0, nullptr, "no click", FlagSetting(&TConfig::click, false)},
         {"Rehearsal", "rehearsal", 0, "MODE",
          "learning tracks from the same rendering: forward (the part at its level, the others lowered by "
          "--others-db), pan (the part in the left channel, the others in the right), pan-forward (pan, the others "

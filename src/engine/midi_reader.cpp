@@ -149,10 +149,13 @@ bool TMIDIReader::openSong(const std::atomic<bool>* cancel) {
 std::string TMIDIReader::Warning() const { return plainSong_ ? DamageText(*plainSong_) : std::string(); }
 
 std::string TMIDIReader::ChangesWarning() const { return DroppedNotesText(droppedNotes_); }
+
+const std::string& TMIDIReader::ChangesError() const { return changesError_; }
 std::vector<std::string> TMIDIReader::SourceNotes() const {
     std::vector<std::string> notes;
     if (!plainSong_) return notes;
     const MidiSong& song = *plainSong_;
+    if (ending_.changes.any() && changesError_.empty()) notes.push_back("played " + DescribeSongChanges(ending_.changes));
     if (song.writtenEndTime > song.endTime) {
         const auto seconds = [&](std::int64_t time) {
             return OneDecimal(static_cast<double>(time) / static_cast<double>(song.timeUnitsPerSecond)) + " s";
@@ -203,6 +206,7 @@ void TMIDIReader::SetEnding(const EndingOptions& ending, bool finishing) {
     ChangedSong practised = ApplySongChanges(plainSong_, plainLoop_, ending.changes);
     loop_ = std::move(practised.loop);
     droppedNotes_ = practised.droppedNotes;
+    changesError_ = std::move(practised.error);
     auto song = UnrollLoop(practised.song, loop_, ending.loops, ending.loopFadeSeconds);
     const bool changed = song != song_;
     song_ = std::move(song);

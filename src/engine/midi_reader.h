@@ -109,6 +109,9 @@ public:
     // What the practice changes of SetEnding left out (notes transposed out of the MIDI
     // range); empty when nothing.
     std::string ChangesWarning() const;
+    // Why the practice changes could not be made (a bar the piece lacks, no channel free
+    // for the click): the song then plays as written. Empty when they were.
+    const std::string& ChangesError() const;
     // What the reading changed of a whole file, a sentence each, for the log (a trailing
     // stretch of meta events left out of the length).
     std::vector<std::string> SourceNotes() const;
@@ -163,6 +166,7 @@ private:
     SongLoop plainLoop_;                           // as the file marks it
     SongLoop loop_;                                // in the time of the song as played
     int droppedNotes_ = 0;                         // transposed out of 0..127
+    std::string changesError_;
     std::shared_ptr<const MidiSong> song_;         // also for a playback stream: a second
     std::unique_ptr<SoundChain> chain_;            // chain over the same song
     const std::atomic<bool>* cancel_ = nullptr;    // SetCancelFlag's, kept for a stem chain

@@ -90,6 +90,8 @@ std::string ShapingSettings(const TConfig& c) {
     // Practice changes only when made, so that outputs made without them stay current.
     if (c.tempo != 100) s << " tempo " << c.tempo;
     if (c.transpose != 0) s << " transpose " << c.transpose;
+    if (!c.rangefrom.empty() || !c.rangeto.empty()) s << " range " << c.rangefrom << ".." << c.rangeto;
+    if (c.countin != 0 || c.click) s << " countin " << c.countin << " click " << c.click;
     if (c.rehearsal != 0 || c.rehearsalset)
         s << " rehearsal " << c.rehearsal << " set " << c.rehearsalset << " parts " << c.rehearsalparts.size() << ":"
           << c.rehearsalparts << " others " << c.othersdb << " stems " << c.stems;

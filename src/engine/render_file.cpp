@@ -139,6 +139,7 @@ private:
         // transposition made) before anything reads its length, loop or notes: the tags, the
         // outputs and the stems' plan all see the song as it will sound.
         reader->SetEnding(EndingFor(ctx_.config), !NormaliseTargetFor(ctx_.config));
+        if (!reader->ChangesError().empty()) return failAll(group, "Practice changes: " + reader->ChangesError());
         if (std::string warning = reader->Warning(); ctx_.strict && !warning.empty()) {
             return failAll(group, warning);
         } else if (!sourceSeen_) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/rehearsal/click_track.h"
+
 namespace quavrel {
 
 EndingOptions EndingFor(const TConfig& cfg) {
@@ -13,6 +15,11 @@ EndingOptions EndingFor(const TConfig& cfg) {
     ending.loopFadeSeconds = std::clamp(cfg.loopfade, 0, MaxLoopFadeSeconds);
     ending.changes.tempoPercent = std::clamp(cfg.tempo, MinTempoPercent, MaxTempoPercent);
     ending.changes.transpose = std::clamp(cfg.transpose, -MaxTransposeSemitones, MaxTransposeSemitones);
+    // A stored range that does not parse plays the whole piece.
+    ending.changes.from = ParseSongPosition(cfg.rangefrom).value_or(SongPosition{});
+    ending.changes.to = ParseSongPosition(cfg.rangeto).value_or(SongPosition{});
+    ending.changes.countInBars = std::clamp(cfg.countin, 0, MaxCountInBars);
+    ending.changes.click = cfg.click;
     return ending;
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "engine/rehearsal/click_track.h"
 #include "engine/rehearsal/rehearsal_mix.h"
 #include "engine/rehearsal/rehearsal_set.h"
 #include "engine/rehearsal/song_changes.h"
@@ -38,6 +39,16 @@ RehearsalPage::RehearsalPage(TConfig& config, QWidget* parent) : QWidget(parent)
     tempo_->setToolTip(tr("Every tempo of the file at this share of the written one; the pitch stays"));
     transpose_ = Spin(this, "transpose", -MaxTransposeSemitones, MaxTransposeSemitones, tr(" semitones"));
     transpose_->setToolTip(tr("Every note but the drums moved up or down"));
+    from_ = new QLineEdit(this);
+    from_->setObjectName(QStringLiteral("rangefrom"));
+    from_->setPlaceholderText(tr("The start (bar:17 or seconds)"));
+    to_ = new QLineEdit(this);
+    to_->setObjectName(QStringLiteral("rangeto"));
+    to_->setPlaceholderText(tr("The end (bar:24 or seconds)"));
+    countIn_ = Spin(this, "countin", 0, MaxCountInBars, tr(" bars"));
+    countIn_->setSpecialValueText(tr("None"));
+    click_ = new QCheckBox(tr("A click on every beat"), this);
+    click_->setObjectName(QStringLiteral("click"));
     mode_ = new QComboBox(this);
     mode_->setObjectName(QStringLiteral("rehearsal"));
     mode_->addItems({tr("Off"), tr("The part forward"), tr("The part left, the others right"),
@@ -55,6 +66,10 @@ RehearsalPage::RehearsalPage(TConfig& config, QWidget* parent) : QWidget(parent)
     problem_->setWordWrap(true);
     form->addRow(tr("Practice tempo:"), tempo_);
     form->addRow(tr("Transpose:"), transpose_);
+    form->addRow(tr("From:"), from_);
+    form->addRow(tr("To:"), to_);
+    form->addRow(tr("Count-in:"), countIn_);
+    form->addRow(QString(), click_);
     form->addRow(tr("Rehearsal mix:"), mode_);
     form->addRow(tr("Part:"), parts_);
     form->addRow(tr("Others at:"), othersDb_);
@@ -65,6 +80,16 @@ RehearsalPage::RehearsalPage(TConfig& config, QWidget* parent) : QWidget(parent)
 
     connect(tempo_, &QSpinBox::valueChanged, this, [this](int v) { config_.tempo = v; });
     connect(transpose_, &QSpinBox::valueChanged, this, [this](int v) { config_.transpose = v; });
+    connect(from_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        config_.rangefrom = text.trimmed().toStdString();
+        showProblem();
+    });
+    connect(to_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        config_.rangeto = text.trimmed().toStdString();
+        showProblem();
+    });
+    connect(countIn_, &QSpinBox::valueChanged, this, [this](int v) { config_.countin = v; });
+    connect(click_, &QCheckBox::toggled, this, [this](bool on) { config_.click = on; });
     connect(mode_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) config_.rehearsal = i;
         showProblem();
@@ -81,7 +106,12 @@ RehearsalPage::RehearsalPage(TConfig& config, QWidget* parent) : QWidget(parent)
 }
 
 void RehearsalPage::showConfig() {
-    const QSignalBlocker a(tempo_), b(transpose_), c(mode_), d(parts_), e(othersDb_), f(set_);
+    const QSignalBlocker a(tempo_), b(transpose_), c(mode_), d(parts_), e(othersDb_), f(set_), g(from_), h(to_),
+        i(countIn_), j(click_);
+    from_->setText(QString::fromStdString(config_.rangefrom));
+    to_->setText(QString::fromStdString(config_.rangeto));
+    countIn_->setValue(config_.countin);
+    click_->setChecked(config_.click);
     tempo_->setValue(config_.tempo);
     transpose_->setValue(config_.transpose);
     mode_->setCurrentIndex(std::clamp(config_.rehearsal, 0, RehearsalModeCount - 1));
@@ -96,7 +126,11 @@ void RehearsalPage::showProblem() {
     const bool on = RehearsalModeOf(config_) != RehearsalMode::Off;
     parts_->setEnabled(on);
     othersDb_->setEnabled(on);
-    problem_->setText(QString::fromStdString(RehearsalSettingsProblem(config_)));
+    std::string problem = RehearsalSettingsProblem(config_);
+    for (const std::string* place : {&config_.rangefrom, &config_.rangeto})
+        if (problem.empty() && !ParseSongPosition(*place))
+            problem = "\"" + *place + "\" is no place in a piece: bar:N or seconds";
+    problem_->setText(QString::fromStdString(problem));
 }
 
 }  // namespace quavrel

@@ -28,6 +28,10 @@ private:
     TConfig& config_;
     QSpinBox* tempo_ = nullptr;
     QSpinBox* transpose_ = nullptr;
+    QLineEdit* from_ = nullptr;
+    QLineEdit* to_ = nullptr;
+    QSpinBox* countIn_ = nullptr;
+    QCheckBox* click_ = nullptr;
     QComboBox* mode_ = nullptr;
     QLineEdit* parts_ = nullptr;
     QSpinBox* othersDb_ = nullptr;

@@ -426,6 +426,38 @@ Open it with your file manager or browser.</source>
         <source>Others at:</source>
         <translation>Andere bei:</translation>
     </message>
+    <message>
+        <source>The start (bar:17 or seconds)</source>
+        <translation>Der Anfang (bar:17 oder Sekunden)</translation>
+    </message>
+    <message>
+        <source>The end (bar:24 or seconds)</source>
+        <translation>Das Ende (bar:24 oder Sekunden)</translation>
+    </message>
+    <message>
+        <source> bars</source>
+        <translation> Takte</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keiner</translation>
+    </message>
+    <message>
+        <source>A click on every beat</source>
+        <translation>Ein Klick auf jedem Schlag</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>Von:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Bis:</translation>
+    </message>
+    <message>
+        <source>Count-in:</source>
+        <translation>Einzählen:</translation>
+    </message>
 </context>
 <context>
     <name>quavrel::TAboutDialog</name>

@@ -426,6 +426,38 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
         <source>Others at:</source>
         <translation>Autres à :</translation>
     </message>
+    <message>
+        <source>The start (bar:17 or seconds)</source>
+        <translation>Le début (bar:17 ou secondes)</translation>
+    </message>
+    <message>
+        <source>The end (bar:24 or seconds)</source>
+        <translation>La fin (bar:24 ou secondes)</translation>
+    </message>
+    <message>
+        <source> bars</source>
+        <translation> mesures</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>A click on every beat</source>
+        <translation>Un clic sur chaque temps</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>De :</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>À :</translation>
+    </message>
+    <message>
+        <source>Count-in:</source>
+        <translation>Décompte :</translation>
+    </message>
 </context>
 <context>
     <name>quavrel::TAboutDialog</name>
@@ -541,7 +573,7 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
     </message>
     <message>
         <source>No audio device: no preview</source>
-        <translation>Aucun périphérique audio : pas d'aperçu</translation>
+        <translation>Aucun périphérique audio : pas d&apos;aperçu</translation>
     </message>
     <message>
         <source>Play (unavailable: no audio device)</source>
@@ -958,8 +990,8 @@ Le créer ?</translation>
     <message numerus="yes">
         <source>%n file(s) were not added to the list:</source>
         <translation>
-            <numerusform>%n fichier n'a pas été ajouté à la liste :</numerusform>
-            <numerusform>%n fichiers n'ont pas été ajoutés à la liste :</numerusform>
+            <numerusform>%n fichier n&apos;a pas été ajouté à la liste :</numerusform>
+            <numerusform>%n fichiers n&apos;ont pas été ajoutés à la liste :</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -982,7 +1014,7 @@ Le créer ?</translation>
     </message>
     <message>
         <source>The preview is unavailable: %1. Converting needs no audio device.</source>
-        <translation>L'aperçu est indisponible : %1. La conversion ne nécessite aucun périphérique audio.</translation>
+        <translation>L&apos;aperçu est indisponible : %1. La conversion ne nécessite aucun périphérique audio.</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,8 @@
 #include <array>
 #include <numeric>
 
+#include "engine/rehearsal/click_track.h"
+#include "engine/rehearsal/song_range.h"
 #include "platform/synth/drum_channels.h"
 #include "platform/synth/midi_song.h"
 
@@ -18,6 +20,7 @@ void ScaleTimes(MidiSong& song, SongLoop& loop, std::int64_t timesBy, std::int64
     for (MidiEvent& e : song.events) e.time *= timesBy;
     for (TimedText& t : song.lyrics) t.time *= timesBy;
     for (LoopMark& m : song.loopMarks) m.time *= timesBy;
+    for (Beat& b : song.beats) b.time *= timesBy;
     song.endTime *= timesBy;
     song.writtenEndTime *= timesBy;
     if (song.fadeFrom >= 0) song.fadeFrom *= timesBy;
@@ -66,14 +69,27 @@ int Transpose(MidiSong& song, int semitones) {
 }  // namespace
 
 ChangedSong ApplySongChanges(std::shared_ptr<const MidiSong> song, const SongLoop& loop, const SongChanges& changes) {
-    if (!song || !changes.any()) return {std::move(song), loop, 0};
+    if (!song || !changes.any()) return {std::move(song), loop, 0, {}};
     auto changed = std::make_shared<MidiSong>(*song);
-    ChangedSong result{nullptr, loop, 0};
+    ChangedSong result{nullptr, loop, 0, {}};
+    if (changes.from.given() || changes.to.given()) {
+        const auto start = changes.from.given() ? TimeOf(*song, changes.from) : std::optional<std::int64_t>(0);
+        const auto end = changes.to.given() ? TimeOf(*song, changes.to, true) : std::optional<std::int64_t>(song->endTime);
+        if (!start) result.error = "the piece has no " + DescribeSongPosition(changes.from);
+        else if (!end) result.error = "the piece has no " + DescribeSongPosition(changes.to);
+        else if (*start >= std::min(*end, song->endTime))
+            result.error = "the range from " + (changes.from.given() ? DescribeSongPosition(changes.from) : "the start") +
+                           " to " + (changes.to.given() ? DescribeSongPosition(changes.to) : "the end") + " holds nothing of the piece";
+        if (!result.error.empty()) return {std::move(song), loop, 0, std::move(result.error)};
+        CutToRange(*changed, result.loop, *start, std::min(*end, song->endTime));
+    }
     if (changes.tempoPercent != 100) {
         // Seconds scale by 100/p: times times 100, the unit times p.
         const std::int64_t common = std::gcd<std::int64_t, std::int64_t>(100, changes.tempoPercent);
         ScaleTimes(*changed, result.loop, 100 / common, changes.tempoPercent / common);
     }
+    if (std::string why = AddClicks(*changed, result.loop, changes.countInBars, changes.click); !why.empty())
+        return {std::move(song), loop, 0, "Cannot click: " + why};
     if (changes.transpose != 0) result.droppedNotes = Transpose(*changed, changes.transpose);
     result.song = std::move(changed);
     return result;
@@ -85,6 +101,10 @@ std::string DescribeSongChanges(const SongChanges& changes) {
     if (changes.transpose != 0)
         text += (text.empty() ? "" : ", ") + std::string("transposed ") + (changes.transpose > 0 ? "+" : "") +
                 std::to_string(changes.transpose) + " semitones";
+    if (changes.from.given()) text += (text.empty() ? "" : ", ") + std::string("from ") + DescribeSongPosition(changes.from);
+    if (changes.to.given()) text += (text.empty() ? "" : ", ") + std::string("to ") + DescribeSongPosition(changes.to);
+    if (changes.countInBars > 0) text += (text.empty() ? "" : ", ") + std::to_string(changes.countInBars) + " bars counted in";
+    if (changes.click) text += (text.empty() ? "" : ", ") + std::string("with a click");
     return text;
 }
 

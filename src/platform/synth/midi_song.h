@@ -41,6 +41,14 @@ struct TimedText {
     std::string text;
 };
 
+// One beat of the piece's time signatures, at its exact time: the first beat of a bar has
+// `beat` 0. A bar of 6/8 has six beats (the time signature's note value).
+struct Beat {
+    std::int64_t time = 0;
+    int bar = 1;   // 1-based
+    int beat = 0;  // 0-based within the bar
+};
+
 // A text, marker or cue event that reads "loopStart" or "loopEnd" (in any letter case).
 struct LoopMark {
     std::int64_t time = 0;
@@ -99,6 +107,9 @@ struct MidiSong {
     // as 127, and the message that held the first of them.
     std::size_t clampedDataBytes = 0;
     EventPlace firstClamped;
+    // Every beat from the start to the end (and the first beat after it), from the time
+    // signatures and tempos; 4/4 without a time signature, half seconds with SMPTE timing.
+    std::vector<Beat> beats;
 
     // Whole frames at `rate` before time `t` (floor of t * rate / units per second).
     std::int64_t FramesAt(std::int64_t t, int rate) const {

@@ -9,6 +9,7 @@
 
 #include "platform/files/regular_file.h"
 #include "platform/synth/chunk_cursor.h"
+#include "platform/synth/beat_grid.h"
 #include "platform/synth/music_end.h"
 #include "platform/synth/rmid_container.h"
 #include "platform/synth/tempo_map.h"
@@ -505,6 +506,8 @@ MidiParseResult ParseMidiFrom(ByteSource& source, int shortestRate, std::size_t 
     song->writtenEndTime = song->endTime;
     if (!song->events.empty() && loopMarks.empty() && !loopControllers)
         song->endTime = MusicEnd(*song, tempoMap, meters, lastEventTick);
+    song->beats = BeatGrid(tempoMap, song->smpte ? 0 : song->ticksPerQuarter, meters, song->endTime,
+                           song->timeUnitsPerSecond);
 
     // Lyrics: lyric events, or for karaoke files (@K/@V/@T/@L tags) their text events, which
     // carry the karaoke line marks ("/" a new line, "\\" a new paragraph) that lyric events

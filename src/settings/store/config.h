@@ -69,6 +69,10 @@ struct TConfig {
     int loopfade = 10;           // fade-out after the last pass, seconds (0..60)
     int tempo = 100;             // practice tempo, percent of the written one (25..400)
     int transpose = 0;           // practice transposition in semitones (-24..24), drums unmoved
+    std::string rangefrom;       // the part of each piece played: "bar:17", seconds "42.5", or "" (the start)
+    std::string rangeto;         // its end: "bar:24" (the end of that bar), seconds, or "" (the end)
+    int countin = 0;             // bars of clicks before the music (0..8)
+    bool click = false;          // a click on every beat, its own part
     int rehearsal = 0;           // 0 off, 1 forward, 2 pan, 3 pan-forward, 4 minus, 5 solo (RehearsalMode)
     std::string rehearsalparts;  // the parts: selectors split by ",", parts by ";"
     int othersdb = -10;          // level of the other parts in forward mixes, dB (-40..0)

@@ -81,6 +81,10 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("loopfade", c.loopfade);
     visit("tempo", c.tempo);
     visit("transpose", c.transpose);
+    visit("rangefrom", c.rangefrom);
+    visit("rangeto", c.rangeto);
+    visit("countin", c.countin);
+    visit("click", c.click);
     visit("rehearsal", c.rehearsal);
     visit("rehearsalparts", c.rehearsalparts);
     visit("othersdb", c.othersdb);

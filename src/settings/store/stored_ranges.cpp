@@ -31,6 +31,7 @@ constexpr Range Ranges[] = {
     {"loopfade", &TConfig::loopfade, 0, 60},
     {"tempo", &TConfig::tempo, 25, 400},
     {"transpose", &TConfig::transpose, -24, 24},
+    {"countin", &TConfig::countin, 0, 8},
     {"rehearsal", &TConfig::rehearsal, 0, 5},
     {"othersdb", &TConfig::othersdb, -40, 0},
     {"normalizelufs", &TConfig::normalizelufs, -70, -5},
