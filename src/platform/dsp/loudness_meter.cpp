@@ -11,9 +11,9 @@ void LoudnessMeter::Free::operator()(ebur128_state* s) const { ebur128_destroy(&
 LoudnessMeter::LoudnessMeter(int sampleRate, int channels, Peaks peaks) {
     state_.reset(ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(sampleRate), EBUR128_MODE_I));
     if (!state_) throw std::runtime_error("Cannot start the loudness measurement");
-    // A mono output is heard on both speakers: measured as such, it reads as loud as the
-    // stereo it was mixed from.
-    if (channels == 1) ebur128_set_channel(state_.get(), 0, EBUR128_DUAL_MONO);
+    // A mono signal is one channel of weight 1.0 (ITU-R BS.1770-4, which EBU R 128 and
+    // ReplayGain 2.0 measure by): libebur128's default for a single channel, and FFmpeg's
+    // ebur128 filter without its dualmono option.
     if (peaks) peaks_.emplace(channels);
 }
 

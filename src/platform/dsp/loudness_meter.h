@@ -3,7 +3,8 @@
 // Loudness of a float stream by ITU-R BS.1770 / EBU R128 (libebur128): integrated loudness,
 // and optionally sample and true peak (our TruePeakMeter: libebur128's own true-peak mode
 // oversamples every sample and costs several times the loudness measurement itself).
-// Fed block by block; read at the end.
+// Fed block by block; read at the end. A mono stream is measured as one channel (weight 1.0),
+// not as dual mono.
 #include <cstddef>
 #include <memory>
 #include <optional>
