@@ -42,6 +42,14 @@ const float* MixOf(const float* frames, std::size_t count, int width, std::vecto
     return scratch.data();
 }
 
+// Both channels of each frame's mix become their average (what a mono output writes).
+void FoldToMono(float* frames, std::size_t count, int width) {
+    for (std::size_t f = 0; f < count; ++f) {
+        float* frame = frames + f * static_cast<std::size_t>(width);
+        frame[0] = frame[1] = (frame[0] + frame[1]) * 0.5f;
+    }
+}
+
 float MixPeak(const float* mix, std::size_t frames) {
     float peak = 0.0f;
     for (std::size_t i = 0; i < frames * Channels; ++i) peak = std::max(peak, std::abs(mix[i]));
@@ -72,11 +80,12 @@ std::optional<Take> RetakeFor(const Take& take, std::optional<double> target, do
 }
 
 NormalisedRender::NormalisedRender(TMIDIReader& reader, std::optional<double> targetLufs, int outputChannels,
-                                   const std::atomic<bool>& cancel, std::function<void(int)> progress,
+                                   bool monoToo, const std::atomic<bool>& cancel, std::function<void(int)> progress,
                                    std::size_t memoryBytes)
     : reader_(reader),
       target_(targetLufs),
-      meterChannels_(outputChannels == 1 ? 1 : Channels),
+      firstChannels_(outputChannels == 1 ? 1 : Channels),
+      monoToo_(monoToo || outputChannels == 1),
       cancel_(cancel),
       onProgress_(std::move(progress)),
       spill_(targetLufs ? memoryBytes : std::min(memoryBytes, KeptMemoryBytes)),
@@ -86,18 +95,20 @@ NormalisedRender::NormalisedRender(TMIDIReader& reader, std::optional<double> ta
       in_(ChunkFrames * static_cast<std::size_t>(width_)),
       out_(stages_.MaxOutputFrames(ChunkFrames) * static_cast<std::size_t>(width_)) {}
 
-const float* NormalisedRender::MeterInput(const float* frames, std::size_t count) {
+const float* NormalisedRender::MeterInput(const float* frames, std::size_t count, int meterChannels) {
     const float* mix = MixOf(frames, count, width_, mix_);
-    if (meterChannels_ == Channels) return mix;
+    if (meterChannels == Channels) return mix;
     // As the sample converter writes a mono output: the average of the two.
     if (mono_.size() < count) mono_.resize(count);
     for (std::size_t f = 0; f < count; ++f) mono_[f] = (mix[f * Channels] + mix[f * Channels + 1]) * 0.5f;
     return mono_.data();
 }
 
-// The measuring pass: the raw piece into the spill buffer and the meter. False on cancel.
+// The measuring pass: the raw piece into the spill buffer and the meters. False on cancel.
 bool NormalisedRender::measure() {
-    LoudnessMeter meter(rate_, meterChannels_, LoudnessMeter::LoudnessOnly);
+    LoudnessMeter stereo(rate_, Channels, LoudnessMeter::LoudnessOnly);
+    std::optional<LoudnessMeter> mono;
+    if (monoToo_) mono.emplace(rate_, 1, LoudnessMeter::LoudnessOnly);
     const std::uint8_t* data = nullptr;
     std::size_t bytes = 0;
     float peak = 0.0f;
@@ -106,8 +117,10 @@ bool NormalisedRender::measure() {
         const auto* samples = reinterpret_cast<const float*>(data);
         const std::size_t count = bytes / sizeof(float);
         const std::size_t frames = count / static_cast<std::size_t>(width_);
-        peak = std::max(peak, MixPeak(MixOf(samples, frames, width_, mix_), frames));
-        meter.add(MeterInput(samples, frames), frames);
+        const float* mix = MeterInput(samples, frames, Channels);
+        peak = std::max(peak, MixPeak(mix, frames));
+        stereo.add(mix, frames);
+        if (mono) mono->add(MeterInput(samples, frames, 1), frames);
         spill_.append(samples, count);
         const int percent = reader_.GetProgress() * RenderPercent / 100;
         if (percent > progress_) {
@@ -116,22 +129,28 @@ bool NormalisedRender::measure() {
         }
     }
     frames_ = static_cast<std::int64_t>(spill_.size() / static_cast<std::size_t>(width_));
-    sourceLufs_ = meter.integratedLufs();
     sourcePeak_ = peak;
-    // Silence stays silence; anything else is moved to the target.
-    double gainDb = std::isfinite(sourceLufs_) ? std::min(MaxGainDb, *target_ - sourceLufs_) : 0.0;
-    // The guard only acts where the gain pushes peaks to the ceiling; then it takes some
-    // loudness away, which the gain makes up (measured, not guessed).
-    for (int round = 0; round < Corrections && std::isfinite(sourceLufs_); ++round) {
-        if (sourcePeak_ * DbToLinear(gainDb) < 0.8) break;
-        const double miss = *target_ - finishedLufs(gainDb);
-        if (!std::isfinite(miss) || std::abs(miss) <= MeasureToleranceLu || cancel_.load()) break;
-        gainDb = std::min(MaxGainDb, gainDb + miss);
-    }
-    first_.gainDb = gainDb;
+    stereoTake_ = Take{gainFor(stereo.integratedLufs(), Channels)};
+    if (mono) monoTake_ = Take{gainFor(mono->integratedLufs(), 1), TruePeakCeilingDb, true};
+    first_ = current_ = takeFor(firstChannels_);
     startStages(stages_, first_);
     spill_.rewind();
     return !cancel_.load();
+}
+
+// The gain that brings the finished stream to the target as measured with `meterChannels`.
+double NormalisedRender::gainFor(double sourceLufs, int meterChannels) {
+    // Silence stays silence; anything else is moved to the target.
+    double gainDb = std::isfinite(sourceLufs) ? std::min(MaxGainDb, *target_ - sourceLufs) : 0.0;
+    // The guard only acts where the gain pushes peaks to the ceiling; then it takes some
+    // loudness away, which the gain makes up (measured, not guessed).
+    for (int round = 0; round < Corrections && std::isfinite(sourceLufs); ++round) {
+        if (sourcePeak_ * DbToLinear(gainDb) < 0.8) break;
+        const double miss = *target_ - finishedLufs(gainDb, meterChannels);
+        if (!std::isfinite(miss) || std::abs(miss) <= MeasureToleranceLu || cancel_.load()) break;
+        gainDb = std::min(MaxGainDb, gainDb + miss);
+    }
+    return gainDb;
 }
 
 void NormalisedRender::startStages(FinishingStages& stages, const Take& take) const {
@@ -144,15 +163,18 @@ void NormalisedRender::startStages(FinishingStages& stages, const Take& take) co
 }
 
 // Loudness of the finished stream at `gainDb`, without writing it.
-double NormalisedRender::finishedLufs(double gainDb) {
+double NormalisedRender::finishedLufs(double gainDb, int meterChannels) {
     FinishingStages stages(rate_, width_, Channels);
-    startStages(stages, Take{gainDb});
-    LoudnessMeter meter(rate_, meterChannels_, LoudnessMeter::LoudnessOnly);
+    const Take take{gainDb, TruePeakCeilingDb, meterChannels == 1};
+    startStages(stages, take);
+    LoudnessMeter meter(rate_, meterChannels, LoudnessMeter::LoudnessOnly);
     spill_.rewind();
-    auto measureOut = [&](std::size_t frames) { meter.add(MeterInput(out_.data(), frames), frames); };
+    auto measureOut = [&](std::size_t frames) { meter.add(MeterInput(out_.data(), frames, meterChannels), frames); };
     std::size_t got = 0;
-    while ((got = spill_.read(in_.data(), in_.size())) > 0)
-        measureOut(stages.process(in_.data(), got / static_cast<std::size_t>(width_), out_.data()));
+    while ((got = spill_.read(in_.data(), in_.size()) / static_cast<std::size_t>(width_)) > 0) {
+        if (take.mono) FoldToMono(in_.data(), got, width_);
+        measureOut(stages.process(in_.data(), got, out_.data()));
+    }
     measureOut(stages.drain(out_.data()));
     return meter.integratedLufs();
 }
@@ -163,6 +185,7 @@ double NormalisedRender::renderedPeakDb(const Take& take) const {
 }
 
 void NormalisedRender::replay(const Take& take) {
+    current_ = take;
     startStages(stages_, take);
     spill_.rewind();
     measured_ = true;
@@ -207,6 +230,7 @@ bool NormalisedRender::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) 
         if (drained_ || cancel_.load()) return true;
         const std::size_t got = spill_.read(in_.data(), in_.size()) / static_cast<std::size_t>(width_);
         if (got > 0) {
+            if (current_.mono) FoldToMono(in_.data(), got, width_);
             frames = stages_.process(in_.data(), got, out_.data());
             handedOut_ += static_cast<std::int64_t>(got);
         } else {

@@ -37,6 +37,11 @@ constexpr double TruePeakCeilingDb = -1.0;
 struct Take {
     double gainDb = 0.0;
     double ceilingDb = TruePeakCeilingDb;
+    // The mix is folded to its mono downmix before the guard, so that the guard holds the
+    // peaks of what a mono output writes, not those of the stereo it is made from (whose
+    // channels reach the ceiling long before their average does).
+    bool mono = false;
+    bool operator==(const Take&) const = default;
 };
 
 // What an output measured (as decoded for a lossy one) against the promises: its loudness
@@ -60,10 +65,11 @@ public:
 
     // `reader` must be opened for rendering and not yet read; its ending is already set
     // (its finishing off with a target, on in kept mode). `progress` receives the whole
-    // percent of the file during the measuring pass. `outputChannels` 1: the target is the
-    // loudness of the mono downmix the outputs write (a mono signal is measured as one
-    // channel, ITU-R BS.1770).
-    NormalisedRender(TMIDIReader& reader, std::optional<double> targetLufs, int outputChannels,
+    // percent of the file during the measuring pass. A mono output's target is the loudness
+    // of the mono downmix it writes (a mono signal is one channel of weight 1.0, ITU-R
+    // BS.1770): `outputChannels` 1 hands the blocks out at the mono take first (every output
+    // is mono), `monoToo` works the mono take out beside the stereo one (some are).
+    NormalisedRender(TMIDIReader& reader, std::optional<double> targetLufs, int outputChannels, bool monoToo,
                      const std::atomic<bool>& cancel, std::function<void(int)> progress,
                      std::size_t memoryBytes = SpillBuffer::DefaultMemoryBytes);
 
@@ -74,6 +80,9 @@ public:
     double gainDb() const { return first_.gainDb; }
     // The take the blocks were first handed out with.
     const Take& firstTake() const { return first_; }
+    // The take an output of `channels` channels is written with first (after the measuring
+    // pass): the same for an output whatever other outputs share the render.
+    Take takeFor(int channels) const { return channels == 1 && monoTake_ ? *monoTake_ : stereoTake_; }
     std::optional<double> target() const { return target_; }
     bool spilled() const { return spill_.spilled(); }
     // False once keeping the render failed (its temporary storage full): no replay then.
@@ -87,14 +96,16 @@ public:
 private:
     bool measure();
     bool passThrough(const std::uint8_t*& data, std::size_t& bytes);
-    double finishedLufs(double gainDb);
+    double finishedLufs(double gainDb, int meterChannels);
+    double gainFor(double sourceLufs, int meterChannels);
     void startStages(FinishingStages& stages, const Take& take) const;
     // The loudness meter's input for `frames` wide frames: the mix, or its mono downmix.
-    const float* MeterInput(const float* frames, std::size_t count);
+    const float* MeterInput(const float* frames, std::size_t count, int meterChannels);
 
     TMIDIReader& reader_;
     std::optional<double> target_;
-    int meterChannels_;
+    int firstChannels_;
+    bool monoToo_;
     const std::atomic<bool>& cancel_;
     std::function<void(int)> onProgress_;
     SpillBuffer spill_;
@@ -105,9 +116,11 @@ private:
     bool drained_ = false;
     bool replaying_ = false;
     bool kept_ = true;
-    double sourceLufs_ = 0.0;
     double sourcePeak_ = 0.0;  // sample peak of the raw render's mix (of the finished one in kept mode)
     Take first_;
+    Take current_;  // the take being handed out
+    Take stereoTake_;
+    std::optional<Take> monoTake_;
     std::int64_t frames_ = 0;     // of the whole piece
     std::int64_t handedOut_ = 0;  // frames read back from the spill buffer
     int progress_ = 0;

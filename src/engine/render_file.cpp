@@ -57,10 +57,13 @@ public:
         const bool lossy = std::any_of(group.begin(), group.end(), [](OutputStage* s) {
             return s->live() && IsLossyFormat(s->config().codec);
         });
-        // A target for mono outputs only is the loudness of their downmix.
-        const bool mono = std::all_of(group.begin(), group.end(), [](OutputStage* s) { return s->channels() == 1; });
+        // A mono output's target is the loudness of its downmix.
+        const auto mono = [](OutputStage* s) { return s->channels() == 1; };
+        const bool allMono = std::all_of(group.begin(), group.end(), mono);
+        const bool anyMono = std::any_of(group.begin(), group.end(), mono);
         if (target || lossy)
-            kept_ = std::make_unique<NormalisedRender>(reader, target, mono ? 1 : 2, cancel, std::move(progress));
+            kept_ = std::make_unique<NormalisedRender>(reader, target, allMono ? 1 : 2, anyMono, cancel,
+                                                       std::move(progress));
     }
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
         return kept_ ? kept_->ReadBlock(data, bytes) : reader_.ReadBlock(data, bytes);
@@ -206,7 +209,27 @@ private:
                         : !stage->live() || !render.target() || !stage->loudness().measured)
                 continue;
             guarded(*stage, [&] {
-                Take take = render.firstTake();
+                // Written again from the kept render with `take`; false when it cannot be measured.
+                const auto writeAgain = [&](const Take& take) {
+                    stage->reopen(reader, tags_, ctx_.host);
+                    // The stems of this format follow the mix's new take.
+                    if (stems_) stems_->beginRewrite(stage->config().codec, reader, tags_, ctx_.host);
+                    render.replay(take);
+                    const std::uint8_t* data = nullptr;
+                    std::size_t bytes = 0;
+                    while (stage->live() && !ctx_.cancel.load() && !render.ReadBlock(data, bytes)) {
+                        if (stems_) stems_->write(data, bytes, out);  // the replayed frames carry the parts too
+                        stage->write(data, bytes, out);
+                    }
+                    stage->flush(out, ctx_.cancel.load());
+                    if (stems_) stems_->endRewrite(out, ctx_.cancel.load());
+                    stage->finishWriter();
+                    return !ctx_.cancel.load() && !stage->failed() && (!isLossy || stage->measureDecoded());
+                };
+                // An output's first take is its own whatever shares the render (a mono one
+                // beside stereo ones), so that it is what a run of its format alone writes.
+                Take take = render.takeFor(stage->channels());
+                if (take != render.firstTake() && !writeAgain(take)) return;
                 double lastMiss = HUGE_VAL;
                 for (int retake = 1;; ++retake) {
                     const LoudnessFigures& heard = stage->loudness();
@@ -222,20 +245,7 @@ private:
                     }
                     lastMiss = miss;
                     take = *next;
-                    stage->reopen(reader, tags_, ctx_.host);
-                    // The stems of this format follow the mix's new take.
-                    if (stems_) stems_->beginRewrite(stage->config().codec, reader, tags_, ctx_.host);
-                    render.replay(take);
-                    const std::uint8_t* data = nullptr;
-                    std::size_t bytes = 0;
-                    while (stage->live() && !ctx_.cancel.load() && !render.ReadBlock(data, bytes)) {
-                        if (stems_) stems_->write(data, bytes, out);  // the replayed frames carry the parts too
-                        stage->write(data, bytes, out);
-                    }
-                    stage->flush(out, ctx_.cancel.load());
-                    if (stems_) stems_->endRewrite(out, ctx_.cancel.load());
-                    stage->finishWriter();
-                    if (isLossy && !stage->measureDecoded()) return;
+                    if (!writeAgain(take)) return;
                 }
             });
         }
