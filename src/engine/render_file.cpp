@@ -237,8 +237,10 @@ private:
                     const double miss = render.target() ? std::abs(*render.target() - heard.integratedLufs) : 0.0;
                     const std::optional<Take> next =
                         RetakeFor(take, render.target(), heard.integratedLufs, peakDb, render.renderedPeakDb(take));
-                    // A take that brought the loudness no closer (the guard holds it) is not tried again.
-                    const bool stuck = peakDb <= TruePeakCeilingDb && miss > lastMiss - 0.1;
+                    // A gain raised for the loudness that brought it no closer (the guard holds
+                    // it down) is not raised again.
+                    const bool stuck = peakDb <= TruePeakCeilingDb && lastMiss > NormalisedRender::ToleranceLu &&
+                                       miss > lastMiss - 0.1;
                     if (!next || stuck || retake > MaxRetakes || !render.canReplay() || ctx_.cancel.load()) {
                         warnIfMissed(*stage, peakDb, miss);
                         return;
