@@ -73,8 +73,10 @@ std::optional<Take> RetakeFor(const Take& take, std::optional<double> target, do
     if (aboveCeiling) {
         // What the encoder added to the loudest it was given comes off the guard's ceiling,
         // so that the loudness stays and only the peaks come down.
+        // Where the guard held the peaks the decoded peak follows its ceiling: that comes
+        // down by the excess too (some encoders add more the harder the guard works).
         const double added = std::max(0.0, truePeakDb - renderedPeakDb);
-        next.ceilingDb = std::min(take.ceilingDb, AimPeakDb - added);
+        next.ceilingDb = std::min({take.ceilingDb, AimPeakDb - added, take.ceilingDb - (truePeakDb - AimPeakDb)});
     }
     return next;
 }
@@ -112,6 +114,7 @@ bool NormalisedRender::measure() {
     const std::uint8_t* data = nullptr;
     std::size_t bytes = 0;
     float peak = 0.0f;
+    float monoPeak = 0.0f;
     while (!reader_.ReadBlock(data, bytes)) {
         if (cancel_.load()) return false;
         const auto* samples = reinterpret_cast<const float*>(data);
@@ -120,7 +123,11 @@ bool NormalisedRender::measure() {
         const float* mix = MeterInput(samples, frames, Channels);
         peak = std::max(peak, MixPeak(mix, frames));
         stereo.add(mix, frames);
-        if (mono) mono->add(MeterInput(samples, frames, 1), frames);
+        if (mono) {
+            const float* folded = MeterInput(samples, frames, 1);
+            for (std::size_t f = 0; f < frames; ++f) monoPeak = std::max(monoPeak, std::abs(folded[f]));
+            mono->add(folded, frames);
+        }
         spill_.append(samples, count);
         const int percent = reader_.GetProgress() * RenderPercent / 100;
         if (percent > progress_) {
@@ -130,6 +137,7 @@ bool NormalisedRender::measure() {
     }
     frames_ = static_cast<std::int64_t>(spill_.size() / static_cast<std::size_t>(width_));
     sourcePeak_ = peak;
+    monoPeak_ = monoPeak;
     stereoTake_ = Take{gainFor(stereo.integratedLufs(), Channels)};
     if (mono) monoTake_ = Take{gainFor(mono->integratedLufs(), 1), TruePeakCeilingDb, true};
     first_ = current_ = takeFor(firstChannels_);
@@ -180,7 +188,7 @@ double NormalisedRender::finishedLufs(double gainDb, int meterChannels) {
 }
 
 double NormalisedRender::renderedPeakDb(const Take& take) const {
-    const double peak = LinearToDb(sourcePeak_) + take.gainDb;
+    const double peak = LinearToDb(take.mono ? monoPeak_ : sourcePeak_) + take.gainDb;
     return target_ ? std::min(take.ceilingDb, peak) : peak;
 }
 

@@ -117,6 +117,7 @@ private:
     bool replaying_ = false;
     bool kept_ = true;
     double sourcePeak_ = 0.0;  // sample peak of the raw render's mix (of the finished one in kept mode)
+    double monoPeak_ = 0.0;    // sample peak of its mono downmix (with a target and mono outputs)
     Take first_;
     Take current_;  // the take being handed out
     Take stereoTake_;
