@@ -231,10 +231,19 @@ private:
                 Take take = render.takeFor(stage->channels());
                 if (take != render.firstTake() && !writeAgain(take)) return;
                 double lastMiss = HUGE_VAL;
+                // The take that kept the promises best so far (an encoder whose peaks do not
+                // follow the level it is given can do worse on a later take).
+                Take best = take;
+                double bestScore = HUGE_VAL;
                 for (int retake = 1;; ++retake) {
                     const LoudnessFigures& heard = stage->loudness();
                     const double peakDb = heard.truePeak > 0.0 ? 20.0 * std::log10(heard.truePeak) : -HUGE_VAL;
                     const double miss = render.target() ? std::abs(*render.target() - heard.integratedLufs) : 0.0;
+                    const double score = std::max(0.0, peakDb - TruePeakCeilingDb) + std::max(0.0, miss - 0.5);
+                    if (score < bestScore) {
+                        bestScore = score;
+                        best = take;
+                    }
                     const std::optional<Take> next =
                         RetakeFor(take, render.target(), heard.integratedLufs, peakDb, render.renderedPeakDb(take));
                     // A gain raised for the loudness that brought it no closer (the guard holds
@@ -242,6 +251,13 @@ private:
                     const bool stuck = peakDb <= TruePeakCeilingDb && lastMiss > NormalisedRender::ToleranceLu &&
                                        miss > lastMiss - 0.1;
                     if (!next || stuck || retake > MaxRetakes || !render.canReplay() || ctx_.cancel.load()) {
+                        // The best take again, when a later one did worse (the same take gives the same bytes).
+                        if (score > bestScore && render.canReplay() && !ctx_.cancel.load()) {
+                            if (!writeAgain(best)) return;
+                            const LoudnessFigures& kept = stage->loudness();
+                            return warnIfMissed(*stage, kept.truePeak > 0.0 ? 20.0 * std::log10(kept.truePeak) : -HUGE_VAL,
+                                                render.target() ? std::abs(*render.target() - kept.integratedLufs) : 0.0);
+                        }
                         warnIfMissed(*stage, peakDb, miss);
                         return;
                     }
@@ -258,7 +274,7 @@ private:
     void warnIfMissed(const OutputStage& stage, double peakDb, double missLu) {
         const auto say = [&](const char* what, double figure, const char* unit) {
             char text[160];
-            std::snprintf(text, sizeof text, "The %s output %s %.1f %s", WriterClassOf(stage.config().codec).shortName,
+            std::snprintf(text, sizeof text, "The %s output %s %.2f %s", WriterClassOf(stage.config().codec).shortName,
                           what, figure, unit);
             job_.warning += (job_.warning.empty() ? "" : "; ") + std::string(text);
         };

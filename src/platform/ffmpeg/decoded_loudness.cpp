@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dsp/loudness_meter.h"
+#include "platform/dsp/low_rate_peaks.h"
 #include "platform/ffmpeg/ffmpeg_handles.h"
 
 namespace quavrel {
@@ -82,7 +83,11 @@ std::optional<DecodedLoudness> MeasureDecodedFile(const std::string& path) {
     const int channels = decoder->ch_layout.nb_channels;
     if (channels < 1 || decoder->sample_rate <= 0) return std::nullopt;
 
-    LoudnessMeter meter(decoder->sample_rate, channels);
+    // A low rate's peaks between samples are read at 48 kHz or more, as FFmpeg's meter reads them.
+    const bool lowRate = decoder->sample_rate < LowRatePeaks::MeasuredRate;
+    LoudnessMeter meter(decoder->sample_rate, channels, lowRate ? LoudnessMeter::LoudnessOnly : LoudnessMeter::WithPeaks);
+    std::optional<LowRatePeaks> lowRatePeaks;
+    if (lowRate) lowRatePeaks.emplace(decoder->sample_rate, channels);
     ffmpeg::PacketPtr packet(av_packet_alloc());
     ffmpeg::FramePtr frame(av_frame_alloc());
     std::vector<float> interleaved;
@@ -98,6 +103,7 @@ std::optional<DecodedLoudness> MeasureDecodedFile(const std::string& path) {
             if (!InterleaveFrame(*frame, channels, interleaved.data())) return false;
             // Loudness and true peak in the same pass over the decoded samples.
             meter.add(interleaved.data(), static_cast<std::size_t>(frame->nb_samples));
+            if (lowRatePeaks) lowRatePeaks->add(interleaved.data(), static_cast<std::size_t>(frame->nb_samples));
             av_frame_unref(frame.get());
         }
     };
@@ -109,6 +115,7 @@ std::optional<DecodedLoudness> MeasureDecodedFile(const std::string& path) {
     }
     avcodec_send_packet(decoder.get(), nullptr);
     if (!drain()) return std::nullopt;
+    if (lowRatePeaks) return DecodedLoudness{meter.integratedLufs(), lowRatePeaks->truePeak(), lowRatePeaks->samplePeak()};
     return DecodedLoudness{meter.integratedLufs(), meter.truePeak(), meter.samplePeak()};
 }
 
