@@ -279,7 +279,7 @@ private:
             job_.warning += (job_.warning.empty() ? "" : "; ") + std::string(text);
         };
         if (peakDb > TruePeakCeilingDb) say("decodes with a true peak above -1 dBTP:", peakDb, "dBTP");
-        if (missLu > 0.5) say("misses the loudness target by", missLu, "LU (its peaks are held at the ceiling)");
+        if (missLu > 0.5) say("misses the loudness target by", missLu, "LU");
     }
 
     RenderJob& job_;
