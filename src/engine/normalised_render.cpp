@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "engine/midi_reader.h"
 #include "engine/sound_chain.h"
@@ -15,12 +16,19 @@ namespace {
 constexpr int Channels = SoundChain::Channels;
 constexpr std::size_t ChunkFrames = 1024;
 // The gain is corrected while the finished stream misses the target by more than this.
-constexpr double ToleranceLu = 0.2;
+constexpr double MeasureToleranceLu = 0.2;
 constexpr int Corrections = 2;
 // A gain never goes beyond this, so that near-silence is not raised into noise.
 constexpr double MaxGainDb = 40.0;
+// A decoded true peak counts as above the ceiling from here: our meter and FFmpeg's
+// ebur128 (which oversamples to 192 kHz) agree within a few hundredths of a dB.
+constexpr double AcceptPeakDb = TruePeakCeilingDb - 0.05;
+// A take written again aims its true peak this low, so that one more take is enough.
+constexpr double AimPeakDb = TruePeakCeilingDb - 0.15;
 
 double DbToLinear(double db) { return std::pow(10.0, db / 20.0); }
+
+double LinearToDb(double v) { return v > 0.0 ? 20.0 * std::log10(v) : -HUGE_VAL; }
 
 // The mix of `frames` frames of `width` samples (the mix first): the frames themselves
 // when they hold nothing else, else copied into `scratch`.
@@ -33,35 +41,93 @@ const float* MixOf(const float* frames, std::size_t count, int width, std::vecto
     }
     return scratch.data();
 }
+
+// Both channels of each frame's mix become their average (what a mono output writes).
+void FoldToMono(float* frames, std::size_t count, int width) {
+    for (std::size_t f = 0; f < count; ++f) {
+        float* frame = frames + f * static_cast<std::size_t>(width);
+        frame[0] = frame[1] = (frame[0] + frame[1]) * 0.5f;
+    }
+}
+
+float MixPeak(const float* mix, std::size_t frames) {
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < frames * Channels; ++i) peak = std::max(peak, std::abs(mix[i]));
+    return peak;
+}
 }  // namespace
 
-NormalisedRender::NormalisedRender(TMIDIReader& reader, double targetLufs, const std::atomic<bool>& cancel,
-                                   std::function<void(int)> progress, std::size_t memoryBytes)
+std::optional<Take> RetakeFor(const Take& take, std::optional<double> target, double lufs, double truePeakDb,
+                              double renderedPeakDb) {
+    const bool heard = std::isfinite(lufs);
+    const bool offTarget = target && heard && std::abs(*target - lufs) > NormalisedRender::ToleranceLu;
+    const bool aboveCeiling = std::isfinite(truePeakDb) && truePeakDb > AcceptPeakDb;
+    if (!offTarget && !aboveCeiling) return std::nullopt;
+    Take next = take;
+    if (!target) {
+        // Nothing to keep but the ceiling: the whole stream comes down by the excess.
+        next.gainDb = take.gainDb - (truePeakDb - AimPeakDb);
+        return next;
+    }
+    if (heard) next.gainDb = take.gainDb + (*target - lufs);
+    if (aboveCeiling) {
+        // What the encoder added to the loudest it was given comes off the guard's ceiling,
+        // so that the loudness stays and only the peaks come down.
+        // Where the guard held the peaks the decoded peak follows its ceiling: that comes
+        // down by the excess too (some encoders add more the harder the guard works).
+        const double added = std::max(0.0, truePeakDb - renderedPeakDb);
+        next.ceilingDb = std::min({take.ceilingDb, AimPeakDb - added, take.ceilingDb - (truePeakDb - AimPeakDb)});
+    }
+    return next;
+}
+
+NormalisedRender::NormalisedRender(TMIDIReader& reader, std::optional<double> targetLufs, int outputChannels,
+                                   bool monoToo, const std::atomic<bool>& cancel, std::function<void(int)> progress,
+                                   std::size_t memoryBytes)
     : reader_(reader),
       target_(targetLufs),
+      firstChannels_(outputChannels == 1 ? 1 : Channels),
+      monoToo_(monoToo || outputChannels == 1),
       cancel_(cancel),
       onProgress_(std::move(progress)),
-      spill_(memoryBytes),
+      spill_(targetLufs ? memoryBytes : std::min(memoryBytes, KeptMemoryBytes)),
       stages_(reader.GetSampleRate(), reader.GetFrameChannels(), Channels),
       rate_(reader.GetSampleRate()),
       width_(reader.GetFrameChannels()),
       in_(ChunkFrames * static_cast<std::size_t>(width_)),
       out_(stages_.MaxOutputFrames(ChunkFrames) * static_cast<std::size_t>(width_)) {}
 
-// The measuring pass: the raw piece into the spill buffer and the meter. False on cancel.
+const float* NormalisedRender::MeterInput(const float* frames, std::size_t count, int meterChannels) {
+    const float* mix = MixOf(frames, count, width_, mix_);
+    if (meterChannels == Channels) return mix;
+    // As the sample converter writes a mono output: the average of the two.
+    if (mono_.size() < count) mono_.resize(count);
+    for (std::size_t f = 0; f < count; ++f) mono_[f] = (mix[f * Channels] + mix[f * Channels + 1]) * 0.5f;
+    return mono_.data();
+}
+
+// The measuring pass: the raw piece into the spill buffer and the meters. False on cancel.
 bool NormalisedRender::measure() {
-    LoudnessMeter meter(rate_, Channels, LoudnessMeter::LoudnessOnly);
+    LoudnessMeter stereo(rate_, Channels, LoudnessMeter::LoudnessOnly);
+    std::optional<LoudnessMeter> mono;
+    if (monoToo_) mono.emplace(rate_, 1, LoudnessMeter::LoudnessOnly);
     const std::uint8_t* data = nullptr;
     std::size_t bytes = 0;
     float peak = 0.0f;
+    float monoPeak = 0.0f;
     while (!reader_.ReadBlock(data, bytes)) {
         if (cancel_.load()) return false;
         const auto* samples = reinterpret_cast<const float*>(data);
         const std::size_t count = bytes / sizeof(float);
         const std::size_t frames = count / static_cast<std::size_t>(width_);
-        const float* mix = MixOf(samples, frames, width_, mix_);
-        for (std::size_t i = 0; i < frames * Channels; ++i) peak = std::max(peak, std::abs(mix[i]));
-        meter.add(mix, frames);
+        const float* mix = MeterInput(samples, frames, Channels);
+        peak = std::max(peak, MixPeak(mix, frames));
+        stereo.add(mix, frames);
+        if (mono) {
+            const float* folded = MeterInput(samples, frames, 1);
+            for (std::size_t f = 0; f < frames; ++f) monoPeak = std::max(monoPeak, std::abs(folded[f]));
+            mono->add(folded, frames);
+        }
         spill_.append(samples, count);
         const int percent = reader_.GetProgress() * RenderPercent / 100;
         if (percent > progress_) {
@@ -70,54 +136,99 @@ bool NormalisedRender::measure() {
         }
     }
     frames_ = static_cast<std::int64_t>(spill_.size() / static_cast<std::size_t>(width_));
-    sourceLufs_ = meter.integratedLufs();
     sourcePeak_ = peak;
-    // Silence stays silence; anything else is moved to the target.
-    gainDb_ = std::isfinite(sourceLufs_) ? std::min(MaxGainDb, target_ - sourceLufs_) : 0.0;
-    // The guard only acts where the gain pushes peaks to the ceiling; then it takes some
-    // loudness away, which the gain makes up (measured, not guessed).
-    for (int round = 0; round < Corrections && std::isfinite(sourceLufs_); ++round) {
-        if (sourcePeak_ * DbToLinear(gainDb_) < 0.8) break;
-        const double miss = target_ - finishedLufs(gainDb_);
-        if (!std::isfinite(miss) || std::abs(miss) <= ToleranceLu || cancel_.load()) break;
-        gainDb_ = std::min(MaxGainDb, gainDb_ + miss);
-    }
-    startStages(stages_, gainDb_);
+    monoPeak_ = monoPeak;
+    stereoTake_ = Take{gainFor(stereo.integratedLufs(), Channels)};
+    if (mono) monoTake_ = Take{gainFor(mono->integratedLufs(), 1), TruePeakCeilingDb, true};
+    first_ = current_ = takeFor(firstChannels_);
+    startStages(stages_, first_);
     spill_.rewind();
     return !cancel_.load();
 }
 
-void NormalisedRender::startStages(FinishingStages& stages, double gainDb) const {
+// The gain that brings the finished stream to the target as measured with `meterChannels`.
+double NormalisedRender::gainFor(double sourceLufs, int meterChannels) {
+    // Silence stays silence; anything else is moved to the target.
+    double gainDb = std::isfinite(sourceLufs) ? std::min(MaxGainDb, *target_ - sourceLufs) : 0.0;
+    // The guard only acts where the gain pushes peaks to the ceiling; then it takes some
+    // loudness away, which the gain makes up (measured, not guessed).
+    for (int round = 0; round < Corrections && std::isfinite(sourceLufs); ++round) {
+        if (sourcePeak_ * DbToLinear(gainDb) < 0.8) break;
+        const double miss = *target_ - finishedLufs(gainDb, meterChannels);
+        if (!std::isfinite(miss) || std::abs(miss) <= MeasureToleranceLu || cancel_.load()) break;
+        gainDb = std::min(MaxGainDb, gainDb + miss);
+    }
+    return gainDb;
+}
+
+void NormalisedRender::startStages(FinishingStages& stages, const Take& take) const {
     stages.reset();
-    stages.setGain(static_cast<float>(DbToLinear(gainDb)));
-    stages.setFadeEnd(frames_);
-    stages.setFadeLength(reader_.GetEndFadeFrames());  // a looped piece's fade-out
+    stages.setGain(static_cast<float>(DbToLinear(std::min(MaxGainDb, take.gainDb))));
+    stages.setCeiling(take.ceilingDb);
+    // The kept finished stream has had its fade already.
+    stages.setFadeEnd(target_ ? frames_ : -1);
+    stages.setFadeLength(target_ ? reader_.GetEndFadeFrames() : 0);  // a looped piece's fade-out
 }
 
 // Loudness of the finished stream at `gainDb`, without writing it.
-double NormalisedRender::finishedLufs(double gainDb) {
+double NormalisedRender::finishedLufs(double gainDb, int meterChannels) {
     FinishingStages stages(rate_, width_, Channels);
-    startStages(stages, gainDb);
-    LoudnessMeter meter(rate_, Channels, LoudnessMeter::LoudnessOnly);
+    const Take take{gainDb, TruePeakCeilingDb, meterChannels == 1};
+    startStages(stages, take);
+    LoudnessMeter meter(rate_, meterChannels, LoudnessMeter::LoudnessOnly);
     spill_.rewind();
-    auto measureOut = [&](std::size_t frames) { meter.add(MixOf(out_.data(), frames, width_, mix_), frames); };
+    auto measureOut = [&](std::size_t frames) { meter.add(MeterInput(out_.data(), frames, meterChannels), frames); };
     std::size_t got = 0;
-    while ((got = spill_.read(in_.data(), in_.size())) > 0)
-        measureOut(stages.process(in_.data(), got / static_cast<std::size_t>(width_), out_.data()));
+    while ((got = spill_.read(in_.data(), in_.size()) / static_cast<std::size_t>(width_)) > 0) {
+        if (take.mono) FoldToMono(in_.data(), got, width_);
+        measureOut(stages.process(in_.data(), got, out_.data()));
+    }
     measureOut(stages.drain(out_.data()));
     return meter.integratedLufs();
 }
 
-void NormalisedRender::replay(double gainDb) {
-    startStages(stages_, std::min(MaxGainDb, gainDb));
+double NormalisedRender::renderedPeakDb(const Take& take) const {
+    const double peak = LinearToDb(take.mono ? monoPeak_ : sourcePeak_) + take.gainDb;
+    return target_ ? std::min(take.ceilingDb, peak) : peak;
+}
+
+void NormalisedRender::replay(const Take& take) {
+    current_ = take;
+    startStages(stages_, take);
     spill_.rewind();
+    measured_ = true;
+    replaying_ = true;
     drained_ = false;
     handedOut_ = 0;
+}
+
+// Kept mode's first pass: the reader's blocks as they come, kept on the way. Keeping stops
+// (and with it any replay) when the temporary storage fails; the output itself goes on.
+bool NormalisedRender::passThrough(const std::uint8_t*& data, std::size_t& bytes) {
+    const bool ended = reader_.ReadBlock(data, bytes);
+    progress_ = reader_.GetProgress();
+    if (ended) {
+        frames_ = static_cast<std::int64_t>(spill_.size() / static_cast<std::size_t>(width_));
+        return true;
+    }
+    const auto* samples = reinterpret_cast<const float*>(data);
+    const std::size_t count = bytes / sizeof(float);
+    const std::size_t frames = count / static_cast<std::size_t>(width_);
+    sourcePeak_ = std::max<double>(sourcePeak_, MixPeak(MixOf(samples, frames, width_, mix_), frames));
+    if (kept_) {
+        try {
+            spill_.append(samples, count);
+        } catch (const std::runtime_error&) {
+            kept_ = false;
+        }
+    }
+    return false;
 }
 
 bool NormalisedRender::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
     data = nullptr;
     bytes = 0;
+    if (!target_ && !replaying_) return passThrough(data, bytes);
     if (!measured_) {
         measured_ = true;
         if (!measure()) return true;
@@ -127,6 +238,7 @@ bool NormalisedRender::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) 
         if (drained_ || cancel_.load()) return true;
         const std::size_t got = spill_.read(in_.data(), in_.size()) / static_cast<std::size_t>(width_);
         if (got > 0) {
+            if (current_.mono) FoldToMono(in_.data(), got, width_);
             frames = stages_.process(in_.data(), got, out_.data());
             handedOut_ += static_cast<std::int64_t>(got);
         } else {

@@ -7,6 +7,7 @@
 #include "engine/output_fingerprint.h"
 #include "engine/output_format.h"
 #include "engine/output_tagging.h"
+#include "engine/sound_settings.h"
 #include "engine/pipeline/pipelined_writer.h"
 #include "platform/dsp/loudness_meter.h"
 #include "platform/dsp/sample_converter.h"
@@ -53,10 +54,11 @@ void OutputStage::open(TMIDIReader& reader, std::optional<OutputTags> tags, Batc
     converter_ = std::make_unique<SampleConverter>(reader.GetSampleRate(), static_cast<int>(format.nSamplesPerSec),
                                                    reader.GetChannels(), format.nChannels,
                                                    reader.GetSampleFormatCode(), FormatCodeOf(format));
-    // The output as written is measured for the tags' ReplayGain values (only when tags are
-    // written: the measurement is most of the finishing cost); a lossy one once it is
-    // finished, decoded.
-    if (tags && replayGain_ && !IsLossyFormat(config_.codec)) {
+    channels_ = format.nChannels;
+    // The output as written is measured for the tags' ReplayGain values and, normalised, to
+    // check its loudness (not otherwise: the measurement is most of the finishing cost); a
+    // lossy one once it is finished, decoded.
+    if ((tags || NormaliseTargetFor(config_)) && replayGain_ && !IsLossyFormat(config_.codec)) {
         meter_ = std::make_unique<LoudnessMeter>(static_cast<int>(format.nSamplesPerSec), format.nChannels);
         converter_->measureWith(meter_.get());
     }

@@ -40,6 +40,8 @@ public:
     OutputStage& operator=(const OutputStage&) = delete;
 
     const TConfig& config() const { return config_; }
+    // The channels the output is written with (once opened; 0 before).
+    int channels() const { return channels_; }
     // The rate the source is rendered at for this output.
     int openingRate() const;
 
@@ -106,6 +108,7 @@ private:
     std::optional<OutputFingerprint> fingerprint_;
     bool failed_ = false;
     bool replayGain_ = true;
+    int channels_ = 0;
     std::string status_;
     std::string error_;
     std::string outputFile_;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "engine/midi_reader.h"
 #include "engine/normalised_render.h"
 #include "engine/output_fingerprint.h"
+#include "engine/output_checks.h"
 #include "engine/output_format.h"
 #include "engine/output_stage.h"
 #include "engine/output_tagging.h"
@@ -22,6 +24,7 @@
 #include "engine/sound_settings.h"
 #include "engine/stems/stem_set.h"
 #include "engine/source_details.h"
+#include "writers/writer.h"
 
 namespace quavrel {
 
@@ -42,27 +45,37 @@ bool HoldsSound(const std::uint8_t* data, std::size_t bytes) {
     return false;
 }
 
-// Where the finished float blocks come from: the reader's own chain, or, when the loudness
-// is normalised, the measuring pass over the reader.
+// Where the finished float blocks come from: the reader's own chain, or a render kept for
+// writing an output again: normalised (the measuring pass over the reader), or with a lossy
+// output in the pass, whose decoded true peak may want a second take.
 class FinishedBlocks {
 public:
-    FinishedBlocks(TMIDIReader& reader, const TConfig& config, const std::atomic<bool>& cancel,
-                   std::function<void(int)> progress)
+    FinishedBlocks(TMIDIReader& reader, const TConfig& config, const std::vector<OutputStage*>& group,
+                   const std::atomic<bool>& cancel, std::function<void(int)> progress)
         : reader_(reader) {
         // The reader's ending is set already (finishing off when normalised).
-        if (const std::optional<double> target = NormaliseTargetFor(config))
-            normalised_ = std::make_unique<NormalisedRender>(reader, *target, cancel, std::move(progress));
+        const std::optional<double> target = NormaliseTargetFor(config);
+        const bool lossy = std::any_of(group.begin(), group.end(), [](OutputStage* s) {
+            return s->live() && IsLossyFormat(s->config().codec);
+        });
+        // A mono output's target is the loudness of its downmix.
+        const auto mono = [](OutputStage* s) { return s->channels() == 1; };
+        const bool allMono = std::all_of(group.begin(), group.end(), mono);
+        const bool anyMono = std::any_of(group.begin(), group.end(), mono);
+        if (target || lossy)
+            kept_ = std::make_unique<NormalisedRender>(reader, target, allMono ? 1 : 2, anyMono, cancel,
+                                                       std::move(progress));
     }
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
-        return normalised_ ? normalised_->ReadBlock(data, bytes) : reader_.ReadBlock(data, bytes);
+        return kept_ ? kept_->ReadBlock(data, bytes) : reader_.ReadBlock(data, bytes);
     }
-    int GetProgress() const { return normalised_ ? normalised_->GetProgress() : reader_.GetProgress(); }
-    double gainDb() const { return normalised_ ? normalised_->gainDb() : 0.0; }
-    NormalisedRender* normalised() const { return normalised_.get(); }
+    int GetProgress() const { return kept_ ? kept_->GetProgress() : reader_.GetProgress(); }
+    double gainDb() const { return kept_ ? kept_->gainDb() : 0.0; }
+    NormalisedRender* kept() const { return kept_.get(); }
 
 private:
     TMIDIReader& reader_;
-    std::unique_ptr<NormalisedRender> normalised_;
+    std::unique_ptr<NormalisedRender> kept_;
 };
 
 // One file into its outputs: the passes over the source (one per distinct opening rate)
@@ -169,7 +182,7 @@ private:
         std::uint8_t* out = ctx_.renderBuffer.data();
         auto live = [&] { return std::any_of(group.begin(), group.end(), [](OutputStage* s) { return s->live(); }); };
         if (!live()) return;
-        FinishedBlocks blocks(*reader, ctx_.config, ctx_.cancel, [this](int percent) { post(percent); });
+        FinishedBlocks blocks(*reader, ctx_.config, group, ctx_.cancel, [this](int percent) { post(percent); });
         for (;;) {
             const std::uint8_t* data = nullptr;
             std::size_t bytes = 0;
@@ -191,42 +204,107 @@ private:
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->flush(out, ctx_.cancel.load()); });
         if (rehearsal_) rehearsal_->endPass(out, ctx_.cancel.load());
         if (stems_) stems_->endPass(*reader, out, ctx_.cancel.load(), blocks.gainDb());
-        if (NormalisedRender* render = blocks.normalised(); render && !ctx_.cancel.load())
-            correctLossyLevels(group, *render, *reader);
+        if (NormalisedRender* render = blocks.kept(); render && !ctx_.cancel.load())
+            checkOutputs(group, *render, *reader);
         if (pass_ == 0) DescribeRendering(*reader, job_.details);
     }  // the reader is released here
 
-    // A lossy encoder can change the level of what it encodes: a normalised lossy output
-    // that decodes further than CorrectionLu from the target is written once more from the
-    // same rendering, at the gain corrected by its miss.
-    void correctLossyLevels(const std::vector<OutputStage*>& group, NormalisedRender& render, TMIDIReader& reader) {
-        constexpr double CorrectionLu = 0.2;
-        const double target = NormaliseTargetFor(ctx_.config).value_or(0.0);
+    // A lossy encoder can change the level and the peaks of what it encodes: each lossy
+    // output is decoded once written (the outputs side by side where cores are free), and
+    // one that misses its target or decodes above the true-peak ceiling is written again
+    // from the kept render with a corrected take (at most MaxRetakes times). A normalised
+    // lossless output is checked as written (a mono one beside stereo ones misses).
+    void checkOutputs(const std::vector<OutputStage*>& group, NormalisedRender& render, TMIDIReader& reader) {
+        constexpr int MaxRetakes = 3;
+        std::vector<OutputStage*> lossy;
+        for (OutputStage* stage : group)
+            if (stage->live() && IsLossyFormat(stage->config().codec)) {
+                guarded(*stage, [&] { stage->finishWriter(); });
+                if (!stage->failed()) lossy.push_back(stage);
+            }
+        const std::vector<bool> decoded = MeasureDecodedOutputs(lossy);
         std::uint8_t* out = ctx_.renderBuffer.data();
         for (OutputStage* stage : group) {
-            if (!stage->live() || !IsLossyFormat(stage->config().codec)) continue;
+            const bool isLossy = IsLossyFormat(stage->config().codec);
+            const auto at = std::find(lossy.begin(), lossy.end(), stage);
+            if (isLossy ? at == lossy.end() || !decoded[static_cast<std::size_t>(at - lossy.begin())]
+                        : !stage->live() || !render.target() || !stage->loudness().measured)
+                continue;
             guarded(*stage, [&] {
-                stage->finishWriter();
-                if (!stage->measureDecoded() || !std::isfinite(stage->loudness().integratedLufs)) return;
-                const double miss = target - stage->loudness().integratedLufs;
-                if (std::abs(miss) <= CorrectionLu) return;
-                stage->reopen(reader, tags_, ctx_.host);
-                // The stems of this format follow the mix's new gain.
-                if (stems_) stems_->beginRewrite(stage->config().codec, reader, tags_, ctx_.host);
-                render.replay(render.gainDb() + miss);
-                const std::uint8_t* data = nullptr;
-                std::size_t bytes = 0;
-                if (rehearsal_) rehearsal_->replaying(true);
-                while (stage->live() && !ctx_.cancel.load() && !render.ReadBlock(data, bytes)) {
-                    if (rehearsal_) rehearsal_->write(data, bytes, out);
-                    if (stems_) stems_->write(data, bytes, out);  // the replayed frames carry the parts too
-                    stage->write(data, bytes, out);
+                // Written again from the kept render with `take`; false when it cannot be measured.
+                const auto writeAgain = [&](const Take& take) {
+                    stage->reopen(reader, tags_, ctx_.host);
+                    // The stems of this format follow the mix's new take.
+                    if (stems_) stems_->beginRewrite(stage->config().codec, reader, tags_, ctx_.host);
+                    render.replay(take);
+                    const std::uint8_t* data = nullptr;
+                    std::size_t bytes = 0;
+                    if (rehearsal_) rehearsal_->replaying(true);
+                    while (stage->live() && !ctx_.cancel.load() && !render.ReadBlock(data, bytes)) {
+                        if (rehearsal_) rehearsal_->write(data, bytes, out);
+                        if (stems_) stems_->write(data, bytes, out);  // the replayed frames carry the parts too
+                        stage->write(data, bytes, out);
+                    }
+                    stage->flush(out, ctx_.cancel.load());
+                    if (rehearsal_) rehearsal_->replaying(false);
+                    if (stems_) stems_->endRewrite(out, ctx_.cancel.load());
+                    stage->finishWriter();
+                    return !ctx_.cancel.load() && !stage->failed() && (!isLossy || stage->measureDecoded());
+                };
+                // An output's first take is its own whatever shares the render (a mono one
+                // beside stereo ones), so that it is what a run of its format alone writes.
+                Take take = render.takeFor(stage->channels());
+                if (take != render.firstTake() && !writeAgain(take)) return;
+                double lastMiss = HUGE_VAL;
+                // The take that kept the promises best so far (an encoder whose peaks do not
+                // follow the level it is given can do worse on a later take).
+                Take best = take;
+                double bestScore = HUGE_VAL;
+                for (int retake = 1;; ++retake) {
+                    const LoudnessFigures& heard = stage->loudness();
+                    const double peakDb = heard.truePeak > 0.0 ? 20.0 * std::log10(heard.truePeak) : -HUGE_VAL;
+                    const double miss = render.target() ? std::abs(*render.target() - heard.integratedLufs) : 0.0;
+                    const double score = std::max(0.0, peakDb - TruePeakCeilingDb) + std::max(0.0, miss - 0.5);
+                    if (score < bestScore) {
+                        bestScore = score;
+                        best = take;
+                    }
+                    const std::optional<Take> next =
+                        RetakeFor(take, render.target(), heard.integratedLufs, peakDb, render.renderedPeakDb(take));
+                    // A gain raised for the loudness that brought it no closer (the guard holds
+                    // it down) is not raised again.
+                    const bool stuck = peakDb <= TruePeakCeilingDb && lastMiss > NormalisedRender::ToleranceLu &&
+                                       miss > lastMiss - 0.1;
+                    if (!next || stuck || retake > MaxRetakes || !render.canReplay() || ctx_.cancel.load()) {
+                        // The best take again, when a later one did worse (the same take gives the same bytes).
+                        if (score > bestScore && render.canReplay() && !ctx_.cancel.load()) {
+                            if (!writeAgain(best)) return;
+                            const LoudnessFigures& kept = stage->loudness();
+                            return warnIfMissed(*stage, kept.truePeak > 0.0 ? 20.0 * std::log10(kept.truePeak) : -HUGE_VAL,
+                                                render.target() ? std::abs(*render.target() - kept.integratedLufs) : 0.0);
+                        }
+                        warnIfMissed(*stage, peakDb, miss);
+                        return;
+                    }
+                    lastMiss = miss;
+                    take = *next;
+                    if (!writeAgain(take)) return;
                 }
-                stage->flush(out, ctx_.cancel.load());
-                if (rehearsal_) rehearsal_->replaying(false);
-                if (stems_) stems_->endRewrite(out, ctx_.cancel.load());
             });
         }
+    }
+
+    // Said of an output that every take left above the true-peak ceiling or off its target
+    // (an encoder that adds peaks whatever it is given, a target the guard cannot reach).
+    void warnIfMissed(const OutputStage& stage, double peakDb, double missLu) {
+        const auto say = [&](const char* what, double figure, const char* unit) {
+            char text[160];
+            std::snprintf(text, sizeof text, "The %s output %s %.2f %s", WriterClassOf(stage.config().codec).shortName,
+                          what, figure, unit);
+            job_.warning += (job_.warning.empty() ? "" : "; ") + std::string(text);
+        };
+        if (peakDb > TruePeakCeilingDb) say("decodes with a true peak above -1 dBTP:", peakDb, "dBTP");
+        if (missLu > 0.5) say("misses the loudness target by", missLu, "LU");
     }
 
     RenderJob& job_;

@@ -23,6 +23,8 @@ public:
     // Most frames one process() or drain() call writes: its input plus the look-ahead.
     std::size_t MaxOutputFrames(std::size_t inputFrames) const { return inputFrames + limiter_.latencyFrames(); }
     void setGain(float gain) { gain_ = gain; }
+    // The headroom guard's ceiling (dBFS; PeakLimiter::DefaultCeilingDb unless set).
+    void setCeiling(double ceilingDb) { limiter_.setCeiling(ceilingDb); }
     // Where the stream ends for the fade (negative: no fade).
     void setFadeEnd(std::int64_t endFrame) { fade_.setEnd(endFrame); }
     // How many frames the fade lasts (0: the short one that only avoids a click).

@@ -21,18 +21,21 @@ PeakLimiter::PeakLimiter(int sampleRate, int channels, double ceilingDb, double 
     window_ = std::max<std::size_t>(EstimateAhead + 1,
                                     static_cast<std::size_t>(std::lround(sampleRate * lookaheadMs / 1000.0)));
     latency_ = window_ - 1 + EstimateAhead;
-    ceiling_ = static_cast<float>(std::pow(10.0, ceilingDb / 20.0));
-    target_ = ceiling_ * EstimateMargin;
+    setCeiling(ceilingDb);
     release_ = 1.0 - std::exp(-1.0 / std::max(1.0, sampleRate * releaseMs / 1000.0));
-
-    // No estimate can exceed the largest nearby sample times the largest tap sum.
-    idleBelow_ = target_ / between_.bound();
 
     line_.resize((latency_ + ChunkFrames) * channels_);
     minValue_.resize(window_ + 1);
     minIndex_.resize(window_ + 1);
     envRing_.resize(window_);
     reset();
+}
+
+void PeakLimiter::setCeiling(double ceilingDb) {
+    ceiling_ = static_cast<float>(std::pow(10.0, ceilingDb / 20.0));
+    target_ = ceiling_ * EstimateMargin;
+    // No estimate can exceed the largest nearby sample times the largest tap sum.
+    idleBelow_ = target_ / between_.bound();
 }
 
 void PeakLimiter::setDetectChannels(int channels) { detect_ = std::clamp(channels, 1, channels_); }

@@ -36,6 +36,9 @@ public:
     void setDetectChannels(int channels);
     // The linear ceiling no output sample exceeds.
     float ceiling() const { return ceiling_; }
+    // Moves the ceiling (dBFS), for a stream written again with less headroom used; keeps
+    // the limiter's state (call reset() for a new stream).
+    void setCeiling(double ceilingDb);
     // Limits `frames` frames; `in` and `out` may be the same buffer. Allocates nothing.
     void process(const float* in, float* out, std::size_t frames);
     // Forgets everything: silent history, full gain (after a seek).

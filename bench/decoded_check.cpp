@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The check of a lossy output on its own: each file given is decoded and measured (integrated
+// loudness, sample and true peak) `rounds` times, as a conversion does once it has written
+// it. Prints the CPU time of one check per file and in all.
+//
+// usage: quavrel_decoded_check ROUNDS FILE...
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "platform/ffmpeg/decoded_loudness.h"
+
+namespace {
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s ROUNDS FILE...\n", argv[0]);
+        return 2;
+    }
+    const int rounds = std::max(1, std::atoi(argv[1]));
+    double total = 0.0;
+    for (int i = 2; i < argc; ++i) {
+        double best = 1e9;
+        for (int r = 0; r < rounds; ++r) {
+            const double start = CpuSeconds();
+            const auto heard = quavrel::MeasureDecodedFile(argv[i]);
+            const double spent = CpuSeconds() - start;
+            if (!heard) {
+                std::fprintf(stderr, "cannot decode %s\n", argv[i]);
+                return 1;
+            }
+            best = std::min(best, spent);
+        }
+        total += best;
+        std::printf("%s %.4f\n", argv[i], best);
+    }
+    std::printf("total %.4f\n", total);
+    return 0;
+}
