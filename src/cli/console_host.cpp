@@ -118,6 +118,7 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
         result.lengthSeconds = r.details->lengthSeconds;
         result.soundFonts = r.details->soundFonts;
         result.notes = r.details->notes;
+        result.rehearsal = r.details->rehearsalMixes;
         if (!r.details->soundFonts.empty()) result.soundFont = soundFont_;
     }
     result.countedAs = status;
@@ -142,6 +143,7 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
         output.soundFonts = result.soundFonts;
         output.soundFont = result.soundFont;
         output.notes = result.notes;
+        output.rehearsal = result.rehearsal;
         if (report_) report_->write(output);
         // The report has the output in its own field; the line names it with the reason.
         if (output.status != StatusDone && output.status != StatusUpToDate)

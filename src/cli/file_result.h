@@ -26,6 +26,7 @@ struct FileResult {
     std::optional<double> lengthSeconds;
     std::vector<std::string> soundFonts;
     std::vector<std::string> notes;
+    std::vector<std::string> rehearsal;  // the files of its rehearsal set
     // The run's SoundFont (the bottom of the stack above) by its resolved path and its name.
     SoundFontIdentity soundFont;
 };

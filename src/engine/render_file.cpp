@@ -398,6 +398,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
     }
     if (rehearsal) {
         rehearsal->conclude(canceled, !anyFailed);
+        job.details.rehearsalMixes = rehearsal->published();
         if (!rehearsal->warning().empty()) job.warning += (job.warning.empty() ? "" : "; ") + rehearsal->warning();
         if (!canceled && !anyFailed && !rehearsal->error().empty()) {
             anyFailed = true;

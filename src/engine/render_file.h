@@ -46,6 +46,7 @@ struct FileDetails {
     double lengthSeconds = 0.0;           // as rendered: a looped file's looped length
     std::vector<std::string> soundFonts;  // the fonts it played with, the one on top first
     std::vector<std::string> notes;       // its loop, ignored loop marks, missing presets
+    std::vector<std::string> rehearsalMixes;  // the files of its rehearsal set, as published
 };
 
 // The fields of a conversion job that RenderFile reads and writes. Owned by the batch.

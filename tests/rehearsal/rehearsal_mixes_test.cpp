@@ -238,8 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RehearsalSet, IsMadeAgainByUpdateWhenItsSettingsChange) {
     Choir choir;
     std::string log;
-    ASSERT_EQ(choir.convert({"--rehearsal-set"}, log), 0) << log;
+    ASSERT_EQ(choir.convert({"--rehearsal-set", "--report", choir.out("report.jsonl")}, log), 0) << log;
     ASSERT_TRUE(fs::exists(choir.out("choir - Alto (forward).wav"))) << log;
+    const std::string report = test::ReadFileBytes(choir.out("report.jsonl"));
+    EXPECT_NE(report.find("\"rehearsal\":[\"" + choir.out("choir - Soprano (forward).wav") + "\""), std::string::npos) << report;
     ASSERT_EQ(choir.convert({"--rehearsal-set", "--update"}, log), 0) << log;
     EXPECT_NE(log.find("Up to date"), std::string::npos) << log;
     ASSERT_EQ(choir.convert({"--rehearsal-set", "--update", "--others-db", "-6"}, log), 0) << log;

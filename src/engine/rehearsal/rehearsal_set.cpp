@@ -274,6 +274,13 @@ void RehearsalSet::endPass(std::uint8_t* scratch, bool canceled) {
     }
 }
 
+std::vector<std::string> RehearsalSet::published() const {
+    std::vector<std::string> files;
+    for (const auto& mix : mixes_)
+        if (mix->stage->status() == StatusDone) files.push_back(mix->stage->outputFile());
+    return files;
+}
+
 void RehearsalSet::conclude(bool canceled, bool mixDone) {
     const bool ok = !canceled && mixDone && error_.empty();
     for (auto& mix : mixes_) {

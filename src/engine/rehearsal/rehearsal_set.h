@@ -72,6 +72,8 @@ public:
     // files, or removes what was made.
     void conclude(bool canceled, bool mixDone);
 
+    // The set's files that were published, in part and format order.
+    std::vector<std::string> published() const;
     const std::string& error() const { return error_; }
     const std::string& warning() const { return warning_; }
 
