@@ -206,6 +206,8 @@ private:
         if (stems_) stems_->endPass(*reader, out, ctx_.cancel.load(), blocks.gainDb());
         if (NormalisedRender* render = blocks.kept(); render && !ctx_.cancel.load())
             checkOutputs(group, *render, *reader);
+        if (NormalisedRender* render = blocks.kept(); render && rehearsal_ && !ctx_.cancel.load())
+            rehearsal_->checkPeaks(*render, *reader, tags_, ctx_.host, out, ctx_.cancel);
         if (pass_ == 0) DescribeRendering(*reader, job_.details);
     }  // the reader is released here
 

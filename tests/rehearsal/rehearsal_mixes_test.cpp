@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "stems/stem_fixtures.h"
+#include "support/ffmpeg_meter.h"
 #include "support/sf2_writer.h"
 
 namespace quavrel::rehearsal_test {
@@ -246,6 +247,46 @@ TEST(RehearsalSet, IsMadeAgainByUpdateWhenItsSettingsChange) {
     EXPECT_NE(log.find("Up to date"), std::string::npos) << log;
     ASSERT_EQ(choir.convert({"--rehearsal-set", "--update", "--others-db", "-6"}, log), 0) << log;
     EXPECT_EQ(log.find("Up to date"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace quavrel::rehearsal_test
+
+namespace quavrel::rehearsal_test {
+namespace {
+
+// A set's lossy mixes are held to the true-peak ceiling as decoded, as every output is: with
+// the others at their own level a forward mix is as loud as the full mix, and the encoders
+// add peaks to it; such a mix is written again, lowered.
+TEST(RehearsalSet, LossyMixesDecodeAtOrBelowTheTruePeakCeiling) {
+    const char* font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    if (!fs::exists(font)) GTEST_SKIP() << font << " is installed by scripts/setup";
+    test::MidiTrack t;
+    t.tempo(0, 500000).program(0, 0, 30).program(0, 1, 48).control(0, 0, 7, 127).control(0, 1, 7, 127);
+    for (int beat = 0; beat < 12; ++beat) {
+        for (int key : {40 + beat % 12, 47 + beat % 12, 52 + beat % 12}) t.noteOn(0, 0, key, 127);
+        t.noteOn(0, 1, 64 + beat % 5, 127).noteOn(0, 9, beat % 2 ? 38 : 36, 127);
+        t.noteOff(480, 0, 40 + beat % 12).noteOff(0, 0, 47 + beat % 12).noteOff(0, 0, 52 + beat % 12);
+        t.noteOff(0, 1, 64 + beat % 5).noteOff(0, 9, beat % 2 ? 38 : 36);
+    }
+    test::TempDir dir;
+    test::WriteFileBytes(dir.file("loud.mid"), test::MakeMidiFile(0, 480, {t}));
+    fs::create_directories(dir.file("out"));
+    std::string log;
+    ASSERT_EQ(test::RunProgram({QUAVREL_CONVERT_BIN, "--soundfont", font, "-o", dir.file("out"), "--format", "mp3,opus",
+                                "--rehearsal-set", "--others-db", "0", "--part", "channel:1", "--part", "channel:10",
+                                dir.file("loud.mid")},
+                               &log, true),
+              0)
+        << log;
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(dir.file("out"))) {
+        const std::string name = entry.path().filename().string();
+        if (name.find("(forward)") == std::string::npos) continue;
+        ++checked;
+        EXPECT_LE(test::FfmpegMeter(entry.path().string()).truePeakDb, -1.0) << name;
+    }
+    EXPECT_EQ(checked, 4) << log;
 }
 
 }  // namespace

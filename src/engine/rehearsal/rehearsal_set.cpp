@@ -2,6 +2,8 @@
 #include "engine/rehearsal/rehearsal_set.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -9,7 +11,9 @@
 #include "engine/midi_reader.h"
 #include "engine/output_fingerprint.h"
 #include "engine/output_stage.h"
+#include "engine/normalised_render.h"
 #include "engine/render_file.h"
+#include "engine/output_format.h"
 #include "platform/synth/channel_routing.h"
 #include "platform/synth/synth_instance.h"
 
@@ -270,6 +274,52 @@ void RehearsalSet::endPass(std::uint8_t* scratch, bool canceled) {
             mix->stage->finishWriter();
         } catch (const std::exception& e) {
             mix->stage->fail(e.what());
+        }
+    }
+}
+
+void RehearsalSet::checkPeaks(NormalisedRender& render, TMIDIReader& reader, const std::optional<OutputTags>& tags,
+                              BatchHost& host, std::uint8_t* scratch, const std::atomic<bool>& cancel) {
+    constexpr int MaxRetakes = 3;
+    constexpr double MarginDb = 0.05;  // between our meter's reading and a decoder's
+    const auto peakOf = [](const OutputStage& stage) {
+        const double peak = stage.loudness().truePeak;
+        return peak > 0.0 ? 20.0 * std::log10(peak) : -HUGE_VAL;
+    };
+    for (auto& mix : mixes_) {
+        OutputStage& stage = *mix->stage;
+        if (!mix->opened || stage.openingRate() != passRate_ || stage.failed() || !IsLossyFormat(stage.config().codec))
+            continue;
+        if (!stage.measureDecoded()) continue;
+        Take take = render.takeFor(stage.channels());
+        for (int retake = 0; retake < MaxRetakes && peakOf(stage) > TruePeakCeilingDb - MarginDb && render.canReplay() &&
+                             !cancel.load();
+             ++retake) {
+            take.gainDb -= peakOf(stage) - TruePeakCeilingDb + 0.15;
+            try {
+                stage.reopen(reader, tagsFor(tags, parts_[mix->part].label), host);
+                render.replay(take);
+                const std::uint8_t* data = nullptr;
+                std::size_t bytes = 0;
+                const std::size_t width = static_cast<std::size_t>(width_);
+                while (stage.live() && !cancel.load() && !render.ReadBlock(data, bytes)) {
+                    const std::size_t frames = bytes / (width * sizeof(float));
+                    stereo_.resize(frames * Stereo);
+                    mix->weights->apply(reinterpret_cast<const float*>(data), frames, width, stereo_.data());
+                    stage.write(reinterpret_cast<const std::uint8_t*>(stereo_.data()), frames * Stereo * sizeof(float), scratch);
+                }
+                stage.flush(scratch, cancel.load());
+                stage.finishWriter();
+            } catch (const std::exception& e) {
+                stage.fail(e.what());
+            }
+            if (stage.failed() || !stage.measureDecoded()) break;
+        }
+        if (!stage.failed() && peakOf(stage) > TruePeakCeilingDb && !cancel.load()) {
+            char text[200];
+            std::snprintf(text, sizeof text, "the rehearsal mix %s decodes with a true peak above -1 dBTP: %.2f dBTP",
+                          fs::path(stage.outputFile()).filename().string().c_str(), peakOf(stage));
+            warning_ += (warning_.empty() ? "" : "; ") + std::string(text);
         }
     }
 }

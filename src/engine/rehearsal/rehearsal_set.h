@@ -10,6 +10,7 @@
 //    "<name> - <Part> (<mode>).<ext>", each published whole (a hidden temporary until done)
 //    and only when the full mix is.
 // Owned by the render thread.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,7 @@
 namespace quavrel {
 
 class BatchHost;
+class NormalisedRender;
 class OutputStage;
 class TMIDIReader;
 
@@ -68,6 +70,11 @@ public:
     // blocks are shaped as before, the set's own files are not written again.
     void replaying(bool on) { replaying_ = on; }
     void endPass(std::uint8_t* scratch, bool canceled);
+    // After the pass, when its render was kept: each lossy mix of the pass is decoded, and
+    // one above the true-peak ceiling is written again from `render`, lowered by its excess
+    // (at most a few times; one that still is above is said in the warning).
+    void checkPeaks(NormalisedRender& render, TMIDIReader& reader, const std::optional<OutputTags>& tags,
+                    BatchHost& host, std::uint8_t* scratch, const std::atomic<bool>& cancel);
     // After the full mix has concluded (`mixDone`: it was written): publishes the set's
     // files, or removes what was made.
     void conclude(bool canceled, bool mixDone);
