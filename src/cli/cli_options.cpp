@@ -112,6 +112,16 @@ Apply RangeSetting(int low, int high, int TConfig::*field) {
     };
 }
 
+// A place in each piece (bar:N or seconds), kept as written.
+Apply PositionSetting(std::string TConfig::*field, const char* example) {
+    return [field, example](CliOptions& o, const std::string& v) -> std::string {
+        if (v.empty() || !ParseSongPosition(v))
+            return std::string("expected bar:N (N from 1) or seconds, such as ") + example;
+        o.overrides.push_back([field, v](TConfig& c) { c.*field = v; });
+        return {};
+    };
+}
+
 // "0.8", "1", "1.25": a factor with at most two decimals, as whole percent.
 std::optional<int> PercentOfFactor(const std::string& value) {
     const auto dot = value.find('.');
@@ -322,19 +332,11 @@ const std::vector<OptionSpec>& Table() {
          "play each piece from WHERE: the start of a bar (bar:17) or a time in seconds (42.5); the programs, "
          "controllers, pitch bends and pedal set before it are set at the start, and the notes sounding there are "
          "struck there (setting `rangefrom`)",
-         [](CliOptions& o, const std::string& v) -> std::string {
-             if (!ParseSongPosition(v) || v.empty()) return "expected bar:N (N from 1) or seconds, such as bar:17 or 42.5";
-             o.overrides.push_back([v](TConfig& c) { c.rangefrom = v; });
-             return {};
-         }},
+         PositionSetting(&TConfig::rangefrom, "bar:17 or 42.5")},
         {"Rehearsal", "to", 0, "WHERE",
          "play each piece up to WHERE: the end of a bar (bar:24) or a time in seconds; the notes sounding there are "
          "released there, and a natural ending rings out after it (setting `rangeto`)",
-         [](CliOptions& o, const std::string& v) -> std::string {
-             if (!ParseSongPosition(v) || v.empty()) return "expected bar:N (N from 1) or seconds, such as bar:24 or 60";
-             o.overrides.push_back([v](TConfig& c) { c.rangeto = v; });
-             return {};
-         }},
+         PositionSetting(&TConfig::rangeto, "bar:24 or 60")},
         {"Rehearsal", "count-in", 0, "BARS",
          "bars of clicks before the music, at its first tempo and time signature (0.." + std::to_string(MaxCountInBars) +
              "; the music, its labels and loop points start that much later; setting `countin`, default 0)",

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "app/settings/settings_widgets.h"
 #include "engine/rehearsal/click_track.h"
 #include "engine/rehearsal/rehearsal_mix.h"
 #include "engine/rehearsal/rehearsal_set.h"
@@ -19,25 +20,13 @@
 
 namespace quavrel {
 
-namespace {
-
-QSpinBox* Spin(QWidget* parent, const char* name, int low, int high, const QString& suffix) {
-    auto* box = new QSpinBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setRange(low, high);
-    box->setSuffix(suffix);
-    return box;
-}
-
-}  // namespace
-
 RehearsalPage::RehearsalPage(TConfig& config, QWidget* parent) : QWidget(parent), config_(config) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     auto* form = new QFormLayout;
-    tempo_ = Spin(this, "tempo", MinTempoPercent, MaxTempoPercent, QStringLiteral(" %"));
+    tempo_ = MakeSpin(this, "tempo", MinTempoPercent, MaxTempoPercent, QStringLiteral(" %"));
     tempo_->setToolTip(tr("Every tempo of the file at this share of the written one; the pitch stays"));
-    transpose_ = Spin(this, "transpose", -MaxTransposeSemitones, MaxTransposeSemitones, tr(" semitones"));
+    transpose_ = MakeSpin(this, "transpose", -MaxTransposeSemitones, MaxTransposeSemitones, tr(" semitones"));
     transpose_->setToolTip(tr("Every note but the drums moved up or down"));
     from_ = new QLineEdit(this);
     from_->setObjectName(QStringLiteral("rangefrom"));
@@ -45,7 +34,7 @@ RehearsalPage::RehearsalPage(TConfig& config, QWidget* parent) : QWidget(parent)
     to_ = new QLineEdit(this);
     to_->setObjectName(QStringLiteral("rangeto"));
     to_->setPlaceholderText(tr("The end (bar:24 or seconds)"));
-    countIn_ = Spin(this, "countin", 0, MaxCountInBars, tr(" bars"));
+    countIn_ = MakeSpin(this, "countin", 0, MaxCountInBars, tr(" bars"));
     countIn_->setSpecialValueText(tr("None"));
     click_ = new QCheckBox(tr("A click on every beat"), this);
     click_->setObjectName(QStringLiteral("click"));
@@ -58,7 +47,7 @@ RehearsalPage::RehearsalPage(TConfig& config, QWidget* parent) : QWidget(parent)
     parts_->setPlaceholderText(tr("Soprano, channel:2, stem:3 or family:Strings"));
     parts_->setToolTip(tr("A track name (* and ? as wildcards), channel:N, stem:N or family:NAME; "
                           "\",\" joins voices into one part, \";\" separates the parts of a set"));
-    othersDb_ = Spin(this, "othersdb", QuietestOthersDb, 0, QStringLiteral(" dB"));
+    othersDb_ = MakeSpin(this, "othersdb", QuietestOthersDb, 0, QStringLiteral(" dB"));
     set_ = new QCheckBox(tr("Every part's mix beside the full mix (a set)"), this);
     set_->setObjectName(QStringLiteral("rehearsalset"));
     problem_ = new QLabel(this);

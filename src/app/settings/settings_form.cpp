@@ -75,14 +75,6 @@ void ShowSpin(QSpinBox* box, int value) {
     box->setValue(value);  // clamped to the box's range
 }
 
-QSpinBox* MakeSpin(QWidget* parent, const char* name, int low, int high, const QString& suffix) {
-    auto* box = new QSpinBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setRange(low, high);
-    box->setSuffix(suffix);
-    return box;
-}
-
 // A list of numbers with their unit after it ("44100" Hz): the entries stay as listed and
 // the unit is said once, beside them.
 QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& unit) {

@@ -2,6 +2,7 @@
 #include "app/settings/settings_widgets.h"
 
 #include <QLabel>
+#include <QSpinBox>
 #include <QPalette>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -9,6 +10,14 @@
 namespace quavrel {
 
 QLabel* Caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+
+QSpinBox* MakeSpin(QWidget* parent, const char* name, int low, int high, const QString& suffix) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(low, high);
+    box->setSuffix(suffix);
+    return box;
+}
 
 void ShowAsWarning(QLabel* label) {
     QPalette palette = label->palette();

@@ -4,12 +4,15 @@
 #include <QString>
 
 class QLabel;
+class QSpinBox;
 class QVBoxLayout;
 class QWidget;
 
 namespace quavrel {
 
 QLabel* Caption(const QString& text, QWidget* parent);
+// A number box named `name` (its settings key) from `low` to `high`, the unit after the number.
+QSpinBox* MakeSpin(QWidget* parent, const char* name, int low, int high, const QString& suffix);
 // A warning's text colour taken from the theme: a red as dark or as light as the palette's
 // own text, so that it reads on a light and on a dark window alike.
 void ShowAsWarning(QLabel* label);
