@@ -5,10 +5,12 @@
 # files in list order) to MP3 128 kbit/s CBR with reverb and chorus, `-j N` on N cores
 # (taskset), FluidR3_GM. For each run: the wall time and the idle core-seconds at the end
 # (bench/tail_probe.py: the time between each core's last file and the batch's end).
-# With BASE=<commit> the same runs of that commit's build go beside (list order).
+# With BASE=<commit> the same runs of that commit's build go beside (list order); NEW_OPTS
+# are options for this build only (NEW_OPTS="--interpolation 7" renders as a build from
+# before that setting did).
 #
 # usage: bench/tail_bench.sh   (SF=..., CORES="0-3" the cores to run on, REPEAT=3 rounds,
-#                               BASE=<commit>; the fastest round of each run counts)
+#                               BASE=<commit>, NEW_OPTS=...; the fastest round of each run counts)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
@@ -47,11 +49,13 @@ for seconds in 40 50 60 70 80 90 100 120 150 240; do
   music=$((music + s))
 done
 
-run() {  # converter
+run() {  # converter [options]
   rm -rf "$work/out"
   mkdir -p "$work/out"
+  local convert=$1
+  shift
   taskset -c "$CORES" python3 bench/tail_probe.py "$n" "$work/report.jsonl" -- \
-    "$1" -j "$n" -q --overwrite --format mp3 --mp3-bitrate 128 --mp3-cbr --mp3-rate same --mp3-mode same \
+    "$convert" "$@" -j "$n" -q --overwrite --format mp3 --mp3-bitrate 128 --mp3-cbr --mp3-rate same --mp3-mode same \
     --effects --soundfont "$SF" --report "$work/report.jsonl" -o "$work/out" "$work/midi" >"$work/one.txt"
 }
 
@@ -59,7 +63,8 @@ echo "tail: 10 pieces, $music s of music, -j $n on cores $CORES, load $(cut -d' 
 declare -A best tail
 for _ in $(seq "$REPEAT"); do
   for which in new ${base_convert:+base}; do
-    if [ "$which" = new ]; then run "$convert"; else run "$base_convert"; fi
+    # shellcheck disable=SC2086
+    if [ "$which" = new ]; then run "$convert" ${NEW_OPTS:-}; else run "$base_convert"; fi
     read -r secs idle share <"$work/one.txt"
     if [ -z "${best[$which]:-}" ] || python3 -c "import sys; sys.exit(0 if $secs < ${best[$which]} else 1)"; then
       best[$which]=$secs

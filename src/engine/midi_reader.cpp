@@ -188,6 +188,11 @@ std::vector<std::string> TMIDIReader::GetStemPresetNames() const {
     return chain_ ? chain_->renderer().outputPresetNames() : std::vector<std::string>{};
 }
 
+void TMIDIReader::SetInterpolation(int method) {
+    interpolation_ = method;
+    if (chain_) chain_->renderer().setInterpolation(method);
+}
+
 bool TMIDIReader::RouteChannels(std::shared_ptr<const ChannelRouting> routing) {
     if (!chain_ || !font_ || position_ > 0 || !routing) return false;
     std::string error;
@@ -199,8 +204,9 @@ bool TMIDIReader::RouteChannels(std::shared_ptr<const ChannelRouting> routing) {
         return false;
     }
     const float gain = chain_->gain();
-    chain_ = std::make_unique<SoundChain>(std::make_unique<MidiRenderer>(song_, std::move(synth), std::move(routing)),
-                                          ending_, chain_->finishing());
+    auto renderer = std::make_unique<MidiRenderer>(song_, std::move(synth), std::move(routing));
+    renderer->setInterpolation(interpolation_);
+    chain_ = std::make_unique<SoundChain>(std::move(renderer), ending_, chain_->finishing());
     chain_->setGain(gain);
     if (cancel_) chain_->setStopFlag(cancel_);
     const std::size_t blockFrames = BlockBytes / FrameBytes;
@@ -257,6 +263,7 @@ bool TMIDIReader::openPlayback() {
     // The preview hears what the render writes: the same fonts, chain and ending.
     if (!ownFontsLoaded_) loadOwnFonts();
     auto renderer = std::make_unique<MidiRenderer>(song_, std::move(synth));
+    renderer->setInterpolation(interpolation_);
     for (auto own = ownFonts_.rbegin(); own != ownFonts_.rend(); ++own) {  // from the bottom up
         std::string ignored;
         StackOwnFont(*renderer, *own, ignored);

@@ -15,6 +15,7 @@
 #include "engine/fonts/own_soundfonts.h"
 #include "engine/loops/song_loop.h"
 #include "engine/sound_chain.h"
+#include "platform/synth/synth_instance.h"
 
 namespace quavrel {
 
@@ -82,6 +83,9 @@ public:
     // Whether a SoundFont named after the file or its folder joins the chosen one (on by
     // default). A font embedded in an RMID file always does. Only before the first ReadBlock.
     void SetLocalSoundFonts(bool on) { localFonts_ = on; }
+    // The synthesiser's interpolation (fluidsynth's FLUID_INTERP_... value) for the render
+    // and for the preview; before rendering.
+    void SetInterpolation(int method);
     // The fonts the stream plays with, the one on top first (the chosen one last), and
     // what went wrong loading a file's own (once rendering has started).
     std::vector<std::string> SoundFontsUsed() const;
@@ -149,6 +153,7 @@ private:
     EndingOptions ending_;
     std::shared_ptr<LoadedSoundFont> font_;        // for the playback stream
     bool localFonts_ = true;
+    int interpolation_ = DefaultInterpolation;
     bool ownFontsLoaded_ = false;                  // onto the render stream's synthesiser
     std::vector<OwnSoundFont> ownFonts_;           // the ones that loaded, the one on top first
     std::vector<std::string> fontNotes_;           // the ones that did not, and why

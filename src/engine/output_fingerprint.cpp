@@ -64,6 +64,8 @@ std::string HashOfSoundFont(const std::string& path) {
 std::string ShapingSettings(const TConfig& c) {
     std::ostringstream s;
     s << "codec " << c.codec << " effects " << c.postprocessing << " ending " << c.ending;
+    // Outputs made before the setting existed were rendered at 7th order (1): theirs is its fingerprint.
+    if (c.interpolation != 1) s << " interpolation " << c.interpolation;
     if (c.ending == 1) s << " maxtail " << c.maxtail;  // the longest ring-out of a natural ending
     s << " normalize " << c.normalize;
     if (c.normalize) s << " lufs " << c.normalizelufs;

@@ -141,6 +141,7 @@ private:
         // events of the song as it will play.
         reader->SetEnding(EndingFor(ctx_.config), !NormaliseTargetFor(ctx_.config));
         reader->SetLocalSoundFonts(ctx_.config.localfonts);
+        reader->SetInterpolation(InterpolationFor(ctx_.config));
         // The stems come from the same rendering: the reader renders the parts apart from here on.
         if (stems_)
             if (std::string why = stems_->beginPass(*reader, tags_, ctx_.host, rates_[pass_]); !why.empty())

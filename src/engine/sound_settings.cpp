@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/synth/synth_instance.h"
+
 namespace quavrel {
 
 EndingOptions EndingFor(const TConfig& cfg) {
@@ -12,6 +14,10 @@ EndingOptions EndingFor(const TConfig& cfg) {
     ending.loops = std::clamp(cfg.loops, 1, MaxLoopPasses);
     ending.loopFadeSeconds = std::clamp(cfg.loopfade, 0, MaxLoopFadeSeconds);
     return ending;
+}
+
+int InterpolationFor(const TConfig& cfg) {
+    return cfg.interpolation == 1 ? FLUID_INTERP_7THORDER : FLUID_INTERP_4THORDER;
 }
 
 std::optional<double> NormaliseTargetFor(const TConfig& cfg) {

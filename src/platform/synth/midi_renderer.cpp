@@ -281,10 +281,15 @@ void MidiRenderer::resetSynth(Mode mode) {
     setupChannels();
 }
 
+void MidiRenderer::setInterpolation(int method) {
+    interpolation_ = method;
+    fluid_synth_set_interp_method(synth_, -1, interpolation_);
+}
+
 // The state every reset returns to: the tenth channel of each port plays drums, the
-// others melodic sounds, all with the best interpolation.
+// others melodic sounds, all with the chosen interpolation.
 void MidiRenderer::setupChannels() {
-    fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_HIGHEST);
+    fluid_synth_set_interp_method(synth_, -1, interpolation_);
     for (int ch = 0; ch < SynthMidiChannels; ++ch) {
         const bool drum = ch % 16 == DrumChannelInPort;
         drum_[ch] = !drum;  // force setDrumChannel to apply

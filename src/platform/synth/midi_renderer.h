@@ -56,6 +56,10 @@ public:
     bool ended() const { return stopped_ || position_ >= length_ + tail_; }
     // Lets the stream go on for `frames` frames after the last event (ring-out).
     void setTailFrames(std::int64_t frames) { tail_ = std::max<std::int64_t>(0, frames); }
+    // fluidsynth's interpolation (FLUID_INTERP_4THORDER, FLUID_INTERP_7THORDER...) for
+    // every channel, now and after every reset the song makes.
+    void setInterpolation(int method);
+    int interpolation() const { return interpolation_; }
     // Voices held by a key or a pedal. Released voices only fade from here on (however
     // long the SoundFont's release keeps them alive below hearing), so they do not count.
     int heldVoices();
@@ -113,6 +117,7 @@ private:
     std::int64_t synthFrames_ = 0;  // frames taken from the synthesiser since it was created
     Mode mode_ = Mode::Gs;
     float masterVolume_ = 1.0f;
+    int interpolation_ = DefaultInterpolation;
     std::array<bool, SynthMidiChannels> drum_{};
     std::vector<float> scratch_;  // for the frames dropped after a seek
     std::vector<fluid_voice_t*> voices_;  // heldVoices()'s list, sized to the polyphony once

@@ -55,6 +55,7 @@ constexpr Range Ranges[] = {
     {"m4asrate", &TConfig::m4asrate, 0, LastIndexB},
     {"m4amode", &TConfig::m4amode, 0, LastPlainMode},
     {"alsowrite", &TConfig::alsowrite, 0, (1 << fmtCount) - 1},
+    {"interpolation", &TConfig::interpolation, 0, 1},
     {"ending", &TConfig::ending, 0, 1},
     {"maxtail", &TConfig::maxtail, 0, 600},
     {"loops", &TConfig::loops, 1, 99},
