@@ -83,6 +83,7 @@ std::size_t MidiRenderer::render(float* out, std::size_t frames) {
         done += chunk;
         position_ += static_cast<std::int64_t>(chunk);
     }
+    if (partners_ && done > 0) partners_->addInto(out, done);
     return done;
 }
 
@@ -127,7 +128,8 @@ void MidiRenderer::forEachFollower(int songChannel, Apply apply) const {
 }
 
 int MidiRenderer::heldVoices() {
-    if (fluid_synth_get_active_voice_count(synth_) == 0) return 0;
+    const int others = partners_ ? partners_->heldVoices() : 0;
+    if (fluid_synth_get_active_voice_count(synth_) == 0) return others;
     voices_.resize(static_cast<std::size_t>(std::max(1, fluid_synth_get_polyphony(synth_))));
     fluid_synth_get_voicelist(synth_, voices_.data(), static_cast<int>(voices_.size()), -1);
     int held = 0;
@@ -135,7 +137,7 @@ int MidiRenderer::heldVoices() {
         if (v == nullptr) break;
         if (fluid_voice_is_on(v) || fluid_voice_is_sustained(v) || fluid_voice_is_sostenuto(v)) ++held;
     }
-    return held;
+    return held + others;
 }
 
 bool MidiRenderer::stackFont(const std::string& name, int bankOffset, std::string& error) {
@@ -184,6 +186,9 @@ void MidiRenderer::dispatch(std::size_t index, bool replaying) {
         applySysEx(e);
         return;
     }
+    if (!notesOf_.empty() && (e.status & 0xF0) == 0x90 && e.data2 != 0 &&
+        (e.channel() >= static_cast<int>(notesOf_.size()) || !notesOf_[static_cast<std::size_t>(e.channel())]))
+        return;  // another part plays this note
     if (routing_ && (e.status & 0xF0) == 0x90 && e.data2 != 0) {
         // A note sounds on one follower only; the others share the channel's state.
         if (!replaying && index < routing_->noteChannel.size() && routing_->noteChannel[index] >= 0)
