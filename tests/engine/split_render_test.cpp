@@ -74,6 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 const char* const Gm = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 
+// Rules that cut even a short piece into four parts.
+SplitRules FourParts() {
+    SplitRules four;
+    four.minSeconds = 0;
+    four.secondsPerPart = 1;
+    four.maxParts = 4;
+    return four;
+}
+
 // The whole rendering as the writers receive it (finished float frames).
 std::vector<float> Render(const std::string& midi, const SplitRules& rules, int* parts) {
     TMIDIReader reader(midi, 44100, true);
@@ -99,10 +108,7 @@ TEST(SplitRender, SumOfThePartsIsTheOneSynthesiserRenderingBarNoteStarts) {
     const std::string midi = std::string(QUAVREL_SOURCE_DIR) + "/examples/night_drive.mid";
     SplitRules whole;
     whole.maxParts = 1;
-    SplitRules four;
-    four.minSeconds = 0;
-    four.secondsPerPart = 1;
-    four.maxParts = 4;
+    const SplitRules four = FourParts();
     int wholeParts = 0, splitParts = 0;
     const std::vector<float> one = Render(midi, whole, &wholeParts);
     const std::vector<float> split = Render(midi, four, &splitParts);
@@ -133,10 +139,7 @@ TEST(SplitRender, SameBytesWhetherThePartsRenderOnThreadsOrNot) {
     InitAudio(Gm);
     ASSERT_TRUE(SoundFontLoaded());
     const std::string midi = std::string(QUAVREL_SOURCE_DIR) + "/examples/night_drive.mid";
-    SplitRules four;
-    four.minSeconds = 0;
-    four.secondsPerPart = 1;
-    four.maxParts = 4;
+    const SplitRules four = FourParts();
     int parts = 0;
     const std::vector<float> threaded = Render(midi, four, &parts);
     EXPECT_EQ(parts, 4);

@@ -10,8 +10,9 @@ namespace quavrel {
 
 struct MidiSong;
 
-// Off by default (maxParts 1): the parts' sum does not yet equal the one-synthesiser
-// rendering closely enough (see bench/README.md "One file on several synthesisers").
+// Off by default (maxParts 1): the parts' sum differs from the one-synthesiser rendering in
+// the first milliseconds of some notes (-43 dB of the music with reverb and chorus), more
+// than the split may change (see bench/README.md "One file on several synthesisers").
 struct SplitRules {
     double minSeconds = 150.0;      // shorter files are not split
     double secondsPerPart = 75.0;   // a part for every this many seconds of the file...
