@@ -208,8 +208,8 @@ void TMIDIReader::splitParts() {
         std::string error;
         AudioError code = AudioError::Ok;
         auto synth = font_->createSynth(sampleRate_, effects_, error, code);
-        // Without a synthesiser for every part the file renders on one (the same music,
-        // within rounding): a split half made would be wrong.
+        // Without a synthesiser for every part the file renders on one (the same notes):
+        // a split half made would leave channels unplayed.
         if (!synth) return;
         auto part = std::make_unique<MidiRenderer>(song_, std::move(synth));
         part->setInterpolation(interpolation_);
