@@ -84,9 +84,13 @@ SplitRules FourParts() {
 }
 
 // The whole rendering as the writers receive it (finished float frames).
-std::vector<float> Render(const std::string& midi, const SplitRules& rules, int* parts) {
+std::vector<float> Render(const std::string& midi, const SplitRules& rules, int* parts,
+                          Ending ending = Ending::Exact) {
     TMIDIReader reader(midi, 44100, true);
     EXPECT_TRUE(reader.Opened());
+    EndingOptions options;
+    options.ending = ending;
+    reader.SetEnding(options);
     reader.SetSplitRules(rules);
     std::vector<float> out;
     const std::uint8_t* data = nullptr;
@@ -152,6 +156,23 @@ TEST(SplitRender, SameBytesWhetherThePartsRenderOnThreadsOrNot) {
     FreeAudio();
     ASSERT_EQ(inline_.size(), threaded.size());
     EXPECT_TRUE(std::memcmp(inline_.data(), threaded.data(), threaded.size() * sizeof(float)) == 0);
+}
+
+// A natural ending waits for the held voices of every part: the split stream ends where the
+// one-synthesiser stream does (within the block the silence is judged by).
+TEST(SplitRender, NaturalEndingCountsTheVoicesOfEveryPart) {
+    if (!std::filesystem::exists(Gm)) GTEST_SKIP() << "needs the General MIDI SoundFont " << Gm;
+    InitAudio(Gm);
+    ASSERT_TRUE(SoundFontLoaded());
+    const std::string midi = std::string(QUAVREL_SOURCE_DIR) + "/examples/spring_waltz.mid";
+    SplitRules whole;
+    int parts = 0;
+    const std::vector<float> one = Render(midi, whole, &parts, Ending::Natural);
+    const std::vector<float> split = Render(midi, FourParts(), &parts, Ending::Natural);
+    FreeAudio();
+    EXPECT_GT(parts, 1);
+    const long frames = static_cast<long>(one.size() / 2), splitFrames = static_cast<long>(split.size() / 2);
+    EXPECT_NEAR(splitFrames, frames, 1024) << frames << " frames whole, " << splitFrames << " split";
 }
 
 }  // namespace
