@@ -103,10 +103,18 @@ std::vector<float> Render(const std::string& midi, const SplitRules& rules, int*
     return out;
 }
 
-TEST(SplitRender, SumOfThePartsIsTheOneSynthesiserRenderingBarNoteStarts) {
-    if (!std::filesystem::exists(Gm)) GTEST_SKIP() << "needs the General MIDI SoundFont " << Gm;
-    InitAudio(Gm);
-    ASSERT_TRUE(SoundFontLoaded());
+// Real music with the General MIDI font the other rendering tests use.
+class SplitRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(Gm)) GTEST_SKIP() << "needs the General MIDI SoundFont " << Gm;
+        InitAudio(Gm);
+        ASSERT_TRUE(SoundFontLoaded());
+    }
+    void TearDown() override { FreeAudio(); }
+};
+
+TEST_F(SplitRender, SumOfThePartsIsTheOneSynthesiserRenderingBarNoteStarts) {
     // Real music, reverb and chorus on, split as a long file would be (the rules cut it in
     // four however short it is).
     const std::string midi = std::string(QUAVREL_SOURCE_DIR) + "/examples/night_drive.mid";
@@ -116,7 +124,6 @@ TEST(SplitRender, SumOfThePartsIsTheOneSynthesiserRenderingBarNoteStarts) {
     int wholeParts = 0, splitParts = 0;
     const std::vector<float> one = Render(midi, whole, &wholeParts);
     const std::vector<float> split = Render(midi, four, &splitParts);
-    FreeAudio();
     EXPECT_EQ(wholeParts, 1);
     EXPECT_EQ(splitParts, 4);
     ASSERT_EQ(split.size(), one.size());
@@ -138,10 +145,7 @@ TEST(SplitRender, SumOfThePartsIsTheOneSynthesiserRenderingBarNoteStarts) {
 
 // Parts rendered on threads of their own (cores free) or on the caller's thread (none free)
 // give the same bytes: the sum is made in part order either way.
-TEST(SplitRender, SameBytesWhetherThePartsRenderOnThreadsOrNot) {
-    if (!std::filesystem::exists(Gm)) GTEST_SKIP() << "needs the General MIDI SoundFont " << Gm;
-    InitAudio(Gm);
-    ASSERT_TRUE(SoundFontLoaded());
+TEST_F(SplitRender, SameBytesWhetherThePartsRenderOnThreadsOrNot) {
     const std::string midi = std::string(QUAVREL_SOURCE_DIR) + "/examples/night_drive.mid";
     const SplitRules four = FourParts();
     int parts = 0;
@@ -153,23 +157,18 @@ TEST(SplitRender, SameBytesWhetherThePartsRenderOnThreadsOrNot) {
     while (cores.tryTake()) ++taken;
     const std::vector<float> inline_ = Render(midi, four, &parts);
     for (int i = 0; i < taken; ++i) cores.release();
-    FreeAudio();
     ASSERT_EQ(inline_.size(), threaded.size());
     EXPECT_TRUE(std::memcmp(inline_.data(), threaded.data(), threaded.size() * sizeof(float)) == 0);
 }
 
 // A natural ending waits for the held voices of every part: the split stream ends where the
 // one-synthesiser stream does (within the block the silence is judged by).
-TEST(SplitRender, NaturalEndingCountsTheVoicesOfEveryPart) {
-    if (!std::filesystem::exists(Gm)) GTEST_SKIP() << "needs the General MIDI SoundFont " << Gm;
-    InitAudio(Gm);
-    ASSERT_TRUE(SoundFontLoaded());
+TEST_F(SplitRender, NaturalEndingCountsTheVoicesOfEveryPart) {
     const std::string midi = std::string(QUAVREL_SOURCE_DIR) + "/examples/spring_waltz.mid";
     SplitRules whole;
     int parts = 0;
     const std::vector<float> one = Render(midi, whole, &parts, Ending::Natural);
     const std::vector<float> split = Render(midi, FourParts(), &parts, Ending::Natural);
-    FreeAudio();
     EXPECT_GT(parts, 1);
     const long frames = static_cast<long>(one.size() / 2), splitFrames = static_cast<long>(split.size() / 2);
     EXPECT_NEAR(splitFrames, frames, 1024) << frames << " frames whole, " << splitFrames << " split";
