@@ -219,6 +219,7 @@ void Tmainform::buildControls() {
     };
     hooks.effects = [this] { return config_.postprocessing; };
     hooks.ending = [this] { return EndingFor(config_); };
+    hooks.interpolation = [this] { return InterpolationFor(config_); };
     preview_ = new TPreviewPlayer(std::move(hooks), central);
     preview_->setObjectName(QStringLiteral("preview"));
     preview_->SetUnavailable(previewUnavailable_);

@@ -26,6 +26,7 @@ using Names = std::vector<std::string>;
 
 const Names TagKeys = {"title", "artist", "album", "date", "genre", "comment", "track"};
 const Names Endings = {"exact", "natural"};
+const Names Interpolations = {"4", "7"};
 const Names StemModes = {"off", "channel", "instrument"};
 const Names StemEffects = {"each", "shared"};
 const Names RehearsalModes = {"off", "forward", "pan", "pan-forward", "minus", "solo"};
@@ -296,6 +297,11 @@ const std::vector<OptionSpec>& Table() {
          }},
         {"Rendering", "effects", 0, nullptr, "reverb and chorus on", FlagSetting(&TConfig::postprocessing, true)},
         {"Rendering", "no-effects", 0, nullptr, "reverb and chorus off", FlagSetting(&TConfig::postprocessing, false)},
+        {"Rendering", "interpolation", 0, "ORDER",
+         "the synthesiser's sample interpolation: 4 (4th order, the default: the cleaner of the two on "
+         "every test tone measured, and a quarter cheaper to render) or 7 (7th order, windowed sinc) "
+         "(setting `interpolation`)",
+         ListSetting(Interpolations, &TConfig::interpolation)},
         {"Rendering", "ending", 0, "HOW",
          "exact: end at the last MIDI event (a few milliseconds faded); natural: let the notes, reverb and "
          "chorus ring out until the sound stays below -80 dBFS for 100 ms (setting `ending`)",

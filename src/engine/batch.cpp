@@ -17,6 +17,7 @@
 #include "engine/midi_reader.h"
 #include "engine/output_paths.h"
 #include "engine/pipeline/core_budget.h"
+#include "engine/pipeline/work_order.h"
 #include "engine/stems/stem_set.h"
 #include "engine/up_to_date.h"
 #include "writers/atomic_output.h"
@@ -136,6 +137,7 @@ void deco::Execute() {
     activeWorkers_ = static_cast<int>(std::clamp<long>(checked, 1, workers_));
     workerPercent_.assign(static_cast<std::size_t>(activeWorkers_), 0);
     memory_ = activeWorkers_ > 1 ? std::make_unique<MemoryBudget>(BatchMemoryBudget()) : nullptr;
+    PlanTakingOrder();
     if (activeWorkers_ == 1) {
         RunWorker(0);
     } else {
@@ -150,8 +152,8 @@ void deco::Execute() {
 
 bool deco::ClaimNext(Claim& claim) {
     std::lock_guard lock(walkMutex_);
-    while (nextRow_ < rows_.size() && !cancel_.load()) {
-        const std::size_t row = nextRow_++;
+    while (nextRow_ < takingOrder_.size() && !cancel_.load()) {
+        const std::size_t row = takingOrder_[nextRow_++];
         if (!rows_[row].checked) continue;
         claim.row = static_cast<int>(row);
         claim.ordinal = ++ordinal_;
@@ -161,6 +163,23 @@ bool deco::ClaimNext(Claim& claim) {
         return true;
     }
     return false;
+}
+
+void deco::PlanTakingOrder() {
+    takingOrder_.clear();
+    std::vector<std::string> paths, keys;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (!rows_[row].checked) continue;
+        takingOrder_.push_back(row);
+        paths.push_back(rows_[row].path);
+        keys.push_back(outputs_[row].front());
+    }
+    // One worker takes the rows in list order: the order changes nothing of its time.
+    if (activeWorkers_ < 2) return;
+    const std::vector<std::size_t> order = CostliestFirst(ExpectedRenderCosts(paths, activeWorkers_, cancel_), keys);
+    std::vector<std::size_t> rows;
+    for (const std::size_t i : order) rows.push_back(takingOrder_[i]);
+    takingOrder_ = std::move(rows);
 }
 
 void deco::RunWorker(int index) {

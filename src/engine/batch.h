@@ -5,8 +5,9 @@
 // GUI's worker thread, or the CLI's main thread); it touches no widget.
 //
 // With one worker (the default) the checked rows are converted one after another in list
-// order. With N workers, N threads each take the next checked row in list order, each with
-// its own render buffer and synthesiser; rows whose outputs would be the same file are
+// order. With N workers, N threads each take the next checked row, the costliest first (its
+// length and notes, read before the first file starts), each with its own render buffer
+// and synthesiser; rows whose outputs would be the same file are
 // converted one after another in list order, so every output is what one worker writes.
 #include <atomic>
 #include <exception>
@@ -103,6 +104,8 @@ private:
     };
 
     bool ClaimNext(Claim& claim);
+    // The checked rows in the order the workers take them (takingOrder_).
+    void PlanTakingOrder();
     void RunWorker(int index);
     void ProcessRow(Worker& worker, Claim& claim);
     // Status into the row and the host, with the file label and the log lines it implies.
@@ -146,7 +149,8 @@ private:
 
     // The row walk, shared by the workers.
     std::mutex walkMutex_;
-    std::size_t nextRow_ = 0;
+    std::vector<std::size_t> takingOrder_;
+    std::size_t nextRow_ = 0;  // in takingOrder_
     int ordinal_ = 0;
 
     // Overall progress with several workers: files ended plus each worker's current percent.

@@ -10,6 +10,7 @@
 
 #include "engine/audio_engine.h"
 #include "engine/loops/looped_song.h"
+#include "engine/pipeline/part_renderers.h"
 #include "engine/playback_stream.h"
 #include "platform/synth/audio_error.h"
 #include "platform/synth/channel_routing.h"
@@ -112,7 +113,13 @@ std::vector<std::string> TMIDIReader::SoundFontNotes() const {
     for (const OwnSoundFont& own : ownFonts_)
         fonts += (fonts.empty() ? "" : ", ") + std::filesystem::path(own.path.empty() ? own.label : own.path).stem().string();
     if (font_) fonts += (fonts.empty() ? "" : ", ") + std::filesystem::path(font_->path()).stem().string();
-    for (const PresetFallback& f : chain_->renderer().missingPresets()) {
+    std::vector<PresetFallback> missing = chain_->renderer().missingPresets();
+    if (const RenderPartners* others = chain_->renderer().partners())
+        for (const PresetFallback& f : others->missingPresets())
+            if (std::none_of(missing.begin(), missing.end(),
+                             [&](const PresetFallback& m) { return m.bank == f.bank && m.program == f.program; }))
+                missing.push_back(f);
+    for (const PresetFallback& f : missing) {
         std::string text = "program " + std::to_string(f.program) + " bank " + std::to_string(f.bank) + " not in " + fonts + ": ";
         text += f.substituted ? "played bank " + std::to_string(f.playedBank) + " program " + std::to_string(f.playedProgram)
                               : "nothing played";
@@ -230,6 +237,43 @@ std::vector<std::string> TMIDIReader::GetStemPresetNames() const {
     return chain_ ? chain_->renderer().outputPresetNames() : std::vector<std::string>{};
 }
 
+// Before the first block: the song as it will play (its loop written out), the fonts
+// stacked, the ending set. Each further part gets a synthesiser of its own set up alike.
+void TMIDIReader::splitParts() {
+    splitChecked_ = true;
+    if (routed_ || !font_) return;
+    const std::vector<std::vector<bool>> plan = PlanSplit(*song_, splitRules_);
+    if (plan.size() < 2) return;
+    MidiRenderer& first = chain_->renderer();
+    std::vector<std::unique_ptr<MidiRenderer>> others;
+    for (std::size_t p = 1; p < plan.size(); ++p) {
+        std::string error;
+        AudioError code = AudioError::Ok;
+        auto synth = font_->createSynth(sampleRate_, effects_, error, code);
+        // Without a synthesiser for every part the file renders on one (the same notes):
+        // a split half made would leave channels unplayed.
+        if (!synth) return;
+        auto part = std::make_unique<MidiRenderer>(song_, std::move(synth));
+        part->setInterpolation(interpolation_);
+        part->setTailFrames(first.tailFrames());
+        if (cancel_) part->setStopFlag(cancel_);
+        for (auto own = ownFonts_.rbegin(); own != ownFonts_.rend(); ++own) {  // from the bottom up
+            std::string ignored;
+            StackOwnFont(*part, *own, ignored);
+        }
+        part->playNotesOf(plan[p]);
+        others.push_back(std::move(part));
+    }
+    first.playNotesOf(plan[0]);
+    first.setPartners(std::make_unique<PartRenderers>(std::move(others)));
+    renderParts_ = static_cast<int>(plan.size());
+}
+
+void TMIDIReader::SetInterpolation(int method) {
+    interpolation_ = method;
+    if (chain_) chain_->renderer().setInterpolation(method);
+}
+
 bool TMIDIReader::RouteChannels(std::shared_ptr<const ChannelRouting> routing) {
     if (!chain_ || !font_ || position_ > 0 || !routing) return false;
     std::string error;
@@ -241,9 +285,11 @@ bool TMIDIReader::RouteChannels(std::shared_ptr<const ChannelRouting> routing) {
         return false;
     }
     const float gain = chain_->gain();
-    chain_ = std::make_unique<SoundChain>(std::make_unique<MidiRenderer>(song_, std::move(synth), std::move(routing)),
-                                          ending_, chain_->finishing());
+    auto renderer = std::make_unique<MidiRenderer>(song_, std::move(synth), std::move(routing));
+    renderer->setInterpolation(interpolation_);
+    chain_ = std::make_unique<SoundChain>(std::move(renderer), ending_, chain_->finishing());
     chain_->setGain(gain);
+    routed_ = true;
     if (cancel_) chain_->setStopFlag(cancel_);
     const std::size_t blockFrames = BlockBytes / FrameBytes;
     buffer_ = std::make_unique<float[]>(blockFrames * static_cast<std::size_t>(chain_->frameChannels()));
@@ -258,6 +304,7 @@ bool TMIDIReader::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
         return true;
     }
     if (!ownFontsLoaded_) loadOwnFonts();
+    if (!splitChecked_) splitParts();
     const std::size_t frames = chain_->render(buffer_.get(), BlockBytes / FrameBytes);
     const std::size_t frameBytes = static_cast<std::size_t>(chain_->frameChannels()) * sizeof(float);
     if (frames == 0) {
@@ -299,6 +346,7 @@ bool TMIDIReader::openPlayback() {
     // The preview hears what the render writes: the same fonts, chain and ending.
     if (!ownFontsLoaded_) loadOwnFonts();
     auto renderer = std::make_unique<MidiRenderer>(song_, std::move(synth));
+    renderer->setInterpolation(interpolation_);
     for (auto own = ownFonts_.rbegin(); own != ownFonts_.rend(); ++own) {  // from the bottom up
         std::string ignored;
         StackOwnFont(*renderer, *own, ignored);

@@ -15,7 +15,9 @@
 #include "platform/synth/song_tags.h"
 #include "engine/fonts/own_soundfonts.h"
 #include "engine/loops/song_loop.h"
+#include "engine/pipeline/split_plan.h"
 #include "engine/sound_chain.h"
+#include "platform/synth/synth_instance.h"
 
 namespace quavrel {
 
@@ -85,6 +87,15 @@ public:
     // Whether a SoundFont named after the file or its folder joins the chosen one (on by
     // default). A font embedded in an RMID file always does. Only before the first ReadBlock.
     void SetLocalSoundFonts(bool on) { localFonts_ = on; }
+    // The synthesiser's interpolation (fluidsynth's FLUID_INTERP_... value) for the render
+    // and for the preview; before rendering.
+    void SetInterpolation(int method);
+    // A long file renders on several synthesisers, each playing some of its channels, their
+    // sum being the output (see PlanSplit; byte for byte the same however many cores run
+    // them). These rules decide whether and how; before rendering. Not with RouteChannels.
+    void SetSplitRules(const SplitRules& rules) { splitRules_ = rules; }
+    // The synthesisers the render stream uses (1 until the first ReadBlock splits it).
+    int RenderParts() const { return renderParts_; }
     // The fonts the stream plays with, the one on top first (the chosen one last), and
     // what went wrong loading a file's own (once rendering has started).
     std::vector<std::string> SoundFontsUsed() const;
@@ -173,6 +184,12 @@ private:
     EndingOptions ending_;
     std::shared_ptr<LoadedSoundFont> font_;        // for the playback stream
     bool localFonts_ = true;
+    int interpolation_ = DefaultInterpolation;
+    void splitParts();
+    SplitRules splitRules_;
+    bool routed_ = false;
+    bool splitChecked_ = false;
+    int renderParts_ = 1;
     bool ownFontsLoaded_ = false;                  // onto the render stream's synthesiser
     std::vector<OwnSoundFont> ownFonts_;           // the ones that loaded, the one on top first
     std::shared_ptr<ShownMessages> shownMessages_ = std::make_shared<ShownMessages>();

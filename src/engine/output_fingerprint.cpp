@@ -86,6 +86,8 @@ std::optional<std::uint64_t> Number(const std::string& text) {
 std::string ShapingSettings(const TConfig& c) {
     std::ostringstream s;
     s << "codec " << c.codec << " effects " << c.postprocessing << " ending " << c.ending;
+    // Outputs made before the setting existed were rendered at 7th order (1): theirs is its fingerprint.
+    if (c.interpolation != 1) s << " interpolation " << c.interpolation;
     if (c.ending == 1) s << " maxtail " << c.maxtail;  // the longest ring-out of a natural ending
     // Practice changes only when made, so that outputs made without them stay current.
     if (c.tempo != 100) s << " tempo " << c.tempo;

@@ -168,6 +168,7 @@ private:
         }
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->open(*reader, tags_, ctx_.host); });
         reader->SetLocalSoundFonts(ctx_.config.localfonts);
+        reader->SetInterpolation(InterpolationFor(ctx_.config));
         // The stems come from the same rendering: the reader renders the parts apart from here on.
         if (stems_)
             if (std::string why = stems_->beginPass(*reader, tags_, ctx_.host, rates_[pass_]); !why.empty())

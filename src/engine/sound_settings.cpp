@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/rehearsal/click_track.h"
+#include "platform/synth/synth_instance.h"
 
 namespace quavrel {
 
@@ -21,6 +22,10 @@ EndingOptions EndingFor(const TConfig& cfg) {
     ending.changes.countInBars = std::clamp(cfg.countin, 0, MaxCountInBars);
     ending.changes.click = cfg.click;
     return ending;
+}
+
+int InterpolationFor(const TConfig& cfg) {
+    return cfg.interpolation == 1 ? FLUID_INTERP_7THORDER : FLUID_INTERP_4THORDER;
 }
 
 std::optional<double> NormaliseTargetFor(const TConfig& cfg) {

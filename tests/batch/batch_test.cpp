@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "recording_host.h"
+#include "support/midi_writer.h"
 #include "support/temp_dir.h"
 
 namespace quavrel {
@@ -301,6 +302,35 @@ TEST_F(BatchTest, SeveralWorkersConvertEveryRowOnceAndSameOutputsGetNumberedName
     }
     EXPECT_EQ(last, 100);
     EXPECT_EQ(host.progress.back(), std::make_pair(0, 0));
+}
+
+TEST_F(BatchTest, SeveralWorkersTakeTheLongestFilesFirstAndKeepTheListsNames) {
+    // Lengths in beats at 120 bpm: the two longest are taken first, the rest longest first.
+    const std::vector<std::pair<std::string, int>> pieces = {{"a.mid", 8}, {"b.mid", 200}, {"c.mid", 40}, {"d.mid", 400}};
+    std::vector<BatchRow> rows;
+    for (const auto& [name, beats] : pieces) {
+        test::MidiTrack t;
+        t.noteOn(0, 0, 60).noteOff(static_cast<std::uint32_t>(480 * beats), 0, 60);
+        test::WriteFileBytes(in(name), test::MakeMidiFile(0, 480, {t}));
+        rows.push_back({in(name), true});
+    }
+    rows.push_back({in("e.mid"), false});  // unchecked: never taken
+    cfg.askoverwrite = false;
+    auto batch = make(rows);
+    batch->SetWorkers(2);
+    batch->Execute();
+
+    // The ordinal counts the files in the order they were taken.
+    auto calls = batch->calls();
+    ASSERT_EQ(calls.size(), 4u);
+    std::sort(calls.begin(), calls.end(), [](const auto& x, const auto& y) { return x.ordinal < y.ordinal; });
+    std::vector<std::string> taken;
+    for (const auto& c : calls) taken.push_back(fs::path(c.source).filename());
+    EXPECT_EQ(taken, (std::vector<std::string>{"d.mid", "b.mid", "c.mid", "a.mid"}));
+    // Each file keeps its own output name, and every row its status.
+    for (const auto& c : calls) EXPECT_EQ(fs::path(c.output).stem(), fs::path(c.source).stem());
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(batch->Status(i), StatusDone) << i;
+    EXPECT_EQ(batch->Status(4), "");
 }
 
 struct CollisionCase {

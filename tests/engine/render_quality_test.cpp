@@ -64,6 +64,7 @@ std::ostream& operator<<(std::ostream& os, const Closeness& c) {
 // (tests/engine/fixtures, same font, gain and rounding), within what a synthesiser update may
 // change, except the end fade over the last frames.
 TEST_F(RenderQualityTest, QuietPieceKeepsItsSixteenBitResult) {
+    cfg.interpolation = 1;  // the reference was rendered at 7th order
     const auto ours = Decode<std::int16_t>(RenderDone("quiet.mid", "quiet.wav"));
     const auto reference =
         Decode<std::int16_t>(std::string(QUAVREL_SOURCE_DIR) + "/tests/engine/fixtures/quiet_piece_16bit.flac");
@@ -89,6 +90,20 @@ TEST_F(RenderQualityTest, QuietPieceKeepsItsSixteenBitResult) {
     EXPECT_GT(referenceTail, 100);
     EXPECT_EQ(ours[ours.size() - 1], 0);
     EXPECT_EQ(ours[ours.size() - 2], 0);
+}
+
+// The interpolation setting reaches the synthesiser: the two orders render the same piece
+// alike (the same notes, level and timing) but not to the same samples.
+TEST_F(RenderQualityTest, InterpolationSettingChangesTheSamplesOnly) {
+    cfg.interpolation = 1;
+    const auto seventh = Decode<std::int16_t>(RenderDone("quiet.mid", "seventh.wav"));
+    cfg.interpolation = 0;
+    const auto fourth = Decode<std::int16_t>(RenderDone("quiet.mid", "fourth.wav"));
+    ASSERT_EQ(fourth.size(), seventh.size());
+    const Closeness c = Compare(fourth, seventh, fourth.size());
+    EXPECT_GT(c.maxDelta, 0) << c;
+    EXPECT_GT(c.snrDb, 50.0) << c;
+    EXPECT_LT(std::abs(c.levelDb), 0.05) << c;
 }
 
 TEST_F(RenderQualityTest, LoudPieceHasNoClippedSample) {

@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, ControlWrites, ::testing::Values(
     ControlCase{"general", "Checkupdates", &TConfig::checkupdates, 0},
     ControlCase{"general", "tags", &TConfig::tags, 0},
     ControlCase{"general", "jobs", &TConfig::jobs, 3},
+    ControlCase{"general", "interpolation", &TConfig::interpolation, 1},
     ControlCase{"general", "ending", &TConfig::ending, 1},
     ControlCase{"general", "maxtail", &TConfig::maxtail, 120},
     ControlCase{"general", "loops", &TConfig::loops, 2},

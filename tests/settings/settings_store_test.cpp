@@ -58,7 +58,7 @@ TEST_F(SettingsStore, FirstStartGivesDefaultsAndTheExitStoresEveryValue) {
     EXPECT_EQ(c.path.back(), '/');
 
     SaveConfig(c);
-    EXPECT_EQ(StoredLines().size(), 76u) << "one line per value";
+    EXPECT_EQ(StoredLines().size(), 77u) << "one line per value";
     EXPECT_EQ(StoredLines()["textencoding"], "0") << "automatic";
     EXPECT_EQ(StoredLines()["stems"], "0") << "off";
     EXPECT_EQ(StoredLines()["tags"], "1");
@@ -111,6 +111,7 @@ TEST_F(SettingsStore, EveryValueRoundTrips) {
     c.alsowrite = (1 << fmtMP3) | (1 << fmtOpus);
     c.recurse = true;
     c.askoverwrite = c.postprocessing = c.checkupdates = c.tags = false;
+    c.interpolation = 1;
     c.ending = 1;
     c.maxtail = 45;
     c.loops = 3;
@@ -144,6 +145,7 @@ TEST_F(SettingsStore, StoreWithoutTheNewerKeysGivesTheirDefaults) {
 TEST_F(SettingsStore, OlderFileWithoutTheSoundKeysGetsTheirDefaults) {
     WriteStore("codec=3\npostprocessing=0\n");
     const TConfig c = Loaded();
+    EXPECT_EQ(c.interpolation, TConfig{}.interpolation);
     EXPECT_EQ(c.ending, 0);
     EXPECT_EQ(c.maxtail, 10);
     EXPECT_EQ(c.loops, 1);
@@ -346,7 +348,7 @@ TEST_F(SettingsStore, LoadGoesOnPastWrongTypedValuesAndSaveLeavesThemAsStored) {
     EXPECT_EQ(lines["mp3vbr"], "1");
     EXPECT_EQ(lines["codec"], "5");
     EXPECT_EQ(lines["oggquality"], "7");
-    EXPECT_EQ(lines.size(), 76u) << "every other value written";
+    EXPECT_EQ(lines.size(), 77u) << "every other value written";
 }
 
 // A file that does not parse is not written over unseen: it is said at load, and the save

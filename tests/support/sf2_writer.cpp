@@ -48,10 +48,11 @@ std::string List(const std::string& type, const std::string& payload) { return R
 
 std::string Gen(int op, int amount) { return U16(op) + U16(amount); }
 
-// 16-bit points of sample 0 (a sine at 440 Hz) or sample 1 (a square wave).
-std::vector<std::int16_t> Waveform(int sample) {
+// 16-bit points of sample 0 (a sine at 440 Hz times 2^octave: whole cycles in the loop up
+// to octave 4) or sample 1 (a square wave).
+std::vector<std::int16_t> Waveform(int sample, int octave) {
     std::vector<std::int16_t> out(SampleFrames);
-    const double w = 2.0 * std::numbers::pi * 440.0 / SampleRate;
+    const double w = 2.0 * std::numbers::pi * 440.0 * std::ldexp(1.0, octave) / SampleRate;
     for (int i = 0; i < SampleFrames; ++i) {
         const double s = std::sin(w * i);
         out[i] = static_cast<std::int16_t>(std::lround((sample == 0 ? s : s >= 0 ? 0.4 : -0.4) * 16000.0));
@@ -65,11 +66,11 @@ struct SampleData {
 };
 
 // 16-bit points, each sample followed by the zero points the format requires.
-SampleData PcmSamples() {
+SampleData PcmSamples(int octave) {
     SampleData data;
     for (int s = 0; s < 2; ++s) {
         data.start[s] = static_cast<std::uint32_t>(data.bytes.size() / 2);
-        for (std::int16_t v : Waveform(s)) data.bytes += U16(v & 0xFFFF);
+        for (std::int16_t v : Waveform(s, octave)) data.bytes += U16(v & 0xFFFF);
         data.end[s] = data.start[s] + SampleFrames;
         data.bytes += std::string(2 * PadFrames, '\0');
     }
@@ -77,13 +78,13 @@ SampleData PcmSamples() {
 }
 
 // One Ogg Vorbis stream per sample, back to back; start and end are byte offsets.
-SampleData CompressedSamples() {
+SampleData CompressedSamples(int octave) {
     SampleData data;
     for (int s = 0; s < 2; ++s) {
         VorbisEncoder encoder(1, SampleRate, 0.6f);
         std::vector<std::uint8_t> ogg;
         std::vector<float> wave;
-        for (std::int16_t v : Waveform(s)) wave.push_back(v / 32768.0f);
+        for (std::int16_t v : Waveform(s, octave)) wave.push_back(v / 32768.0f);
         if (!encoder.Opened() || !encoder.Write(wave.data(), wave.size(), ogg) || !encoder.Close(ogg)) return {};
         data.start[s] = static_cast<std::uint32_t>(data.bytes.size());
         data.bytes.append(ogg.begin(), ogg.end());
@@ -94,10 +95,11 @@ SampleData CompressedSamples() {
 
 // Loop points of an uncompressed sample count from the start of the sample data; those
 // of a compressed one from the sample's own first decoded point.
-std::string SampleHeader(const std::string& name, const SampleData& data, int s, bool compressed) {
+std::string SampleHeader(const std::string& name, const SampleData& data, int s, bool compressed, int rootKey) {
     const std::uint32_t base = compressed ? 0 : data.start[s];
     return Name20(name) + U32(data.start[s]) + U32(data.end[s]) + U32(base + LoopFrames) + U32(base + SampleFrames) +
-           U32(SampleRate) + std::string{69, 0} + U16(0) + U16(compressed ? CompressedMono : Mono);
+           U32(SampleRate) + std::string{static_cast<char>(rootKey), 0} + U16(0) +
+           U16(compressed ? CompressedMono : Mono);
 }
 
 }  // namespace
@@ -132,9 +134,10 @@ std::string MakeSoundFont(const Sf2Spec& spec) {
     inst += Name20("EOI") + U16(n);
     ibag += U16(igenIndex) + U16(0);
     igen += Gen(0, 0);
-    const SampleData samples = spec.compressed ? CompressedSamples() : PcmSamples();
-    const std::string shdr = SampleHeader("Sine", samples, 0, spec.compressed) +
-                             SampleHeader("Square", samples, 1, spec.compressed) + Name20("EOS") + std::string(26, '\0');
+    const SampleData samples = spec.compressed ? CompressedSamples(spec.toneOctave) : PcmSamples(spec.toneOctave);
+    const std::string shdr = SampleHeader("Sine", samples, 0, spec.compressed, 69 + 12 * spec.toneOctave) +
+                             SampleHeader("Square", samples, 1, spec.compressed, 69) + Name20("EOS") +
+                             std::string(26, '\0');
     const std::string mods(10, '\0');  // terminal modulator records only
 
     const std::string pdta = Riff("phdr", phdr) + Riff("pbag", pbag) + Riff("pmod", mods) + Riff("pgen", pgen) +

@@ -34,6 +34,9 @@ struct Sf2Spec {
         {"Test Drums", 128, 0, true, 0},
     };
     bool compressed = false;
+    // The sine sample sits this many octaves above 440 Hz (its root key moves with it): a
+    // high tone, few points per cycle, shows what interpolation does to bright samples.
+    int toneOctave = 0;
 };
 
 std::string MakeSoundFont(const Sf2Spec& spec = {});

@@ -102,6 +102,7 @@ void TPreviewPlayer::PlayBtnClick() {
         return;
     }
     if (hooks_.ending) reader_->SetEnding(hooks_.ending());
+    if (hooks_.interpolation) reader_->SetInterpolation(hooks_.interpolation());
     timeLabel->setText(PlayTimeText(0, reader_->GetDuration()));
     reader_->Play();
     PosBar->setValue(0);

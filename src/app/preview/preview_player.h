@@ -32,6 +32,8 @@ public:
         std::function<bool()> effects;
         // The `ending` and `maxtail` settings: the preview ends as the file will.
         std::function<EndingOptions()> ending;
+        // The `interpolation` setting (fluidsynth's value): the preview sounds as the file will.
+        std::function<int()> interpolation;
     };
 
     explicit TPreviewPlayer(Hooks hooks, QWidget* parent = nullptr);

@@ -317,6 +317,14 @@ QWidget* Tsettingsform::buildGeneral() {
     jobsRow->addWidget(jobs);
     jobsRow->addStretch(1);
     column->addLayout(jobsRow);
+    // How the synthesiser reads its samples between their points.
+    interpolation = MakeList(page, "interpolation", std::array{QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "4th order"),
+                                                                QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "7th order")});
+    auto* interpolationRow = new QHBoxLayout;
+    interpolationRow->addWidget(Caption(tr("Interpolation:"), page));
+    interpolationRow->addWidget(interpolation);
+    interpolationRow->addStretch(1);
+    column->addLayout(interpolationRow);
     // How a piece ends and how loud it comes out.
     ending = MakeList(page, "ending", std::array{QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "At the last MIDI event"),
                                                       QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "Let the sound ring out")});
@@ -397,6 +405,9 @@ QWidget* Tsettingsform::buildGeneral() {
     connect(Checkupdates, &QCheckBox::toggled, this, [this](bool on) { config_.checkupdates = on; });
     connect(tags, &QCheckBox::toggled, this, [this](bool on) { config_.tags = on; });
     connect(jobs, &QSpinBox::valueChanged, this, [this](int n) { config_.jobs = n; });
+    connect(interpolation, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) config_.interpolation = i;
+    });
     connect(ending, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) config_.ending = i;
         maxtail->setEnabled(i == 1);
@@ -661,6 +672,7 @@ void Tsettingsform::FormCreate() {
         const QSignalBlocker quiet(jobs);
         jobs->setValue(std::clamp(config_.jobs, 0, MaxJobs));
     }
+    ShowIndex(interpolation, config_.interpolation);
     ShowIndex(ending, config_.ending);
     ShowSpin(maxtail, config_.maxtail);
     ShowIndex(textencoding, config_.textencoding);

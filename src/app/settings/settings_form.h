@@ -113,6 +113,7 @@ private:
     std::array<QCheckBox*, fmtCount> alsowrite_{};  // "Also write" formats, by format index
     QCheckBox* tags = nullptr;
     QSpinBox* jobs = nullptr;  // files converted at the same time; 0 = one per core
+    QComboBox* interpolation = nullptr;
     QComboBox* ending = nullptr;
     QSpinBox* maxtail = nullptr;
     QComboBox* textencoding = nullptr;

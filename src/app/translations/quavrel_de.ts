@@ -1088,6 +1088,18 @@ Jetzt anlegen?</translation>
         <translation>Gleichzeitig umgewandelte Dateien:</translation>
     </message>
     <message>
+        <source>4th order</source>
+        <translation>4. Ordnung</translation>
+    </message>
+    <message>
+        <source>7th order</source>
+        <translation>7. Ordnung</translation>
+    </message>
+    <message>
+        <source>Interpolation:</source>
+        <translation>Interpolation:</translation>
+    </message>
+    <message>
         <source>At the last MIDI event</source>
         <translation>Beim letzten MIDI-Ereignis</translation>
     </message>

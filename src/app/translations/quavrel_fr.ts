@@ -1088,6 +1088,18 @@ Le créer ?</translation>
         <translation>Fichiers convertis en même temps :</translation>
     </message>
     <message>
+        <source>4th order</source>
+        <translation>4e ordre</translation>
+    </message>
+    <message>
+        <source>7th order</source>
+        <translation>7e ordre</translation>
+    </message>
+    <message>
+        <source>Interpolation:</source>
+        <translation>Interpolation :</translation>
+    </message>
+    <message>
         <source>At the last MIDI event</source>
         <translation>Au dernier événement MIDI</translation>
     </message>

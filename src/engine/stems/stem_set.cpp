@@ -481,7 +481,8 @@ std::string StemSet::manifestText() const {
       << ", \"normalize_lufs\": " << config_.normalizelufs
       << ", \"soundfont_volume\": " << FixedNumber(font ? font->volume() : 1.0, 3)
       << ", \"synth_gain\": " << FixedNumber(DefaultSynthGain, 3)
-      << ", \"interpolation\": \"highest\", \"limiter_ceiling_dbfs\": -1.0"
+      << ", \"interpolation\": " << JsonQuoted(config_.interpolation == 1 ? "7th order" : "4th order")
+      << ", \"limiter_ceiling_dbfs\": -1.0"
       << ", \"stem_effects\": " << JsonQuoted(sharedEffects() ? "shared" : "per stem")
       << ", \"extensions\": " << JsonStrings(extensions) << "},\n";
     j << "  \"gain_db\": " << FixedNumber(f.gainDb, 2) << ",\n";

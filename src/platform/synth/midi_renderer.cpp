@@ -84,6 +84,7 @@ std::size_t MidiRenderer::render(float* out, std::size_t frames) {
         done += chunk;
         position_ += static_cast<std::int64_t>(chunk);
     }
+    if (partners_ && done > 0) partners_->addInto(out, done);
     return done;
 }
 
@@ -128,7 +129,8 @@ void MidiRenderer::forEachFollower(int songChannel, Apply apply) const {
 }
 
 int MidiRenderer::heldVoices() {
-    if (fluid_synth_get_active_voice_count(synth_) == 0) return 0;
+    const int others = partners_ ? partners_->heldVoices() : 0;
+    if (fluid_synth_get_active_voice_count(synth_) == 0) return others;
     voices_.resize(static_cast<std::size_t>(std::max(1, fluid_synth_get_polyphony(synth_))));
     fluid_synth_get_voicelist(synth_, voices_.data(), static_cast<int>(voices_.size()), -1);
     int held = 0;
@@ -136,7 +138,7 @@ int MidiRenderer::heldVoices() {
         if (v == nullptr) break;
         if (fluid_voice_is_on(v) || fluid_voice_is_sustained(v) || fluid_voice_is_sostenuto(v)) ++held;
     }
-    return held;
+    return held + others;
 }
 
 bool MidiRenderer::stackFont(const std::string& name, int bankOffset, std::string& error) {
@@ -185,6 +187,9 @@ void MidiRenderer::dispatch(std::size_t index, bool replaying) {
         applySysEx(e);
         return;
     }
+    if (!notesOf_.empty() && (e.status & 0xF0) == 0x90 && e.data2 != 0 &&
+        (e.channel() >= static_cast<int>(notesOf_.size()) || !notesOf_[static_cast<std::size_t>(e.channel())]))
+        return;  // another part plays this note
     if (routing_ && (e.status & 0xF0) == 0x90 && e.data2 != 0) {
         // A note sounds on one follower only; the others share the channel's state.
         if (!replaying && index < routing_->noteChannel.size() && routing_->noteChannel[index] >= 0) {
@@ -290,10 +295,15 @@ void MidiRenderer::resetSynth(Mode mode) {
     setupChannels();
 }
 
+void MidiRenderer::setInterpolation(int method) {
+    interpolation_ = method;
+    fluid_synth_set_interp_method(synth_, -1, interpolation_);
+}
+
 // The state every reset returns to: the tenth channel of each port plays drums, the
-// others melodic sounds, all with the best interpolation.
+// others melodic sounds, all with the chosen interpolation.
 void MidiRenderer::setupChannels() {
-    fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_HIGHEST);
+    fluid_synth_set_interp_method(synth_, -1, interpolation_);
     for (int ch = 0; ch < SynthMidiChannels; ++ch) {
         const bool drum = ch % 16 == DrumChannelInPort;
         drum_[ch] = !drum;  // force setDrumChannel to apply

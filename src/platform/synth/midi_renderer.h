@@ -25,6 +25,7 @@
 
 #include "platform/synth/channel_routing.h"
 #include "platform/synth/midi_song.h"
+#include "platform/synth/render_partners.h"
 #include "platform/synth/synth_instance.h"
 
 namespace quavrel {
@@ -56,6 +57,19 @@ public:
     bool ended() const { return stopped_ || position_ >= length_ + tail_; }
     // Lets the stream go on for `frames` frames after the last event (ring-out).
     void setTailFrames(std::int64_t frames) { tail_ = std::max<std::int64_t>(0, frames); }
+    std::int64_t tailFrames() const { return tail_; }
+    // One part of a song rendered apart: only the note-ons of the song channels marked
+    // here sound (every other message still reaches every channel, so that all parts share
+    // the song's state). Before rendering; not with a routing.
+    void playNotesOf(std::vector<bool> channels) { notesOf_ = std::move(channels); }
+    // The other parts, added to every frame rendered (their heldVoices count too). Before
+    // rendering.
+    void setPartners(std::unique_ptr<RenderPartners> partners) { partners_ = std::move(partners); }
+    const RenderPartners* partners() const { return partners_.get(); }
+    // fluidsynth's interpolation (FLUID_INTERP_4THORDER, FLUID_INTERP_7THORDER...) for
+    // every channel, now and after every reset the song makes.
+    void setInterpolation(int method);
+    int interpolation() const { return interpolation_; }
     // Voices held by a key or a pedal. Released voices only fade from here on (however
     // long the SoundFont's release keeps them alive below hearing), so they do not count.
     int heldVoices();
@@ -113,10 +127,13 @@ private:
     std::int64_t synthFrames_ = 0;  // frames taken from the synthesiser since it was created
     Mode mode_ = Mode::Gs;
     float masterVolume_ = 1.0f;
+    int interpolation_ = DefaultInterpolation;
     std::array<bool, SynthMidiChannels> drum_{};
     std::vector<float> scratch_;  // for the frames dropped after a seek
     std::vector<fluid_voice_t*> voices_;  // heldVoices()'s list, sized to the polyphony once
     std::vector<char> sysexScratch_;
+    std::vector<bool> notesOf_;  // empty: every channel's notes
+    std::unique_ptr<RenderPartners> partners_;
     // Routed rendering (stems) only.
     std::shared_ptr<const ChannelRouting> routing_;
     int width_ = Channels;

@@ -96,7 +96,7 @@ std::unique_ptr<SynthInstance> SynthInstance::Create(const std::string& soundFon
         code = AudioError::FileFormat;
         return nullptr;
     }
-    fluid_synth_set_interp_method(self->synth_.get(), -1, FLUID_INTERP_HIGHEST);
+    fluid_synth_set_interp_method(self->synth_.get(), -1, DefaultInterpolation);
     return self;
 }
 

@@ -16,6 +16,9 @@ namespace quavrel {
 // level with headroom (measured against TiMidity++, see bench/README.md "Output level").
 inline constexpr float DefaultSynthGain = 0.34f;
 
+// The interpolation a renderer starts with (see bench/README.md "Interpolation").
+inline constexpr int DefaultInterpolation = FLUID_INTERP_4THORDER;
+
 // Channels: four MIDI ports of 16 channels (port meta events select the port).
 inline constexpr int SynthMidiChannels = 64;
 

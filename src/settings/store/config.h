@@ -63,6 +63,7 @@ struct TConfig {
     std::string soundfont;
     bool keepfolder = false;
     bool postprocessing = true;  // reverb and chorus on
+    int interpolation = 0;       // the synthesiser's: 0 4th order, 1 7th order (bench/README.md "Interpolation")
     int ending = 0;              // 0: at the last MIDI event (faded); 1: natural ring-out
     int maxtail = 10;            // longest ring-out in seconds (0..600)
     int loops = 1;               // times a file's marked loop plays (1: as written, 1..99)

@@ -75,6 +75,7 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("askoverwrite", c.askoverwrite);
     visit("soundfont", c.soundfont);
     visit("postprocessing", c.postprocessing);
+    visit("interpolation", c.interpolation);
     visit("ending", c.ending);
     visit("maxtail", c.maxtail);
     visit("loops", c.loops);

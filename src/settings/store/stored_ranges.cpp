@@ -25,6 +25,7 @@ constexpr Range Ranges[] = {
     {"height", &TConfig::height, -1, 1 << 16},
     {"codec", &TConfig::codec, 0, fmtCount - 1},
     {"alsowrite", &TConfig::alsowrite, 0, (1 << fmtCount) - 1},
+    {"interpolation", &TConfig::interpolation, 0, 1},
     {"ending", &TConfig::ending, 0, 1},
     {"maxtail", &TConfig::maxtail, 0, 600},
     {"loops", &TConfig::loops, 1, 99},
