@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "platform/files/held_files.h"
@@ -313,6 +314,10 @@ bool HasTagContainer(const std::string& extension) { return FindRow(extension) !
 std::string WriteTags(const std::string& path, const std::string& extension, const OutputTags& tags) {
     const TagRow* row = FindRow(extension);
     if (!row) return {};
+    // TagLib fills some of its tables (the keys of each tag format) on first use without a
+    // lock: the workers of a batch tag one output at a time. Tagging takes milliseconds.
+    static std::mutex taglib;
+    const std::lock_guard one(taglib);
     // A temporary output is tagged through the descriptor held since it was created.
     if (!row->write(PathToWrite(path).c_str(), tags)) return "Writing the tags into the output file failed";
     return {};
