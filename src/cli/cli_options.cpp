@@ -24,6 +24,7 @@ const Names TagKeys = {"title", "artist", "album", "date", "genre", "comment", "
 const Names Endings = {"exact", "natural"};
 const Names StemModes = {"off", "channel", "instrument"};
 const Names StemEffects = {"each", "shared"};
+const Names Layouts = {"default", "slakh"};
 
 // The format names --format takes: the extensions, in format order.
 const Names& Formats() {
@@ -300,6 +301,19 @@ const std::vector<OptionSpec>& Table() {
          "stems plus one stem with the reverb and chorus of all, cheaper to render; both add up to the output "
          "(setting `stemeffects`)",
          ListSetting(StemEffects, &TConfig::stemeffects)},
+        {"Rendering", "layout", 0, "HOW",
+         "default: the mix as <name>.<ext> beside <name>.stems/; slakh: one folder per piece, <name>/ with "
+         "mix.<ext>, stems/S00.<ext>..., MIDI/S00.mid..., all_src.mid, metadata.yaml and manifest.json "
+         "(stems by instrument unless --stems says otherwise; setting `layout`)",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             const auto layout = IndexIn(Layouts, v);
+             if (!layout) return "expected " + Join(Layouts);
+             o.overrides.push_back([layout = *layout](TConfig& c) {
+                 c.layout = layout;
+                 if (layout == 1 && c.stems == 0) c.stems = 2;  // a dataset's track is its stems
+             });
+             return {};
+         }},
         {"Rendering", "labels", 0, nullptr,
          "write notes.csv: every note's onset and offsets in seconds as rendered, pitch, velocity, channel, "
          "program and stem (setting `labels`)",

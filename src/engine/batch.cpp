@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/datasets/dataset_layout.h"
 #include "engine/formats_written.h"
 #include "engine/memory_budget.h"
 #include "engine/midi_reader.h"
@@ -198,7 +199,7 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
             if (formats_.size() > 1)
                 for (const std::string& output : outputs_[static_cast<std::size_t>(row)])
                     host_.outputResult(row, output, StatusUpToDate, "");
-            if (config_.stems != 0) host_.rowManifest(row, ManifestFor(target.path));
+            if (config_.stems != 0) host_.rowManifest(row, ManifestFor(target.path, TrackFolderLayout(config_)));
             host_.rowOutput(row, claim.key);
             UpdateRowStatus(row, StatusUpToDate, "");
             return;

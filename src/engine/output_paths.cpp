@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/datasets/dataset_layout.h"
 #include "writers/writer.h"
 
 namespace quavrel {
@@ -83,6 +84,11 @@ OutputTarget OutputPathFor(const TConfig& cfg, const std::string& keepFolderBase
     } else {
         t.path = PlainRule(cfg.output, source);
         t.folder = cfg.output;
+    }
+    // The dataset layout: the mix is the track folder's `mix.<ext>`.
+    if (TrackFolderLayout(cfg)) {
+        const std::filesystem::path p(t.path);
+        t.path = ((p.parent_path() / p.stem()).string() + "/") + TrackMixName + ".x";
     }
     t.path = ReplaceExtension(t.path, OutputExtensionOf(cfg.codec));
     return t;

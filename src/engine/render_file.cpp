@@ -235,27 +235,29 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
         LoudnessFigures& loudness;
     };
     // The main output first (unless it is kept), then the other formats in their order.
+    // Stems and labels beside the mix, in every format the mix is written in.
+    std::unique_ptr<StemSet> stems;
+    job.manifest.clear();
+    if (StemSet::Wanted(ctx.config))
+        stems = std::make_unique<StemSet>(ctx.config, job.outputPath, sourcePath, FormatsWritten(ctx.config));
+    // A track folder holds the mix too: it is written inside the folder's hidden name.
+    auto mixPath = [&](const std::string& path) { return stems ? stems->stagedMixPath(path) : path; };
+
     std::vector<std::unique_ptr<OutputStage>> stages;
     std::vector<Result> results;
     if (job.writeMain || job.extras.empty()) {
         job.error.clear();
         job.outputFile.clear();
         job.loudness = LoudnessFigures{};
-        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, ctx.config.codec), job.outputPath,
-                                                      ctx.wmaFormats));
+        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, ctx.config.codec),
+                                                      mixPath(job.outputPath), ctx.wmaFormats));
         results.push_back({job.status, job.error, job.outputFile, job.loudness});
     }
     for (ExtraOutput& extra : job.extras) {
-        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, extra.codec), extra.outputPath,
-                                                      ctx.wmaFormats));
+        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, extra.codec),
+                                                      mixPath(extra.outputPath), ctx.wmaFormats));
         results.push_back({extra.status, extra.error, extra.outputFile, extra.loudness});
     }
-
-    // Stems and labels beside the mix, in every format the mix is written in.
-    std::unique_ptr<StemSet> stems;
-    job.manifest.clear();
-    if (StemSet::Wanted(ctx.config))
-        stems = std::make_unique<StemSet>(ctx.config, job.outputPath, sourcePath, FormatsWritten(ctx.config));
 
     FileRender(job, ctx, sourcePath, ordinal, stages, stems.get()).run();
 
@@ -271,7 +273,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
         // The mix and its stems are published together or not at all: the set first (it
         // replaces an earlier one in one step), then every format of the mix.
         std::string why = stems->prepare(canceled, !anyFailed);
-        if (why.empty() && !canceled && !anyFailed) why = stems->publish();
+        if (why.empty() && !canceled && !anyFailed && !stems->publishesMix()) why = stems->publish();
         job.manifest = stems->manifest();
         if (!stems->warning().empty()) job.warning += (job.warning.empty() ? "" : "; ") + stems->warning();
         if (!canceled && (!why.empty() || anyFailed)) {
@@ -279,13 +281,20 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
             for (auto& stage : stages) stage->withhold(cause);
         }
     }
+    for (auto& stage : stages) stage->publish();
+    // A track folder takes its name with the mix in it; when it cannot, no format of the mix is published.
+    std::string folderError;
+    if (stems && stems->publishesMix() && !canceled &&
+        std::none_of(stages.begin(), stages.end(), [](const auto& s) { return s->status() == StatusFailed; }))
+        folderError = stems->publish();
+    if (stems && stems->publishesMix()) job.manifest = stems->manifest();
     for (std::size_t i = 0; i < stages.size(); ++i) {
         OutputStage& stage = *stages[i];
-        stage.publish();
-        anyFailed = anyFailed || stage.status() == StatusFailed;
-        results[i].status = stage.status();
-        results[i].error = stage.error();
-        results[i].file = stage.outputFile();
+        const bool lost = !folderError.empty() && stage.status() == StatusDone;
+        anyFailed = anyFailed || stage.status() == StatusFailed || lost;
+        results[i].status = lost ? std::string(StatusFailed) : stage.status();
+        results[i].error = lost ? "Stems: " + folderError : stage.error();
+        results[i].file = stems ? stems->publishedPath(stage.outputFile()) : stage.outputFile();
         results[i].loudness = stage.loudness();
     }
     if (anyFailed) ++job.failedCount;  // the file counts once, whichever of its outputs failed

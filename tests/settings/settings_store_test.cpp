@@ -322,7 +322,7 @@ TEST_F(SettingsStore, LoadGoesOnPastWrongTypedValuesAndSaveLeavesThemAsStored) {
     EXPECT_EQ(lines["mp3vbr"], "1");
     EXPECT_EQ(lines["codec"], "5");
     EXPECT_EQ(lines["oggquality"], "7");
-    EXPECT_EQ(lines.size(), 66u) << "every other value written";
+    EXPECT_EQ(lines.size(), 68u) << "every other value written";
 }
 
 // A file that does not parse is not written over unseen: it is said at load, and the save

@@ -19,6 +19,9 @@
 #include <system_error>
 
 #include "engine/audio_engine.h"
+#include "engine/datasets/dataset_layout.h"
+#include "engine/datasets/dataset_metadata.h"
+#include "engine/datasets/smf_writer.h"
 #include "engine/formats_written.h"
 #include "engine/midi_reader.h"
 #include "engine/output_fingerprint.h"
@@ -82,15 +85,20 @@ std::string WriteWholeFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-std::string StemFolderFor(const std::string& mixPath) { return WithoutExtension(mixPath) + ".stems"; }
+std::string StemFolderFor(const std::string& mixPath, bool trackFolder) {
+    return trackFolder ? fs::path(mixPath).parent_path().string() : WithoutExtension(mixPath) + ".stems";
+}
 std::string LabelsFileFor(const std::string& mixPath) { return WithoutExtension(mixPath) + ".notes.csv"; }
-std::string ManifestFor(const std::string& mixPath) { return StemFolderFor(mixPath) + "/" + ManifestName; }
+std::string ManifestFor(const std::string& mixPath, bool trackFolder) {
+    return StemFolderFor(mixPath, trackFolder) + "/" + ManifestName;
+}
 
 std::string WhyStemsOutdated(const TConfig& config, const std::string& mixPath, const std::string& source) {
     if (!StemSet::Wanted(config)) return {};
     if (config.stems == 0)
         return WhyOutdated(LabelsFileFor(mixPath), ConfigForFormat(config, FormatsWritten(config).front()), source);
-    const std::string manifest = ManifestFor(mixPath);
+    const bool trackFolder = TrackFolderLayout(config);
+    const std::string manifest = ManifestFor(mixPath, trackFolder);
     std::ifstream in(manifest, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -110,12 +118,16 @@ std::string WhyStemsOutdated(const TConfig& config, const std::string& mixPath, 
         mixFiles.push_back(fs::path(ReplaceExtension(mixPath, extension)).filename().string());
     for (int format : FormatsWritten(config))
         if (std::find(listed.begin(), listed.end(), OutputExtensionOf(format)) == listed.end()) return ReasonStemsChanged;
-    const std::string folder = StemFolderFor(mixPath);
+    const std::string folder = StemFolderFor(mixPath, trackFolder);
     std::error_code ec;
     if (config.labels && !fs::is_regular_file(folder + "/" + LabelsName, ec)) return ReasonStemsIncomplete;
+    if (trackFolder && !fs::is_regular_file(folder + "/" + TrackMetadataName, ec)) return ReasonStemsIncomplete;
+    const std::string inStems = std::string(TrackStemsFolder) + "/";
     for (const std::string& file : JsonListValues(json, "files")) {
-        if (std::find(mixFiles.begin(), mixFiles.end(), file) != mixFiles.end()) continue;  // beside the folder
-        if (file.find('/') != std::string::npos || !fs::is_regular_file(folder + "/" + file, ec))
+        if (std::find(mixFiles.begin(), mixFiles.end(), file) != mixFiles.end()) continue;  // the mix
+        // A track folder's stems are in its stems/ folder; nothing a manifest names lies further out.
+        const std::string name = trackFolder && file.rfind(inStems, 0) == 0 ? file.substr(inStems.size()) : file;
+        if (name.find('/') != std::string::npos || name == ".." || !fs::is_regular_file(folder + "/" + file, ec))
             return ReasonStemsIncomplete;
     }
     return {};
@@ -144,6 +156,8 @@ struct StemSet::Figures {
     };
     std::vector<OwnFont> ownFonts;  // a file's own SoundFonts stacked over the chosen one, top first
     std::string labels;  // notes.csv
+    std::string songMidi;                // a track folder's all_src.mid
+    std::vector<std::string> stemMidi;   // its MIDI/Sxx.mid ("" for the effects stem)
     double midiSeconds = 0.0;  // the MIDI file's length, its loop played once
     // Per part: notes, first note-on and last key release (frames; -1 without notes).
     std::vector<std::size_t> notes;
@@ -155,7 +169,44 @@ StemSet::StemSet(const TConfig& config, std::string mixPath, std::string source,
       mixPath_(std::move(mixPath)),
       source_(std::move(source)),
       formats_(std::move(formats)),
-      mode_(static_cast<StemMode>(std::clamp(config.stems, 0, StemModeCount - 1))) {}
+      mode_(static_cast<StemMode>(std::clamp(config.stems, 0, StemModeCount - 1))),
+      trackFolder_(TrackFolderLayout(config)) {}
+
+// The hidden folder of the set (with a track folder's stems/ and MIDI/ in it); false with
+// error_ saying why it cannot be made.
+bool StemSet::createStaging() {
+    if (staging_) return true;
+    if (!error_.empty()) return false;
+    std::string why;
+    staging_ = StagingFolder::Create(StemFolderFor(mixPath_, trackFolder_), why);
+    if (!staging_) {
+        error_ = why;
+        return false;
+    }
+    stagingPath_ = staging_->path();
+    if (trackFolder_)
+        for (const char* sub : {TrackStemsFolder, TrackMidiFolder})
+            if (::mkdir((stagingPath_ + "/" + sub).c_str(), 0777) != 0) {
+                error_ = "Cannot create " + stagingPath_ + "/" + sub + ": " + std::strerror(errno);
+                return false;
+            }
+    return true;
+}
+
+std::string StemSet::stagedMixPath(const std::string& mixPath) {
+    if (!trackFolder_ || !createStaging()) return mixPath;
+    return stagingPath_ + "/" + fs::path(mixPath).filename().string();
+}
+
+std::string StemSet::publishedPath(const std::string& file) const {
+    if (!trackFolder_ || stagingPath_.empty() || file.rfind(stagingPath_ + "/", 0) != 0) return file;
+    return StemFolderFor(mixPath_, true) + file.substr(stagingPath_.size());
+}
+
+// A stem's file name without its extension, in the folder.
+std::string StemSet::stemFileStem(std::size_t part) const {
+    return trackFolder_ ? std::string(TrackStemsFolder) + "/" + TrackStemName(part) : plan_->stems[part].fileStem;
+}
 
 StemSet::~StemSet() {
     stems_.clear();  // their temporaries go first
@@ -186,16 +237,14 @@ std::string StemSet::beginPass(TMIDIReader& reader, const std::optional<OutputTa
         if (mode_ != StemMode::Off) {
             // Made before the first block: a set that cannot be written fails the file before
             // anything of it is rendered, and its mix is never published alone.
-            std::string why;
-            staging_ = StagingFolder::Create(StemFolderFor(mixPath_), why);
-            if (!staging_) return error_ = why;
+            if (!createStaging()) return error_;
             for (std::size_t part = 0; part < plan_->stems.size(); ++part)
                 for (int format : formats_) {
                     auto stem = std::make_unique<Stem>();
                     stem->part = part;
                     stem->format = format;
                     stem->stage = std::make_unique<OutputStage>(
-                        ConfigForFormat(config_, format), staging_->path() + "/" + plan_->stems[part].fileStem + ".stem");
+                        ConfigForFormat(config_, format), staging_->path() + "/" + stemFileStem(part) + ".stem");
                     stem->stage->withoutReplayGain();
                     stems_.push_back(std::move(stem));
                 }
@@ -333,6 +382,13 @@ void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool can
     const MidiSong* song = reader.Song();
     if (!song) return;
     if (config_.labels) figures_->labels = NoteLabelsCsv(*song, *plan_, figures_->rate, figures_->frames);
+    if (trackFolder_) {
+        // The piece as it was rendered, and what plays each stem alone.
+        figures_->songMidi = SongMidiFile(*song, figures_->rate);
+        for (std::size_t p = 0; p < plan_->stems.size(); ++p)
+            figures_->stemMidi.push_back(plan_->stems[p].isEffects ? std::string()
+                                                                    : StemMidiFile(*song, *plan_, p, figures_->rate));
+    }
     figures_->midiSeconds = (reader.PlainSong() ? reader.PlainSong() : song)->LengthSeconds();
     const std::size_t parts = plan_->stems.size();
     figures_->notes.assign(parts, 0);
@@ -395,9 +451,12 @@ std::string StemSet::writeSetFiles(const std::string& labels) {
     if (config_.labels)
         if (std::string why = WriteWholeFile(folder + "/" + LabelsName, labels); !why.empty())
             return "Cannot write the note labels: " + why;
-    // The stems of other formats an earlier set of the same rendering holds stay with it.
+    if (trackFolder_)
+        if (std::string why = writeTrackFiles(folder); !why.empty()) return why;
+    // The stems of other formats an earlier set of the same rendering holds stay with it
+    // (a track folder is written whole: its mix is in it).
     std::string manifest = manifestText();
-    kept_ = KeptFormatsOf(StemFolderFor(mixPath_), manifest, config_, formats_, mixPath_, source_);
+    if (!trackFolder_) kept_ = KeptFormatsOf(StemFolderFor(mixPath_), manifest, config_, formats_, mixPath_, source_);
     if (!kept_.empty()) {
         if (std::string why = CarryKeptStems(kept_, StemFolderFor(mixPath_), folder); !why.empty())
             return "Cannot write the stems: " + why;
@@ -498,7 +557,9 @@ std::string StemSet::manifestText() const {
         const StemPart& part = plan.stems[p];
         std::vector<std::string> files;
         for (const auto& stem : stems_)
-            if (stem->part == p) files.push_back(fs::path(stem->stage->outputFile()).filename().string());
+            if (stem->part == p)
+                files.push_back((trackFolder_ ? std::string(TrackStemsFolder) + "/" : std::string()) +
+                                fs::path(stem->stage->outputFile()).filename().string());
         for (const KeptFormat& format : kept_) files.push_back(format.files[p]);
         const bool silent = f.parts->samplePeak(p) < SilentBelow;
         j << (p ? "," : "") << "\n    {\"index\": " << p + 1
@@ -524,6 +585,51 @@ std::string StemSet::manifestText() const {
     }
     j << (plan.stems.empty() ? "]\n" : "\n  ]\n") << "}\n";
     return j.str();
+}
+
+// A track folder's MIDI files and metadata.yaml (dataset_layout.h, dataset_metadata.h).
+std::string StemSet::writeTrackFiles(const std::string& folder) const {
+    const Figures& f = *figures_;
+    if (std::string why = WriteWholeFile(folder + "/" + TrackSourceMidi, f.songMidi); !why.empty())
+        return "Cannot write the track's MIDI file: " + why;
+    TrackMetadata track;
+    track.uuid = TrackUuid(Sha256::OfFile(source_).value_or(std::string(32, '0')));
+    track.mixFile = fs::path(mixPath_).filename().string();
+    track.sourceMidi = TrackSourceMidi;
+    track.sourceName = fs::path(source_).filename().string();
+    const auto font = CurrentSoundFont();
+    track.soundFont = fs::path(font ? font->path() : config_.soundfont).filename().string();
+    track.stemBalance = config_.stembalance == 1 ? "equal" : "mix";
+    track.normalized = config_.normalize;
+    if (config_.normalize) track.normalizeLufs = config_.normalizelufs;
+    track.gainDb = f.gainDb;
+    track.mixLufs = f.mix->integratedLufs();
+    track.sampleRate = f.rate;
+    track.seconds = static_cast<double>(f.frames) / f.rate;
+    const std::string extension = OutputExtensionOf(formats_.front());
+    for (std::size_t p = 0; p < plan_->stems.size(); ++p) {
+        const StemPart& part = plan_->stems[p];
+        TrackStemMetadata stem;
+        stem.key = TrackStemName(p);
+        stem.audioFile = stemFileStem(p) + "." + extension;
+        if (!part.isEffects) {
+            stem.midiFile = std::string(TrackMidiFolder) + "/" + stem.key + ".mid";
+            if (std::string why = WriteWholeFile(folder + "/" + stem.midiFile, f.stemMidi[p]); !why.empty())
+                return "Cannot write the stem's MIDI file: " + why;
+            stem.program = part.program;
+        }
+        stem.bank = part.bank;
+        stem.isDrum = part.isDrum;
+        stem.isEffects = part.isEffects;
+        stem.title = part.title;
+        stem.preset = p < f.presets.size() ? f.presets[p] : std::string();
+        stem.audioRendered = f.parts->samplePeak(p) >= SilentBelow;
+        stem.integratedLufs = f.parts->integratedLufs(p);
+        track.stems.push_back(std::move(stem));
+    }
+    if (std::string why = WriteWholeFile(folder + "/" + TrackMetadataName, TrackMetadataYaml(track)); !why.empty())
+        return "Cannot write the track's metadata: " + why;
+    return {};
 }
 
 }  // namespace quavrel

@@ -35,12 +35,14 @@ class OutputStage;
 class StagingFolder;
 class TMIDIReader;
 
-// `<dir>/<name>.stems` for the mix `<dir>/<name>.<ext>`.
-std::string StemFolderFor(const std::string& mixPath);
+// `<dir>/<name>.stems` for the mix `<dir>/<name>.<ext>`; in a track folder
+// (`trackFolder`, dataset_layout.h) the folder `<dir>/<name>` that holds the mix
+// `<dir>/<name>/mix.<ext>`.
+std::string StemFolderFor(const std::string& mixPath, bool trackFolder = false);
 // `<dir>/<name>.notes.csv` for the mix `<dir>/<name>.<ext>`.
 std::string LabelsFileFor(const std::string& mixPath);
 // The manifest of the stems of the mix at `mixPath`.
-std::string ManifestFor(const std::string& mixPath);
+std::string ManifestFor(const std::string& mixPath, bool trackFolder = false);
 // Why the stems and labels `config` asks for beside the mix at `mixPath` are to be made
 // again (a reason of up_to_date.h); empty when they are current or none are asked for.
 // The manifest (or the labels file without stems) keeps the fingerprint of the main
@@ -82,6 +84,13 @@ public:
     // then kept, and the mix must not be published either.
     std::string publish();
 
+    // Where the mix proposed at `mixPath` is written: there, or, in a track folder, inside
+    // the hidden folder, which then takes its name with the mix in it (publishesMix()).
+    std::string stagedMixPath(const std::string& mixPath);
+    bool publishesMix() const { return trackFolder_; }
+    // `file` (a mix written at a stagedMixPath()) as it is named once the folder is published.
+    std::string publishedPath(const std::string& file) const;
+
     const std::string& error() const { return error_; }      // why the set failed
     const std::string& warning() const { return warning_; }  // silent stems
     const std::string& manifest() const { return manifest_; } // published manifest ("" when none)
@@ -92,6 +101,9 @@ private:
     void failAll(const std::string& why);
     std::string manifestText() const;
     std::string writeSetFiles(const std::string& labels);
+    std::string writeTrackFiles(const std::string& folder) const;
+    std::string stemFileStem(std::size_t part) const;
+    bool createStaging();
     void keepFingerprint(const std::string& path) const;
     void discard();
     bool takesBlocks(const Stem& stem) const;
@@ -107,6 +119,8 @@ private:
     std::string source_;
     std::vector<int> formats_;
     StemMode mode_;
+    bool trackFolder_ = false;  // the dataset layout: the mix inside the folder, MIDI and metadata.yaml beside it
+    std::string stagingPath_;   // the hidden folder's path, kept once it is published
     std::optional<StemPlan> plan_;
     std::vector<std::unique_ptr<Stem>> stems_;  // one per part and format
     std::unique_ptr<StagingFolder> staging_;     // the stems' folder until it is published
