@@ -57,7 +57,7 @@ TEST_F(SettingsStore, FirstStartGivesDefaultsAndTheExitStoresEveryValue) {
     EXPECT_EQ(c.path.back(), '/');
 
     SaveConfig(c);
-    EXPECT_EQ(StoredLines().size(), 66u) << "one line per value";
+    EXPECT_EQ(StoredLines().size(), 68u) << "one line per value";
     EXPECT_EQ(StoredLines()["textencoding"], "0") << "automatic";
     EXPECT_EQ(StoredLines()["stems"], "0") << "off";
     EXPECT_EQ(StoredLines()["tags"], "1");
