@@ -241,6 +241,23 @@ const std::vector<OptionSpec>& Table() {
          [](CliOptions& o, const std::string&) -> std::string { o.update = true; return {}; }},
         {"Input", "recurse", 'r', nullptr, "scan the subfolders of folders given", FlagSetting(&TConfig::recurse, true)},
         {"Input", "no-recurse", 0, nullptr, "scan only the folders given", FlagSetting(&TConfig::recurse, false)},
+        {"Output", "split", 0, "T/V/E",
+         "with --layout slakh: the percentages of pieces in the train, validation and test splits of "
+         "index.csv and index.json (default 80/10/10), decided by each source's SHA-256",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             const auto split = ParseSplit(v);
+             if (!split) return "expected three whole percentages adding up to 100, as 80/10/10";
+             o.split = *split;
+             return {};
+         }},
+        {"Output", "merge-index", 0, "DIR",
+         "join the index.shard-K-of-N.csv files of DIR (written by --shard runs) into DIR/index.csv and "
+         "index.json, then stop",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "expected a folder";
+             o.mergeIndex = v;
+             return {};
+         }},
         {"Input", "shard", 0, "K/N",
          "convert only the K-th of N equal shares of the inputs (1 <= K <= N); the split depends only on "
          "the input paths, so N machines running the same command with K = 1..N share the work",
