@@ -21,7 +21,6 @@ struct TrackStemMetadata {
     std::string preset;       // the SoundFont preset its first note played
     bool audioRendered = false;  // something above -90 dBFS
     double integratedLufs = 0.0;  // not finite: too quiet to measure
-    double balanceGainDb = 0.0;   // the gain that brought it to the balanced loudness
 };
 
 struct TrackMetadata {
@@ -30,7 +29,6 @@ struct TrackMetadata {
     std::string sourceMidi;   // "all_src.mid"
     std::string sourceName;   // the MIDI file's name (no folder)
     std::string soundFont;    // the SoundFont's file name (no folder)
-    std::string stemBalance;  // "mix" or "equal"
     bool normalized = false;
     std::optional<int> normalizeLufs;
     double gainDb = 0.0;      // applied to the mix and every stem

@@ -599,7 +599,6 @@ std::string StemSet::writeTrackFiles(const std::string& folder) const {
     track.sourceName = fs::path(source_).filename().string();
     const auto font = CurrentSoundFont();
     track.soundFont = fs::path(font ? font->path() : config_.soundfont).filename().string();
-    track.stemBalance = config_.stembalance == 1 ? "equal" : "mix";
     track.normalized = config_.normalize;
     if (config_.normalize) track.normalizeLufs = config_.normalizelufs;
     track.gainDb = f.gainDb;
