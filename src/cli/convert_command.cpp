@@ -115,7 +115,8 @@ std::vector<Input> CollectInputs(const std::vector<std::string>& args, bool recu
 }
 
 // index.csv and index.json (index.shard-K-of-N.* for a shard) at the output folder: a
-// row for every piece of this run whose track folder is there, converted or up to date.
+// row for every piece of this run whose track folder is there, converted or up to date,
+// added to the rows of the earlier runs.
 std::string WriteRunIndex(const CliOptions& options, const TConfig& cfg, const deco& batch, ConsoleHost& host, int count) {
     std::vector<IndexRow> rows;
     for (int row = 0; row < count; ++row) {
@@ -125,7 +126,7 @@ std::string WriteRunIndex(const CliOptions& options, const TConfig& cfg, const d
             if (std::optional<IndexRow> entry = IndexRowOf(manifest, cfg.output, options.split)) rows.push_back(*entry);
     }
     const std::string base = options.shard ? IndexBaseName(options.shard->index, options.shard->count) : "index";
-    return WriteIndex(cfg.output, base, rows);
+    return UpdateIndex(cfg.output, base, rows);
 }
 
 int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ostream& err, const Terminal& terminal) {

@@ -234,7 +234,6 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
         std::string& file;
         LoudnessFigures& loudness;
     };
-    // The main output first (unless it is kept), then the other formats in their order.
     // Stems and labels beside the mix, in every format the mix is written in.
     std::unique_ptr<StemSet> stems;
     job.manifest.clear();
@@ -243,6 +242,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
     // A track folder holds the mix too: it is written inside the folder's hidden name.
     auto mixPath = [&](const std::string& path) { return stems ? stems->stagedMixPath(path) : path; };
 
+    // The main output first (unless it is kept), then the other formats in their order.
     std::vector<std::unique_ptr<OutputStage>> stages;
     std::vector<Result> results;
     if (job.writeMain || job.extras.empty()) {

@@ -4,6 +4,7 @@
 // converted at once or in shards that --merge-index joins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,6 +92,23 @@ TEST_F(DatasetIndex, ShardsMergeIntoTheIndexOfTheWholeCollection) {
         EXPECT_EQ(test::ReadFileBytes(out + "/index.json"), test::ReadFileBytes(dir.file("all/index.json")));
         EXPECT_EQ(IndexProblems(out, dir.file("midi"), "80/10/10"), "");
     }
+}
+
+TEST_F(DatasetIndex, ARunOverPartOfTheCollectionKeepsTheRestOfTheIndex) {
+    std::string log;
+    ASSERT_EQ(convertTo(dir.file("all"), {}, &log), 0) << log;
+    const std::string whole = test::ReadFileBytes(dir.file("all/index.csv"));
+    const std::vector<std::string> one = {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-o", dir.file("all"),
+                                          "--overwrite", "-q", "--layout", "slakh", "--format", "flac",
+                                          dir.file("midi/piece0.mid")};
+    ASSERT_EQ(test::RunProgram(one, &log, true), 0) << log;
+    EXPECT_EQ(test::ReadFileBytes(dir.file("all/index.csv")), whole);
+    // A piece whose folder is gone leaves the index.
+    fs::remove_all(dir.file("all/piece3"));
+    ASSERT_EQ(test::RunProgram(one, &log, true), 0) << log;
+    const std::string after = test::ReadFileBytes(dir.file("all/index.csv"));
+    EXPECT_EQ(after.find("piece3/"), std::string::npos) << after;
+    EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 6) << after;  // the header and five pieces
 }
 
 TEST_F(DatasetIndex, BadSharesAndAFolderWithoutShardsAreRefused) {

@@ -90,9 +90,8 @@ TEST_P(TrackFolder, HoldsTheMixStemsTheirMidiAndMetadata) {
     std::string log;
     ASSERT_EQ(convert(args, &log), 0) << log;
 
-    // Only the track folder: nothing hidden or temporary is left beside or inside it.
-    EXPECT_EQ(Listing(dir.file("out")).front(), "piece");
-    std::vector<std::string> expected = {"piece", "piece/MIDI", "piece/all_src.mid", "piece/manifest.json",
+    // The track folder and the index: nothing hidden or temporary is left beside or inside it.
+    std::vector<std::string> expected = {"index.csv", "index.json", "piece", "piece/MIDI", "piece/all_src.mid", "piece/manifest.json",
                                          "piece/metadata.yaml", "piece/mix.wav", "piece/notes.csv", "piece/stems"};
     for (int s = 0; s < c.stems; ++s) {
         const std::string key = "S0" + std::to_string(s);

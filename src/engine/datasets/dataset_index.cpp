@@ -6,8 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -19,6 +17,7 @@
 #include "engine/datasets/dataset_layout.h"
 #include "engine/datasets/dataset_metadata.h"
 #include "engine/stems/json_text.h"
+#include "writers/atomic_output.h"
 
 namespace quavrel {
 
@@ -105,23 +104,15 @@ void SortRows(std::vector<IndexRow>& rows) {
 
 // Writes `text` under a hidden name beside `path`, then gives it that name.
 std::string WriteAtomically(const std::string& path, const std::string& text) {
-    const fs::path p(path);
-    const std::string temp = (p.parent_path() / (".quavrel-" + std::to_string(::getpid()) + "-" + p.filename().string())).string();
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    try {
+        AtomicOutput output(path);
+        std::ofstream out(PathToWrite(output.TempPath()), std::ios::binary | std::ios::trunc);
         out << text;
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return "Cannot write " + path;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return "Cannot write " + path + ": " + ec.message();
+        out.close();
+        if (!out) return "Cannot write " + path;
+        if (std::string why = output.Publish(); !why.empty()) return "Cannot write " + path + ": " + why;
+    } catch (const std::exception& e) {
+        return "Cannot write " + path + ": " + e.what();
     }
     return {};
 }
@@ -222,6 +213,25 @@ std::string IndexBaseName(int shard, int shards) {
 std::string WriteIndex(const std::string& root, const std::string& base, const std::vector<IndexRow>& rows) {
     if (std::string why = WriteAtomically(root + "/" + base + ".csv", IndexCsv(rows)); !why.empty()) return why;
     return WriteAtomically(root + "/" + base + ".json", IndexJson(rows));
+}
+
+std::string UpdateIndex(const std::string& root, const std::string& base, const std::vector<IndexRow>& rows) {
+    std::map<std::string, IndexRow> byAudio;
+    std::ifstream in(root + "/" + base + ".csv", std::ios::binary);
+    if (in) {
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        std::error_code ec;
+        for (IndexRow& row : ReadIndexCsv(text.str(), error))
+            if (fs::is_regular_file(root + "/" + row.audioFile, ec)) byAudio[row.audioFile] = std::move(row);
+    } else if (rows.empty()) {
+        return {};
+    }
+    for (const IndexRow& row : rows) byAudio[row.audioFile] = row;
+    std::vector<IndexRow> all;
+    for (auto& [audio, row] : byAudio) all.push_back(std::move(row));
+    return WriteIndex(root, base, all);
 }
 
 std::string MergeIndex(const std::string& root, std::size_t& count) {

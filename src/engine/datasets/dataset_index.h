@@ -45,6 +45,10 @@ std::string IndexBaseName(int shard, int shards);
 // Writes `<root>/<base>.csv` and `.json`, each whole or not at all (hidden temporary, then
 // its name). "" or why not.
 std::string WriteIndex(const std::string& root, const std::string& base, const std::vector<IndexRow>& rows);
+// Adds `rows` to the index `<root>/<base>.csv` an earlier run wrote (a row of the same audio
+// file replaced; a row whose audio file is gone dropped), so that a run over part of a
+// collection keeps the rest of its index. Writes nothing when there is neither.
+std::string UpdateIndex(const std::string& root, const std::string& base, const std::vector<IndexRow>& rows);
 // Joins every index.shard-K-of-N.csv in `root` into index.csv and index.json (a piece in two
 // shards' files counts once). "" or why not; `rows` gets the count.
 std::string MergeIndex(const std::string& root, std::size_t& rows);
