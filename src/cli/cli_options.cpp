@@ -25,6 +25,7 @@ const Names Endings = {"exact", "natural"};
 const Names StemModes = {"off", "channel", "instrument"};
 const Names StemEffects = {"each", "shared"};
 const Names Layouts = {"default", "slakh"};
+const Names StemBalances = {"mix", "equal"};
 
 // The format names --format takes: the extensions, in format order.
 const Names& Formats() {
@@ -318,6 +319,11 @@ const std::vector<OptionSpec>& Table() {
          "stems plus one stem with the reverb and chorus of all, cheaper to render; both add up to the output "
          "(setting `stemeffects`)",
          ListSetting(StemEffects, &TConfig::stemeffects)},
+        {"Rendering", "stem-balance", 0, "HOW",
+         "mix: the stems as they sound in the mix (the default); equal: every stem brought to the same "
+         "integrated loudness before they are summed, the mix then being the sum of the balanced stems "
+         "(setting `stembalance`)",
+         ListSetting(StemBalances, &TConfig::stembalance)},
         {"Rendering", "layout", 0, "HOW",
          "default: the mix as <name>.<ext> beside <name>.stems/; slakh: one folder per piece, <name>/ with "
          "mix.<ext>, stems/S00.<ext>..., MIDI/S00.mid..., all_src.mid, metadata.yaml and manifest.json "

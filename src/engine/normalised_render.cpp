@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/datasets/stem_balance.h"
 #include "engine/midi_reader.h"
 #include "engine/sound_chain.h"
 #include "platform/dsp/loudness_meter.h"
@@ -35,7 +36,7 @@ const float* MixOf(const float* frames, std::size_t count, int width, std::vecto
 }
 }  // namespace
 
-NormalisedRender::NormalisedRender(TMIDIReader& reader, double targetLufs, const std::atomic<bool>& cancel,
+NormalisedRender::NormalisedRender(TMIDIReader& reader, std::optional<double> targetLufs, const std::atomic<bool>& cancel,
                                    std::function<void(int)> progress, std::size_t memoryBytes)
     : reader_(reader),
       target_(targetLufs),
@@ -48,6 +49,17 @@ NormalisedRender::NormalisedRender(TMIDIReader& reader, double targetLufs, const
       in_(ChunkFrames * static_cast<std::size_t>(width_)),
       out_(stages_.MaxOutputFrames(ChunkFrames) * static_cast<std::size_t>(width_)) {}
 
+NormalisedRender::~NormalisedRender() = default;
+
+void NormalisedRender::balanceStems(std::size_t balanced) {
+    if (width_ > Channels) balance_ = std::make_unique<StemBalance>(rate_, width_, balanced);
+}
+
+// The raw frames just read into in_, balanced.
+void NormalisedRender::balanceRaw(std::size_t frames) {
+    if (balance_) balance_->apply(in_.data(), frames);
+}
+
 // The measuring pass: the raw piece into the spill buffer and the meter. False on cancel.
 bool NormalisedRender::measure() {
     LoudnessMeter meter(rate_, Channels, LoudnessMeter::LoudnessOnly);
@@ -59,9 +71,13 @@ bool NormalisedRender::measure() {
         const auto* samples = reinterpret_cast<const float*>(data);
         const std::size_t count = bytes / sizeof(float);
         const std::size_t frames = count / static_cast<std::size_t>(width_);
-        const float* mix = MixOf(samples, frames, width_, mix_);
-        for (std::size_t i = 0; i < frames * Channels; ++i) peak = std::max(peak, std::abs(mix[i]));
-        meter.add(mix, frames);
+        if (balance_) {
+            balance_->measure(samples, frames);  // the mix is measured once the stems are balanced
+        } else {
+            const float* mix = MixOf(samples, frames, width_, mix_);
+            for (std::size_t i = 0; i < frames * Channels; ++i) peak = std::max(peak, std::abs(mix[i]));
+            meter.add(mix, frames);
+        }
         spill_.append(samples, count);
         const int percent = reader_.GetProgress() * RenderPercent / 100;
         if (percent > progress_) {
@@ -70,15 +86,26 @@ bool NormalisedRender::measure() {
         }
     }
     frames_ = static_cast<std::int64_t>(spill_.size() / static_cast<std::size_t>(width_));
+    if (balance_) {
+        balance_->settle();
+        spill_.rewind();
+        std::size_t got = 0;
+        while ((got = spill_.read(in_.data(), in_.size()) / static_cast<std::size_t>(width_)) > 0) {
+            balanceRaw(got);
+            const float* mix = MixOf(in_.data(), got, width_, mix_);
+            for (std::size_t i = 0; i < got * Channels; ++i) peak = std::max(peak, std::abs(mix[i]));
+            meter.add(mix, got);
+        }
+    }
     sourceLufs_ = meter.integratedLufs();
     sourcePeak_ = peak;
     // Silence stays silence; anything else is moved to the target.
-    gainDb_ = std::isfinite(sourceLufs_) ? std::min(MaxGainDb, target_ - sourceLufs_) : 0.0;
+    gainDb_ = std::isfinite(sourceLufs_) && target_ ? std::min(MaxGainDb, *target_ - sourceLufs_) : 0.0;
     // The guard only acts where the gain pushes peaks to the ceiling; then it takes some
     // loudness away, which the gain makes up (measured, not guessed).
-    for (int round = 0; round < Corrections && std::isfinite(sourceLufs_); ++round) {
+    for (int round = 0; round < Corrections && std::isfinite(sourceLufs_) && target_; ++round) {
         if (sourcePeak_ * DbToLinear(gainDb_) < 0.8) break;
-        const double miss = target_ - finishedLufs(gainDb_);
+        const double miss = *target_ - finishedLufs(gainDb_);
         if (!std::isfinite(miss) || std::abs(miss) <= ToleranceLu || cancel_.load()) break;
         gainDb_ = std::min(MaxGainDb, gainDb_ + miss);
     }
@@ -102,8 +129,10 @@ double NormalisedRender::finishedLufs(double gainDb) {
     spill_.rewind();
     auto measureOut = [&](std::size_t frames) { meter.add(MixOf(out_.data(), frames, width_, mix_), frames); };
     std::size_t got = 0;
-    while ((got = spill_.read(in_.data(), in_.size())) > 0)
-        measureOut(stages.process(in_.data(), got / static_cast<std::size_t>(width_), out_.data()));
+    while ((got = spill_.read(in_.data(), in_.size()) / static_cast<std::size_t>(width_)) > 0) {
+        balanceRaw(got);
+        measureOut(stages.process(in_.data(), got, out_.data()));
+    }
     measureOut(stages.drain(out_.data()));
     return meter.integratedLufs();
 }
@@ -127,6 +156,7 @@ bool NormalisedRender::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) 
         if (drained_ || cancel_.load()) return true;
         const std::size_t got = spill_.read(in_.data(), in_.size()) / static_cast<std::size_t>(width_);
         if (got > 0) {
+            balanceRaw(got);
             frames = stages_.process(in_.data(), got, out_.data());
             handedOut_ += static_cast<std::int64_t>(got);
         } else {

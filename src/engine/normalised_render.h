@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/dsp/finishing_stages.h"
@@ -20,6 +22,7 @@
 
 namespace quavrel {
 
+class StemBalance;
 class TMIDIReader;
 
 class NormalisedRender {
@@ -29,8 +32,15 @@ public:
 
     // `reader` must be opened for rendering and not yet read; its ending is already set.
     // `progress` receives the whole percent of the file during the measuring pass.
-    NormalisedRender(TMIDIReader& reader, double targetLufs, const std::atomic<bool>& cancel,
+    // Without `targetLufs` the gain stays 0 dB: the render is only measured for `balance`.
+    NormalisedRender(TMIDIReader& reader, std::optional<double> targetLufs, const std::atomic<bool>& cancel,
                      std::function<void(int)> progress, std::size_t memoryBytes = SpillBuffer::DefaultMemoryBytes);
+    ~NormalisedRender();
+
+    // Before the first block: the stems are brought to one loudness (StemBalance), and the
+    // mix, measured and handed out, is their sum.
+    void balanceStems(std::size_t balanced);
+    const StemBalance* balance() const { return balance_.get(); }
 
     // As TMIDIReader::ReadBlock: float stereo blocks; true at the end (or on cancel).
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes);
@@ -47,8 +57,11 @@ private:
     double finishedLufs(double gainDb);
     void startStages(FinishingStages& stages, double gainDb) const;
 
+    void balanceRaw(std::size_t frames);
+
     TMIDIReader& reader_;
-    double target_;
+    std::optional<double> target_;
+    std::unique_ptr<StemBalance> balance_;
     const std::atomic<bool>& cancel_;
     std::function<void(int)> onProgress_;
     SpillBuffer spill_;

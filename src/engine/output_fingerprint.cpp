@@ -67,6 +67,7 @@ std::string ShapingSettings(const TConfig& c) {
     if (c.ending == 1) s << " maxtail " << c.maxtail;  // the longest ring-out of a natural ending
     s << " normalize " << c.normalize;
     if (c.normalize) s << " lufs " << c.normalizelufs;
+    if (c.stems != 0 && c.stembalance == 1) s << " stembalance equal";  // the mix is the sum of balanced stems
     s << " tags " << c.tags << " textencoding " << c.textencoding;
     for (const auto& [key, value] : c.tagvalues) s << " tag " << key << "=" << value.size() << ":" << value;
     switch (c.codec) {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "engine/batch_host.h"
+#include "engine/datasets/stem_balance.h"
 #include "engine/formats_written.h"
 #include "engine/midi_reader.h"
 #include "engine/normalised_render.h"
@@ -48,9 +49,24 @@ public:
     FinishedBlocks(TMIDIReader& reader, const TConfig& config, const std::atomic<bool>& cancel,
                    std::function<void(int)> progress)
         : reader_(reader) {
-        // The reader's ending is set already (finishing off when normalised).
-        if (const std::optional<double> target = NormaliseTargetFor(config))
-            normalised_ = std::make_unique<NormalisedRender>(reader, *target, cancel, std::move(progress));
+        // The reader's ending is set already (finishing off when normalised or balanced).
+        if (MeasuredFirst(config)) {
+            normalised_ = std::make_unique<NormalisedRender>(reader, NormaliseTargetFor(config), cancel, std::move(progress));
+            if (BalancesStems(config)) normalised_->balanceStems(BalancedStems(config, reader));
+        }
+    }
+    // The whole piece is rendered before a block is handed out: its loudness is normalised,
+    // or its stems balanced.
+    static bool MeasuredFirst(const TConfig& config) { return NormaliseTargetFor(config) || BalancesStems(config); }
+    // The stems balanced: all but a shared-effects stem.
+    static std::size_t BalancedStems(const TConfig& config, const TMIDIReader& reader) {
+        const std::size_t parts = static_cast<std::size_t>(std::max(0, reader.GetFrameChannels() / 2 - 1));
+        const bool effectsStem = config.stemeffects == 1 && config.postprocessing && parts > 0;
+        return parts - (effectsStem ? 1 : 0);
+    }
+    // The balance's gains per stem in dB; empty without it.
+    std::vector<double> balanceDb() const {
+        return normalised_ && normalised_->balance() ? normalised_->balance()->gainsDb() : std::vector<double>{};
     }
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
         return normalised_ ? normalised_->ReadBlock(data, bytes) : reader_.ReadBlock(data, bytes);
@@ -139,7 +155,7 @@ private:
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->open(*reader, tags_, ctx_.host); });
         // The loop is written out before the stems are planned: their routing names the
         // events of the song as it will play.
-        reader->SetEnding(EndingFor(ctx_.config), !NormaliseTargetFor(ctx_.config));
+        reader->SetEnding(EndingFor(ctx_.config), !FinishedBlocks::MeasuredFirst(ctx_.config));
         reader->SetLocalSoundFonts(ctx_.config.localfonts);
         // The stems come from the same rendering: the reader renders the parts apart from here on.
         if (stems_)
@@ -168,8 +184,8 @@ private:
             post(blocks.GetProgress());
         }
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->flush(out, ctx_.cancel.load()); });
-        if (stems_) stems_->endPass(*reader, out, ctx_.cancel.load(), blocks.gainDb());
-        if (NormalisedRender* render = blocks.normalised(); render && !ctx_.cancel.load())
+        if (stems_) stems_->endPass(*reader, out, ctx_.cancel.load(), blocks.gainDb(), blocks.balanceDb());
+        if (NormalisedRender* render = blocks.normalised(); render && NormaliseTargetFor(ctx_.config) && !ctx_.cancel.load())
             correctLossyLevels(group, *render, *reader);
         if (pass_ == 0) DescribeRendering(*reader, job_.details);
     }  // the reader is released here

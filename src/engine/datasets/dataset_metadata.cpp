@@ -49,6 +49,7 @@ std::string TrackMetadataYaml(const TrackMetadata& t) {
     y << "overall_gain: " << YamlNumber(std::pow(10.0, t.gainDb / 20.0), 6) << "\n";
     y << "overall_gain_db: " << YamlNumber(t.gainDb, 2) << "\n";
     y << "mix_integrated_loudness: " << YamlNumber(t.mixLufs, 2) << "\n";
+    y << "stem_balance: " << YamlQuoted(t.stemBalance) << "\n";
     y << "stems:" << (t.stems.empty() ? " {}\n" : "\n");
     for (const TrackStemMetadata& s : t.stems) {
         y << "  " << s.key << ":\n";
@@ -67,6 +68,7 @@ std::string TrackMetadataYaml(const TrackMetadata& t) {
         y << "    audio_rendered: " << YamlBool(s.audioRendered) << "\n";
         y << "    midi_saved: " << YamlBool(!s.midiFile.empty()) << "\n";
         y << "    integrated_loudness: " << YamlNumber(s.integratedLufs, 2) << "\n";
+        y << "    balance_gain_db: " << YamlNumber(s.balanceGainDb, 2) << "\n";
     }
     return y.str();
 }

@@ -21,6 +21,7 @@ struct TrackStemMetadata {
     std::string preset;       // the SoundFont preset its first note played
     bool audioRendered = false;  // something above -90 dBFS
     double integratedLufs = 0.0;  // not finite: too quiet to measure
+    double balanceGainDb = 0.0;   // the gain an equal balance gave it
 };
 
 struct TrackMetadata {
@@ -31,6 +32,7 @@ struct TrackMetadata {
     std::string soundFont;    // the SoundFont's file name (no folder)
     bool normalized = false;
     std::optional<int> normalizeLufs;
+    std::string stemBalance;  // "mix" or "equal"
     double gainDb = 0.0;      // applied to the mix and every stem
     double mixLufs = 0.0;
     int sampleRate = 0;

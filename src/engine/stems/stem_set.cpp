@@ -22,6 +22,7 @@
 #include "engine/datasets/dataset_layout.h"
 #include "engine/datasets/dataset_metadata.h"
 #include "engine/datasets/smf_writer.h"
+#include "engine/datasets/stem_balance.h"
 #include "engine/formats_written.h"
 #include "engine/midi_reader.h"
 #include "engine/output_fingerprint.h"
@@ -156,6 +157,7 @@ struct StemSet::Figures {
     };
     std::vector<OwnFont> ownFonts;  // a file's own SoundFonts stacked over the chosen one, top first
     std::string labels;  // notes.csv
+    std::vector<double> balanceDb;       // per stem, with an equal balance
     std::string songMidi;                // a track folder's all_src.mid
     std::vector<std::string> stemMidi;   // its MIDI/Sxx.mid ("" for the effects stem)
     double midiSeconds = 0.0;  // the MIDI file's length, its loop played once
@@ -359,12 +361,14 @@ void StemSet::keepMix(const std::uint8_t*& data, std::size_t& bytes) {
     bytes = frames * Stereo * sizeof(float);
 }
 
-void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb) {
+void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb,
+                      const std::vector<double>& balanceDb) {
     finishWriters(scratch, canceled);
     if (!measuring_ || !figures_ || !plan_) return;
     measuring_ = false;
     figures_->frames = reader.GetFramesRead();
     figures_->gainDb = gainDb;
+    figures_->balanceDb = balanceDb;
     figures_->presets = reader.GetStemPresetNames();
     for (const OwnSoundFont& own : reader.OwnSoundFontsUsed()) {
         // A font on disk by its path; an embedded one by the file that holds it.
@@ -542,6 +546,7 @@ std::string StemSet::manifestText() const {
       << ", \"synth_gain\": " << FixedNumber(DefaultSynthGain, 3)
       << ", \"interpolation\": \"highest\", \"limiter_ceiling_dbfs\": -1.0"
       << ", \"stem_effects\": " << JsonQuoted(sharedEffects() ? "shared" : "per stem")
+      << ", \"stem_balance\": " << JsonQuoted(BalancesStems(config_) ? "equal" : "mix")
       << ", \"extensions\": " << JsonStrings(extensions) << "},\n";
     j << "  \"gain_db\": " << FixedNumber(f.gainDb, 2) << ",\n";
     std::vector<std::string> mixFiles;
@@ -602,6 +607,7 @@ std::string StemSet::writeTrackFiles(const std::string& folder) const {
     track.normalized = config_.normalize;
     if (config_.normalize) track.normalizeLufs = config_.normalizelufs;
     track.gainDb = f.gainDb;
+    track.stemBalance = BalancesStems(config_) ? "equal" : "mix";
     track.mixLufs = f.mix->integratedLufs();
     track.sampleRate = f.rate;
     track.seconds = static_cast<double>(f.frames) / f.rate;
@@ -624,6 +630,7 @@ std::string StemSet::writeTrackFiles(const std::string& folder) const {
         stem.preset = p < f.presets.size() ? f.presets[p] : std::string();
         stem.audioRendered = f.parts->samplePeak(p) >= SilentBelow;
         stem.integratedLufs = f.parts->integratedLufs(p);
+        stem.balanceGainDb = p < f.balanceDb.size() ? f.balanceDb[p] : 0.0;
         track.stems.push_back(std::move(stem));
     }
     if (std::string why = WriteWholeFile(folder + "/" + TrackMetadataName, TrackMetadataYaml(track)); !why.empty())

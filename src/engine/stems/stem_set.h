@@ -73,8 +73,10 @@ public:
     // these two), so that they keep adding up to it.
     void beginRewrite(int format, TMIDIReader& reader, const std::optional<OutputTags>& tags, BatchHost& host);
     void endRewrite(std::uint8_t* scratch, bool canceled);
-    // The pass has ended: the stems' writers finish; `gainDb` is the gain the finishing stages applied.
-    void endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb);
+    // The pass has ended: the stems' writers finish; `gainDb` is the gain the finishing stages
+    // applied, `balanceDb` each stem's gain of an equal balance (empty without it).
+    void endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb,
+                 const std::vector<double>& balanceDb = {});
     // Once the mix is finished but not yet published (`mixDone`: every format of it can be):
     // the stems are finished and the manifest and labels written, all under hidden names.
     // Returns why the set cannot be published ("" when it can); a set that cannot is removed.

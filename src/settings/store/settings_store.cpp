@@ -87,6 +87,7 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("stemeffects", c.stemeffects);
     visit("labels", c.labels);
     visit("layout", c.layout);
+    visit("stembalance", c.stembalance);
     visit("textencoding", c.textencoding);
     visit("jobs", c.jobs);
 }

@@ -64,6 +64,7 @@ constexpr Range Ranges[] = {
     {"stems", &TConfig::stems, 0, 2},
     {"stemeffects", &TConfig::stemeffects, 0, 1},
     {"layout", &TConfig::layout, 0, 1},
+    {"stembalance", &TConfig::stembalance, 0, 1},
 };
 
 // AMR-NB (amrsamplerate 1) has eight bit rates, AMR-WB nine.
