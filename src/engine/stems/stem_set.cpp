@@ -20,7 +20,6 @@
 
 #include "engine/audio_engine.h"
 #include "engine/datasets/dataset_layout.h"
-#include "engine/datasets/dataset_metadata.h"
 #include "engine/datasets/smf_writer.h"
 #include "engine/datasets/stem_balance.h"
 #include "engine/formats_written.h"
@@ -33,6 +32,8 @@
 #include "engine/stems/json_text.h"
 #include "engine/stems/note_labels.h"
 #include "engine/stems/staging_folder.h"
+#include "engine/stems/stem_figures.h"
+#include "engine/stems/whole_file.h"
 #include "engine/up_to_date.h"
 #include "platform/dsp/loudness_meter.h"
 #include "platform/dsp/parts_loudness.h"
@@ -52,8 +53,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int Stereo = 2;
-// A stem whose loudest sample stays below -90 dBFS rendered nothing worth hearing.
-constexpr double SilentBelow = 3.1622776601683795e-5;
 constexpr const char* ManifestName = "manifest.json";
 constexpr const char* LabelsName = "notes.csv";
 constexpr const char* StemModeNames[] = {"off", "channel", "instrument"};
@@ -61,27 +60,6 @@ constexpr const char* StemModeNames[] = {"off", "channel", "instrument"};
 std::string WithoutExtension(const std::string& path) {
     const fs::path p(path);
     return (p.parent_path() / p.stem()).string();
-}
-
-// Writes `text` to `path` and flushes it to disk; "" or why it failed.
-std::string WriteWholeFile(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return path + ": " + std::strerror(errno);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = errno;
-            ::close(fd);
-            return path + ": " + std::strerror(error);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    const int error = errno;
-    if (::close(fd) != 0 || !synced) return path + ": " + std::strerror(error);
-    return {};
 }
 
 }  // namespace
@@ -140,30 +118,6 @@ struct StemSet::Stem {
     int format = 0;
     std::unique_ptr<OutputStage> stage;
     bool opened = false;
-};
-
-// What the first pass measured, for the manifest.
-struct StemSet::Figures {
-    int rate = 0;
-    std::int64_t frames = 0;
-    double gainDb = 0.0;
-    std::unique_ptr<LoudnessMeter> mix;
-    std::unique_ptr<PartsLoudness> parts;  // every stem's loudness and sample peak
-    std::vector<std::string> presets;
-    struct OwnFont {
-        std::string name, path;  // path: the MIDI file for an embedded font
-        bool embedded = false;
-        std::string sha256;
-    };
-    std::vector<OwnFont> ownFonts;  // a file's own SoundFonts stacked over the chosen one, top first
-    std::string labels;  // notes.csv
-    std::vector<double> balanceDb;       // per stem, with an equal balance
-    std::string songMidi;                // a track folder's all_src.mid
-    std::vector<std::string> stemMidi;   // its MIDI/Sxx.mid ("" for the effects stem)
-    double midiSeconds = 0.0;  // the MIDI file's length, its loop played once
-    // Per part: notes, first note-on and last key release (frames; -1 without notes).
-    std::vector<std::size_t> notes;
-    std::vector<std::int64_t> firstOn, lastOff;
 };
 
 StemSet::StemSet(const TConfig& config, std::string mixPath, std::string source, std::vector<int> formats)
@@ -590,52 +544,6 @@ std::string StemSet::manifestText() const {
     }
     j << (plan.stems.empty() ? "]\n" : "\n  ]\n") << "}\n";
     return j.str();
-}
-
-// A track folder's MIDI files and metadata.yaml (dataset_layout.h, dataset_metadata.h).
-std::string StemSet::writeTrackFiles(const std::string& folder) const {
-    const Figures& f = *figures_;
-    if (std::string why = WriteWholeFile(folder + "/" + TrackSourceMidi, f.songMidi); !why.empty())
-        return "Cannot write the track's MIDI file: " + why;
-    TrackMetadata track;
-    track.uuid = TrackUuid(Sha256::OfFile(source_).value_or(std::string(32, '0')));
-    track.mixFile = fs::path(mixPath_).filename().string();
-    track.sourceMidi = TrackSourceMidi;
-    track.sourceName = fs::path(source_).filename().string();
-    const auto font = CurrentSoundFont();
-    track.soundFont = fs::path(font ? font->path() : config_.soundfont).filename().string();
-    track.normalized = config_.normalize;
-    if (config_.normalize) track.normalizeLufs = config_.normalizelufs;
-    track.gainDb = f.gainDb;
-    track.stemBalance = BalancesStems(config_) ? "equal" : "mix";
-    track.mixLufs = f.mix->integratedLufs();
-    track.sampleRate = f.rate;
-    track.seconds = static_cast<double>(f.frames) / f.rate;
-    const std::string extension = OutputExtensionOf(formats_.front());
-    for (std::size_t p = 0; p < plan_->stems.size(); ++p) {
-        const StemPart& part = plan_->stems[p];
-        TrackStemMetadata stem;
-        stem.key = TrackStemName(p);
-        stem.audioFile = stemFileStem(p) + "." + extension;
-        if (!part.isEffects) {
-            stem.midiFile = std::string(TrackMidiFolder) + "/" + stem.key + ".mid";
-            if (std::string why = WriteWholeFile(folder + "/" + stem.midiFile, f.stemMidi[p]); !why.empty())
-                return "Cannot write the stem's MIDI file: " + why;
-            stem.program = part.program;
-        }
-        stem.bank = part.bank;
-        stem.isDrum = part.isDrum;
-        stem.isEffects = part.isEffects;
-        stem.title = part.title;
-        stem.preset = p < f.presets.size() ? f.presets[p] : std::string();
-        stem.audioRendered = f.parts->samplePeak(p) >= SilentBelow;
-        stem.integratedLufs = f.parts->integratedLufs(p);
-        stem.balanceGainDb = p < f.balanceDb.size() ? f.balanceDb[p] : 0.0;
-        track.stems.push_back(std::move(stem));
-    }
-    if (std::string why = WriteWholeFile(folder + "/" + TrackMetadataName, TrackMetadataYaml(track)); !why.empty())
-        return "Cannot write the track's metadata: " + why;
-    return {};
 }
 
 }  // namespace quavrel
