@@ -378,11 +378,10 @@ void deco::AssignOutputs() {
         for (std::size_t row = 0; row < rows_.size(); ++row) {
             if (!rows_[row].checked) continue;
             const std::string natural = outputs_[row][f];
-            const std::string stem = natural.substr(0, natural.size() - ext.size() - 1);
             std::string name = natural;
             // A number never takes a name that another row has by the rule.
             for (int n = 2; taken.count(name) || (name != natural && wanted.count(name)); ++n)
-                name = stem + " (" + std::to_string(n) + ")." + ext;
+                name = NumberedOutputName(natural, ext, n, TrackFolderLayout(config_));
             taken.insert(name);
             outputs_[row][f] = name;
         }

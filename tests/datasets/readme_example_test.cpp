@@ -66,6 +66,26 @@ TEST_F(Datasets, ARunAgainWritesTheSameTrack) {
     EXPECT_TRUE(fs::is_regular_file(dir.file("out/piece/stems/S01.flac")));
 }
 
+TEST_F(Datasets, PiecesOfOneNameGetFoldersOfTheirOwn) {
+    fs::create_directories(dir.file("a"));
+    fs::create_directories(dir.file("b"));
+    test::WriteFileBytes(dir.file("a/piece.mid"), stems_test::FourChannelPiece(80));
+    test::WriteFileBytes(dir.file("b/piece.mid"), stems_test::FourChannelPiece(90));
+    std::string log;
+    ASSERT_EQ(convert({"--layout", "slakh", "--format", "flac", "--no-keep-structure", dir.file("a/piece.mid"),
+                       dir.file("b/piece.mid")},
+                      &log),
+              0)
+        << log;
+    for (const char* folder : {"out/piece", "out/piece (2)"}) {
+        EXPECT_TRUE(fs::is_regular_file(dir.file(folder) + "/mix.flac")) << folder;
+        EXPECT_TRUE(fs::is_regular_file(dir.file(folder) + "/metadata.yaml")) << folder;
+    }
+    const std::string index = test::ReadFileBytes(dir.file("out/index.csv"));
+    EXPECT_NE(index.find(",piece/mix.flac,"), std::string::npos) << index;
+    EXPECT_NE(index.find(",piece (2)/mix.flac,"), std::string::npos) << index;
+}
+
 TEST_F(Datasets, ATrackFolderThatCannotBeWrittenPublishesNothing) {
     test::WriteFileBytes(dir.file("piece.mid"), stems_test::FourChannelPiece());
     test::WriteFileBytes(dir.file("out/piece"), "not a folder");

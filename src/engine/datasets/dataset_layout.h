@@ -27,6 +27,17 @@ inline constexpr const char* TrackMidiFolder = "MIDI";
 inline constexpr const char* TrackSourceMidi = "all_src.mid";
 inline constexpr const char* TrackMetadataName = "metadata.yaml";
 
+// The n-th numbered name for an output whose name, `natural` (extension `ext`), another row
+// of the batch has: `<name> (n).<ext>`; in a track folder the folder is numbered,
+// `<name> (n)/mix.<ext>`, so that two pieces never share one folder.
+inline std::string NumberedOutputName(const std::string& natural, const std::string& ext, int n, bool trackFolder) {
+    const std::string mix = std::string("/") + TrackMixName + "." + ext;
+    const bool inFolder = trackFolder && natural.size() > mix.size() &&
+                          natural.compare(natural.size() - mix.size(), mix.size(), mix) == 0;
+    const std::string stem = natural.substr(0, natural.size() - (inFolder ? mix.size() : ext.size() + 1));
+    return stem + " (" + std::to_string(n) + ")" + (inFolder ? mix : "." + ext);
+}
+
 // "S00" for the first stem, "S01"... ("S100" past 99).
 std::string TrackStemName(std::size_t index);
 
