@@ -60,8 +60,9 @@ struct LayoutCase {
     std::vector<std::string> args;
     int stems;
     // Each MIDI/Sxx.mid rendered alone is checked against its stem. Not where the piece
-    // fades out after its loop (the fade is no MIDI event), nor yet where the synthesiser's
-    // other voices change a part: parts sharing a channel, the pedal, tempo changes.
+    // fades out after its loop (the fade is no MIDI event), nor yet where a note of the part
+    // starts on a voice another part's ended note used in the full rendering (the
+    // synthesiser starts it a little differently there than on a fresh voice).
     bool rendersAlone;
 };
 
