@@ -111,6 +111,22 @@ TEST_F(DatasetIndex, ARunOverPartOfTheCollectionKeepsTheRestOfTheIndex) {
     EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 6) << after;  // the header and five pieces
 }
 
+TEST_F(DatasetIndex, EveryFileIsTheSameWhateverTheNumberOfJobs) {
+    std::string log;
+    ASSERT_EQ(convertTo(dir.file("one"), {"-j", "1"}, &log), 0) << log;
+    ASSERT_EQ(convertTo(dir.file("four"), {"-j", "4"}, &log), 0) << log;
+    std::size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir.file("one"))) {
+        if (!e.is_regular_file()) continue;
+        const fs::path relative = fs::relative(e.path(), dir.file("one"));
+        if (relative.filename() == "manifest.json") continue;  // it names its folder's path
+        EXPECT_EQ(test::ReadFileBytes(e.path().string()), test::ReadFileBytes((fs::path(dir.file("four")) / relative).string()))
+            << relative;
+        ++files;
+    }
+    EXPECT_EQ(files, 6u * 11u + 2u);  // each piece: mix, 4 stems, 4 MIDI files, all_src.mid, metadata; the index
+}
+
 TEST_F(DatasetIndex, BadSharesAndAFolderWithoutShardsAreRefused) {
     struct Case {
         const char* name;
