@@ -119,12 +119,11 @@ TEST_F(DatasetIndex, EveryFileIsTheSameWhateverTheNumberOfJobs) {
     for (const auto& e : fs::recursive_directory_iterator(dir.file("one"))) {
         if (!e.is_regular_file()) continue;
         const fs::path relative = fs::relative(e.path(), dir.file("one"));
-        if (relative.filename() == "manifest.json") continue;  // it names its folder's path
         EXPECT_EQ(test::ReadFileBytes(e.path().string()), test::ReadFileBytes((fs::path(dir.file("four")) / relative).string()))
             << relative;
         ++files;
     }
-    EXPECT_EQ(files, 6u * 11u + 2u);  // each piece: mix, 4 stems, 4 MIDI files, all_src.mid, metadata; the index
+    EXPECT_EQ(files, 6u * 12u + 2u);  // each piece: mix, 4 stems, 4 MIDI files, all_src.mid, metadata, manifest; the index
 }
 
 TEST_F(DatasetIndex, BadSharesAndAFolderWithoutShardsAreRefused) {
