@@ -30,6 +30,8 @@ const Names Interpolations = {"4", "7"};
 const Names StemModes = {"off", "channel", "instrument"};
 const Names StemEffects = {"each", "shared"};
 const Names RehearsalModes = {"off", "forward", "pan", "pan-forward", "minus", "solo"};
+const Names Layouts = {"default", "slakh"};
+const Names StemBalances = {"mix", "equal"};
 
 // The format names --format takes: the extensions, in format order.
 const Names& Formats() {
@@ -283,6 +285,23 @@ const std::vector<OptionSpec>& Table() {
          [](CliOptions& o, const std::string&) -> std::string { o.update = true; return {}; }},
         {"Input", "recurse", 'r', nullptr, "scan the subfolders of folders given", FlagSetting(&TConfig::recurse, true)},
         {"Input", "no-recurse", 0, nullptr, "scan only the folders given", FlagSetting(&TConfig::recurse, false)},
+        {"Output", "split", 0, "T/V/E",
+         "with --layout slakh: the percentages of pieces in the train, validation and test splits of "
+         "index.csv and index.json (default 80/10/10), decided by each source's SHA-256",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             const auto split = ParseSplit(v);
+             if (!split) return "expected three whole percentages adding up to 100, as 80/10/10";
+             o.split = *split;
+             return {};
+         }},
+        {"Output", "merge-index", 0, "DIR",
+         "join the index.shard-K-of-N.csv files of DIR (written by --shard runs) into DIR/index.csv and "
+         "index.json, then stop",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "expected a folder";
+             o.mergeIndex = v;
+             return {};
+         }},
         {"Input", "shard", 0, "K/N",
          "convert only the K-th of N equal shares of the inputs (1 <= K <= N); the split depends only on "
          "the input paths, so N machines running the same command with K = 1..N share the work",
@@ -412,6 +431,24 @@ const std::vector<OptionSpec>& Table() {
          "stems plus one stem with the reverb and chorus of all, cheaper to render; both add up to the output "
          "(setting `stemeffects`)",
          ListSetting(StemEffects, &TConfig::stemeffects)},
+        {"Rendering", "stem-balance", 0, "HOW",
+         "mix: the stems as they sound in the mix (the default); equal: every stem brought to the same "
+         "integrated loudness before they are summed, the mix then being the sum of the balanced stems "
+         "(setting `stembalance`)",
+         ListSetting(StemBalances, &TConfig::stembalance)},
+        {"Rendering", "layout", 0, "HOW",
+         "default: the mix as <name>.<ext> beside <name>.stems/; slakh: one folder per piece, <name>/ with "
+         "mix.<ext>, stems/S00.<ext>..., MIDI/S00.mid..., all_src.mid, metadata.yaml and manifest.json "
+         "(stems by instrument unless --stems says otherwise; setting `layout`)",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             const auto layout = IndexIn(Layouts, v);
+             if (!layout) return "expected " + Join(Layouts);
+             o.overrides.push_back([layout = *layout](TConfig& c) {
+                 c.layout = layout;
+                 if (layout == 1 && c.stems == 0) c.stems = 2;  // a dataset's track is its stems
+             });
+             return {};
+         }},
         {"Rendering", "labels", 0, nullptr,
          "write notes.csv: every note's onset and offsets in seconds as rendered, pitch, velocity, channel, "
          "program and stem (setting `labels`)",

@@ -9,6 +9,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/shard.h"
+#include "engine/datasets/dataset_index.h"
 #include "settings/store/config.h"
 #include "writers/format_options.h"
 
@@ -33,6 +34,8 @@ struct CliOptions {
     bool version = false;
     bool listWmaFormats = false;
     bool update = false;              // --update: convert only what is missing or outdated
+    SplitShares split;                // --split: the dataset index's train/validation/test shares
+    std::string mergeIndex;           // --merge-index DIR: join the shards' index files and stop
     // Changes to the stored settings, in the order given; ApplyOverrides runs them.
     std::vector<std::function<void(TConfig&)>> overrides;
     std::optional<bool> sameFolder;

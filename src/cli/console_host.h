@@ -50,6 +50,12 @@ public:
     // A command-line run never opens a file manager.
     void openFolder(const std::string&) override {}
 
+    // The manifest of the row's stems ("" when it has none).
+    std::string manifestOf(int row) {
+        std::lock_guard lock(mutex_);
+        return rows_.at(static_cast<std::size_t>(row)).manifest;
+    }
+
     int done() const { return done_; }
     // Files left alone by --update because their outputs were current.
     int upToDate() const { return upToDate_; }

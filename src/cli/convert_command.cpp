@@ -27,9 +27,12 @@
 #include "engine/batch.h"
 #include "engine/command_line.h"
 #include "engine/convert_checks.h"
+#include "engine/datasets/dataset_index.h"
+#include "engine/datasets/dataset_layout.h"
 #include "engine/folder_scan.h"
 #include "engine/formats_written.h"
 #include "engine/output_paths.h"
+#include "engine/render_file.h"
 #include "engine/up_to_date.h"
 #include "platform/ffmpeg/ffmpeg_log.h"
 #include "settings/store/settings_store.h"
@@ -104,6 +107,21 @@ int JobsFor(const CliOptions& options, const TConfig& cfg, int cores, std::ostre
             << " is more than " << MaxJobsPerCore << " per available core (" << cores << "): converting " << bound
             << " files at once\n";
     return bound;
+}
+
+// index.csv and index.json (index.shard-K-of-N.* for a shard) at the output folder: a
+// row for every piece of this run whose track folder is there, converted or up to date,
+// added to the rows of the earlier runs.
+std::string WriteRunIndex(const CliOptions& options, const TConfig& cfg, const deco& batch, ConsoleHost& host, int count) {
+    std::vector<IndexRow> rows;
+    for (int row = 0; row < count; ++row) {
+        const std::string& status = batch.Status(static_cast<std::size_t>(row));
+        if (status != StatusDone && status != StatusUpToDate) continue;
+        if (const std::string manifest = host.manifestOf(row); !manifest.empty())
+            if (std::optional<IndexRow> entry = IndexRowOf(manifest, cfg.output, options.split)) rows.push_back(*entry);
+    }
+    const std::string base = options.shard ? IndexBaseName(options.shard->index, options.shard->count) : "index";
+    return UpdateIndex(cfg.output, base, rows);
 }
 
 int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ostream& err, const Terminal& terminal) {
@@ -271,6 +289,9 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
                 << static_cast<long long>(seconds * 10) % 10 << " s\n";
         summary.flush();
     }
+    if (TrackFolderLayout(cfg) && !cfg.samefolder)
+        if (std::string why = WriteRunIndex(options, cfg, batch, host, count); !why.empty())
+            err << Program << ": cannot write the index: " << TerminalText(why) << "\n";
     const bool reportWritten = !report.isOpen() || report.close();
     if (InterruptHandler::Interrupted()) return InterruptHandler::ExitCode();
     if (!reportWritten) {
@@ -316,6 +337,15 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!overrideError.empty()) return Usage(err, overrideError);
 
     if (options.listWmaFormats) return ListWmaFormats(cfg, out, err);
+    if (!options.mergeIndex.empty()) {
+        std::size_t rows = 0;
+        if (std::string why = MergeIndex(options.mergeIndex, rows); !why.empty()) {
+            err << Program << ": cannot merge the index: " << TerminalText(why) << "\n";
+            return ExitUsage;
+        }
+        if (!options.quiet) out << rows << " pieces in " << TerminalText(options.mergeIndex + "/index.csv") << "\n";
+        return ExitOk;
+    }
     // A WMA codec or format named here is judged whatever the run writes, so that --save
     // never stores one the lists lack.
     if (!options.catalogued.empty() && WMACatalogue::Bind()) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/fonts/soundfont_identity.h"
+#include "engine/datasets/dataset_layout.h"
 #include "engine/formats_written.h"
 #include "engine/memory_budget.h"
 #include "engine/midi_reader.h"
@@ -218,7 +219,7 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
             if (formats_.size() > 1)
                 for (const std::string& output : outputs_[static_cast<std::size_t>(row)])
                     host_.outputResult(row, output, StatusUpToDate, "");
-            if (config_.stems != 0) host_.rowManifest(row, ManifestFor(target.path));
+            if (config_.stems != 0) host_.rowManifest(row, ManifestFor(target.path, TrackFolderLayout(config_)));
             host_.rowOutput(row, claim.key);
             UpdateRowStatus(row, StatusUpToDate, "");
             return;
@@ -417,11 +418,10 @@ void deco::AssignOutputs() {
         }
         const std::string& ext = OutputExtensionOf(codec);
         for (std::size_t i = 0; i < order.size(); ++i) {
-            const std::string stem = natural[i].substr(0, natural[i].size() - ext.size() - 1);
             std::string name = natural[i];
             // A number never takes a name that another row has by the rule.
             for (int n = 2; taken.count(name) || (name != natural[i] && wanted.count(name)); ++n)
-                name = stem + " (" + std::to_string(n) + ")." + ext;
+                name = NumberedOutputName(natural[i], ext, n, TrackFolderLayout(config_));
             taken.insert(name);
             if (order[i].second >= 0) outputs_[static_cast<std::size_t>(order[i].second)][f] = name;
         }

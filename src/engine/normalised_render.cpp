@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/datasets/stem_balance.h"
 #include "engine/midi_reader.h"
 #include "engine/sound_chain.h"
 #include "platform/dsp/loudness_meter.h"
@@ -97,6 +98,17 @@ NormalisedRender::NormalisedRender(TMIDIReader& reader, std::optional<double> ta
       in_(ChunkFrames * static_cast<std::size_t>(width_)),
       out_(stages_.MaxOutputFrames(ChunkFrames) * static_cast<std::size_t>(width_)) {}
 
+NormalisedRender::~NormalisedRender() = default;
+
+void NormalisedRender::balanceStems(std::size_t balanced) {
+    if (width_ > Channels) balance_ = std::make_unique<StemBalance>(rate_, width_, balanced);
+}
+
+// The raw frames just read into in_, balanced.
+void NormalisedRender::balanceRaw(std::size_t frames) {
+    if (balance_) balance_->apply(in_.data(), frames);
+}
+
 const float* NormalisedRender::MeterInput(const float* frames, std::size_t count, int meterChannels) {
     const float* mix = MixOf(frames, count, width_, mix_);
     if (meterChannels == Channels) return mix;
@@ -115,11 +127,8 @@ bool NormalisedRender::measure() {
     std::size_t bytes = 0;
     float peak = 0.0f;
     float monoPeak = 0.0f;
-    while (!reader_.ReadBlock(data, bytes)) {
-        if (cancel_.load()) return false;
-        const auto* samples = reinterpret_cast<const float*>(data);
-        const std::size_t count = bytes / sizeof(float);
-        const std::size_t frames = count / static_cast<std::size_t>(width_);
+    // The mix of raw frames into the meters and the peaks.
+    const auto meterMix = [&](const float* samples, std::size_t frames) {
         const float* mix = MeterInput(samples, frames, Channels);
         peak = std::max(peak, MixPeak(mix, frames));
         stereo.add(mix, frames);
@@ -128,6 +137,15 @@ bool NormalisedRender::measure() {
             for (std::size_t f = 0; f < frames; ++f) monoPeak = std::max(monoPeak, std::abs(folded[f]));
             mono->add(folded, frames);
         }
+    };
+    while (!reader_.ReadBlock(data, bytes)) {
+        if (cancel_.load()) return false;
+        const auto* samples = reinterpret_cast<const float*>(data);
+        const std::size_t count = bytes / sizeof(float);
+        const std::size_t frames = count / static_cast<std::size_t>(width_);
+        // With a balance the mix is measured once the stems are balanced, below.
+        if (balance_) balance_->measure(samples, frames);
+        else meterMix(samples, frames);
         spill_.append(samples, count);
         const int percent = reader_.GetProgress() * RenderPercent / 100;
         if (percent > progress_) {
@@ -136,6 +154,15 @@ bool NormalisedRender::measure() {
         }
     }
     frames_ = static_cast<std::int64_t>(spill_.size() / static_cast<std::size_t>(width_));
+    if (balance_) {
+        balance_->settle();
+        spill_.rewind();
+        std::size_t got = 0;
+        while ((got = spill_.read(in_.data(), in_.size()) / static_cast<std::size_t>(width_)) > 0) {
+            balanceRaw(got);
+            meterMix(in_.data(), got);
+        }
+    }
     sourcePeak_ = peak;
     monoPeak_ = monoPeak;
     stereoTake_ = Take{gainFor(stereo.integratedLufs(), Channels)};
@@ -149,6 +176,7 @@ bool NormalisedRender::measure() {
 // The gain that brings the finished stream to the target as measured with `meterChannels`.
 double NormalisedRender::gainFor(double sourceLufs, int meterChannels) {
     // Silence stays silence; anything else is moved to the target.
+    if (!target_) return 0.0;  // measured for a balance only
     double gainDb = std::isfinite(sourceLufs) ? std::min(MaxGainDb, *target_ - sourceLufs) : 0.0;
     // The guard only acts where the gain pushes peaks to the ceiling; then it takes some
     // loudness away, which the gain makes up (measured, not guessed).
@@ -166,8 +194,8 @@ void NormalisedRender::startStages(FinishingStages& stages, const Take& take) co
     stages.setGain(static_cast<float>(DbToLinear(std::min(MaxGainDb, take.gainDb))));
     stages.setCeiling(take.ceilingDb);
     // The kept finished stream has had its fade already.
-    stages.setFadeEnd(target_ ? frames_ : -1);
-    stages.setFadeLength(target_ ? reader_.GetEndFadeFrames() : 0);  // a looped piece's fade-out
+    stages.setFadeEnd(measuresFirst() ? frames_ : -1);
+    stages.setFadeLength(measuresFirst() ? reader_.GetEndFadeFrames() : 0);  // a looped piece's fade-out
 }
 
 // Loudness of the finished stream at `gainDb`, without writing it.
@@ -180,6 +208,7 @@ double NormalisedRender::finishedLufs(double gainDb, int meterChannels) {
     auto measureOut = [&](std::size_t frames) { meter.add(MeterInput(out_.data(), frames, meterChannels), frames); };
     std::size_t got = 0;
     while ((got = spill_.read(in_.data(), in_.size()) / static_cast<std::size_t>(width_)) > 0) {
+        balanceRaw(got);
         if (take.mono) FoldToMono(in_.data(), got, width_);
         measureOut(stages.process(in_.data(), got, out_.data()));
     }
@@ -189,7 +218,7 @@ double NormalisedRender::finishedLufs(double gainDb, int meterChannels) {
 
 double NormalisedRender::renderedPeakDb(const Take& take) const {
     const double peak = LinearToDb(take.mono ? monoPeak_ : sourcePeak_) + take.gainDb;
-    return target_ ? std::min(take.ceilingDb, peak) : peak;
+    return measuresFirst() ? std::min(take.ceilingDb, peak) : peak;
 }
 
 void NormalisedRender::replay(const Take& take) {
@@ -228,7 +257,7 @@ bool NormalisedRender::passThrough(const std::uint8_t*& data, std::size_t& bytes
 bool NormalisedRender::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
     data = nullptr;
     bytes = 0;
-    if (!target_ && !replaying_) return passThrough(data, bytes);
+    if (!measuresFirst() && !replaying_) return passThrough(data, bytes);
     if (!measured_) {
         measured_ = true;
         if (!measure()) return true;
@@ -238,6 +267,7 @@ bool NormalisedRender::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) 
         if (drained_ || cancel_.load()) return true;
         const std::size_t got = spill_.read(in_.data(), in_.size()) / static_cast<std::size_t>(width_);
         if (got > 0) {
+            balanceRaw(got);
             if (current_.mono) FoldToMono(in_.data(), got, width_);
             frames = stages_.process(in_.data(), got, out_.data());
             handedOut_ += static_cast<std::int64_t>(got);

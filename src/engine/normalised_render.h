@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,7 @@
 
 namespace quavrel {
 
+class StemBalance;
 class TMIDIReader;
 
 // The ceiling every output's true peak is held to, as a decoder gives the file back.
@@ -72,6 +74,14 @@ public:
     NormalisedRender(TMIDIReader& reader, std::optional<double> targetLufs, int outputChannels, bool monoToo,
                      const std::atomic<bool>& cancel, std::function<void(int)> progress,
                      std::size_t memoryBytes = SpillBuffer::DefaultMemoryBytes);
+    ~NormalisedRender();
+
+    // Before the first block: the stems are brought to one loudness (StemBalance), and the
+    // mix, measured and handed out, is their sum. The whole piece is then rendered and
+    // measured before a block is handed out, with or without a target (the reader's
+    // finishing off, as with a target).
+    void balanceStems(std::size_t balanced);
+    const StemBalance* balance() const { return balance_.get(); }
 
     // As TMIDIReader::ReadBlock: float stereo blocks; true at the end (or on cancel).
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes);
@@ -94,6 +104,9 @@ public:
     void replay(const Take& take);
 
 private:
+    // The whole piece is measured before a block is handed out (a target, a balance).
+    bool measuresFirst() const { return target_ || balance_; }
+    void balanceRaw(std::size_t frames);
     bool measure();
     bool passThrough(const std::uint8_t*& data, std::size_t& bytes);
     double finishedLufs(double gainDb, int meterChannels);
@@ -104,6 +117,7 @@ private:
 
     TMIDIReader& reader_;
     std::optional<double> target_;
+    std::unique_ptr<StemBalance> balance_;
     int firstChannels_;
     bool monoToo_;
     const std::atomic<bool>& cancel_;

@@ -99,6 +99,7 @@ std::string ShapingSettings(const TConfig& c) {
           << c.rehearsalparts << " others " << c.othersdb << " stems " << c.stems;
     s << " normalize " << c.normalize;
     if (c.normalize) s << " lufs " << c.normalizelufs;
+    if (c.stems != 0 && c.stembalance == 1) s << " stembalance equal";  // the mix is the sum of balanced stems
     s << " tags " << c.tags << " textencoding " << c.textencoding;
     for (const auto& [key, value] : c.tagvalues) s << " tag " << key << "=" << value.size() << ":" << value;
     switch (c.codec) {

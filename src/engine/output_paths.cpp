@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/rehearsal/rehearsal_set.h"
+#include "engine/datasets/dataset_layout.h"
 #include "writers/writer.h"
 
 namespace quavrel {
@@ -84,6 +85,11 @@ OutputTarget OutputPathFor(const TConfig& cfg, const std::string& keepFolderBase
     } else {
         t.path = PlainRule(cfg.output, source);
         t.folder = cfg.output;
+    }
+    // The dataset layout: the mix is the track folder's `mix.<ext>`.
+    if (TrackFolderLayout(cfg)) {
+        const std::filesystem::path p(t.path);
+        t.path = ((p.parent_path() / p.stem()).string() + "/") + TrackMixName + ".x";
     }
     const std::string extension = OutputExtensionOf(cfg.codec);
     t.path = ReplaceExtension(t.path, extension);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "engine/batch_host.h"
+#include "engine/datasets/stem_balance.h"
 #include "engine/formats_written.h"
 #include "engine/midi_reader.h"
 #include "engine/normalised_render.h"
@@ -53,7 +54,7 @@ public:
     FinishedBlocks(TMIDIReader& reader, const TConfig& config, const std::vector<OutputStage*>& group,
                    const std::atomic<bool>& cancel, std::function<void(int)> progress)
         : reader_(reader) {
-        // The reader's ending is set already (finishing off when normalised).
+        // The reader's ending is set already (finishing off when normalised or balanced).
         const std::optional<double> target = NormaliseTargetFor(config);
         const bool lossy = std::any_of(group.begin(), group.end(), [](OutputStage* s) {
             return s->live() && IsLossyFormat(s->config().codec);
@@ -62,9 +63,24 @@ public:
         const auto mono = [](OutputStage* s) { return s->channels() == 1; };
         const bool allMono = std::all_of(group.begin(), group.end(), mono);
         const bool anyMono = std::any_of(group.begin(), group.end(), mono);
-        if (target || lossy)
+        if (target || lossy || BalancesStems(config)) {
             kept_ = std::make_unique<NormalisedRender>(reader, target, allMono ? 1 : 2, anyMono, cancel,
                                                        std::move(progress));
+            if (BalancesStems(config)) kept_->balanceStems(BalancedStems(config, reader));
+        }
+    }
+    // The whole piece is rendered before a block is handed out: its loudness is normalised,
+    // or its stems balanced. The reader's own finishing is off then.
+    static bool MeasuredFirst(const TConfig& config) { return NormaliseTargetFor(config) || BalancesStems(config); }
+    // The stems balanced: all but a shared-effects stem.
+    static std::size_t BalancedStems(const TConfig& config, const TMIDIReader& reader) {
+        const std::size_t parts = static_cast<std::size_t>(std::max(0, reader.GetFrameChannels() / 2 - 1));
+        const bool effectsStem = config.stemeffects == 1 && config.postprocessing && parts > 0;
+        return parts - (effectsStem ? 1 : 0);
+    }
+    // The balance's gains per stem in dB; empty without it.
+    std::vector<double> balanceDb() const {
+        return kept_ && kept_->balance() ? kept_->balance()->gainsDb() : std::vector<double>{};
     }
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
         return kept_ ? kept_->ReadBlock(data, bytes) : reader_.ReadBlock(data, bytes);
@@ -151,7 +167,7 @@ private:
         // The song is played as the settings say (its loop written out, the practice tempo and
         // transposition made) before anything reads its length, loop or notes: the tags, the
         // outputs and the stems' plan all see the song as it will sound.
-        reader->SetEnding(EndingFor(ctx_.config), !NormaliseTargetFor(ctx_.config));
+        reader->SetEnding(EndingFor(ctx_.config), !FinishedBlocks::MeasuredFirst(ctx_.config));
         if (!reader->ChangesError().empty()) return failAll(group, "Practice changes: " + reader->ChangesError());
         if (std::string warning = reader->Warning(); ctx_.strict && !warning.empty()) {
             return failAll(group, warning);
@@ -204,7 +220,7 @@ private:
         }
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->flush(out, ctx_.cancel.load()); });
         if (rehearsal_) rehearsal_->endPass(out, ctx_.cancel.load());
-        if (stems_) stems_->endPass(*reader, out, ctx_.cancel.load(), blocks.gainDb());
+        if (stems_) stems_->endPass(*reader, out, ctx_.cancel.load(), blocks.gainDb(), blocks.balanceDb());
         if (NormalisedRender* render = blocks.kept(); render && !ctx_.cancel.load())
             checkOutputs(group, *render, *reader);
         if (NormalisedRender* render = blocks.kept(); render && rehearsal_ && !ctx_.cancel.load())
@@ -341,6 +357,14 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
         std::string& file;
         LoudnessFigures& loudness;
     };
+    // Stems and labels beside the mix, in every format the mix is written in.
+    std::unique_ptr<StemSet> stems;
+    job.manifest.clear();
+    if (StemSet::Wanted(ctx.config))
+        stems = std::make_unique<StemSet>(ctx.config, job.outputPath, sourcePath, FormatsWritten(ctx.config));
+    // A track folder holds the mix too: it is written inside the folder's hidden name.
+    auto mixPath = [&](const std::string& path) { return stems ? stems->stagedMixPath(path) : path; };
+
     // The main output first (unless it is kept), then the other formats in their order.
     std::vector<std::unique_ptr<OutputStage>> stages;
     std::vector<Result> results;
@@ -348,21 +372,15 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
         job.error.clear();
         job.outputFile.clear();
         job.loudness = LoudnessFigures{};
-        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, ctx.config.codec), job.outputPath,
-                                                      ctx.wmaFormats));
+        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, ctx.config.codec),
+                                                      mixPath(job.outputPath), ctx.wmaFormats));
         results.push_back({job.status, job.error, job.outputFile, job.loudness});
     }
     for (ExtraOutput& extra : job.extras) {
-        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, extra.codec), extra.outputPath,
-                                                      ctx.wmaFormats));
+        stages.push_back(std::make_unique<OutputStage>(ConfigForFormat(ctx.config, extra.codec),
+                                                      mixPath(extra.outputPath), ctx.wmaFormats));
         results.push_back({extra.status, extra.error, extra.outputFile, extra.loudness});
     }
-
-    // Stems and labels beside the mix, in every format the mix is written in.
-    std::unique_ptr<StemSet> stems;
-    job.manifest.clear();
-    if (StemSet::Wanted(ctx.config))
-        stems = std::make_unique<StemSet>(ctx.config, job.outputPath, sourcePath, FormatsWritten(ctx.config));
 
     std::unique_ptr<RehearsalSet> rehearsal;
     if (RehearsalSet::Wanted(ctx.config))
@@ -382,7 +400,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
         // The mix and its stems are published together or not at all: the set first (it
         // replaces an earlier one in one step), then every format of the mix.
         std::string why = stems->prepare(canceled, !anyFailed);
-        if (why.empty() && !canceled && !anyFailed) why = stems->publish();
+        if (why.empty() && !canceled && !anyFailed && !stems->publishesMix()) why = stems->publish();
         job.manifest = stems->manifest();
         if (!stems->warning().empty()) job.warning += (job.warning.empty() ? "" : "; ") + stems->warning();
         if (!canceled && (!why.empty() || anyFailed)) {
@@ -390,13 +408,20 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
             for (auto& stage : stages) stage->withhold(cause);
         }
     }
+    for (auto& stage : stages) stage->publish();
+    // A track folder takes its name with the mix in it; when it cannot, no format of the mix is published.
+    std::string folderError;
+    if (stems && stems->publishesMix() && !canceled &&
+        std::none_of(stages.begin(), stages.end(), [](const auto& s) { return s->status() == StatusFailed; }))
+        folderError = stems->publish();
+    if (stems && stems->publishesMix()) job.manifest = stems->manifest();
     for (std::size_t i = 0; i < stages.size(); ++i) {
         OutputStage& stage = *stages[i];
-        stage.publish();
-        anyFailed = anyFailed || stage.status() == StatusFailed;
-        results[i].status = stage.status();
-        results[i].error = stage.error();
-        results[i].file = stage.outputFile();
+        const bool lost = !folderError.empty() && stage.status() == StatusDone;
+        anyFailed = anyFailed || stage.status() == StatusFailed || lost;
+        results[i].status = lost ? std::string(StatusFailed) : stage.status();
+        results[i].error = lost ? "Stems: " + folderError : stage.error();
+        results[i].file = stems ? stems->publishedPath(stage.outputFile()) : stage.outputFile();
         results[i].loudness = stage.loudness();
     }
     if (rehearsal) {

@@ -19,6 +19,9 @@
 #include <system_error>
 
 #include "engine/audio_engine.h"
+#include "engine/datasets/dataset_layout.h"
+#include "engine/datasets/smf_writer.h"
+#include "engine/datasets/stem_balance.h"
 #include "engine/formats_written.h"
 #include "engine/midi_reader.h"
 #include "engine/output_fingerprint.h"
@@ -29,6 +32,8 @@
 #include "engine/stems/json_text.h"
 #include "engine/stems/note_labels.h"
 #include "engine/stems/staging_folder.h"
+#include "engine/stems/stem_figures.h"
+#include "engine/stems/whole_file.h"
 #include "engine/up_to_date.h"
 #include "platform/dsp/loudness_meter.h"
 #include "platform/dsp/parts_loudness.h"
@@ -48,8 +53,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int Stereo = 2;
-// A stem whose loudest sample stays below -90 dBFS rendered nothing worth hearing.
-constexpr double SilentBelow = 3.1622776601683795e-5;
 constexpr const char* ManifestName = "manifest.json";
 constexpr const char* LabelsName = "notes.csv";
 constexpr const char* StemModeNames[] = {"off", "channel", "instrument"};
@@ -59,38 +62,22 @@ std::string WithoutExtension(const std::string& path) {
     return (p.parent_path() / p.stem()).string();
 }
 
-// Writes `text` to `path` and flushes it to disk; "" or why it failed.
-std::string WriteWholeFile(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return path + ": " + std::strerror(errno);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = errno;
-            ::close(fd);
-            return path + ": " + std::strerror(error);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    const int error = errno;
-    if (::close(fd) != 0 || !synced) return path + ": " + std::strerror(error);
-    return {};
-}
-
 }  // namespace
 
-std::string StemFolderFor(const std::string& mixPath) { return WithoutExtension(mixPath) + ".stems"; }
+std::string StemFolderFor(const std::string& mixPath, bool trackFolder) {
+    return trackFolder ? fs::path(mixPath).parent_path().string() : WithoutExtension(mixPath) + ".stems";
+}
 std::string LabelsFileFor(const std::string& mixPath) { return WithoutExtension(mixPath) + ".notes.csv"; }
-std::string ManifestFor(const std::string& mixPath) { return StemFolderFor(mixPath) + "/" + ManifestName; }
+std::string ManifestFor(const std::string& mixPath, bool trackFolder) {
+    return StemFolderFor(mixPath, trackFolder) + "/" + ManifestName;
+}
 
 std::string WhyStemsOutdated(const TConfig& config, const std::string& mixPath, const std::string& source) {
     if (!StemSet::Wanted(config)) return {};
     if (config.stems == 0)
         return WhyOutdated(LabelsFileFor(mixPath), ConfigForFormat(config, FormatsWritten(config).front()), source);
-    const std::string manifest = ManifestFor(mixPath);
+    const bool trackFolder = TrackFolderLayout(config);
+    const std::string manifest = ManifestFor(mixPath, trackFolder);
     std::ifstream in(manifest, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -110,12 +97,16 @@ std::string WhyStemsOutdated(const TConfig& config, const std::string& mixPath, 
         mixFiles.push_back(fs::path(ReplaceExtension(mixPath, extension)).filename().string());
     for (int format : FormatsWritten(config))
         if (std::find(listed.begin(), listed.end(), OutputExtensionOf(format)) == listed.end()) return ReasonStemsChanged;
-    const std::string folder = StemFolderFor(mixPath);
+    const std::string folder = StemFolderFor(mixPath, trackFolder);
     std::error_code ec;
     if (config.labels && !fs::is_regular_file(folder + "/" + LabelsName, ec)) return ReasonStemsIncomplete;
+    if (trackFolder && !fs::is_regular_file(folder + "/" + TrackMetadataName, ec)) return ReasonStemsIncomplete;
+    const std::string inStems = std::string(TrackStemsFolder) + "/";
     for (const std::string& file : JsonListValues(json, "files")) {
-        if (std::find(mixFiles.begin(), mixFiles.end(), file) != mixFiles.end()) continue;  // beside the folder
-        if (file.find('/') != std::string::npos || !fs::is_regular_file(folder + "/" + file, ec))
+        if (std::find(mixFiles.begin(), mixFiles.end(), file) != mixFiles.end()) continue;  // the mix
+        // A track folder's stems are in its stems/ folder; nothing a manifest names lies further out.
+        const std::string name = trackFolder && file.rfind(inStems, 0) == 0 ? file.substr(inStems.size()) : file;
+        if (name.find('/') != std::string::npos || name == ".." || !fs::is_regular_file(folder + "/" + file, ec))
             return ReasonStemsIncomplete;
     }
     return {};
@@ -129,33 +120,49 @@ struct StemSet::Stem {
     bool opened = false;
 };
 
-// What the first pass measured, for the manifest.
-struct StemSet::Figures {
-    int rate = 0;
-    std::int64_t frames = 0;
-    double gainDb = 0.0;
-    std::unique_ptr<LoudnessMeter> mix;
-    std::unique_ptr<PartsLoudness> parts;  // every stem's loudness and sample peak
-    std::vector<std::string> presets;
-    struct OwnFont {
-        std::string name, path;  // path: the MIDI file for an embedded font
-        bool embedded = false;
-        std::string sha256;
-    };
-    std::vector<OwnFont> ownFonts;  // a file's own SoundFonts stacked over the chosen one, top first
-    std::string labels;  // notes.csv
-    double midiSeconds = 0.0;  // the MIDI file's length, its loop played once
-    // Per part: notes, first note-on and last key release (frames; -1 without notes).
-    std::vector<std::size_t> notes;
-    std::vector<std::int64_t> firstOn, lastOff;
-};
-
 StemSet::StemSet(const TConfig& config, std::string mixPath, std::string source, std::vector<int> formats)
     : config_(config),
       mixPath_(std::move(mixPath)),
       source_(std::move(source)),
       formats_(std::move(formats)),
-      mode_(static_cast<StemMode>(std::clamp(config.stems, 0, StemModeCount - 1))) {}
+      mode_(static_cast<StemMode>(std::clamp(config.stems, 0, StemModeCount - 1))),
+      trackFolder_(TrackFolderLayout(config)) {}
+
+// The hidden folder of the set (with a track folder's stems/ and MIDI/ in it); false with
+// error_ saying why it cannot be made.
+bool StemSet::createStaging() {
+    if (staging_) return true;
+    if (!error_.empty()) return false;
+    std::string why;
+    staging_ = StagingFolder::Create(StemFolderFor(mixPath_, trackFolder_), why);
+    if (!staging_) {
+        error_ = why;
+        return false;
+    }
+    stagingPath_ = staging_->path();
+    if (trackFolder_)
+        for (const char* sub : {TrackStemsFolder, TrackMidiFolder})
+            if (::mkdir((stagingPath_ + "/" + sub).c_str(), 0777) != 0) {
+                error_ = "Cannot create " + stagingPath_ + "/" + sub + ": " + std::strerror(errno);
+                return false;
+            }
+    return true;
+}
+
+std::string StemSet::stagedMixPath(const std::string& mixPath) {
+    if (!trackFolder_ || !createStaging()) return mixPath;
+    return stagingPath_ + "/" + fs::path(mixPath).filename().string();
+}
+
+std::string StemSet::publishedPath(const std::string& file) const {
+    if (!trackFolder_ || stagingPath_.empty() || file.rfind(stagingPath_ + "/", 0) != 0) return file;
+    return StemFolderFor(mixPath_, true) + file.substr(stagingPath_.size());
+}
+
+// A stem's file name without its extension, in the folder.
+std::string StemSet::stemFileStem(std::size_t part) const {
+    return trackFolder_ ? std::string(TrackStemsFolder) + "/" + TrackStemName(part) : plan_->stems[part].fileStem;
+}
 
 StemSet::~StemSet() {
     stems_.clear();  // their temporaries go first
@@ -186,16 +193,14 @@ std::string StemSet::beginPass(TMIDIReader& reader, const std::optional<OutputTa
         if (mode_ != StemMode::Off) {
             // Made before the first block: a set that cannot be written fails the file before
             // anything of it is rendered, and its mix is never published alone.
-            std::string why;
-            staging_ = StagingFolder::Create(StemFolderFor(mixPath_), why);
-            if (!staging_) return error_ = why;
+            if (!createStaging()) return error_;
             for (std::size_t part = 0; part < plan_->stems.size(); ++part)
                 for (int format : formats_) {
                     auto stem = std::make_unique<Stem>();
                     stem->part = part;
                     stem->format = format;
                     stem->stage = std::make_unique<OutputStage>(
-                        ConfigForFormat(config_, format), staging_->path() + "/" + plan_->stems[part].fileStem + ".stem");
+                        ConfigForFormat(config_, format), staging_->path() + "/" + stemFileStem(part) + ".stem");
                     stem->stage->withoutReplayGain();
                     stems_.push_back(std::move(stem));
                 }
@@ -310,12 +315,14 @@ void StemSet::keepMix(const std::uint8_t*& data, std::size_t& bytes) {
     bytes = frames * Stereo * sizeof(float);
 }
 
-void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb) {
+void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb,
+                      const std::vector<double>& balanceDb) {
     finishWriters(scratch, canceled);
     if (!measuring_ || !figures_ || !plan_) return;
     measuring_ = false;
     figures_->frames = reader.GetFramesRead();
     figures_->gainDb = gainDb;
+    figures_->balanceDb = balanceDb;
     figures_->presets = reader.GetStemPresetNames();
     for (const OwnSoundFont& own : reader.OwnSoundFontsUsed()) {
         // A font on disk by its path; an embedded one by the file that holds it.
@@ -333,6 +340,13 @@ void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool can
     const MidiSong* song = reader.Song();
     if (!song) return;
     if (config_.labels) figures_->labels = NoteLabelsCsv(*song, *plan_, figures_->rate, figures_->frames);
+    if (trackFolder_) {
+        // The piece as it was rendered, and what plays each stem alone.
+        figures_->songMidi = SongMidiFile(*song, figures_->rate);
+        for (std::size_t p = 0; p < plan_->stems.size(); ++p)
+            figures_->stemMidi.push_back(plan_->stems[p].isEffects ? std::string()
+                                                                    : StemMidiFile(*song, *plan_, p, figures_->rate));
+    }
     figures_->midiSeconds = (reader.PlainSong() ? reader.PlainSong() : song)->LengthSeconds();
     const std::size_t parts = plan_->stems.size();
     figures_->notes.assign(parts, 0);
@@ -395,9 +409,12 @@ std::string StemSet::writeSetFiles(const std::string& labels) {
     if (config_.labels)
         if (std::string why = WriteWholeFile(folder + "/" + LabelsName, labels); !why.empty())
             return "Cannot write the note labels: " + why;
-    // The stems of other formats an earlier set of the same rendering holds stay with it.
+    if (trackFolder_)
+        if (std::string why = writeTrackFiles(folder); !why.empty()) return why;
+    // The stems of other formats an earlier set of the same rendering holds stay with it
+    // (a track folder is written whole: its mix is in it).
     std::string manifest = manifestText();
-    kept_ = KeptFormatsOf(StemFolderFor(mixPath_), manifest, config_, formats_, mixPath_, source_);
+    if (!trackFolder_) kept_ = KeptFormatsOf(StemFolderFor(mixPath_), manifest, config_, formats_, mixPath_, source_);
     if (!kept_.empty()) {
         if (std::string why = CarryKeptStems(kept_, StemFolderFor(mixPath_), folder); !why.empty())
             return "Cannot write the stems: " + why;
@@ -484,6 +501,7 @@ std::string StemSet::manifestText() const {
       << ", \"interpolation\": " << JsonQuoted(config_.interpolation == 1 ? "7th order" : "4th order")
       << ", \"limiter_ceiling_dbfs\": -1.0"
       << ", \"stem_effects\": " << JsonQuoted(sharedEffects() ? "shared" : "per stem")
+      << ", \"stem_balance\": " << JsonQuoted(BalancesStems(config_) ? "equal" : "mix")
       << ", \"extensions\": " << JsonStrings(extensions) << "},\n";
     j << "  \"gain_db\": " << FixedNumber(f.gainDb, 2) << ",\n";
     std::vector<std::string> mixFiles;
@@ -499,7 +517,9 @@ std::string StemSet::manifestText() const {
         const StemPart& part = plan.stems[p];
         std::vector<std::string> files;
         for (const auto& stem : stems_)
-            if (stem->part == p) files.push_back(fs::path(stem->stage->outputFile()).filename().string());
+            if (stem->part == p)
+                files.push_back((trackFolder_ ? std::string(TrackStemsFolder) + "/" : std::string()) +
+                                fs::path(stem->stage->outputFile()).filename().string());
         for (const KeptFormat& format : kept_) files.push_back(format.files[p]);
         const bool silent = f.parts->samplePeak(p) < SilentBelow;
         j << (p ? "," : "") << "\n    {\"index\": " << p + 1

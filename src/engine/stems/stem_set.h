@@ -35,12 +35,14 @@ class OutputStage;
 class StagingFolder;
 class TMIDIReader;
 
-// `<dir>/<name>.stems` for the mix `<dir>/<name>.<ext>`.
-std::string StemFolderFor(const std::string& mixPath);
+// `<dir>/<name>.stems` for the mix `<dir>/<name>.<ext>`; in a track folder
+// (`trackFolder`, dataset_layout.h) the folder `<dir>/<name>` that holds the mix
+// `<dir>/<name>/mix.<ext>`.
+std::string StemFolderFor(const std::string& mixPath, bool trackFolder = false);
 // `<dir>/<name>.notes.csv` for the mix `<dir>/<name>.<ext>`.
 std::string LabelsFileFor(const std::string& mixPath);
 // The manifest of the stems of the mix at `mixPath`.
-std::string ManifestFor(const std::string& mixPath);
+std::string ManifestFor(const std::string& mixPath, bool trackFolder = false);
 // Why the stems and labels `config` asks for beside the mix at `mixPath` are to be made
 // again (a reason of up_to_date.h); empty when they are current or none are asked for.
 // The manifest (or the labels file without stems) keeps the fingerprint of the main
@@ -71,8 +73,10 @@ public:
     // these two), so that they keep adding up to it.
     void beginRewrite(int format, TMIDIReader& reader, const std::optional<OutputTags>& tags, BatchHost& host);
     void endRewrite(std::uint8_t* scratch, bool canceled);
-    // The pass has ended: the stems' writers finish; `gainDb` is the gain the finishing stages applied.
-    void endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb);
+    // The pass has ended: the stems' writers finish; `gainDb` is the gain the finishing stages
+    // applied, `balanceDb` each stem's gain of an equal balance (empty without it).
+    void endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb,
+                 const std::vector<double>& balanceDb = {});
     // Once the mix is finished but not yet published (`mixDone`: every format of it can be):
     // the stems are finished and the manifest and labels written, all under hidden names.
     // Returns why the set cannot be published ("" when it can); a set that cannot is removed.
@@ -81,6 +85,13 @@ public:
     // earlier set in one step. Returns why it failed ("" when it did not): the earlier set is
     // then kept, and the mix must not be published either.
     std::string publish();
+
+    // Where the mix proposed at `mixPath` is written: there, or, in a track folder, inside
+    // the hidden folder, which then takes its name with the mix in it (publishesMix()).
+    std::string stagedMixPath(const std::string& mixPath);
+    bool publishesMix() const { return trackFolder_; }
+    // `file` (a mix written at a stagedMixPath()) as it is named once the folder is published.
+    std::string publishedPath(const std::string& file) const;
 
     const std::string& error() const { return error_; }      // why the set failed
     const std::string& warning() const { return warning_; }  // silent stems
@@ -94,6 +105,9 @@ private:
     void failAll(const std::string& why);
     std::string manifestText() const;
     std::string writeSetFiles(const std::string& labels);
+    std::string writeTrackFiles(const std::string& folder) const;
+    std::string stemFileStem(std::size_t part) const;
+    bool createStaging();
     void keepFingerprint(const std::string& path) const;
     void discard();
     bool takesBlocks(const Stem& stem) const;
@@ -109,6 +123,8 @@ private:
     std::string source_;
     std::vector<int> formats_;
     StemMode mode_;
+    bool trackFolder_ = false;  // the dataset layout: the mix inside the folder, MIDI and metadata.yaml beside it
+    std::string stagingPath_;   // the hidden folder's path, kept once it is published
     std::optional<StemPlan> plan_;
     std::vector<std::unique_ptr<Stem>> stems_;  // one per part and format
     std::unique_ptr<StagingFolder> staging_;     // the stems' folder until it is published

@@ -86,6 +86,8 @@ struct TConfig {
     int stems = 0;               // 0 off, 1 one stem per MIDI channel, 2 one per instrument (StemMode)
     int stemeffects = 0;         // 0 each stem its own reverb and chorus, 1 dry stems + one effects stem
     bool labels = false;         // write notes.csv: every note as rendered
+    int stembalance = 0;         // 0 stems as in the mix, 1 every stem brought to one loudness before the sum
+    int layout = 0;              // 0 mix beside <name>.stems/, 1 one track folder per piece (dataset layout)
     int textencoding = 0;        // MIDI texts: 0 auto, 1 UTF-8, 2 Windows-1252, 3 Shift-JIS
     int jobs = 0;              // files converted at the same time; 0 = one per core
 

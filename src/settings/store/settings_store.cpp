@@ -98,6 +98,8 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("stems", c.stems);
     visit("stemeffects", c.stemeffects);
     visit("labels", c.labels);
+    visit("layout", c.layout);
+    visit("stembalance", c.stembalance);
     visit("textencoding", c.textencoding);
     visit("jobs", c.jobs);
 }

@@ -39,6 +39,8 @@ constexpr Range Ranges[] = {
     {"jobs", &TConfig::jobs, 0, MaxStoredJobs},
     {"stems", &TConfig::stems, 0, 2},
     {"stemeffects", &TConfig::stemeffects, 0, 1},
+    {"layout", &TConfig::layout, 0, 1},
+    {"stembalance", &TConfig::stembalance, 0, 1},
 };
 
 }  // namespace
