@@ -133,7 +133,7 @@ std::string RehearsalSet::plan(TMIDIReader& reader, const StemPlan* stemPlan) {
         if (grouped) inPart[p] = true;
         else
             for (std::size_t s : parts_[p].stems) inPart[s] = true;
-        return std::make_unique<RehearsalMix>(mode_, inPart, std::clamp(config_.othersdb, QuietestOthersDb, 0));
+        return std::make_unique<RehearsalMix>(mode_, inPart, othersDb());
     };
     if (!set_) {
         single_ = weightsOf(0);
@@ -223,7 +223,7 @@ std::optional<OutputTags> RehearsalSet::tagsFor(const std::optional<OutputTags>&
     OutputTags own = *tags;
     const std::string piece = !tags->title.empty() ? tags->title : fs::path(source_).stem().string();
     own.title = piece + " - " + part;
-    const std::string what = "Rehearsal mix: " + DescribeRehearsalMix(mode_, part, config_.othersdb);
+    const std::string what = "Rehearsal mix: " + DescribeRehearsalMix(mode_, part, othersDb());
     own.comment = tags->comment.empty() ? what : what + "\n" + tags->comment;
     return own;
 }

@@ -10,6 +10,7 @@
 //    "<name> - <Part> (<mode>).<ext>", each published whole (a hidden temporary until done)
 //    and only when the full mix is.
 // Owned by the render thread.
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -88,6 +89,8 @@ private:
     struct Mix;
     std::string plan(TMIDIReader& reader, const StemPlan* stemPlan);
     bool groupParts();
+    // The others' level, a stored value outside -40..0 held inside it.
+    int othersDb() const { return std::clamp(config_.othersdb, QuietestOthersDb, 0); }
     std::optional<OutputTags> tagsFor(const std::optional<OutputTags>& tags, const std::string& part) const;
     bool takesBlocks(const Mix& mix) const;
 
