@@ -12,8 +12,8 @@
 #include "engine/stems/gm_names.h"
 #include "platform/synth/midi_song.h"
 #include "platform/synth/synth_instance.h"
+#include "platform/synth/drum_channels.h"
 #include "platform/synth/midi_conventions.h"
-#include "platform/synth/sysex_commands.h"
 
 namespace quavrel {
 
@@ -26,12 +26,9 @@ constexpr int ControlAllSoundOff = 120;
 constexpr int ControlResetAll = 121;
 constexpr int ControlAllNotesOff = 123;
 
-enum class Mode { Gm, Gs, Xg };
-
 struct ChannelState {
     int program = 0;
     int bank = 0;
-    bool drum = false;
     bool sustain = false;
     std::vector<std::size_t> sustained;  // notes released while the pedal holds them
 };
@@ -43,7 +40,7 @@ class Scanner {
 public:
     Scanner(const MidiSong& song, StemMode mode, bool sharedEffects, TextEncoding encoding)
         : song_(song), mode_(mode), sharedEffects_(sharedEffects), encoding_(encoding) {
-        reset(Mode::Gs, 0);
+        reset(0);
     }
 
     StemPlan run() {
@@ -55,7 +52,9 @@ public:
 
 private:
     void event(std::size_t index, const MidiEvent& e) {
-        if (e.isSysEx()) return sysex(e);
+        // Drum channels as the renderer reads them; a GM, GS or XG reset resets the rest too.
+        if (drums_.follow(song_, e)) return reset(e.time);
+        if (e.isSysEx()) return;
         const int c = e.channel();
         if (c < 0 || c >= Channels) return;
         ChannelState& ch = channels_[static_cast<std::size_t>(c)];
@@ -67,7 +66,6 @@ private:
             case 0xB0:
                 if (e.data1 == ControlBankSelect) {
                     ch.bank = e.data2;
-                    if (synthMode_ == Mode::Xg) ch.drum = e.data2 == XgDrumBank || e.data2 == XgDrumBankSfx;
                 } else if (e.data1 == ControlSustain) {
                     setSustain(ch, e.data2 >= 64, e.time);
                 } else if (e.data1 == ControlResetAll) {
@@ -84,24 +82,8 @@ private:
         }
     }
 
-    void sysex(const MidiEvent& e) {
-        const SysExCommand cmd = InterpretSysEx(song_.SysExBody(e), song_.SysExLength(e));
-        switch (cmd.kind) {
-            case SysExCommand::Kind::GmReset: return reset(Mode::Gm, e.time);
-            case SysExCommand::Kind::GsReset: return reset(Mode::Gs, e.time);
-            case SysExCommand::Kind::XgReset: return reset(Mode::Xg, e.time);
-            case SysExCommand::Kind::RhythmPart: {
-                const int c = e.port * 16 + cmd.channel;
-                if (c >= 0 && c < Channels) channels_[static_cast<std::size_t>(c)].drum = cmd.drumMap != 0;
-                return;
-            }
-            default: return;
-        }
-    }
-
     // A reset stops every voice at once and returns the channels to their defaults.
-    void reset(Mode mode, std::int64_t time) {
-        synthMode_ = mode;
+    void reset(std::int64_t time) {
         for (auto& list : open_)
             for (std::size_t n : list) close(n, time, time);
         open_.assign(static_cast<std::size_t>(Channels) * Keys, {});
@@ -109,7 +91,6 @@ private:
             ChannelState& ch = channels_[static_cast<std::size_t>(c)];
             for (std::size_t n : ch.sustained) notes_[n].soundOff = time;
             ch = ChannelState{};
-            ch.drum = c % 16 == DrumChannelInPort;
         }
     }
 
@@ -176,12 +157,12 @@ private:
 
     int stemFor(int c, const ChannelState& ch) {
         StemKey key{c, false, 0, 0};
-        if (mode_ == StemMode::PerInstrument) key = ch.drum ? StemKey{c, true, 0, 0} : StemKey{c, false, ch.bank, ch.program};
+        if (mode_ == StemMode::PerInstrument) key = drums_.isDrum(c) ? StemKey{c, true, 0, 0} : StemKey{c, false, ch.bank, ch.program};
         const auto [it, added] = stemIndex_.try_emplace(key, static_cast<int>(parts_.size()));
         if (added) {
             StemPart part;
             part.channel = c;
-            part.isDrum = ch.drum;
+            part.isDrum = drums_.isDrum(c);
             part.bank = ch.bank;
             part.program = ch.program;
             parts_.push_back(part);
@@ -277,7 +258,7 @@ private:
     StemMode mode_;
     bool sharedEffects_;
     TextEncoding encoding_;
-    Mode synthMode_ = Mode::Gs;
+    DrumChannels drums_;
     std::array<ChannelState, Channels> channels_{};
     std::vector<std::vector<std::size_t>> open_;  // per render channel and key: sounding notes
     std::vector<PlannedNote> notes_;
