@@ -3,66 +3,22 @@
 // no mix and no temporary, and keeps an earlier complete folder as it was.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <filesystem>
-#include <functional>
 
-#include "engine/audio_engine.h"
-#include "engine/batch_host.h"
-#include "engine/render_file.h"
-#include "stems/stem_fixtures.h"
-#include "support/sf2_writer.h"
+#include "stems/cancel_fixture.h"
 
 namespace quavrel::datasets_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class CancelingHost : public BatchHost {
-public:
-    void postProgress(int filePercent, int) override {
-        if (onProgress) onProgress(filePercent);
-    }
-    void showMessage(const std::string&, const std::string&) override {}
-    std::function<void(int)> onProgress;
-};
-
-class TrackCancel : public ::testing::Test {
+class TrackCancel : public stems_test::HalfWayCancel {
 protected:
     void SetUp() override {
-        test::WriteFileBytes(dir.file("test.sf2"), test::MakeSoundFont());
-        InitAudio(dir.file("test.sf2"));
-        ASSERT_TRUE(SoundFontLoaded());
-        test::WriteFileBytes(dir.file("song.mid"), stems_test::FourChannelPiece());
-        cfg.codec = fmtFLAC;
-        cfg.stems = 2;
+        HalfWayCancel::SetUp();
         cfg.layout = 1;
         job.outputPath = dir.file("song/mix.flac");
     }
-    void TearDown() override { FreeAudio(); }
-
-    void render(bool cancelHalfWay) {
-        cancel = false;
-        host.onProgress = [&](int percent) {
-            if (cancelHalfWay && percent >= 40) cancel = true;
-        };
-        RenderContext ctx{cfg, host, cancel, buffer};
-        RenderFile(job, ctx, dir.file("song.mid"), 1);
-    }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    test::TempDir dir;
-    TConfig cfg;
-    CancelingHost host;
-    std::atomic<bool> cancel{false};
-    std::vector<std::uint8_t> buffer;
-    RenderJob job;
 };
 
 TEST_F(TrackCancel, ACancelLeavesNoFolderAndKeepsAnEarlierOne) {
