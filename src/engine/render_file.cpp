@@ -281,7 +281,7 @@ private:
                 double bestScore = HUGE_VAL;
                 for (int retake = 1;; ++retake) {
                     const LoudnessFigures& heard = stage->loudness();
-                    const double peakDb = heard.truePeak > 0.0 ? 20.0 * std::log10(heard.truePeak) : -HUGE_VAL;
+                    const double peakDb = heard.truePeakDb();
                     const double miss = render.target() ? std::abs(*render.target() - heard.integratedLufs) : 0.0;
                     const double score = std::max(0.0, peakDb - TruePeakCeilingDb) + std::max(0.0, miss - 0.5);
                     if (score < bestScore) {
@@ -299,7 +299,7 @@ private:
                         if (score > bestScore && render.canReplay() && !ctx_.cancel.load()) {
                             if (!writeAgain(best)) return;
                             const LoudnessFigures& kept = stage->loudness();
-                            return warnIfMissed(*stage, kept.truePeak > 0.0 ? 20.0 * std::log10(kept.truePeak) : -HUGE_VAL,
+                            return warnIfMissed(*stage, kept.truePeakDb(),
                                                 render.target() ? std::abs(*render.target() - kept.integratedLufs) : 0.0);
                         }
                         warnIfMissed(*stage, peakDb, miss);

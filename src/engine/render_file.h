@@ -2,6 +2,7 @@
 #pragma once
 // RenderFile: one MIDI file into one output file, on the calling (batch) thread.
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,6 +30,9 @@ struct LoudnessFigures {
     double integratedLufs = 0.0;  // ITU-R BS.1770 integrated loudness
     double truePeak = 0.0;        // linear, 1.0 = full scale (0 when not measured)
     double samplePeak = 0.0;      // linear, largest absolute sample
+
+    // The true peak in dBTP; -infinity when none was measured (or the output is silent).
+    double truePeakDb() const { return truePeak > 0.0 ? 20.0 * std::log10(truePeak) : -HUGE_VAL; }
 };
 
 // One more output of the same rendering, in another format (several formats at once).

@@ -2,7 +2,6 @@
 #include "engine/rehearsal/rehearsal_set.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -104,7 +103,6 @@ std::string RehearsalSet::plan(TMIDIReader& reader, const StemPlan* stemPlan) {
     const std::vector<StemPart>& stems = stemPlan->stems;
     const auto asked = SplitRehearsalParts(config_.rehearsalparts);
     if (!set_) {
-        if (asked.empty()) return "No rehearsal part is chosen (a track name, channel:N, stem:N or family:NAME)";
         parts_.push_back(MatchRehearsalPart(asked.front(), stems));
     } else if (asked.empty()) {
         parts_ = EveryStemAPart(stems);
@@ -189,9 +187,9 @@ std::string RehearsalSet::beginPass(TMIDIReader& reader, const std::optional<Out
                                     int rate, const StemPlan* stemPlan) {
     passRate_ = rate;
     if (!error_.empty()) return error_;
-    if (!set_ && stemPlan && stemPlan->mode != StemMode::Off)
-        return error_ = "A rehearsal mix is not the sum of the stems: to have both, make a rehearsal set, whose full "
-                        "mix the stems add up to";
+    // What Convert refuses, should settings reach the engine without it (one mix of no part,
+    // of several, or beside stems).
+    if (std::string problem = RehearsalSettingsProblem(config_); !problem.empty()) return error_ = problem;
     if (!planned_) {
         planned_ = true;
         const StemPlan* routed = stemPlan && stemPlan->routing ? stemPlan : nullptr;
@@ -241,17 +239,9 @@ void RehearsalSet::write(const std::uint8_t*& data, std::size_t& bytes, std::uin
     if (width <= Stereo) return;
     const std::size_t frames = bytes / (width * sizeof(float));
     const auto* wide = reinterpret_cast<const float*>(data);
+    for (auto& mix : mixes_)
+        if (takesBlocks(*mix)) writeMix(*mix, wide, frames, scratch);
     stereo_.resize(frames * Stereo);
-    for (auto& mix : mixes_) {
-        if (!takesBlocks(*mix)) continue;
-        mix->weights->apply(wide, frames, width, stereo_.data());
-        try {
-            mix->stage->write(reinterpret_cast<const std::uint8_t*>(stereo_.data()), frames * Stereo * sizeof(float),
-                              scratch);
-        } catch (const std::exception& e) {
-            mix->stage->fail(e.what());
-        }
-    }
     if (single_) {
         single_->apply(wide, frames, width, stereo_.data());
     } else if (routes_) {
@@ -264,6 +254,17 @@ void RehearsalSet::write(const std::uint8_t*& data, std::size_t& bytes, std::uin
     }
     data = reinterpret_cast<const std::uint8_t*>(stereo_.data());
     bytes = frames * Stereo * sizeof(float);
+}
+
+// `frames` wide frames of the rendering, made into `mix` and written to its file.
+void RehearsalSet::writeMix(Mix& mix, const float* wide, std::size_t frames, std::uint8_t* scratch) {
+    stereo_.resize(frames * Stereo);
+    mix.weights->apply(wide, frames, static_cast<std::size_t>(width_), stereo_.data());
+    try {
+        mix.stage->write(reinterpret_cast<const std::uint8_t*>(stereo_.data()), frames * Stereo * sizeof(float), scratch);
+    } catch (const std::exception& e) {
+        mix.stage->fail(e.what());
+    }
 }
 
 void RehearsalSet::endPass(std::uint8_t* scratch, bool canceled) {
@@ -281,33 +282,27 @@ void RehearsalSet::endPass(std::uint8_t* scratch, bool canceled) {
 void RehearsalSet::checkPeaks(NormalisedRender& render, TMIDIReader& reader, const std::optional<OutputTags>& tags,
                               BatchHost& host, std::uint8_t* scratch, const std::atomic<bool>& cancel) {
     constexpr int MaxRetakes = 3;
-    constexpr double MarginDb = 0.05;  // between our meter's reading and a decoder's
-    const auto peakOf = [](const OutputStage& stage) {
-        const double peak = stage.loudness().truePeak;
-        return peak > 0.0 ? 20.0 * std::log10(peak) : -HUGE_VAL;
-    };
     for (auto& mix : mixes_) {
         OutputStage& stage = *mix->stage;
         if (!mix->opened || stage.openingRate() != passRate_ || stage.failed() || !IsLossyFormat(stage.config().codec))
             continue;
         if (!stage.measureDecoded()) continue;
         Take take = render.takeFor(stage.channels());
-        for (int retake = 0; retake < MaxRetakes && peakOf(stage) > TruePeakCeilingDb - MarginDb && render.canReplay() &&
-                             !cancel.load();
-             ++retake) {
-            take.gainDb -= peakOf(stage) - TruePeakCeilingDb + 0.15;
+        for (int retake = 0; retake < MaxRetakes && render.canReplay() && !cancel.load(); ++retake) {
+            // Held to the ceiling as an output without a target of its own is (the whole mix
+            // comes down), so that the set keeps its balance to the full mix.
+            const std::optional<Take> next = RetakeFor(take, std::nullopt, stage.loudness().integratedLufs,
+                                                       stage.loudness().truePeakDb(), render.renderedPeakDb(take));
+            if (!next) break;
+            take = *next;
             try {
                 stage.reopen(reader, tagsFor(tags, parts_[mix->part].label), host);
                 render.replay(take);
                 const std::uint8_t* data = nullptr;
                 std::size_t bytes = 0;
-                const std::size_t width = static_cast<std::size_t>(width_);
-                while (stage.live() && !cancel.load() && !render.ReadBlock(data, bytes)) {
-                    const std::size_t frames = bytes / (width * sizeof(float));
-                    stereo_.resize(frames * Stereo);
-                    mix->weights->apply(reinterpret_cast<const float*>(data), frames, width, stereo_.data());
-                    stage.write(reinterpret_cast<const std::uint8_t*>(stereo_.data()), frames * Stereo * sizeof(float), scratch);
-                }
+                const std::size_t frameBytes = static_cast<std::size_t>(width_) * sizeof(float);
+                while (stage.live() && !cancel.load() && !render.ReadBlock(data, bytes))
+                    writeMix(*mix, reinterpret_cast<const float*>(data), bytes / frameBytes, scratch);
                 stage.flush(scratch, cancel.load());
                 stage.finishWriter();
             } catch (const std::exception& e) {
@@ -315,10 +310,10 @@ void RehearsalSet::checkPeaks(NormalisedRender& render, TMIDIReader& reader, con
             }
             if (stage.failed() || !stage.measureDecoded()) break;
         }
-        if (!stage.failed() && peakOf(stage) > TruePeakCeilingDb && !cancel.load()) {
+        if (!stage.failed() && stage.loudness().truePeakDb() > TruePeakCeilingDb && !cancel.load()) {
             char text[200];
             std::snprintf(text, sizeof text, "the rehearsal mix %s decodes with a true peak above -1 dBTP: %.2f dBTP",
-                          fs::path(stage.outputFile()).filename().string().c_str(), peakOf(stage));
+                          fs::path(stage.outputFile()).filename().string().c_str(), stage.loudness().truePeakDb());
             warning_ += (warning_.empty() ? "" : "; ") + std::string(text);
         }
     }

@@ -93,6 +93,7 @@ private:
     int othersDb() const { return std::clamp(config_.othersdb, QuietestOthersDb, 0); }
     std::optional<OutputTags> tagsFor(const std::optional<OutputTags>& tags, const std::string& part) const;
     bool takesBlocks(const Mix& mix) const;
+    void writeMix(Mix& mix, const float* wide, std::size_t frames, std::uint8_t* scratch);
 
     const TConfig& config_;
     std::string mixPath_;
