@@ -11,14 +11,11 @@
 #include <string>
 
 #include "platform/ffmpeg/decoded_loudness.h"
+#include "cpu_time.h"
+
+using quavrel::bench::CpuSeconds;
 
 namespace {
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 }  // namespace
 

@@ -26,6 +26,9 @@
 #include "engine/output_format.h"
 #include "platform/dsp/sample_converter.h"
 #include "writers/writer.h"
+#include "cpu_time.h"
+
+using quavrel::bench::CpuSeconds;
 
 using namespace quavrel;
 
@@ -33,12 +36,6 @@ namespace {
 
 constexpr int SourceRate = 44100;
 constexpr std::size_t SourceBlock = 8192;
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // The "data" chunk of a 16-bit stereo 44.1 kHz WAV file.
 std::vector<std::uint8_t> ReadWav(const std::string& path) {

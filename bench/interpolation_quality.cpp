@@ -23,6 +23,9 @@
 #include "support/midi_writer.h"
 #include "support/sf2_writer.h"
 #include "support/temp_dir.h"
+#include "cpu_time.h"
+
+using quavrel::bench::CpuSeconds;
 
 namespace {
 
@@ -37,12 +40,6 @@ struct Method {
     int fluid;
 };
 const Method Methods[] = {{"4th order", FLUID_INTERP_4THORDER}, {"7th order", FLUID_INTERP_7THORDER}};
-
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
 
 // The stereo float frames of `midi` with the default font, effects as asked, raw.
 std::vector<float> Render(const std::string& midi, int method, bool effects, double* cpu = nullptr) {

@@ -24,16 +24,13 @@
 #include "engine/normalised_render.h"
 #include "platform/dsp/loudness_meter.h"
 #include "platform/dsp/sample_converter.h"
+#include "cpu_time.h"
+
+using quavrel::bench::CpuSeconds;
 
 namespace {
 
 using namespace quavrel;
-
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
 
 struct Sink {
     SampleConverter converter{44100, 44100, 2, 2, sfFloat32, sfInt16};
@@ -76,7 +73,7 @@ double Normalised(const std::string& file, double lufs, bool& spilled) {
     Sink sink;
     sink.converter.measureWith(&sink.meter);
     const double t = CpuSeconds();
-    NormalisedRender normalised(reader, lufs, cancel, nullptr);
+    NormalisedRender normalised(reader, lufs, 2, false, cancel, nullptr);  // one stereo output
     Drain(normalised, sink);
     sink.meter.integratedLufs();
     spilled = normalised.spilled();

@@ -20,6 +20,9 @@
 #include "platform/wma/wma_layer.h"
 #include "writers/wma_catalogue.h"
 #include "writers/writer.h"
+#include "cpu_time.h"
+
+using quavrel::bench::CpuSeconds;
 
 using namespace quavrel;
 
@@ -30,12 +33,6 @@ public:
     void postProgress(int, int) override {}
     void showMessage(const std::string&, const std::string&) override {}
 };
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 }  // namespace
 
