@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/rehearsal/song_changes.h"
 
+#include <algorithm>
 #include <array>
 #include <numeric>
 
@@ -66,6 +67,21 @@ int Transpose(MidiSong& song, int semitones) {
     return dropped;
 }
 
+// The part of `song` from `from` to `to` (either may be the start or the end), or why there
+// is none; `song` is left as it was then.
+std::string CutRange(MidiSong& song, SongLoop& loop, const SongPosition& from, const SongPosition& to) {
+    const auto start = from.given() ? TimeOf(song, from) : std::optional<std::int64_t>(0);
+    const auto end = to.given() ? TimeOf(song, to, true) : std::optional<std::int64_t>(song.endTime);
+    if (!start) return "the piece has no " + DescribeSongPosition(from);
+    if (!end) return "the piece has no " + DescribeSongPosition(to);
+    const std::int64_t stop = std::min(*end, song.endTime);  // a time past the end ends there
+    if (*start >= stop)
+        return "the range from " + (from.given() ? DescribeSongPosition(from) : "the start") + " to " +
+               (to.given() ? DescribeSongPosition(to) : "the end") + " holds nothing of the piece";
+    CutToRange(song, loop, *start, stop);
+    return {};
+}
+
 }  // namespace
 
 ChangedSong ApplySongChanges(std::shared_ptr<const MidiSong> song, const SongLoop& loop, const SongChanges& changes) {
@@ -73,15 +89,8 @@ ChangedSong ApplySongChanges(std::shared_ptr<const MidiSong> song, const SongLoo
     auto changed = std::make_shared<MidiSong>(*song);
     ChangedSong result{nullptr, loop, 0, {}};
     if (changes.from.given() || changes.to.given()) {
-        const auto start = changes.from.given() ? TimeOf(*song, changes.from) : std::optional<std::int64_t>(0);
-        const auto end = changes.to.given() ? TimeOf(*song, changes.to, true) : std::optional<std::int64_t>(song->endTime);
-        if (!start) result.error = "the piece has no " + DescribeSongPosition(changes.from);
-        else if (!end) result.error = "the piece has no " + DescribeSongPosition(changes.to);
-        else if (*start >= std::min(*end, song->endTime))
-            result.error = "the range from " + (changes.from.given() ? DescribeSongPosition(changes.from) : "the start") +
-                           " to " + (changes.to.given() ? DescribeSongPosition(changes.to) : "the end") + " holds nothing of the piece";
-        if (!result.error.empty()) return {std::move(song), loop, 0, std::move(result.error)};
-        CutToRange(*changed, result.loop, *start, std::min(*end, song->endTime));
+        if (std::string why = CutRange(*changed, result.loop, changes.from, changes.to); !why.empty())
+            return {std::move(song), loop, 0, std::move(why)};
     }
     if (changes.tempoPercent != 100) {
         // Seconds scale by 100/p: times times 100, the unit times p.
@@ -97,14 +106,15 @@ ChangedSong ApplySongChanges(std::shared_ptr<const MidiSong> song, const SongLoo
 
 std::string DescribeSongChanges(const SongChanges& changes) {
     std::string text;
-    if (changes.tempoPercent != 100) text = "tempo " + std::to_string(changes.tempoPercent) + " %";
+    const auto add = [&](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+    if (changes.tempoPercent != 100) add("tempo " + std::to_string(changes.tempoPercent) + " %");
     if (changes.transpose != 0)
-        text += (text.empty() ? "" : ", ") + std::string("transposed ") + (changes.transpose > 0 ? "+" : "") +
-                std::to_string(changes.transpose) + " semitones";
-    if (changes.from.given()) text += (text.empty() ? "" : ", ") + std::string("from ") + DescribeSongPosition(changes.from);
-    if (changes.to.given()) text += (text.empty() ? "" : ", ") + std::string("to ") + DescribeSongPosition(changes.to);
-    if (changes.countInBars > 0) text += (text.empty() ? "" : ", ") + std::to_string(changes.countInBars) + " bars counted in";
-    if (changes.click) text += (text.empty() ? "" : ", ") + std::string("with a click");
+        add(std::string("transposed ") + (changes.transpose > 0 ? "+" : "") + std::to_string(changes.transpose) +
+            " semitones");
+    if (changes.from.given()) add("from " + DescribeSongPosition(changes.from));
+    if (changes.to.given()) add("to " + DescribeSongPosition(changes.to));
+    if (changes.countInBars > 0) add(std::to_string(changes.countInBars) + " bars counted in");
+    if (changes.click) add("with a click");
     return text;
 }
 
