@@ -8,6 +8,7 @@
 
 #include "engine/datasets/stem_balance.h"
 #include "engine/midi_reader.h"
+#include "platform/dsp/wide_frames.h"
 #include "engine/sound_chain.h"
 #include "platform/dsp/loudness_meter.h"
 
@@ -30,18 +31,6 @@ constexpr double AimPeakDb = TruePeakCeilingDb - 0.15;
 double DbToLinear(double db) { return std::pow(10.0, db / 20.0); }
 
 double LinearToDb(double v) { return v > 0.0 ? 20.0 * std::log10(v) : -HUGE_VAL; }
-
-// The mix of `frames` frames of `width` samples (the mix first): the frames themselves
-// when they hold nothing else, else copied into `scratch`.
-const float* MixOf(const float* frames, std::size_t count, int width, std::vector<float>& scratch) {
-    if (width == Channels) return frames;
-    if (scratch.size() < count * Channels) scratch.resize(count * Channels);
-    for (std::size_t f = 0; f < count; ++f) {
-        scratch[f * Channels] = frames[f * static_cast<std::size_t>(width)];
-        scratch[f * Channels + 1] = frames[f * static_cast<std::size_t>(width) + 1];
-    }
-    return scratch.data();
-}
 
 // Both channels of each frame's mix become their average (what a mono output writes).
 void FoldToMono(float* frames, std::size_t count, int width) {
@@ -110,7 +99,7 @@ void NormalisedRender::balanceRaw(std::size_t frames) {
 }
 
 const float* NormalisedRender::MeterInput(const float* frames, std::size_t count, int meterChannels) {
-    const float* mix = MixOf(frames, count, width_, mix_);
+    const float* mix = MixOfWideFrames(frames, count, width_, mix_);
     if (meterChannels == Channels) return mix;
     // As the sample converter writes a mono output: the average of the two.
     if (mono_.size() < count) mono_.resize(count);
@@ -243,7 +232,7 @@ bool NormalisedRender::passThrough(const std::uint8_t*& data, std::size_t& bytes
     const auto* samples = reinterpret_cast<const float*>(data);
     const std::size_t count = bytes / sizeof(float);
     const std::size_t frames = count / static_cast<std::size_t>(width_);
-    sourcePeak_ = std::max<double>(sourcePeak_, MixPeak(MixOf(samples, frames, width_, mix_), frames));
+    sourcePeak_ = std::max<double>(sourcePeak_, MixPeak(MixOfWideFrames(samples, frames, width_, mix_), frames));
     if (kept_) {
         try {
             spill_.append(samples, count);

@@ -13,6 +13,7 @@
 #include "engine/normalised_render.h"
 #include "engine/render_file.h"
 #include "engine/output_format.h"
+#include "platform/dsp/wide_frames.h"
 #include "platform/synth/channel_routing.h"
 #include "platform/synth/synth_instance.h"
 
@@ -241,18 +242,15 @@ void RehearsalSet::write(const std::uint8_t*& data, std::size_t& bytes, std::uin
     const auto* wide = reinterpret_cast<const float*>(data);
     for (auto& mix : mixes_)
         if (takesBlocks(*mix)) writeMix(*mix, wide, frames, scratch);
-    stereo_.resize(frames * Stereo);
     if (single_) {
+        stereo_.resize(frames * Stereo);
         single_->apply(wide, frames, width, stereo_.data());
+        data = reinterpret_cast<const std::uint8_t*>(stereo_.data());
     } else if (routes_) {
-        for (std::size_t f = 0; f < frames; ++f) {
-            stereo_[2 * f] = wide[f * width];
-            stereo_[2 * f + 1] = wide[f * width + 1];
-        }
+        data = reinterpret_cast<const std::uint8_t*>(MixOfWideFrames(wide, frames, width_, stereo_));
     } else {
         return;  // the stems route the reader: they take the block as it is
     }
-    data = reinterpret_cast<const std::uint8_t*>(stereo_.data());
     bytes = frames * Stereo * sizeof(float);
 }
 

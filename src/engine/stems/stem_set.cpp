@@ -37,6 +37,7 @@
 #include "engine/up_to_date.h"
 #include "platform/dsp/loudness_meter.h"
 #include "platform/dsp/parts_loudness.h"
+#include "platform/dsp/wide_frames.h"
 #include "platform/files/held_files.h"
 #include "platform/files/sha256.h"
 #include "platform/files/soundfont_digest.h"
@@ -305,13 +306,8 @@ void StemSet::keepMix(const std::uint8_t*& data, std::size_t& bytes) {
     const std::size_t width = static_cast<std::size_t>(width_);
     if (width <= Stereo) return;
     const std::size_t frames = bytes / (width * sizeof(float));
-    const auto* wide = reinterpret_cast<const float*>(data);
-    mix_.resize(frames * Stereo);
-    for (std::size_t f = 0; f < frames; ++f) {
-        mix_[2 * f] = wide[f * width];
-        mix_[2 * f + 1] = wide[f * width + 1];
-    }
-    data = reinterpret_cast<const std::uint8_t*>(mix_.data());
+    data = reinterpret_cast<const std::uint8_t*>(
+        MixOfWideFrames(reinterpret_cast<const float*>(data), frames, width_, mix_));
     bytes = frames * Stereo * sizeof(float);
 }
 
