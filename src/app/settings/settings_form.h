@@ -86,7 +86,11 @@ private:
     QWidget* buildWma();
     QWidget* buildAmr();
     QWidget* buildAbout();
+    // Shows the record's values on every page (at creation).
     void FormCreate();
+    void showGeneral();
+    // The format pages' controls, their problem lines and the WMA and AMR lists.
+    void showFormatPages();
     void showSoundFontInfo();
     void amrsamplerateChange(int index);
     void wmacodecChange(int index);
