@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog's General page: what happens around a batch (the output folder, folder
-// scans, overwriting, updates, tags, jobs), how the synthesiser renders and ends a piece, the
-// stems and labels, and the other formats written from the same rendering.
+// scans, overwriting, updates, tags, jobs), how the synthesiser renders and ends a piece, and
+// the other formats written from the same rendering.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -112,29 +112,6 @@ QWidget* Tsettingsform::buildGeneral() {
     normalizeRow->addWidget(normalizelufs);
     normalizeRow->addStretch(1);
     column->addLayout(normalizeRow);
-    // Stems and note labels beside each output, from the same rendering.
-    stems = MakeList(page, "stems", std::array{QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "Off"),
-                                                QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "One per MIDI channel"),
-                                                QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "One per instrument")});
-    stems->setToolTip(tr("Also write each part to its own file in <name>.stems, with a manifest; "
-                         "the parts add up to the output"));
-    stemeffects = MakeList(page, "stemeffects",
-                           std::array{QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "Each stem its own"),
-                                      QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "Dry stems + one effects stem")});
-    stemeffects->setToolTip(tr("Reverb and chorus: in every stem, so that it sounds as in the mix, or in one "
-                               "stem of their own (faster)"));
-    labels = new QCheckBox(tr("Note labels (notes.csv)"), page);
-    labels->setObjectName(QStringLiteral("labels"));
-    labels->setToolTip(tr("Every note's start and end in seconds as rendered, pitch, velocity, "
-                          "channel, program and stem"));
-    auto* stemsRow = new QHBoxLayout;
-    stemsRow->addWidget(Caption(tr("Stems:"), page));
-    stemsRow->addWidget(stems);
-    stemsRow->addWidget(Caption(tr("Effects:"), page));
-    stemsRow->addWidget(stemeffects);
-    stemsRow->addStretch(1);
-    column->addLayout(stemsRow);
-    column->addWidget(labels);
     // Other formats written from the same rendering of each file.
     auto* alsoRow = new QGridLayout;
     alsoRow->addWidget(Caption(tr("Also write:"), page), 0, 0);
@@ -182,14 +159,6 @@ QWidget* Tsettingsform::buildGeneral() {
         normalizelufs->setEnabled(on);
     });
     connect(normalizelufs, &QSpinBox::valueChanged, this, [this](int v) { config_.normalizelufs = v; });
-    connect(stems, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0) config_.stems = i;
-        stemeffects->setEnabled(i > 0);
-    });
-    connect(stemeffects, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0) config_.stemeffects = i;
-    });
-    connect(labels, &QCheckBox::toggled, this, [this](bool on) { config_.labels = on; });
     return page;
 }
 
@@ -218,10 +187,6 @@ void Tsettingsform::showGeneral() {
     ShowCheck(normalize, config_.normalize);
     ShowSpin(normalizelufs, config_.normalizelufs);
     normalizelufs->setEnabled(config_.normalize);
-    ShowIndex(stems, config_.stems);
-    ShowIndex(stemeffects, config_.stemeffects);
-    stemeffects->setEnabled(config_.stems > 0);
-    ShowCheck(labels, config_.labels);
 }
 
 bool Tsettingsform::eventFilter(QObject* watched, QEvent* event) {

@@ -15,6 +15,7 @@
 
 #include "app/app_icons.h"
 #include "app/settings/rehearsal_page.h"
+#include "app/settings/stems_page.h"
 #include "writers/writer.h"
 
 namespace quavrel {
@@ -39,6 +40,7 @@ Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QSt
         QString caption = i == NodeGeneral ? tr("General")
                            : i == NodeSoundFont ? tr("SoundFont")
                            : i == NodeAbout ? tr("About")
+                           : i == NodeStems ? tr("Stems")
                            : i == NodeRehearsal ? tr("Rehearsal")
                                             : QString::fromLatin1(WriterClasses[static_cast<std::size_t>(i - NodeFirstFormat)]->shortName);
         auto* item = new QTreeWidgetItem(NavTreeView1, QStringList(caption));
@@ -46,7 +48,7 @@ Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QSt
         if (i == NodeGeneral) picture = AppIcon::Settings;
         if (i == NodeSoundFont) picture = AppIcon::SoundFont;
         if (i == NodeAbout) picture = AppIcon::About;
-        if (i == NodeRehearsal) picture = AppIcon::Settings;
+        if (i == NodeStems || i == NodeRehearsal) picture = AppIcon::Settings;
         item->setIcon(0, IconFor(picture));
     }
 
@@ -62,6 +64,7 @@ Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QSt
         if (i == NodeGeneral) page = buildGeneral();
         else if (i == NodeSoundFont) page = buildSoundFont();
         else if (i == NodeAbout) page = buildAbout();
+        else if (i == NodeStems) page = stems_ = new StemsPage(config_, this);
         else if (i == NodeRehearsal) page = rehearsal_ = new RehearsalPage(config_, this);
         else if (i == NodeFirstFormat + int{fmtWMA}) page = buildWma();
         else if (i == NodeFirstFormat + int{fmtAMR}) page = buildAmr();
@@ -107,8 +110,9 @@ Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QSt
 QString Tsettingsform::PageName(int node) {
     if (node == NodeGeneral) return QStringLiteral("general");
     if (node == NodeSoundFont) return QStringLiteral("sf2");
+    if (node == NodeStems) return QStringLiteral("stems");
     if (node == NodeRehearsal) return QStringLiteral("rehearsal");
-    if (node >= NodeFirstFormat && node < NodeRehearsal)
+    if (node >= NodeFirstFormat && node < NodeStems)
         return QString::fromLatin1(WriterClasses[static_cast<std::size_t>(node - NodeFirstFormat)]->extension);
     return QStringLiteral("about");
 }
@@ -117,6 +121,7 @@ void Tsettingsform::FormCreate() {
     showGeneral();
     showSoundFontInfo();
     showFormatPages();
+    stems_->showConfig();
     rehearsal_->showConfig();
     Label11->setText(tr("Version ") + versionText_);
 }
