@@ -411,6 +411,20 @@ TEST_F(SettingsFixture, ChoosingStemsEnablesTheDatasetSettings) {
     EXPECT_EQ(config.stembalance, 1);
 }
 
+// Stems chosen on the Stems page are judged on the Rehearsal page at once: one rehearsal mix
+// in place of the output is no sum of stems.
+TEST_F(SettingsFixture, StemsChosenShowOnTheRehearsalPage) {
+    config.rehearsal = 5;
+    config.rehearsalparts = "Alto";
+    create();
+    auto* problem = control<QLabel>("rehearsalproblem");
+    ASSERT_TRUE(problem->text().isEmpty());
+    control<QComboBox>("stems")->setCurrentIndex(1);
+    EXPECT_TRUE(problem->text().startsWith("A rehearsal mix is not the sum of the stems")) << problem->text().toStdString();
+    control<QComboBox>("stems")->setCurrentIndex(0);
+    EXPECT_TRUE(problem->text().isEmpty());
+}
+
 // The Rehearsal page writes its fields at once and says what Convert would refuse.
 TEST_F(SettingsFixture, RehearsalPageWritesTheRecordAndNamesAProblem) {
     config.tempo = 80;

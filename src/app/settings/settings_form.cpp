@@ -72,6 +72,9 @@ Tsettingsform::Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QSt
         page->setObjectName(PageName(i));
         Notebook1->addWidget(page);
     }
+    // One rehearsal mix in place of the output cannot go with stems: the Rehearsal page's
+    // line says so as soon as stems are chosen.
+    connect(stems_, &StemsPage::stemsChanged, rehearsal_, &RehearsalPage::showConfig);
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(1, 1, 1, 1);
     panelLayout->addWidget(Notebook1);

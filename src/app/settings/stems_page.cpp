@@ -71,6 +71,7 @@ StemsPage::StemsPage(TConfig& config, QWidget* parent) : QWidget(parent), config
     connect(stems_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) config_.stems = i;
         showWhatApplies();
+        emit stemsChanged();
     });
     connect(effects_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) config_.stemeffects = i;

@@ -23,6 +23,10 @@ public:
     // Shows the record's values (at start and after the record was replaced).
     void showConfig();
 
+signals:
+    // "Stems:" changed the record (the Rehearsal page judges its settings against it).
+    void stemsChanged();
+
 private:
     // Enables each control where its setting has an effect, and says why the dataset's are off.
     void showWhatApplies();
