@@ -43,29 +43,29 @@ StemsPage::StemsPage(TConfig& config, QWidget* parent) : QWidget(parent), config
 
     // How a collection of pieces becomes a dataset that training code reads. Each setting of
     // it is one row of the group's form, enabled where it applies (showWhatApplies).
-    dataset_ = new QGroupBox(tr("Dataset"), this);
-    dataset_->setObjectName(QStringLiteral("dataset"));
-    datasetRows_ = new QFormLayout(dataset_);
-    layout_ = MakeList(dataset_, "layout",
+    auto* dataset = new QGroupBox(tr("Dataset"), this);
+    dataset->setObjectName(QStringLiteral("dataset"));
+    auto* datasetRows = new QFormLayout(dataset);
+    layout_ = MakeList(dataset, "layout",
                        std::array{QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "The mix beside <name>.stems"),
                                   QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "One folder per piece")});
     layout_->setToolTip(tr("One folder per piece: <name>/ with mix.<ext>, stems/S00.<ext>..., MIDI/S00.mid... "
                            "(what plays each stem alone), all_src.mid (the piece as rendered), metadata.yaml "
                            "and manifest.json, every path in them relative to the folder"));
-    balance_ = MakeList(dataset_, "stembalance",
+    balance_ = MakeList(dataset, "stembalance",
                         std::array{QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "As in the mix"),
                                    QT_TRANSLATE_NOOP("quavrel::Tsettingsform", "Equal loudness")});
     balance_->setToolTip(tr("Equal loudness: every stem brought to the same integrated loudness before the stems "
                             "are summed, so that the mix is the sum of the balanced stems (each stem's gain in "
                             "metadata.yaml)"));
     datasetNote_ = new QLabel(tr("The dataset settings apply to stems: choose how the stems are made above."),
-                              dataset_);
+                              dataset);
     datasetNote_->setObjectName(QStringLiteral("datasetnote"));
     datasetNote_->setWordWrap(true);
-    datasetRows_->addRow(tr("Layout:"), layout_);
-    datasetRows_->addRow(tr("Stem balance:"), balance_);
-    datasetRows_->addRow(datasetNote_);
-    column->addWidget(dataset_);
+    datasetRows->addRow(tr("Layout:"), layout_);
+    datasetRows->addRow(tr("Stem balance:"), balance_);
+    datasetRows->addRow(datasetNote_);
+    column->addWidget(dataset);
     column->addStretch(1);
 
     connect(stems_, &QComboBox::currentIndexChanged, this, [this](int i) {

@@ -10,8 +10,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QFormLayout;
-class QGroupBox;
 class QLabel;
 
 namespace quavrel {
@@ -35,9 +33,7 @@ private:
     QComboBox* stems_ = nullptr;
     QComboBox* effects_ = nullptr;
     QCheckBox* labels_ = nullptr;
-    // The Dataset group: one row per setting of a dataset's rendering.
-    QGroupBox* dataset_ = nullptr;
-    QFormLayout* datasetRows_ = nullptr;
+    // The Dataset group's rows.
     QComboBox* layout_ = nullptr;
     QComboBox* balance_ = nullptr;
     QLabel* datasetNote_ = nullptr;
