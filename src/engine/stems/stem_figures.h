@@ -11,11 +11,9 @@
 #include "engine/stems/stem_set.h"
 #include "platform/dsp/loudness_meter.h"
 #include "platform/dsp/parts_loudness.h"
+#include "platform/dsp/signal_profile.h"  // SilentBelow
 
 namespace quavrel {
-
-// A stem whose loudest sample stays below -90 dBFS rendered nothing worth hearing.
-inline constexpr double SilentBelow = 3.1622776601683795e-5;
 
 // What the first pass measured, for the manifest and a track folder.
 struct StemSet::Figures {
