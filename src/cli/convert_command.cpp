@@ -110,6 +110,11 @@ int JobsFor(const CliOptions& options, const TConfig& cfg, int cores, std::ostre
     return bound;
 }
 
+// "problems", or "problems.shard-K-of-N" for a shard.
+std::string RunProblemsBase(const CliOptions& options) {
+    return options.shard ? ProblemsBaseName(options.shard->index, options.shard->count) : "problems";
+}
+
 // index.csv and index.json (index.shard-K-of-N.* for a shard) at the output folder: a
 // row for every piece of this run whose track folder is there, converted or up to date,
 // added to the rows of the earlier runs; and problems.json beside them for every piece of
@@ -125,12 +130,10 @@ std::string WriteRunIndex(const CliOptions& options, const TConfig& cfg, const d
     }
     const std::string base = options.shard ? IndexBaseName(options.shard->index, options.shard->count) : "index";
     if (std::string why = UpdateIndex(cfg.output, base, rows); !why.empty()) return why;
-    const std::string problemsBase =
-        options.shard ? ProblemsBaseName(options.shard->index, options.shard->count) : "problems";
-    return WriteRunProblems(cfg.output, base, problemsBase, problems);
+    return WriteRunProblems(cfg.output, base, RunProblemsBase(options), problems);
 }
 
-// "2 of 5 pieces with problems: /out/problems.json", when any has.
+// "2 of 5 checked pieces with problems: /out/problems.json", when any has.
 void TellProblems(std::ostream& out, const ProblemsSummary& problems, const std::string& file) {
     if (problems.withProblems > 0)
         out << problems.withProblems << " of " << problems.pieces << " checked pieces with problems: " << TerminalText(file)
@@ -307,10 +310,7 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         if (std::string why = WriteRunIndex(options, cfg, batch, host, count, problems); !why.empty())
             err << Program << ": cannot write the index: " << TerminalText(why) << "\n";
         else if (!options.quiet)
-            TellProblems(shown, problems,
-                         cfg.output + "/" +
-                             (options.shard ? ProblemsBaseName(options.shard->index, options.shard->count) : "problems") +
-                             ".json");
+            TellProblems(shown, problems, cfg.output + "/" + RunProblemsBase(options) + ".json");
     }
     const bool reportWritten = !report.isOpen() || report.close();
     if (InterruptHandler::Interrupted()) return InterruptHandler::ExitCode();

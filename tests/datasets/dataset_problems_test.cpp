@@ -70,8 +70,10 @@ TEST_F(ProblemsTree, EveryRowOfEveryPieceSortedWithItsCause) {
                       {"stem": "S02", "kind": "stuck_tone", "cause": "a steady tone for 41.2 s", "count": 1},
                       "not a row"])j");
     piece("foxtrot", R"({"not": "a list"})");  // unreadable: unknown
-    // "delta" has no folder at all: its piece is unknown too.
-    index("index", {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot"});
+    // "delta" has no folder at all: its piece is unknown too; so is one an edited index
+    // places outside the root, though its manifest says it is clean.
+    piece("../outside", "[]");
+    index("index", {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "../outside"});
     ProblemsSummary summary;
     ASSERT_EQ(WriteRunProblems(root(), "index", "problems", summary), "");
     EXPECT_EQ(ProblemsSeenByPython(root() + "/problems.json"),
@@ -80,10 +82,10 @@ TEST_F(ProblemsTree, EveryRowOfEveryPieceSortedWithItsCause) {
               "alpha/mix.flac S01 not_sounded 4 4 notes without a zone; "
               "alpha/mix.flac S01 stolen 3 3 voices stolen (polyphony 8); "
               "echo/mix.flac S02 stuck_tone 1 a steady tone for 41.2 s | "
-              "charlie/mix.flac delta/mix.flac foxtrot/mix.flac");
+              "../outside/mix.flac charlie/mix.flac delta/mix.flac foxtrot/mix.flac");
     EXPECT_EQ(summary.pieces, 3u);
     EXPECT_EQ(summary.withProblems, 2u);
-    EXPECT_EQ(summary.unchecked, 3u);
+    EXPECT_EQ(summary.unchecked, 4u);
 }
 
 TEST_F(ProblemsTree, ACleanCollectionHasAnEmptyList) {

@@ -65,6 +65,11 @@ PieceProblems ProblemsOfPiece(const std::string& root, const std::string& audioF
                               const std::string& midiFile) {
     PieceProblems piece;
     piece.audioFile = audioFile;
+    // Only a track folder inside the root is read, whatever an edited index says.
+    const fs::path relative(audioFile);
+    if (relative.empty() || relative.is_absolute() ||
+        std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; }))
+        return piece;
     const std::optional<std::string> text = ReadText((fs::path(root) / audioFile).parent_path().string() + "/manifest.json");
     if (!text) return piece;
     const QJsonObject manifest = ParseJson(*text).object();
