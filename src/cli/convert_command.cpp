@@ -29,6 +29,7 @@
 #include "engine/convert_checks.h"
 #include "engine/datasets/dataset_index.h"
 #include "engine/datasets/dataset_layout.h"
+#include "engine/datasets/dataset_problems.h"
 #include "engine/folder_scan.h"
 #include "engine/formats_written.h"
 #include "engine/output_paths.h"
@@ -109,10 +110,17 @@ int JobsFor(const CliOptions& options, const TConfig& cfg, int cores, std::ostre
     return bound;
 }
 
+// "problems", or "problems.shard-K-of-N" for a shard.
+std::string RunProblemsBase(const CliOptions& options) {
+    return options.shard ? ProblemsBaseName(options.shard->index, options.shard->count) : "problems";
+}
+
 // index.csv and index.json (index.shard-K-of-N.* for a shard) at the output folder: a
 // row for every piece of this run whose track folder is there, converted or up to date,
-// added to the rows of the earlier runs.
-std::string WriteRunIndex(const CliOptions& options, const TConfig& cfg, const deco& batch, ConsoleHost& host, int count) {
+// added to the rows of the earlier runs; and problems.json beside them for every piece of
+// that index.
+std::string WriteRunIndex(const CliOptions& options, const TConfig& cfg, const deco& batch, ConsoleHost& host, int count,
+                          ProblemsSummary& problems) {
     std::vector<IndexRow> rows;
     for (int row = 0; row < count; ++row) {
         const std::string& status = batch.Status(static_cast<std::size_t>(row));
@@ -121,7 +129,15 @@ std::string WriteRunIndex(const CliOptions& options, const TConfig& cfg, const d
             if (std::optional<IndexRow> entry = IndexRowOf(manifest, cfg.output, options.split)) rows.push_back(*entry);
     }
     const std::string base = options.shard ? IndexBaseName(options.shard->index, options.shard->count) : "index";
-    return UpdateIndex(cfg.output, base, rows);
+    if (std::string why = UpdateIndex(cfg.output, base, rows); !why.empty()) return why;
+    return WriteRunProblems(cfg.output, base, RunProblemsBase(options), problems);
+}
+
+// "2 of 5 checked pieces with problems: /out/problems.json", when any has.
+void TellProblems(std::ostream& out, const ProblemsSummary& problems, const std::string& file) {
+    if (problems.withProblems > 0)
+        out << problems.withProblems << " of " << problems.pieces << " checked pieces with problems: " << TerminalText(file)
+            << "\n";
 }
 
 int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ostream& err, const Terminal& terminal) {
@@ -289,9 +305,13 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
                 << static_cast<long long>(seconds * 10) % 10 << " s\n";
         summary.flush();
     }
-    if (TrackFolderLayout(cfg) && !cfg.samefolder)
-        if (std::string why = WriteRunIndex(options, cfg, batch, host, count); !why.empty())
+    if (TrackFolderLayout(cfg) && !cfg.samefolder) {
+        ProblemsSummary problems;
+        if (std::string why = WriteRunIndex(options, cfg, batch, host, count, problems); !why.empty())
             err << Program << ": cannot write the index: " << TerminalText(why) << "\n";
+        else if (!options.quiet)
+            TellProblems(shown, problems, cfg.output + "/" + RunProblemsBase(options) + ".json");
+    }
     const bool reportWritten = !report.isOpen() || report.close();
     if (InterruptHandler::Interrupted()) return InterruptHandler::ExitCode();
     if (!reportWritten) {
@@ -343,7 +363,15 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
             err << Program << ": cannot merge the index: " << TerminalText(why) << "\n";
             return ExitUsage;
         }
-        if (!options.quiet) out << rows << " pieces in " << TerminalText(options.mergeIndex + "/index.csv") << "\n";
+        ProblemsSummary problems;
+        if (std::string why = MergeProblems(options.mergeIndex, problems); !why.empty()) {
+            err << Program << ": cannot merge the problems: " << TerminalText(why) << "\n";
+            return ExitUsage;
+        }
+        if (!options.quiet) {
+            out << rows << " pieces in " << TerminalText(options.mergeIndex + "/index.csv") << "\n";
+            TellProblems(out, problems, options.mergeIndex + "/problems.json");
+        }
         return ExitOk;
     }
     // A WMA codec or format named here is judged whatever the run writes, so that --save

@@ -123,7 +123,7 @@ TEST_F(DatasetIndex, EveryFileIsTheSameWhateverTheNumberOfJobs) {
             << relative;
         ++files;
     }
-    EXPECT_EQ(files, 6u * 12u + 2u);  // each piece: mix, 4 stems, 4 MIDI files, all_src.mid, metadata, manifest; the index
+    EXPECT_EQ(files, 6u * 12u + 3u);  // each piece: mix, 4 stems, 4 MIDI files, all_src.mid, metadata, manifest; the index, problems.json
 }
 
 TEST_F(DatasetIndex, BadSharesAndAFolderWithoutShardsAreRefused) {

@@ -102,21 +102,6 @@ void SortRows(std::vector<IndexRow>& rows) {
     std::sort(rows.begin(), rows.end(), [](const IndexRow& a, const IndexRow& b) { return a.audioFile < b.audioFile; });
 }
 
-// Writes `text` under a hidden name beside `path`, then gives it that name.
-std::string WriteAtomically(const std::string& path, const std::string& text) {
-    try {
-        AtomicOutput output(path);
-        std::ofstream out(PathToWrite(output.TempPath()), std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) return "Cannot write " + path;
-        if (std::string why = output.Publish(); !why.empty()) return "Cannot write " + path + ": " + why;
-    } catch (const std::exception& e) {
-        return "Cannot write " + path + ": " + e.what();
-    }
-    return {};
-}
-
 }  // namespace
 
 std::optional<SplitShares> ParseSplit(const std::string& text) {
@@ -210,9 +195,23 @@ std::string IndexBaseName(int shard, int shards) {
     return shards > 1 ? "index.shard-" + std::to_string(shard) + "-of-" + std::to_string(shards) : std::string("index");
 }
 
+std::string WriteWhole(const std::string& path, const std::string& text) {
+    try {
+        AtomicOutput output(path);
+        std::ofstream out(PathToWrite(output.TempPath()), std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) return "Cannot write " + path;
+        if (std::string why = output.Publish(); !why.empty()) return "Cannot write " + path + ": " + why;
+    } catch (const std::exception& e) {
+        return "Cannot write " + path + ": " + e.what();
+    }
+    return {};
+}
+
 std::string WriteIndex(const std::string& root, const std::string& base, const std::vector<IndexRow>& rows) {
-    if (std::string why = WriteAtomically(root + "/" + base + ".csv", IndexCsv(rows)); !why.empty()) return why;
-    return WriteAtomically(root + "/" + base + ".json", IndexJson(rows));
+    if (std::string why = WriteWhole(root + "/" + base + ".csv", IndexCsv(rows)); !why.empty()) return why;
+    return WriteWhole(root + "/" + base + ".json", IndexJson(rows));
 }
 
 std::string UpdateIndex(const std::string& root, const std::string& base, const std::vector<IndexRow>& rows) {
@@ -234,14 +233,24 @@ std::string UpdateIndex(const std::string& root, const std::string& base, const 
     return WriteIndex(root, base, all);
 }
 
-std::string MergeIndex(const std::string& root, std::size_t& count) {
+std::vector<std::string> ShardIndexFiles(const std::string& root, std::string& error) {
     std::error_code ec;
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(root, ec))
         if (IsShardIndex(e.path().filename().string())) files.push_back(e.path().string());
-    if (ec) return "Cannot read the folder " + root + ": " + ec.message();
-    if (files.empty()) return "No index.shard-K-of-N.csv in " + root;
+    if (ec) {
+        error = "Cannot read the folder " + root + ": " + ec.message();
+        return {};
+    }
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string MergeIndex(const std::string& root, std::size_t& count) {
+    std::string why;
+    const std::vector<std::string> files = ShardIndexFiles(root, why);
+    if (!why.empty()) return why;
+    if (files.empty()) return "No index.shard-K-of-N.csv in " + root;
     std::map<std::string, IndexRow> byAudio;  // a piece written by two shards counts once
     for (const std::string& file : files) {
         std::ifstream in(file, std::ios::binary);
