@@ -305,11 +305,15 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
                 << static_cast<long long>(seconds * 10) % 10 << " s\n";
         summary.flush();
     }
+    // A dataset whose index could not be written is not what the run was asked for: the
+    // exit code says so, as for a report that could not be written.
+    bool indexWritten = true;
     if (TrackFolderLayout(cfg) && !cfg.samefolder) {
         ProblemsSummary problems;
-        if (std::string why = WriteRunIndex(options, cfg, batch, host, count, problems); !why.empty())
+        if (std::string why = WriteRunIndex(options, cfg, batch, host, count, problems); !why.empty()) {
             err << Program << ": cannot write the index: " << TerminalText(why) << "\n";
-        else if (!options.quiet)
+            indexWritten = false;
+        } else if (!options.quiet)
             TellProblems(shown, problems, cfg.output + "/" + RunProblemsBase(options) + ".json");
     }
     const bool reportWritten = !report.isOpen() || report.close();
@@ -318,6 +322,7 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         TellReportError(err, options.reportPath, report);
         return failed > 0 ? ExitSomeFailed : ExitUsage;
     }
+    if (!indexWritten) return failed > 0 ? ExitSomeFailed : ExitUsage;
     return failed > 0 ? ExitSomeFailed : ExitOk;
 }
 

@@ -147,5 +147,15 @@ TEST_F(DatasetIndex, BadSharesAndAFolderWithoutShardsAreRefused) {
     }
 }
 
+// A run whose pieces converted but whose index could not be written did not make the dataset
+// it was asked for: it says why and does not exit 0.
+TEST_F(DatasetIndex, AnIndexThatCannotBeWrittenFailsTheRun) {
+    fs::create_directories(dir.file("all/index.csv/in the way"));
+    std::string log;
+    EXPECT_EQ(convertTo(dir.file("all"), {}, &log), 2) << log;
+    EXPECT_NE(log.find("cannot write the index"), std::string::npos) << log;
+    EXPECT_TRUE(fs::is_regular_file(dir.file("all/piece0/mix.flac"))) << log;
+}
+
 }  // namespace
 }  // namespace quavrel::datasets_test
