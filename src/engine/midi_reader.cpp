@@ -261,6 +261,10 @@ void TMIDIReader::splitParts() {
             std::string ignored;
             StackOwnFont(*part, *own, ignored);
         }
+        if (override_) {
+            std::string ignored;  // its fonts loaded on the first part already
+            if (!part->setPresetOverride(override_, ignored)) return;
+        }
         part->playNotesOf(plan[p]);
         others.push_back(std::move(part));
     }
@@ -293,6 +297,17 @@ bool TMIDIReader::RouteChannels(std::shared_ptr<const ChannelRouting> routing) {
     if (cancel_) chain_->setStopFlag(cancel_);
     const std::size_t blockFrames = BlockBytes / FrameBytes;
     buffer_ = std::make_unique<float[]>(blockFrames * static_cast<std::size_t>(chain_->frameChannels()));
+    return true;
+}
+
+bool TMIDIReader::SetPresetOverride(std::shared_ptr<const PresetOverride> override) {
+    if (!chain_ || position_ > 0 || !override) return false;
+    std::string error;
+    if (!chain_->renderer().setPresetOverride(override, error)) {
+        error_ = "Cannot load a SoundFont of the pool: " + error;
+        return false;
+    }
+    override_ = std::move(override);
     return true;
 }
 
