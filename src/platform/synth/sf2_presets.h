@@ -8,8 +8,9 @@
 // zone for the key: the union over the preset's zones of (the zone's key range intersected
 // with the union of its instrument's zone key ranges). A global zone (the first zone of a
 // preset or instrument when it names no instrument or sample) gives its key range to the
-// zones of its list that have none, as SoundFont 2.01 section 9.4 says. Velocity ranges are
-// not looked at: a key counts as covered if some velocity sounds it.
+// zones of its list that have none, as SoundFont 2.01 section 9.4 says (fluidsynth 2.3 plays
+// such zones on every key: the survey may then count fewer keys than sound, never more).
+// Velocity ranges are not looked at: a key counts as covered if some velocity sounds it.
 #include <bitset>
 #include <string>
 #include <vector>
