@@ -34,6 +34,7 @@
 #include "engine/output_paths.h"
 #include "engine/render_file.h"
 #include "engine/up_to_date.h"
+#include "engine/variants/shared_songs.h"
 #include "engine/variants/soundfont_pool.h"
 #include "platform/ffmpeg/ffmpeg_log.h"
 #include "settings/store/settings_store.h"
@@ -262,6 +263,8 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     struct PoolGuard {
         ~PoolGuard() { SetCurrentSoundFontPool(nullptr); }
     } poolGuard;
+    // Each piece is parsed once for all its variants.
+    const SongSharing sharing(VariantCount(cfg));
     if (InterruptHandler::Interrupted()) return InterruptHandler::ExitCode();
     // Which font this run sounds like: the same command renders differently where the
     // default-GM link points at another font.

@@ -11,6 +11,7 @@
 #include "engine/audio_engine.h"
 #include "engine/loops/looped_song.h"
 #include "engine/pipeline/part_renderers.h"
+#include "engine/variants/shared_songs.h"
 #include "engine/playback_stream.h"
 #include "platform/synth/audio_error.h"
 #include "platform/synth/channel_routing.h"
@@ -141,7 +142,8 @@ TMIDIReader::~TMIDIReader() = default;
 
 bool TMIDIReader::openSong(const std::atomic<bool>* cancel) {
     // A song of length 0 is refused by the parser before it stores the events.
-    MidiParseResult parsed = ReadMidiFile(path_, MinSampleRate, cancel);
+    // The timbre variants of a piece share one parse (SongSharing).
+    MidiParseResult parsed = ReadSharedMidiFile(path_, MinSampleRate, cancel);
     if (!parsed.song) {
         fail(parsed.error, static_cast<int>(parsed.code));
         return false;
