@@ -310,12 +310,10 @@ const std::vector<OptionSpec>& Table() {
              return o.shard ? std::string() : "expected K/N with 1 <= K <= N";
          }},
         {"Rendering", "soundfont", 0, "FILE",
-         "SoundFont to render with; given again, each further FILE joins the pool the timbre variants draw from",
+         "SoundFont to render with; given again with timbre variants (--variants 2 or more, or a pool "
+         "folder), the first is the main font and each further FILE joins the pool they draw from",
          [](CliOptions& o, const std::string& v) -> std::string {
-             if (o.soundFonts++ == 0)
-                 o.overrides.push_back([v = AbsolutePath(v)](TConfig& c) { c.soundfont = v; });
-             else
-                 o.overrides.push_back([v = AbsolutePath(v)](TConfig& c) { c.poolfonts.push_back(v); });
+             o.soundFonts.push_back(AbsolutePath(v));
              return {};
          }},
         {"Rendering", "variants", 0, "N",
@@ -686,6 +684,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& rawArgs) {
 
 std::string ApplyOverrides(const CliOptions& options, TConfig& cfg) {
     for (const auto& change : options.overrides) change(cfg);
+    if (!options.soundFonts.empty()) {
+        const bool variants = cfg.variants > 1 || !cfg.soundfontpool.empty();
+        cfg.soundfont = variants ? options.soundFonts.front() : options.soundFonts.back();
+        if (variants) cfg.poolfonts.assign(options.soundFonts.begin() + 1, options.soundFonts.end());
+    }
     // The two output modes exclude each other, as the main window's boxes do; an output
     // folder named here means the files go there.
     if (options.sameFolder.value_or(false)) {

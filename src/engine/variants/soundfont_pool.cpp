@@ -24,6 +24,12 @@ std::string Absolute(const std::string& path) {
     return ec ? path : p.lexically_normal().string();
 }
 
+std::string Canonical(const std::string& path) {
+    std::error_code ec;
+    const fs::path p = fs::weakly_canonical(path, ec);
+    return ec ? Absolute(path) : p.string();
+}
+
 bool SoundFontName(const fs::path& p) {
     std::string ext = p.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -34,9 +40,13 @@ bool SoundFontName(const fs::path& p) {
 
 std::vector<std::string> SoundFontPool::FontPaths(const TConfig& config, std::string& error) {
     std::vector<std::string> paths = {Absolute(config.soundfont)};
+    // A file once, however it is reached (the default-GM link and the font it names).
+    std::vector<std::string> files = {Canonical(config.soundfont)};
     auto add = [&](const std::string& path) {
-        const std::string absolute = Absolute(path);
-        if (std::find(paths.begin(), paths.end(), absolute) == paths.end()) paths.push_back(absolute);
+        const std::string file = Canonical(path);
+        if (std::find(files.begin(), files.end(), file) != files.end()) return;
+        files.push_back(file);
+        paths.push_back(Absolute(path));
     };
     for (const std::string& font : config.poolfonts) add(font);
     if (config.soundfontpool.empty()) return paths;

@@ -16,10 +16,9 @@ namespace quavrel {
 
 class LoadedSoundFont;
 
-// Variants are rendered when more than one is asked for or a pool is given.
-inline bool VariantsWanted(const TConfig& config) {
-    return config.variants > 1 || !config.soundfontpool.empty() || !config.poolfonts.empty();
-}
+// Variants are rendered when more than one is asked for or a pool folder is given (the
+// further fonts of a run join the pool only then).
+inline bool VariantsWanted(const TConfig& config) { return config.variants > 1 || !config.soundfontpool.empty(); }
 // The number of renders of each piece: `variants` when VariantsWanted, else 1.
 inline int VariantCount(const TConfig& config) { return VariantsWanted(config) ? std::max(1, config.variants) : 1; }
 
