@@ -431,12 +431,12 @@ void deco::AssignOutputs() {
         const TConfig single = ConfigForFormat(config_, codec);
         std::vector<std::string> natural;
         std::set<std::string> wanted, taken;
-        std::map<std::string, int> seen;  // a source's entries so far: its variants come in order
+        // A source's entries so far: the variants of a source of another share come in order.
+        std::map<std::string, int> seen;
         for (const auto& entry : order) {
             TConfig one = single;
-            const int count = VariantCount(config_);
             one.variant = entry.second >= 0 ? rows_[static_cast<std::size_t>(entry.second)].variant
-                          : VariantsWanted(config_) ? seen[entry.first] % count + 1
+                          : VariantsWanted(config_) ? seen[entry.first] % VariantCount(config_) + 1
                                                     : 0;
             ++seen[entry.first];
             natural.push_back(OutputKey(OutputPathFor(one, keepFolderBase_, entry.first).path, codec));

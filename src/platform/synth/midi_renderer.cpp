@@ -347,8 +347,9 @@ void MidiRenderer::programChange(int channel, int program) {
     PresetFallbackWatch watch;
     fluid_synth_program_change(synth_, channel, program);
     // A timbre variant plays another preset for what the song selected (the font's own may lack it).
-    const bool replaced = override_ && override_->apply(synth_, channel, drum_[static_cast<std::size_t>(
-                                                           std::max(0, override_->songChannelOf(channel)))], program);
+    const int songChannel = override_ ? override_->songChannelOf(channel) : -1;
+    const bool replaced =
+        songChannel >= 0 && override_->apply(synth_, channel, drum_[static_cast<std::size_t>(songChannel)], program);
     if (channel >= 0 && static_cast<std::size_t>(channel) < fallback_.size())
         fallback_[static_cast<std::size_t>(channel)] = replaced ? std::nullopt : watch.fallback();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/files/regular_file.h"
+#include "platform/synth/sf2_info.h"
 
 namespace quavrel {
 
@@ -70,7 +71,7 @@ public:
             const unsigned char* next = record("phdr", PresetHeaderBytes, p + 1);
             SoundFontPreset preset;
             preset.name.assign(reinterpret_cast<const char*>(h), strnlen(reinterpret_cast<const char*>(h), 20));
-            preset.name = Latin1ToUtf8(preset.name);
+            preset.name = SoundFontTextToUtf8(preset.name);
             preset.program = LE16(h + 20);
             preset.bank = LE16(h + 22);
             for (const Zone& z : zones("pbag", "pgen", LE16(h + 24), LE16(next + 24), GenInstrument))
@@ -132,19 +133,6 @@ private:
         const std::size_t last = LE16(record("inst", InstHeaderBytes, i + 1) + 20);
         for (const Zone& z : zones("ibag", "igen", first, last, GenSampleId)) keys |= z.keys;
         return cache_[i] = keys;
-    }
-
-    static std::string Latin1ToUtf8(const std::string& s) {
-        std::string out;
-        for (const unsigned char c : s) {
-            if (c < 0x80) {
-                out += static_cast<char>(c);
-            } else {
-                out += static_cast<char>(0xC0 | (c >> 6));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            }
-        }
-        return out;
     }
 
     std::map<std::string, Bytes> c_;
