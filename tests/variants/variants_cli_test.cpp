@@ -111,8 +111,18 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*", "metadata.yaml"))):
 
 TEST_F(Variants, EveryVariantRecordsThePresetsItPlayedAndItsPiecesSplit) {
     std::string log;
-    ASSERT_EQ(run(dir.file("set"), {"--seed", "11"}, &log), 0) << log;
+    ASSERT_EQ(run(dir.file("set"), {"--seed", "11", "--report", dir.file("report.jsonl")}, &log), 0) << log;
     EXPECT_EQ(Problems(dir.file("set"), 11), "");
+    // The report: one row per variant, its output in its own folder, its notes naming the draw.
+    const char* script = R"(
+import json, sys
+rows = [json.loads(line) for line in open(sys.argv[1])]
+outputs = sorted(r["output"].split("/")[-2] for r in rows)
+print(len(rows), " ".join(outputs), all(any(n.startswith("variant ") for n in r["notes"]) for r in rows))
+)";
+    std::string out;
+    ASSERT_EQ(test::RunProgram({"python3", "-c", script, dir.file("report.jsonl")}, &out, true), 0) << out;
+    EXPECT_EQ(out, "9 piece0.v1 piece0.v2 piece0.v3 piece1.v1 piece1.v2 piece1.v3 piece2.v1 piece2.v2 piece2.v3 True\n");
 }
 
 TEST_F(Variants, OneSeedGivesTheSameBytesWhateverTheJobsAnotherSeedOtherPresets) {
