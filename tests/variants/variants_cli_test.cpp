@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 const char* const PresetNames =
     "{('font.sf2', 0, 0): 'Sine', ('font.sf2', 0, 1): 'Octave Sine', ('font.sf2', 0, 48): 'Low Sine',"
     " ('font.sf2', 128, 0): 'Test Drums', ('a.sf2', 0, 2): 'Pool Piano', ('a.sf2', 0, 49): 'Pool Strings',"
-    " ('a.sf2', 128, 5): 'Pool Kit', ('b.sf2', 0, 3): 'Other Piano', ('b.sf2', 0, 50): 'Other Strings'}";
+    " ('a.sf2', 128, 5): 'Pool Kit', ('a.sf2', 0, 33): 'Pool Bass', ('b.sf2', 0, 3): 'Other Piano',"
+    " ('b.sf2', 0, 50): 'Other Strings'}";
 
 class Variants : public stems_test::ConverterTest {
 protected:
@@ -29,7 +30,8 @@ protected:
         fs::create_directories(dir.file("pool"));
         fs::create_directories(dir.file("midi"));
         test::Sf2Spec a, b;
-        a.presets = {{"Pool Piano", 0, 2, false, 5}, {"Pool Strings", 0, 49, false, -5}, {"Pool Kit", 128, 5, true}};
+        a.presets = {{"Pool Piano", 0, 2, false, 5}, {"Pool Strings", 0, 49, false, -5}, {"Pool Kit", 128, 5, true},
+                     {"Pool Bass", 0, 33, false, -12}};
         b.presets = {{"Other Piano", 0, 3, false, 7}, {"Other Strings", 0, 50, false, 3}};
         test::WriteFileBytes(dir.file("pool/a.sf2"), test::MakeSoundFont(a));
         test::WriteFileBytes(dir.file("pool/b.sf2"), test::MakeSoundFont(b));
@@ -197,6 +199,31 @@ TEST_F(Variants, WithoutTheLayoutEachVariantIsAFileOfItsOwn) {
         const std::string manifest = test::ReadFileBytes(out + "/piece0.v2.stems/manifest.json");
         EXPECT_NE(manifest.find("\"variant\": {\"number\": 2, \"seed\": 0"), std::string::npos) << manifest;
         EXPECT_EQ(stems_test::SchemaProblems(out + "/piece0.v2.stems/manifest.json"), "");
+    }
+}
+
+TEST_F(Variants, AResetReturnsAChannelToThePresetsOfItsDefaultProgram) {
+    // A bass on channel 1, a GS reset, then the channel plays at its default program (a piano).
+    const std::vector<std::uint8_t> gsReset = {0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41};
+    test::MidiTrack t;
+    t.program(0, 0, 33).noteOn(0, 0, 40).noteOff(480, 0, 40).sysex(0, gsReset).noteOn(480, 0, 60).noteOff(480, 0, 60);
+    fs::remove_all(dir.file("midi"));
+    fs::create_directories(dir.file("midi"));
+    test::WriteFileBytes(dir.file("midi/reset.mid"), test::MakeMidiFile(0, 480, {t}));
+    std::string log;
+    ASSERT_EQ(run(dir.file("set"), {"--seed", "2"}, &log), 0) << log;
+    const char* script = R"(
+import sys, yaml
+for k in (1, 2, 3):
+    meta = yaml.safe_load(open("%s/reset.v%d/metadata.yaml" % (sys.argv[1], k), encoding="utf-8"))
+    print(" | ".join("%d %s" % (s["program_num"], s["plugin_name"]) for _, s in sorted(meta["stems"].items())))
+)";
+    std::string out;
+    ASSERT_EQ(test::RunProgram({"python3", "-c", script, dir.file("set")}, &out, true), 0) << out;
+    for (std::size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = out.substr(at, end - at);
+        EXPECT_EQ(line.rfind("33 a.sf2: Pool Bass | 0 ", 0), 0u) << line;
+        EXPECT_EQ(line.find("Bass", 20), std::string::npos) << line;
     }
 }
 

@@ -306,6 +306,7 @@ void MidiRenderer::applySysEx(const MidiEvent& e) {
 
 void MidiRenderer::resetSynth(Mode mode) {
     fluid_synth_system_reset(synth_);
+    if (override_) override_->reset();  // the programs the song had selected are gone
     mode_ = mode;
     masterVolume_ = 1.0f;
     applyGain();

@@ -10,6 +10,7 @@
 // find them, and selects the chosen presets by font id wherever the song selects a program.
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ public:
     // override has one for what the song selected (its bank as fluidsynth keeps it; 128 on a
     // drum channel). True when it did.
     bool apply(fluid_synth_t* synth, int channel, bool drum, int program);
+    // After a reset of the synthesiser: every channel is back at the song's defaults.
+    void reset() { std::fill(songProgram_.begin(), songProgram_.end(), -1); }
     // The song's own program on `channel` where the override replaced it.
     std::optional<int> songProgram(int channel) const;
     int songChannelOf(int channel) const;
