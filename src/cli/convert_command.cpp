@@ -35,6 +35,8 @@
 #include "engine/output_paths.h"
 #include "engine/render_file.h"
 #include "engine/up_to_date.h"
+#include "engine/variants/shared_songs.h"
+#include "engine/variants/soundfont_pool.h"
 #include "platform/ffmpeg/ffmpeg_log.h"
 #include "settings/store/settings_store.h"
 #include "writers/wma_catalogue.h"
@@ -187,6 +189,12 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         return ExitUsage;
     }
     if (plan.keepfolder) cfg.keepfolder = *plan.keepfolder;
+    // Timbre variants draw from the pool: a pool that cannot be used stops the run before any file.
+    if (VariantsWanted(cfg))
+        if (const std::string problem = SoundFontPool::Check(cfg); !problem.empty()) {
+            err << Program << ": " << TerminalText(problem) << "\n";
+            return ExitUsage;
+        }
 
     // A share numbers colliding output names as a run over the whole collection does.
     std::vector<std::string> collection;
@@ -196,7 +204,8 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
             keys.push_back(in.spelled);
             // Inputs that would write one file are dealt together, whatever the options.
             outputs.push_back(deco::OutputKey(OutputPathFor(cfg, plan.keepFolderBase, in.absolute).path, cfg.codec));
-            collection.push_back(in.absolute);
+            // Every variant of a source goes to the share that converts the source.
+            for (int k = 0; k < VariantCount(cfg); ++k) collection.push_back(in.absolute);
         }
         std::vector<Input> mine;
         for (const std::size_t i : ShardPositions(keys, outputs, *options.shard)) mine.push_back(inputs[i]);
@@ -239,8 +248,15 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
 
     // An incremental run whose outputs are all current renders nothing: the SoundFont (which
     // may take a second to load) stays on disk.
-    const bool renderNeeded = !options.update || std::any_of(inputs.begin(), inputs.end(), [&](const Input& in) {
-        return !OutputsAreCurrent(cfg, plan.keepFolderBase, in.absolute);
+    std::vector<BatchRow> rows;
+    std::vector<std::string> sources;
+    for (const auto& in : inputs) rows.push_back({in.absolute, true});
+    rows = ExpandVariants(rows, cfg);
+    for (const BatchRow& row : rows) sources.push_back(row.path);
+    const bool renderNeeded = !options.update || std::any_of(rows.begin(), rows.end(), [&](const BatchRow& row) {
+        TConfig rowConfig = cfg;
+        rowConfig.variant = row.variant;
+        return !OutputsAreCurrent(rowConfig, plan.keepFolderBase, row.path);
     });
     if (renderNeeded) InitAudio(cfg.soundfont);
     struct AudioGuard {
@@ -251,18 +267,26 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
             << TerminalText(SoundFontError()) << "\n";
         return ExitUsage;
     }
+    if (renderNeeded && VariantsWanted(cfg)) {
+        std::string problem;
+        auto pool = SoundFontPool::Load(cfg, problem);
+        if (!pool) {
+            err << Program << ": " << TerminalText(problem) << "\n";
+            return ExitUsage;
+        }
+        SetCurrentSoundFontPool(std::move(pool));
+    }
+    struct PoolGuard {
+        ~PoolGuard() { SetCurrentSoundFontPool(nullptr); }
+    } poolGuard;
+    // Each piece is parsed once for all its variants.
+    const SongSharing sharing(VariantCount(cfg));
     if (InterruptHandler::Interrupted()) return InterruptHandler::ExitCode();
     // Which font this run sounds like: the same command renders differently where the
     // default-GM link points at another font.
     const SoundFontIdentity font = renderNeeded ? IdentifySoundFont(cfg.soundfont) : SoundFontIdentity{};
     if (renderNeeded && !options.quiet) shown << SoundFontLine(font, cfg.soundfont, TerminalText) << "\n";
 
-    std::vector<BatchRow> rows;
-    std::vector<std::string> sources;
-    for (const auto& in : inputs) {
-        rows.push_back({in.absolute, true});
-        sources.push_back(in.absolute);
-    }
     const int count = static_cast<int>(rows.size());
     std::unique_ptr<ProgressView> view =
         options.quiet ? MakeQuietView(err)

@@ -20,6 +20,7 @@ constexpr int PadFrames = 46;  // zero samples the format requires after each sa
 
 // Generator numbers of the SoundFont 2 format.
 constexpr int GenInstrument = 41;
+constexpr int GenKeyRange = 43;
 constexpr int GenCoarseTune = 51;
 constexpr int GenSampleId = 53;
 constexpr int GenSampleModes = 54;
@@ -47,6 +48,7 @@ std::string Riff(const std::string& id, const std::string& payload) {
 std::string List(const std::string& type, const std::string& payload) { return Riff("LIST", type + payload); }
 
 std::string Gen(int op, int amount) { return U16(op) + U16(amount); }
+std::string KeyGen(const KeyRange& r) { return U16(GenKeyRange) + std::string{static_cast<char>(r.first), static_cast<char>(r.second)}; }
 
 // 16-bit points of sample 0 (a sine at 440 Hz times 2^octave: whole cycles in the loop up
 // to octave 4) or sample 1 (a square wave).
@@ -111,27 +113,46 @@ std::string MakeSoundFont(const Sf2Spec& spec) {
     info += Riff("INAM", name);
 
     std::string phdr, pbag, pgen, inst, ibag, igen;
-    int pgenIndex = 0, igenIndex = 0;
+    int pgenIndex = 0, igenIndex = 0, ibagIndex = 0;
     for (std::size_t i = 0; i < spec.presets.size(); ++i) {
         const Sf2Preset& p = spec.presets[i];
         phdr += Name20(p.name) + U16(p.program) + U16(p.bank) + U16(static_cast<int>(i)) + U32(0) + U32(0) + U32(0);
         pbag += U16(pgenIndex) + U16(0);
+        if (p.presetRange) {
+            pgen += KeyGen(*p.presetRange);  // a key range comes first in its zone
+            pgenIndex += 1;
+        }
         pgen += Gen(GenInstrument, static_cast<int>(i));
         pgenIndex += 1;
 
-        inst += Name20(p.name) + U16(static_cast<int>(i));
-        ibag += U16(igenIndex) + U16(0);
-        igen += Gen(GenCoarseTune, p.transpose & 0xFFFF);
-        igen += Gen(GenScaleTuning, p.drum ? 0 : 100);
-        igen += Gen(GenSampleModes, 1);
-        igen += Gen(GenSampleId, p.drum ? 1 : 0);
-        igenIndex += 4;
+        inst += Name20(p.name) + U16(ibagIndex);
+        if (p.globalRange) {
+            ibag += U16(igenIndex) + U16(0);
+            igen += KeyGen(*p.globalRange);
+            igenIndex += 1;
+            ibagIndex += 1;
+        }
+        std::vector<std::optional<KeyRange>> zones(p.keyRanges.begin(), p.keyRanges.end());
+        if (zones.empty()) zones.push_back(std::nullopt);
+        for (const auto& range : zones) {
+            ibag += U16(igenIndex) + U16(0);
+            if (range) {
+                igen += KeyGen(*range);
+                igenIndex += 1;
+            }
+            igen += Gen(GenCoarseTune, p.transpose & 0xFFFF);
+            igen += Gen(GenScaleTuning, p.drum ? 0 : 100);
+            igen += Gen(GenSampleModes, 1);
+            igen += Gen(GenSampleId, p.drum ? 1 : 0);
+            igenIndex += 4;
+            ibagIndex += 1;
+        }
     }
     const int n = static_cast<int>(spec.presets.size());
     phdr += Name20("EOP") + U16(0) + U16(0) + U16(n) + U32(0) + U32(0) + U32(0);
     pbag += U16(pgenIndex) + U16(0);
     pgen += Gen(0, 0);
-    inst += Name20("EOI") + U16(n);
+    inst += Name20("EOI") + U16(ibagIndex);
     ibag += U16(igenIndex) + U16(0);
     igen += Gen(0, 0);
     const SampleData samples = spec.compressed ? CompressedSamples(spec.toneOctave) : PcmSamples(spec.toneOctave);

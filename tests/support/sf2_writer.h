@@ -12,10 +12,14 @@
 //
 // With `compressed` the font is a version 3 file whose two samples are Ogg Vorbis
 // streams (sample type flag 0x10), the same sounds as the uncompressed ones.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quavrel::test {
+
+using KeyRange = std::pair<int, int>;  // lowest and highest key, inclusive
 
 struct Sf2Preset {
     std::string name;
@@ -23,6 +27,14 @@ struct Sf2Preset {
     int program = 0;
     bool drum = false;
     int transpose = 0;
+    // The instrument's zones: one per range (keys outside all of them play nothing); empty:
+    // one zone without a key range (every key).
+    std::vector<KeyRange> keyRanges = {};
+    // A key range on the preset's zone (narrowing its instrument's).
+    std::optional<KeyRange> presetRange = std::nullopt;
+    // A global instrument zone with this key range, before the zones above: those without a
+    // range of their own take it.
+    std::optional<KeyRange> globalRange = std::nullopt;
 };
 
 struct Sf2Spec {

@@ -29,6 +29,7 @@ struct IndexRow {
     int stems = 0;
     std::string soundFont;  // its file name
     std::optional<std::uint64_t> seed;  // none: every piece rendered once, with the SoundFont as given
+    std::optional<int> variant;         // the timbre variant (1-based); none with the seed
 };
 
 // The row of the track whose manifest is `manifest`, its paths relative to `root`; none

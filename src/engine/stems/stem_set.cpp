@@ -499,6 +499,7 @@ std::string StemSet::manifestText() const {
       << ", \"stem_effects\": " << JsonQuoted(sharedEffects() ? "shared" : "per stem")
       << ", \"stem_balance\": " << JsonQuoted(BalancesStems(config_) ? "equal" : "mix")
       << ", \"extensions\": " << JsonStrings(extensions) << "},\n";
+    j << "  \"variant\": " << VariantJson(variant_ ? &*variant_ : nullptr) << ",\n";
     j << "  \"gain_db\": " << FixedNumber(f.gainDb, 2) << ",\n";
     std::vector<std::string> mixFiles;
     for (int format : formats_) mixFiles.push_back(fs::path(ReplaceExtension(mixPath_, OutputExtensionOf(format))).filename().string());
@@ -531,6 +532,7 @@ std::string StemSet::manifestText() const {
           << (part.isEffects ? "null" : JsonQuoted(part.isDrum ? GmDrumKitName(part.program) : GmInstrumentName(part.program)))
           << ", \"gm_family\": " << JsonQuoted(part.isEffects ? EffectsFamily : part.isDrum ? DrumsFamily : GmFamilyName(part.program))
           << ", \"preset\": " << JsonQuoted(p < f.presets.size() ? f.presets[p] : std::string())
+          << StemDrawJson(variant_ ? &*variant_ : nullptr, drawOf(p), fs::path(fontPath).filename().string())
           << ", \"track_names\": " << JsonStrings(part.trackNames)
           << ", \"note_count\": " << f.notes[p]
           << ", \"first_note_on\": " << (f.firstOn[p] < 0 ? "null" : seconds(f.firstOn[p]))

@@ -23,6 +23,7 @@
 
 #include "engine/stems/kept_formats.h"
 #include "engine/stems/stem_plan.h"
+#include "engine/variants/variant_record.h"
 #include "settings/store/config.h"
 #include "writers/output_tags.h"
 
@@ -96,6 +97,8 @@ public:
     const std::string& error() const { return error_; }      // why the set failed
     const std::string& warning() const { return warning_; }  // silent stems
     const std::string& manifest() const { return manifest_; } // published manifest ("" when none)
+    // The timbre variant the piece is rendered as: the manifest and metadata.yaml record it.
+    void setVariant(VariantRecord variant) { variant_ = std::move(variant); }
     // The parts the piece is rendered into, once the first pass has planned them.
     const StemPlan* plan() const { return plan_ ? &*plan_ : nullptr; }
 
@@ -138,6 +141,9 @@ private:
     int rewriting_ = -1;  // the format whose stems are written again, -1 while none is
     std::vector<float> mix_, part_;
     std::unique_ptr<Figures> figures_;
+    std::optional<VariantRecord> variant_;
+    // The draw that plays part `p` (its first note's channel, bank and program); null without one.
+    const DrawnPreset* drawOf(std::size_t p) const;
     std::string error_, warning_, manifest_;
 };
 

@@ -100,6 +100,9 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("labels", c.labels);
     visit("layout", c.layout);
     visit("stembalance", c.stembalance);
+    visit("variants", c.variants);
+    visit("seed", c.seed);
+    visit("soundfontpool", c.soundfontpool);
     visit("textencoding", c.textencoding);
     visit("jobs", c.jobs);
 }
