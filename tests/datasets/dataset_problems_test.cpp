@@ -52,7 +52,7 @@ protected:
     void index(const std::string& base, const std::vector<std::string>& names) {
         std::vector<IndexRow> rows;
         for (const std::string& n : names)
-            rows.push_back(IndexRow{"uuid-" + n, "train", 1.0, n + "/all_src.mid", n + "/mix.flac", 2, "font.sf2", std::nullopt});
+            rows.push_back(IndexRow{"uuid-" + n, "train", 1.0, n + "/all_src.mid", n + "/mix.flac", 2, "font.sf2", std::nullopt, std::nullopt});
         ASSERT_EQ(WriteIndex(root(), base, rows), "");
     }
     std::string root() const { return dir.file("set"); }
