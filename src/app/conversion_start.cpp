@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tmainform: the conversion list commands, the output-folder controls, Convert and the
 // end of a batch (OnThread).
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,8 @@
 #include "engine/convert_checks.h"
 #include "engine/formats_written.h"
 #include "engine/default_output_folder.h"
+#include "engine/variants/soundfont_pool.h"
+#include "engine/variants/variant_batch.h"
 #include "settings/store/settings_store.h"
 #include "app/settings/settings_form.h"
 
@@ -204,18 +207,43 @@ void Tmainform::Convert() {
             if (Automated && !ConversionRunning) terminateAutomated(1);
             return;
         }
-    CheckedCount = plan.checkedCount;
+    // Timbre variants draw from the pool: one that cannot be used is refused as the settings
+    // above are, and its fonts are loaded before the batch starts.
+    auto variants = std::make_unique<VariantBatch>();
+    std::string poolProblem = VariantBatch::Refusal(config_);
+    if (poolProblem.empty()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        variants->start(config_, true, poolProblem);
+        QApplication::restoreOverrideCursor();
+    }
+    if (!poolProblem.empty()) {
+        Dialogs().message(nullptr, MsgIcon::Error, EngineText("Error!"), EngineText(poolProblem));
+        if (Automated && !ConversionRunning) terminateAutomated(1);
+        return;
+    }
+    // Each ticked row once per variant, its variants one after another.
+    const int renders = VariantCount(config_);
+    std::vector<BatchRow> batchRows = ExpandVariants(snapshot, config_);
+    std::vector<quint64> batchIds;
+    std::vector<int> rowVariants;
+    for (std::size_t i = 0; i < batchRows.size(); ++i) {
+        batchIds.push_back(ids[batchRows.size() == snapshot.size() ? i : i / static_cast<std::size_t>(renders)]);
+        rowVariants.push_back(batchRows[i].variant);
+    }
+    variants_ = std::move(variants);
+    CheckedCount = plan.checkedCount * renders;
     KeepFolderBase = plan.keepFolderBase;
     if (plan.keepfolder) config_.keepfolder = *plan.keepfolder;
 
     ConversionRunning = true;
     settings_->setBusy(true);
     outputAtConvert_ = config_.output;
-    batchRowIds_ = ids;
+    batchRowIds_ = batchIds;
     markWaitingRows();
-    batchHost_ = std::make_unique<GuiBatchHost>(*this, *ProgressForm, std::move(ids));
+    batchHost_ = std::make_unique<GuiBatchHost>(*this, *ProgressForm, std::move(batchIds), std::move(rowVariants),
+                                                renders);
     // The batch converts with a copy of the settings: the dialog may change them meanwhile.
-    batch_ = std::make_unique<deco>(config_, *batchHost_, std::move(snapshot), CheckedCount, KeepFolderBase,
+    batch_ = std::make_unique<deco>(config_, *batchHost_, std::move(batchRows), CheckedCount, KeepFolderBase,
                                     CancelRequested);
     batch_->SetWmaFormats(catalogue_.WMAFormats());
     const int workers = WorkersForJobs(config_.jobs, QThread::idealThreadCount());
@@ -226,7 +254,7 @@ void Tmainform::Convert() {
 
     double audioSeconds = 0;
     for (int r = 0; r < rows->count(); ++r)
-        if (rows->isChecked(r)) audioSeconds += DurationSeconds(rows->item(r).duration);
+        if (rows->isChecked(r)) audioSeconds += renders * DurationSeconds(rows->item(r).duration);
     failures_.clear();
     summaryPending_ = true;
     ProgressForm->BatchStarted(this, std::min(workers, std::max(CheckedCount, 1)), CheckedCount, audioSeconds);
@@ -254,6 +282,7 @@ void Tmainform::showFailureSummary() {
 void Tmainform::OnThread() {
     if (!batchThread_) return;
     batchThread_->wait();
+    variants_.reset();
     ConversionRunning = false;
     settings_->setBusy(false);
     // The kept-structure rule may have added a "/" to the output folder: keep it unless
@@ -322,13 +351,16 @@ void Tmainform::showRowDetail() {
     statusBar()->showMessage(rows->item(row).name + QStringLiteral(": ") + rows->whyOf(row));
 }
 
-void Tmainform::UpdateRowStatus(quint64 rowId, const QString& status, const QString& error) {
+void Tmainform::ListFailure(const QString& file, const QString& why) {
+    failures_ << file + (why.isEmpty() ? QString() : QStringLiteral("\n    ") + why);
+}
+
+void Tmainform::UpdateRowStatus(quint64 rowId, const QString& status, const QString& error, bool listFailure) {
     TFileListModel* rows = VST->listModel();
     const int row = rows->rowOfId(rowId);
     if (row < 0) return;
     rows->setStatus(row, status, error);
-    if (status == QLatin1String("Failed!"))
-        failures_ << rows->item(row).path + (error.isEmpty() ? QString() : QStringLiteral("\n    ") + error);
+    if (status == QLatin1String("Failed!") && listFailure) ListFailure(rows->item(row).path, error);
     if (status != QLatin1String("Processing...")) {
         rows->setChecked(row, false);  // a finished row, whatever its result
         validatecheckbox();

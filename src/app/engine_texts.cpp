@@ -53,6 +53,12 @@ const char* const Patterns[] = {
     QT_TRANSLATE_NOOP("EngineText", "WMA codec %1 cannot be used: the WMA codecs are numbered 0 to %2."),
     QT_TRANSLATE_NOOP("EngineText", "WMA format %1 of codec %2 (%3) cannot be used: its formats are numbered 0 to %4."),
     QT_TRANSLATE_NOOP("EngineText", "WMA codec %1 (%2) lists no format: please choose another WMA codec."),
+    // A SoundFont pool the timbre variants cannot draw from (the more particular form first).
+    QT_TRANSLATE_NOOP("EngineText", "The SoundFont pool %1 is not a folder"),
+    QT_TRANSLATE_NOOP("EngineText", "The SoundFont pool %1 holds no .sf2 or .sf3 file"),
+    QT_TRANSLATE_NOOP("EngineText", "Cannot read the SoundFont pool %1: %2"),
+    QT_TRANSLATE_NOOP("EngineText", "Cannot use the SoundFont %1 of the pool: %2"),
+    QT_TRANSLATE_NOOP("EngineText", "Cannot use the SoundFont %1: %2"),
 };
 
 // `text` as `pattern` fills it: the values in the places of %1, %2...; nothing when it does not.

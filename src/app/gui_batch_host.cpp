@@ -45,8 +45,20 @@ MsgIcon IconForCaption(const std::string& caption) {
 
 }  // namespace
 
-GuiBatchHost::GuiBatchHost(Tmainform& mainWindow, TProgressForm& progress, std::vector<quint64> rowIds)
-    : main_(mainWindow), progress_(progress), rowIds_(std::move(rowIds)) {}
+GuiBatchHost::GuiBatchHost(Tmainform& mainWindow, TProgressForm& progress, std::vector<quint64> rowIds,
+                           std::vector<int> variants, int variantCount)
+    : main_(mainWindow), progress_(progress), rowIds_(std::move(rowIds)), variants_(std::move(variants)),
+      variantCount_(variantCount) {}
+
+int GuiBatchHost::variantOf(int row) const {
+    return row >= 0 && row < static_cast<int>(variants_.size()) ? variants_[static_cast<std::size_t>(row)] : 0;
+}
+
+QString GuiBatchHost::fileOfRow(int row, quint64 id) const {
+    const QString path = pathOfRow(id);
+    const int variant = variantOf(row);
+    return variant > 0 ? tr("%1 (variant %2 of %3)").arg(path).arg(variant).arg(variantCount_) : path;
+}
 
 template <typename Work>
 void GuiBatchHost::onMainThread(Work&& work) {
@@ -94,7 +106,7 @@ void GuiBatchHost::updateRowStatus(int row, const std::string& status, const std
         // The progress window's worker rows follow the files that start and end.
         if (shown == QLatin1String("Processing...")) {
             main_.UpdateRowStatus(id, shown, QString::fromStdString(error));
-            progress_.fileStarted(row, tr("Current File: ") + pathOfRow(id));
+            progress_.fileStarted(row, tr("Current File: ") + fileOfRow(row, id));
             return;
         }
         fileEnded(row, id, shown, QString::fromStdString(error));
@@ -104,10 +116,13 @@ void GuiBatchHost::updateRowStatus(int row, const std::string& status, const std
 void GuiBatchHost::fileEnded(int row, quint64 id, const QString& status, const QString& error) {
     // A file that could not be written says what to do about it, on its row too.
     const QString why = IsUnwritable(error) ? error + u'\n' + UnwritableFix() : error;
-    main_.UpdateRowStatus(id, status, why);
+    if (variantOf(row) > 0)
+        variantEnded(row, id, status, why);
+    else
+        main_.UpdateRowStatus(id, status, why);
     progress_.fileEnded(row, status);
     // Every file leaves a line, not only those that failed or were cancelled.
-    const QString path = pathOfRow(id);
+    const QString path = fileOfRow(row, id);
     if (status == QLatin1String("Done!")) {
         ++outcomes_.done;
         progress_.addLog(tr("Converted: %1").arg(path));
@@ -119,13 +134,37 @@ void GuiBatchHost::fileEnded(int row, quint64 id, const QString& status, const Q
     }
 }
 
+namespace {
+// How bad an end is, for the one status a list row of several variants shows.
+int Severity(const QString& status) {
+    if (status == QLatin1String("Failed!")) return 2;
+    if (status == QLatin1String("Canceled")) return 1;
+    return 0;
+}
+}  // namespace
+
+void GuiBatchHost::variantEnded(int row, quint64 id, const QString& status, const QString& why) {
+    VariantEnds& ends = variantEnds_[id];
+    ++ends.ended;
+    if (ends.status.isEmpty() || Severity(status) > Severity(ends.status)) ends.status = status;
+    if (!why.isEmpty()) ends.why << tr("Variant %1: %2").arg(variantOf(row)).arg(why);
+    // Each failed variant is one failed file of the batch's summary.
+    if (status == QLatin1String("Failed!")) main_.ListFailure(fileOfRow(row, id), why);
+    if (ends.ended < variantCount_) {
+        main_.UpdateRowStatus(id, QStringLiteral("Processing..."), QString());
+        return;
+    }
+    main_.UpdateRowStatus(id, ends.status, ends.why.join(u'\n'), /*listFailure=*/false);
+    variantEnds_.erase(id);
+}
+
 void GuiBatchHost::showRowException(int row, const std::string& message) {
     if (row < 0 || row >= static_cast<int>(rowIds_.size())) return showException(message);
     const quint64 id = rowIds_[static_cast<std::size_t>(row)];
     currentRow = -1;
     onMainThread([&] {
         const QString why = QString::fromStdString(message);
-        const QString path = pathOfRow(id);
+        const QString path = fileOfRow(row, id);
         // The file failed: its row, the log and the counts say so, as for any failed file.
         progress_.addLog(EngineLogLine(QStringLiteral("Conversion failed for: ") + path + QStringLiteral(": ") + why));
         fileEnded(row, id, QStringLiteral("Failed!"), why);

@@ -6,6 +6,8 @@
 // thread and is destroyed there after the batch thread has ended.
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -21,8 +23,11 @@ class GuiBatchHost : public QObject, public BatchHost {
     Q_OBJECT
 public:
     // `rowIds[i]` names the list row that is row i of the batch's snapshot: rows keep
-    // their ids when the list is sorted or rows move.
-    GuiBatchHost(Tmainform& mainWindow, TProgressForm& progress, std::vector<quint64> rowIds);
+    // their ids when the list is sorted or rows move. With timbre variants a list row is
+    // several batch rows, one per variant: `variants[i]` is the variant batch row i renders
+    // (1..`variantCount`; 0 or empty without variants).
+    GuiBatchHost(Tmainform& mainWindow, TProgressForm& progress, std::vector<quint64> rowIds,
+                 std::vector<int> variants = {}, int variantCount = 1);
 
     void showMessage(const std::string& caption, const std::string& text) override;
     void postProgress(int filePercent, int overallPercent) override;
@@ -54,6 +59,13 @@ private:
     // A file of `row` ended with `status`: its row, the progress window and the counts.
     void fileEnded(int row, quint64 id, const QString& status, const QString& error);
     QString pathOfRow(quint64 id) const;
+    // The variant batch row `row` renders, 0 when none.
+    int variantOf(int row) const;
+    // The path of the list row `id`, and which variant of it batch row `row` is.
+    QString fileOfRow(int row, quint64 id) const;
+    // A variant of a list row ended: the list row shows "Processing..." until its last
+    // variant has ended, then the worst of their ends with each variant's cause.
+    void variantEnded(int row, quint64 id, const QString& status, const QString& why);
     // Runs `work` on the main thread and waits for it.
     template <typename Work>
     void onMainThread(Work&& work);
@@ -61,6 +73,15 @@ private:
     Tmainform& main_;
     TProgressForm& progress_;
     std::vector<quint64> rowIds_;
+    std::vector<int> variants_;
+    int variantCount_ = 1;
+    // The variants of each list row so far (main thread only).
+    struct VariantEnds {
+        int ended = 0;
+        QString status;   // the worst end so far
+        QStringList why;  // "Variant K: cause" for each that said one
+    };
+    std::map<quint64, VariantEnds> variantEnds_;
     // Workers ask one at a time: a second question waits until the first is answered
     // (and the save dialog after its No is closed), so questions never stack.
     std::mutex questionMutex_;

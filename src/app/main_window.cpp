@@ -56,6 +56,7 @@
 #include "engine/output_paths.h"
 #include "app/settings/settings_form.h"
 #include "engine/sound_settings.h"
+#include "engine/variants/variant_batch.h"
 #include "app/settings_access.h"
 #include "writers/writer.h"
 
@@ -90,6 +91,7 @@ Tmainform::~Tmainform() {
     batchHost_.reset();  // pending blocking calls return at once once their receiver is gone
     if (batchThread_) batchThread_->wait();
     if (scanThread_) scanThread_->wait();
+    variants_.reset();  // the pool's fonts before the synthesiser they were loaded beside
     if (audioStarted_) {
         if (preview_) preview_->FreeReader();  // silenced before the engine goes
         FreeAudio();

@@ -39,6 +39,7 @@ class GuiBatchHost;
 class InterruptNotifier;
 class TPreviewPlayer;
 class UpdateCheck;
+class VariantBatch;
 class TFileListModel;
 class TFileListView;
 class TProgressForm;
@@ -152,8 +153,12 @@ public:
     QString dialogStart(const std::string& remembered) const;
 
     // Called on the main thread by the batch host for the row with `rowId`.
-    // `error` says why a file failed; the row's status shows it as its tip.
-    void UpdateRowStatus(quint64 rowId, const QString& status, const QString& error);
+    // `error` says why a file failed; the row's status shows it as its tip. A failed row
+    // joins the batch's failure summary unless `listFailure` is false (its failures were
+    // listed one by one, with ListFailure).
+    void UpdateRowStatus(quint64 rowId, const QString& status, const QString& error, bool listFailure = true);
+    // One failed file of this batch for the summary after it: `file` as the log names it.
+    void ListFailure(const QString& file, const QString& why);
     // Called on the main thread by the scan thread for each MIDI file it found.
     void AddScannedFile(const QString& path);
 
@@ -297,6 +302,7 @@ private:
     QStringList foldersHandedOver_;  // during a batch or scan, searched after it
     bool rowDetailShown_ = false;
     bool summaryPending_ = false;
+    std::unique_ptr<VariantBatch> variants_;  // the timbre variants' pool, while a batch draws from it
     std::unique_ptr<GuiBatchHost> batchHost_;
     std::unique_ptr<deco> batch_;
     std::unique_ptr<QThread> batchThread_;

@@ -35,8 +35,8 @@
 #include "engine/output_paths.h"
 #include "engine/render_file.h"
 #include "engine/up_to_date.h"
-#include "engine/variants/shared_songs.h"
 #include "engine/variants/soundfont_pool.h"
+#include "engine/variants/variant_batch.h"
 #include "platform/ffmpeg/ffmpeg_log.h"
 #include "settings/store/settings_store.h"
 #include "writers/wma_catalogue.h"
@@ -190,11 +190,10 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
     }
     if (plan.keepfolder) cfg.keepfolder = *plan.keepfolder;
     // Timbre variants draw from the pool: a pool that cannot be used stops the run before any file.
-    if (VariantsWanted(cfg))
-        if (const std::string problem = SoundFontPool::Check(cfg); !problem.empty()) {
-            err << Program << ": " << TerminalText(problem) << "\n";
-            return ExitUsage;
-        }
+    if (const std::string problem = VariantBatch::Refusal(cfg); !problem.empty()) {
+        err << Program << ": " << TerminalText(problem) << "\n";
+        return ExitUsage;
+    }
 
     // A share numbers colliding output names as a run over the whole collection does.
     std::vector<std::string> collection;
@@ -267,20 +266,12 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
             << TerminalText(SoundFontError()) << "\n";
         return ExitUsage;
     }
-    if (renderNeeded && VariantsWanted(cfg)) {
-        std::string problem;
-        auto pool = SoundFontPool::Load(cfg, problem);
-        if (!pool) {
-            err << Program << ": " << TerminalText(problem) << "\n";
-            return ExitUsage;
-        }
-        SetCurrentSoundFontPool(std::move(pool));
+    // The variants' pool loaded and current, each piece parsed once for all its variants.
+    VariantBatch variants;
+    if (std::string problem; !variants.start(cfg, renderNeeded, problem)) {
+        err << Program << ": " << TerminalText(problem) << "\n";
+        return ExitUsage;
     }
-    struct PoolGuard {
-        ~PoolGuard() { SetCurrentSoundFontPool(nullptr); }
-    } poolGuard;
-    // Each piece is parsed once for all its variants.
-    const SongSharing sharing(VariantCount(cfg));
     if (InterruptHandler::Interrupted()) return InterruptHandler::ExitCode();
     // Which font this run sounds like: the same command renders differently where the
     // default-GM link points at another font.
