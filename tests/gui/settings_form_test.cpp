@@ -13,7 +13,9 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <filesystem>
 #include <fstream>
 #include <variant>
 
@@ -105,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, ControlWrites, ::testing::Values(
     ControlCase{"stems", "labels", &TConfig::labels, 1},
     ControlCase{"stems", "layout", &TConfig::layout, 1},
     ControlCase{"stems", "stembalance", &TConfig::stembalance, 1},
+    ControlCase{"stems", "variants", &TConfig::variants, 64},
+    ControlCase{"stems", "seed", &TConfig::seed, 2147483647},
     ControlCase{"mp3", "mp3srate", &TConfig::mp3srate, 7},
     ControlCase{"mp3", "mp3mode", &TConfig::mp3mode, 4},
     ControlCase{"mp3", "mp3bitrate", &TConfig::mp3bitrate, 14},
@@ -409,6 +413,72 @@ TEST_F(SettingsFixture, ChoosingStemsEnablesTheDatasetSettings) {
     EXPECT_EQ(config.stems, 0);
     EXPECT_EQ(config.layout, 1);
     EXPECT_EQ(config.stembalance, 1);
+}
+
+// The timbre variants are rendered with or without stems; their seed matters only when there
+// are variants: more than one asked for, or a pool chosen (then even one is written as .v1).
+struct VariantCase {
+    const char* name;
+    int stems;
+    int variants;
+    const char* pool;
+    bool seedApplies;
+};
+
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
+
+class VariantControls : public SettingsFixture, public ::testing::WithParamInterface<VariantCase> {};
+
+TEST_P(VariantControls, SeedIsEnabledWhereThereAreVariants) {
+    const VariantCase& c = GetParam();
+    config.stems = c.stems;
+    config.variants = c.variants;
+    config.seed = 99;
+    config.soundfontpool = c.pool;
+    const TConfig before = config;
+    create();
+    form->showNode(Tsettingsform::NodeStems);
+    EXPECT_EQ(config, before) << "showing the page stores nothing";
+    EXPECT_EQ(control<QSpinBox>("variants")->value(), c.variants);
+    EXPECT_EQ(control<QSpinBox>("seed")->value(), 99);
+    EXPECT_EQ(control<QLineEdit>("soundfontpool")->text().toStdString(), c.pool);
+    EXPECT_TRUE(control<QSpinBox>("variants")->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>("soundfontpool")->isEnabled());
+    EXPECT_EQ(control<QSpinBox>("seed")->isEnabled(), c.seedApplies);
+    for (const char* name : {"variants", "seed", "soundfontpool", "selpool"})
+        EXPECT_FALSE(control<QWidget>(name)->toolTip().isEmpty()) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, VariantControls, ::testing::Values(
+    VariantCase{"OneVariantNoPool", 2, 1, "", false},
+    VariantCase{"TwoVariantsWithoutStems", 0, 2, "", true},
+    VariantCase{"TwoVariantsWithStems", 1, 2, "", true},
+    VariantCase{"PoolAlone", 0, 1, "/srv/fonts", true}),
+    [](const ::testing::TestParamInfo<VariantCase>& info) { return std::string(info.param.name); });
+
+// The pool folder is picked as the SoundFont is (Browse), or typed; clearing it leaves the
+// main SoundFont alone in the draw, and the seed follows at once.
+TEST_F(SettingsFixture, PoolFolderIsBrowsedTypedAndCleared) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("pool"));
+    create();
+    auto* seed = control<QSpinBox>("seed");
+    ASSERT_FALSE(seed->isEnabled());
+    dialogs.folderAnswers.push_back(QString::fromStdString(dir.file("pool")));
+    control<QToolButton>("selpool")->click();
+    EXPECT_EQ(config.soundfontpool, dir.file("pool"));
+    EXPECT_EQ(control<QLineEdit>("soundfontpool")->text().toStdString(), dir.file("pool"));
+    EXPECT_TRUE(seed->isEnabled());
+    control<QToolButton>("selpool")->click();  // cancelled: the folder stays
+    EXPECT_EQ(config.soundfontpool, dir.file("pool"));
+    control<QLineEdit>("soundfontpool")->clear();
+    EXPECT_EQ(config.soundfontpool, "");
+    EXPECT_FALSE(seed->isEnabled());
+    QTest::keyClicks(control<QLineEdit>("soundfontpool"), "/srv/fonts");
+    EXPECT_EQ(config.soundfontpool, "/srv/fonts");
+    control<QSpinBox>("variants")->setValue(3);
+    control<QLineEdit>("soundfontpool")->clear();
+    EXPECT_TRUE(seed->isEnabled()) << "three variants need a seed without a pool too";
 }
 
 // Stems chosen on the Stems page are judged on the Rehearsal page at once: one rehearsal mix

@@ -3,15 +3,25 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
 
+#include "app/app_icons.h"
+#include "app/dialog_service.h"
 #include "app/settings/settings_widgets.h"
 #include "engine/datasets/dataset_layout.h"
 #include "engine/datasets/stem_balance.h"
+#include "engine/variants/soundfont_pool.h"
 
 namespace quavrel {
 
@@ -58,13 +68,40 @@ StemsPage::StemsPage(TConfig& config, QWidget* parent) : QWidget(parent), config
     balance_->setToolTip(tr("Equal loudness: every stem brought to the same integrated loudness before the stems "
                             "are summed, so that the mix is the sum of the balanced stems (each stem's gain in "
                             "metadata.yaml)"));
-    datasetNote_ = new QLabel(tr("The dataset settings apply to stems: choose how the stems are made above."),
+    datasetNote_ = new QLabel(tr("Layout and stem balance apply to stems: choose how the stems are made above."),
                               dataset);
     datasetNote_->setObjectName(QStringLiteral("datasetnote"));
     datasetNote_->setWordWrap(true);
+    // Timbre variants: with or without stems, each piece is rendered once per variant.
+    variants_ = MakeSpin(dataset, "variants", 1, 64, QString());
+    variants_->setToolTip(tr("Render each piece this many times, each part with a preset drawn from the SoundFont "
+                             "pool (of its General MIDI family, covering every note it plays): <name>.v1, <name>.v2... "
+                             "Each draw is recorded in metadata.yaml and the manifest. 1: the piece as it is, unless a "
+                             "pool is chosen"));
+    seed_ = MakeSpin(dataset, "seed", 0, 2147483647, QString());
+    seed_->setToolTip(tr("The seed of the draw: the same seed draws the same presets and writes the same files "
+                         "again; another seed draws others. Written into metadata.yaml"));
+    pool_ = new QLineEdit(dataset);
+    pool_->setObjectName(QStringLiteral("soundfontpool"));
+    pool_->setClearButtonEnabled(true);
+    pool_->setPlaceholderText(tr("Only the main SoundFont"));
+    pool_->setToolTip(tr("A folder whose SoundFonts (.sf2, .sf3) join the main SoundFont in the draw; with a pool every "
+                         "piece is written as variants (<name>.v1...), even with one. Empty: the variants draw from the "
+                         "main SoundFont's presets"));
+    choosePool_ = new QToolButton(dataset);
+    choosePool_->setObjectName(QStringLiteral("selpool"));
+    choosePool_->setIcon(IconFor(AppIcon::Open));
+    choosePool_->setToolTip(tr("Choose the SoundFont pool folder"));
+    choosePool_->setAutoRaise(true);
+    auto* poolRow = new QHBoxLayout;
+    poolRow->addWidget(pool_, 1);
+    poolRow->addWidget(choosePool_);
     datasetRows->addRow(tr("Layout:"), layout_);
     datasetRows->addRow(tr("Stem balance:"), balance_);
     datasetRows->addRow(datasetNote_);
+    datasetRows->addRow(tr("Timbre variants:"), variants_);
+    datasetRows->addRow(tr("Seed:"), seed_);
+    datasetRows->addRow(tr("SoundFont pool:"), poolRow);
     column->addWidget(dataset);
     column->addStretch(1);
 
@@ -83,6 +120,23 @@ StemsPage::StemsPage(TConfig& config, QWidget* parent) : QWidget(parent), config
     connect(balance_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) config_.stembalance = i;
     });
+    connect(variants_, &QSpinBox::valueChanged, this, [this](int n) {
+        config_.variants = n;
+        showWhatApplies();
+    });
+    connect(seed_, &QSpinBox::valueChanged, this, [this](int n) { config_.seed = n; });
+    connect(pool_, &QLineEdit::textChanged, this, [this](const QString& folder) {
+        config_.soundfontpool = QFile::encodeName(folder).toStdString();
+        showWhatApplies();
+    });
+    connect(choosePool_, &QToolButton::clicked, this, &StemsPage::choosePool);
+}
+
+void StemsPage::choosePool() {
+    const QString start = pool_->text().isEmpty() ? QFileInfo(QFile::decodeName(config_.soundfont.c_str())).absolutePath()
+                                                  : pool_->text();
+    const QString chosen = Dialogs().existingDirectory(this, tr("SoundFont pool"), start);
+    if (!chosen.isEmpty()) pool_->setText(chosen);  // written by its change
 }
 
 void StemsPage::showConfig() {
@@ -91,6 +145,12 @@ void StemsPage::showConfig() {
     ShowCheck(labels_, config_.labels);
     ShowIndex(layout_, config_.layout);
     ShowIndex(balance_, config_.stembalance);
+    ShowSpin(variants_, config_.variants);
+    ShowSpin(seed_, config_.seed);
+    {
+        const QSignalBlocker hold(pool_);
+        pool_->setText(QFile::decodeName(config_.soundfontpool.c_str()));
+    }
     showWhatApplies();
 }
 
@@ -107,6 +167,8 @@ void StemsPage::showWhatApplies() {
     layout_->setEnabled(layoutApplies);
     balance_->setEnabled(balanceApplies);
     datasetNote_->setVisible(!layoutApplies && !balanceApplies);
+    // The seed draws the variants' presets: it matters only when there are variants.
+    seed_->setEnabled(VariantsWanted(config_));
 }
 
 }  // namespace quavrel

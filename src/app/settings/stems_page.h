@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings dialog's Stems page: the stems and note labels written beside each output, and
-// the dataset settings (one folder per piece, the stems' balance), which apply only with
-// stems. Every control writes its field of the configuration record the moment it changes,
+// the dataset settings: one folder per piece and the stems' balance (which apply only with
+// stems), and the timbre variants (each piece rendered again with presets drawn from a pool
+// of SoundFonts, with or without stems). Every control writes its field of the configuration record the moment it changes,
 // as the other pages do. Main thread.
 #include <QWidget>
 
@@ -11,6 +12,9 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
 
 namespace quavrel {
 
@@ -28,6 +32,8 @@ signals:
 private:
     // Enables each control where its setting has an effect, and says why the dataset's are off.
     void showWhatApplies();
+    // Browse: a folder for the SoundFont pool.
+    void choosePool();
 
     TConfig& config_;
     QComboBox* stems_ = nullptr;
@@ -36,6 +42,10 @@ private:
     // The Dataset group's rows.
     QComboBox* layout_ = nullptr;
     QComboBox* balance_ = nullptr;
+    QSpinBox* variants_ = nullptr;
+    QSpinBox* seed_ = nullptr;
+    QLineEdit* pool_ = nullptr;
+    QToolButton* choosePool_ = nullptr;
     QLabel* datasetNote_ = nullptr;
 };
 
