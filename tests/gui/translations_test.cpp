@@ -92,6 +92,10 @@ TEST(EngineTexts, RefusalsWithNumbersAreTranslated) {
          "bitrate or samplerate.",
          "MP3 mit 48000 Hz nimmt 32 bis 320 kbit/s: 16 kbit/s lassen sich mit dieser Abtastrate nicht schreiben. Bitte "
          "wählen Sie eine andere Bitrate oder Abtastrate."},
+        // A path and a cause from elsewhere stay as they are; the pool's own form wins over the plain one.
+        {"Cannot use the SoundFont /srv/fonts/broken.sf2 of the pool: no sfbk chunk",
+         "Der SoundFont /srv/fonts/broken.sf2 des Vorrats kann nicht verwendet werden: no sfbk chunk"},
+        {"The SoundFont pool /srv/no fonts is not a folder", "Der SoundFont-Vorrat /srv/no fonts ist kein Ordner"},
         {"A text no table knows", "A text no table knows"},
     };
     ASSERT_TRUE(InstallTranslations(QLocale(QLocale::German, QLocale::Germany), QUAVREL_QM_DIR));

@@ -159,6 +159,26 @@ Open it with your file manager or browser.</source>
         <source>WMA codec %1 (%2) lists no format: please choose another WMA codec.</source>
         <translation>Der WMA-Codec %1 (%2) bietet kein Format an: Bitte wählen Sie einen anderen WMA-Codec.</translation>
     </message>
+    <message>
+        <source>The SoundFont pool %1 is not a folder</source>
+        <translation>Der SoundFont-Vorrat %1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>The SoundFont pool %1 holds no .sf2 or .sf3 file</source>
+        <translation>Der SoundFont-Vorrat %1 enthält keine .sf2- oder .sf3-Datei</translation>
+    </message>
+    <message>
+        <source>Cannot read the SoundFont pool %1: %2</source>
+        <translation>Der SoundFont-Vorrat %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot use the SoundFont %1 of the pool: %2</source>
+        <translation>Der SoundFont %1 des Vorrats kann nicht verwendet werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot use the SoundFont %1: %2</source>
+        <translation>Der SoundFont %1 kann nicht verwendet werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>FormatEntries</name>
@@ -355,6 +375,14 @@ Open it with your file manager or browser.</source>
         <source>Stop the batch? Other files bound for this folder fail the same way (they are not asked about again).</source>
         <translation>Den Durchlauf anhalten? Andere Dateien für diesen Ordner scheitern genauso (danach wird nicht erneut gefragt).</translation>
     </message>
+    <message>
+        <source>%1 (variant %2 of %3)</source>
+        <translation>%1 (Variante %2 von %3)</translation>
+    </message>
+    <message>
+        <source>Variant %1: %2</source>
+        <translation>Variante %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>quavrel::RehearsalPage</name>
@@ -498,16 +526,52 @@ Open it with your file manager or browser.</source>
         <translation>Gleiche Lautheit: Jede Spur wird vor dem Summieren auf dieselbe integrierte Lautheit gebracht, sodass die Mischung die Summe der ausgeglichenen Spuren ist (die Verstärkung jeder Spur steht in metadata.yaml)</translation>
     </message>
     <message>
-        <source>The dataset settings apply to stems: choose how the stems are made above.</source>
-        <translation>Die Datensatz-Einstellungen gelten für Einzelspuren: Wählen Sie oben, wie die Spuren entstehen.</translation>
-    </message>
-    <message>
         <source>Layout:</source>
         <translation>Anordnung:</translation>
     </message>
     <message>
         <source>Stem balance:</source>
         <translation>Spurbalance:</translation>
+    </message>
+    <message>
+        <source>Layout and stem balance apply to stems: choose how the stems are made above.</source>
+        <translation>Anordnung und Spurbalance gelten für Einzelspuren: Wählen Sie oben, wie die Einzelspuren entstehen.</translation>
+    </message>
+    <message>
+        <source>Render each piece this many times, each part with a preset drawn from the SoundFont pool (of its General MIDI family, covering every note it plays): &lt;name&gt;.v1, &lt;name&gt;.v2... Each draw is recorded in metadata.yaml and the manifest. 1: the piece as it is, unless a pool is chosen</source>
+        <translation>Jedes Stück so oft rendern, jede Stimme mit einem aus dem SoundFont-Vorrat gezogenen Preset (aus ihrer General-MIDI-Familie, das jede ihrer Noten abdeckt): &lt;name&gt;.v1, &lt;name&gt;.v2... Jede Ziehung wird in metadata.yaml und im Manifest festgehalten. 1: das Stück, wie es ist, sofern kein Vorrat gewählt ist</translation>
+    </message>
+    <message>
+        <source>The seed of the draw: the same seed draws the same presets and writes the same files again; another seed draws others. Written into metadata.yaml</source>
+        <translation>Der Startwert der Ziehung: Derselbe Startwert zieht dieselben Presets und schreibt dieselben Dateien wieder; ein anderer zieht andere. Wird in metadata.yaml geschrieben</translation>
+    </message>
+    <message>
+        <source>Only the main SoundFont</source>
+        <translation>Nur der Haupt-SoundFont</translation>
+    </message>
+    <message>
+        <source>A folder whose SoundFonts (.sf2, .sf3) join the main SoundFont in the draw; with a pool every piece is written as variants (&lt;name&gt;.v1...), even with one. Empty: the variants draw from the main SoundFont&apos;s presets</source>
+        <translation>Ein Ordner, dessen SoundFonts (.sf2, .sf3) mit dem Haupt-SoundFont in die Ziehung eingehen; mit einem Vorrat wird jedes Stück als Varianten geschrieben (&lt;name&gt;.v1...), auch bei einer. Leer: Die Varianten ziehen aus den Presets des Haupt-SoundFonts</translation>
+    </message>
+    <message>
+        <source>Choose the SoundFont pool folder</source>
+        <translation>Ordner des SoundFont-Vorrats wählen</translation>
+    </message>
+    <message>
+        <source>Timbre variants:</source>
+        <translation>Klangvarianten:</translation>
+    </message>
+    <message>
+        <source>Seed:</source>
+        <translation>Startwert:</translation>
+    </message>
+    <message>
+        <source>SoundFont pool:</source>
+        <translation>SoundFont-Vorrat:</translation>
+    </message>
+    <message>
+        <source>SoundFont pool</source>
+        <translation>SoundFont-Vorrat</translation>
     </message>
 </context>
 <context>

@@ -159,6 +159,26 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
         <source>WMA codec %1 (%2) lists no format: please choose another WMA codec.</source>
         <translation>Le codec WMA %1 (%2) ne propose aucun format : veuillez choisir un autre codec WMA.</translation>
     </message>
+    <message>
+        <source>The SoundFont pool %1 is not a folder</source>
+        <translation>La réserve de SoundFonts %1 n&apos;est pas un dossier</translation>
+    </message>
+    <message>
+        <source>The SoundFont pool %1 holds no .sf2 or .sf3 file</source>
+        <translation>La réserve de SoundFonts %1 ne contient aucun fichier .sf2 ou .sf3</translation>
+    </message>
+    <message>
+        <source>Cannot read the SoundFont pool %1: %2</source>
+        <translation>Impossible de lire la réserve de SoundFonts %1 : %2</translation>
+    </message>
+    <message>
+        <source>Cannot use the SoundFont %1 of the pool: %2</source>
+        <translation>Impossible d&apos;utiliser la SoundFont %1 de la réserve : %2</translation>
+    </message>
+    <message>
+        <source>Cannot use the SoundFont %1: %2</source>
+        <translation>Impossible d&apos;utiliser la SoundFont %1 : %2</translation>
+    </message>
 </context>
 <context>
     <name>FormatEntries</name>
@@ -355,6 +375,14 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
         <source>Stop the batch? Other files bound for this folder fail the same way (they are not asked about again).</source>
         <translation>Arrêter le traitement ? Les autres fichiers destinés à ce dossier échoueront de la même façon (la question ne sera plus posée).</translation>
     </message>
+    <message>
+        <source>%1 (variant %2 of %3)</source>
+        <translation>%1 (variante %2 sur %3)</translation>
+    </message>
+    <message>
+        <source>Variant %1: %2</source>
+        <translation>Variante %1 : %2</translation>
+    </message>
 </context>
 <context>
     <name>quavrel::RehearsalPage</name>
@@ -498,16 +526,52 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
         <translation>Sonie égale : chaque piste est amenée à la même sonie intégrée avant l&apos;addition des pistes, de sorte que le mixage soit la somme des pistes équilibrées (le gain de chaque piste figure dans metadata.yaml)</translation>
     </message>
     <message>
-        <source>The dataset settings apply to stems: choose how the stems are made above.</source>
-        <translation>Les réglages du jeu de données s&apos;appliquent aux pistes séparées : choisissez ci-dessus comment les pistes sont faites.</translation>
-    </message>
-    <message>
         <source>Layout:</source>
         <translation>Disposition :</translation>
     </message>
     <message>
         <source>Stem balance:</source>
         <translation>Équilibre des pistes :</translation>
+    </message>
+    <message>
+        <source>Layout and stem balance apply to stems: choose how the stems are made above.</source>
+        <translation>La disposition et l&apos;équilibre des pistes s&apos;appliquent aux pistes séparées : choisissez ci-dessus comment elles sont faites.</translation>
+    </message>
+    <message>
+        <source>Render each piece this many times, each part with a preset drawn from the SoundFont pool (of its General MIDI family, covering every note it plays): &lt;name&gt;.v1, &lt;name&gt;.v2... Each draw is recorded in metadata.yaml and the manifest. 1: the piece as it is, unless a pool is chosen</source>
+        <translation>Rendre chaque morceau autant de fois, chaque partie avec un preset tiré de la réserve de SoundFonts (de sa famille General MIDI, couvrant chaque note qu&apos;elle joue) : &lt;nom&gt;.v1, &lt;nom&gt;.v2... Chaque tirage est noté dans metadata.yaml et le manifeste. 1 : le morceau tel quel, sauf si une réserve est choisie</translation>
+    </message>
+    <message>
+        <source>The seed of the draw: the same seed draws the same presets and writes the same files again; another seed draws others. Written into metadata.yaml</source>
+        <translation>La graine du tirage : la même graine tire les mêmes presets et réécrit les mêmes fichiers ; une autre graine en tire d&apos;autres. Écrite dans metadata.yaml</translation>
+    </message>
+    <message>
+        <source>Only the main SoundFont</source>
+        <translation>Seulement la SoundFont principale</translation>
+    </message>
+    <message>
+        <source>A folder whose SoundFonts (.sf2, .sf3) join the main SoundFont in the draw; with a pool every piece is written as variants (&lt;name&gt;.v1...), even with one. Empty: the variants draw from the main SoundFont&apos;s presets</source>
+        <translation>Un dossier dont les SoundFonts (.sf2, .sf3) rejoignent la SoundFont principale dans le tirage ; avec une réserve, chaque morceau est écrit en variantes (&lt;nom&gt;.v1...), même avec une seule. Vide : les variantes sont tirées des presets de la SoundFont principale</translation>
+    </message>
+    <message>
+        <source>Choose the SoundFont pool folder</source>
+        <translation>Choisir le dossier de la réserve de SoundFonts</translation>
+    </message>
+    <message>
+        <source>Timbre variants:</source>
+        <translation>Variantes de timbre :</translation>
+    </message>
+    <message>
+        <source>Seed:</source>
+        <translation>Graine :</translation>
+    </message>
+    <message>
+        <source>SoundFont pool:</source>
+        <translation>Réserve de SoundFonts :</translation>
+    </message>
+    <message>
+        <source>SoundFont pool</source>
+        <translation>Réserve de SoundFonts</translation>
     </message>
 </context>
 <context>
