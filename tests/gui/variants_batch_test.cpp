@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "app/app_state.h"
 #include "app/progress_form.h"
@@ -34,6 +36,13 @@ std::string Digests(const std::string& root) {
                                "sh", root},
                               &out, true);
     return rc == 0 ? out : "sha256sum failed: " + out;
+}
+
+// Decodes the whole file; true when FFmpeg finds no error in it.
+bool DecodesCleanly(const std::string& file) {
+    std::string out;
+    const int code = RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", file, "-f", "null", "-"}, &out, true);
+    return code == 0 && out.empty();
 }
 
 struct VariantsFixture : ::testing::Test {
@@ -124,6 +133,60 @@ TEST_F(VariantsFixture, ConvertWritesWhatTheConverterWritesForEachVariant) {
     const std::string digests = Digests(dir.file("gui"));
     EXPECT_NE(digests.find("piece1.v2/metadata.yaml"), std::string::npos) << digests;
     EXPECT_EQ(digests, Digests(dir.file("cli")));
+}
+
+// A list row stands for all the variants of its piece: it ends once, with the worst of their
+// ends and each variant's cause; the log and the summary name the variant.
+TEST_F(VariantsFixture, AListRowEndsWithTheWorstOfItsVariants) {
+    struct Case {
+        const char* name;
+        std::function<void(VariantsFixture&)> prepare;  // before Convert, with v2's output in the way
+        const char* status;
+        const char* why;      // the start of the row's tip
+        const char* logLine;  // of variant 2
+    };
+    const std::vector<Case> cases = {
+        {"KeptVariant",
+         [](VariantsFixture& t) {
+             WriteFileBytes(t.dir.file("gui/piece0.v2.wav"), "old");
+             t.dialogs.answers.push_back(MsgResult::No);  // and no other name
+         },
+         "Canceled", "Variant 2: The output file exists and was not replaced", "Kept, output exists: "},
+        {"FailedVariant", [](VariantsFixture& t) { fs::create_directories(t.dir.file("gui/piece0.v2.wav")); }, "Failed!",
+         "Variant 2: ", "Conversion failed for: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.file("gui"));
+        fs::create_directories(dir.file("gui"));
+        open([](TConfig& cfg) {
+            cfg.codec = fmtWAV;
+            cfg.stems = 0;
+            cfg.layout = 0;
+            cfg.labels = false;
+            cfg.jobs = 1;
+            cfg.askoverwrite = true;
+        });
+        c.prepare(*this);
+        dialogs.messages.clear();
+        convertAndWait();
+        const std::string v2 = dir.file("midi/piece0.mid") + " (variant 2 of 2)";
+        EXPECT_TRUE(DecodesCleanly(dir.file("gui/piece0.v1.wav")));
+        EXPECT_EQ(f->rows().item(0).status.toStdString(), c.status);
+        EXPECT_EQ(f->rows().whyOf(0).toStdString().rfind(c.why, 0), 0u) << f->rows().whyOf(0).toStdString();
+        EXPECT_EQ(f->rows().item(1).status, "Done!");
+        const QString log = f->window().progressForm()->logText();
+        EXPECT_TRUE(log.contains(QString::fromStdString(c.logLine + v2))) << log.toStdString();
+        EXPECT_TRUE(log.contains("Converted: " + QString::fromStdString(dir.file("midi/piece0.mid")) + " (variant 1 of 2)"))
+            << log.toStdString();
+        // A failed variant is one failed file of the summary, named with its variant.
+        const QStringList shown = dialogs.texts();
+        const bool summaryNamesIt = std::any_of(shown.begin(), shown.end(), [&](const QString& text) {
+            return text.startsWith("1 file(s) could not be converted:") && text.contains(QString::fromStdString(v2));
+        });
+        EXPECT_EQ(summaryNamesIt, std::string(c.status) == "Failed!") << shown.join("|").toStdString();
+        f.reset();
+    }
 }
 
 // The converter's refusals of a pool, shown as Convert's other refusals: one message, and no
