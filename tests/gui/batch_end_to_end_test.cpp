@@ -42,13 +42,6 @@ std::string Probe(const std::string& file) {
     return out;
 }
 
-// Decodes the whole file; true when FFmpeg finds no error in it.
-bool DecodesCleanly(const std::string& file) {
-    std::string out;
-    const int code = RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", file, "-f", "null", "-"}, &out, true);
-    return code == 0 && out.empty();
-}
-
 struct BatchFixture : ::testing::Test {
     ScriptedDialogs dialogs;
     TempDir dir;
@@ -76,19 +69,7 @@ struct BatchFixture : ::testing::Test {
         return QString::fromStdString(dir.file(name));
     }
     // Convert, closing the progress window with Ok once the batch has ended.
-    void convertAndWait() {
-        Tmainform& w = f->window();
-        QSignalSpy finished(&w, &Tmainform::batchFinished);
-        QObject::connect(&w, &Tmainform::batchFinished, w.progressForm(),
-                         [&w] { w.progressForm()->cancelButton()->click(); }, Qt::QueuedConnection);
-        w.Convert();
-        if (finished.isEmpty()) {
-            ASSERT_TRUE(finished.wait(240000));
-        }
-        QTest::qWait(20);
-        CancelRequested = false;
-        ScanCancelRequested = false;
-    }
+    void convertAndWait() { ASSERT_TRUE(ConvertAndWait(f->window())); }
 };
 
 TEST_F(BatchFixture, CheckedRowsBecomeRealFilesInListOrder) {

@@ -3,11 +3,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 
 #include "app/app_state.h"
+#include "app/progress_form.h"
 #include "support/midi_writer.h"
 #include "support/sf2_writer.h"
 #include "support/temp_dir.h"
@@ -138,6 +142,24 @@ std::string SystemSoundFont() {
         if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
     }
     return {};
+}
+
+bool ConvertAndWait(Tmainform& w) {
+    QSignalSpy finished(&w, &Tmainform::batchFinished);
+    QObject::connect(&w, &Tmainform::batchFinished, w.progressForm(),
+                     [&w] { w.progressForm()->cancelButton()->click(); }, Qt::QueuedConnection);
+    w.Convert();
+    if (finished.isEmpty() && !finished.wait(240000)) return false;
+    QTest::qWait(20);
+    CancelRequested = false;
+    ScanCancelRequested = false;
+    return true;
+}
+
+bool DecodesCleanly(const std::string& file) {
+    std::string out;
+    const int code = RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", file, "-f", "null", "-"}, &out, true);
+    return code == 0 && out.empty();
 }
 
 }  // namespace quavrel::test

@@ -89,4 +89,11 @@ bool SettingsWereSaved();
 // An existing readable SoundFont for runs that render; empty when the machine has none.
 std::string SystemSoundFont();
 
+// Convert in `window`, closing the progress window with Ok once the batch has ended (the
+// failure summary, if any, is shown then); the cancel flags are reset afterwards. False when
+// the batch did not end within four minutes.
+bool ConvertAndWait(Tmainform& window);
+// Decodes the whole file with FFmpeg; true when it finds no error in it.
+bool DecodesCleanly(const std::string& file);
+
 }  // namespace quavrel::test

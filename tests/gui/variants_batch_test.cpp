@@ -5,9 +5,6 @@
 // anything starts.
 #include <gtest/gtest.h>
 
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -36,13 +33,6 @@ std::string Digests(const std::string& root) {
                                "sh", root},
                               &out, true);
     return rc == 0 ? out : "sha256sum failed: " + out;
-}
-
-// Decodes the whole file; true when FFmpeg finds no error in it.
-bool DecodesCleanly(const std::string& file) {
-    std::string out;
-    const int code = RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", file, "-f", "null", "-"}, &out, true);
-    return code == 0 && out.empty();
 }
 
 struct VariantsFixture : ::testing::Test {
@@ -87,19 +77,7 @@ struct VariantsFixture : ::testing::Test {
         for (int i = 0; i < 2; ++i) f->window().addfile(QString::fromStdString(dir.file("midi/piece" + std::to_string(i) + ".mid")));
     }
     // Convert, closing the progress window with Ok once the batch has ended.
-    void convertAndWait() {
-        Tmainform& w = f->window();
-        QSignalSpy finished(&w, &Tmainform::batchFinished);
-        QObject::connect(&w, &Tmainform::batchFinished, w.progressForm(),
-                         [&w] { w.progressForm()->cancelButton()->click(); }, Qt::QueuedConnection);
-        w.Convert();
-        if (finished.isEmpty()) {
-            ASSERT_TRUE(finished.wait(240000));
-        }
-        QTest::qWait(20);
-        CancelRequested = false;
-        ScanCancelRequested = false;
-    }
+    void convertAndWait() { ASSERT_TRUE(ConvertAndWait(f->window())); }
 };
 
 TEST_F(VariantsFixture, ConvertWritesWhatTheConverterWritesForEachVariant) {
