@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
@@ -321,6 +322,7 @@ void Tmainform::markWaitingRows() {
 
 void Tmainform::markRowsNotReached() {
     TFileListModel* rows = VST->listModel();
+    QMap<int, QStringList> unreachedVariants;  // by list row
     for (std::size_t i = 0; i < batchRowIds_.size(); ++i) {
         const int row = rows->rowOfId(batchRowIds_[i]);
         if (row < 0) continue;
@@ -332,8 +334,18 @@ void Tmainform::markRowsNotReached() {
         }
         if (!batch_->Rows()[i].checked || !batch_->Status(i).empty()) continue;
         // A cancel ended the batch before this file: it stays ticked for the next Convert.
+        if (const int variant = batch_->Rows()[i].variant; variant > 0) {
+            unreachedVariants[row] << QString::number(variant);
+            continue;
+        }
         rows->setStatus(row, QStringLiteral("Canceled"), tr("Not converted: the batch was cancelled before this file."));
     }
+    // Of a file with timbre variants, the ones the batch did not reach are named.
+    for (auto it = unreachedVariants.cbegin(); it != unreachedVariants.cend(); ++it)
+        rows->setStatus(it.key(), QStringLiteral("Canceled"),
+                        (it.value().size() == 1 ? tr("Not converted: the batch was cancelled before variant %1 of this file.")
+                                                : tr("Not converted: the batch was cancelled before variants %1 of this file."))
+                            .arg(it.value().join(QStringLiteral(", "))));
     batchRowIds_.clear();
     showRowDetail();
 }

@@ -5,6 +5,9 @@
 // anything starts.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -165,6 +168,48 @@ TEST_F(VariantsFixture, AListRowEndsWithTheWorstOfItsVariants) {
         EXPECT_EQ(summaryNamesIt, std::string(c.status) == "Failed!") << shown.join("|").toStdString();
         f.reset();
     }
+}
+
+// A cancel during a file's first variant: the variants the batch did not reach are named on
+// their rows, which stay ticked for the next Convert.
+TEST_F(VariantsFixture, CancelNamesTheVariantsNotReached) {
+    WriteMidiFile(dir.file("midi/long.mid"), 600);
+    f = std::make_unique<MainWindowFixture>(
+        [this](TConfig& c) {
+            c.soundfont = dir.file("font.sf2");
+            c.output = dir.file("gui");
+            c.openfolder = false;
+            c.codec = fmtWAV;
+            c.variants = 2;
+            c.soundfontpool = dir.file("pool");
+            c.jobs = 1;
+        },
+        /*realProbe=*/true);
+    Tmainform& w = f->window();
+    w.addfile(QString::fromStdString(dir.file("midi/long.mid")));
+    w.addfile(QString::fromStdString(dir.file("midi/piece0.mid")));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if (f->rows().item(0).status == "Processing..." && w.progressForm()->isVisible()) {
+            poll.stop();
+            w.progressForm()->cancelButton()->click();
+        }
+    });
+    poll.start(5);
+    QSignalSpy finished(&w, &Tmainform::batchFinished);
+    w.Convert();
+    if (finished.isEmpty()) {
+        ASSERT_TRUE(finished.wait(240000));
+    }
+    CancelRequested = false;
+    ScanCancelRequested = false;
+    EXPECT_EQ(f->rows().item(0).status, "Canceled");
+    EXPECT_EQ(f->rows().whyOf(0), "Not converted: the batch was cancelled before variant 2 of this file.");
+    EXPECT_TRUE(f->rows().isChecked(0));
+    EXPECT_EQ(f->rows().item(1).status, "Canceled");
+    EXPECT_EQ(f->rows().whyOf(1), "Not converted: the batch was cancelled before variants 1, 2 of this file.");
+    EXPECT_TRUE(f->rows().isChecked(1));
+    EXPECT_TRUE(fs::is_empty(dir.file("gui"))) << "no output, no temporary";
 }
 
 // The converter's refusals of a pool, shown as Convert's other refusals: one message, and no

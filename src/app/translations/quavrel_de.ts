@@ -1131,6 +1131,14 @@ Jetzt anlegen?</translation>
         <source>The preview is unavailable: %1. Converting needs no audio device.</source>
         <translation>Die Vorschau ist nicht verfügbar: %1. Zum Umwandeln ist kein Audiogerät nötig.</translation>
     </message>
+    <message>
+        <source>Not converted: the batch was cancelled before variant %1 of this file.</source>
+        <translation>Nicht umgewandelt: Der Durchlauf wurde vor Variante %1 dieser Datei abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Not converted: the batch was cancelled before variants %1 of this file.</source>
+        <translation>Nicht umgewandelt: Der Durchlauf wurde vor den Varianten %1 dieser Datei abgebrochen.</translation>
+    </message>
 </context>
 <context>
     <name>quavrel::Tsettingsform</name>

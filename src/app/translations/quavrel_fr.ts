@@ -1131,6 +1131,14 @@ Le créer ?</translation>
         <source>The preview is unavailable: %1. Converting needs no audio device.</source>
         <translation>L&apos;aperçu est indisponible : %1. La conversion ne nécessite aucun périphérique audio.</translation>
     </message>
+    <message>
+        <source>Not converted: the batch was cancelled before variant %1 of this file.</source>
+        <translation>Non converti : la conversion a été annulée avant la variante %1 de ce fichier.</translation>
+    </message>
+    <message>
+        <source>Not converted: the batch was cancelled before variants %1 of this file.</source>
+        <translation>Non converti : la conversion a été annulée avant les variantes %1 de ce fichier.</translation>
+    </message>
 </context>
 <context>
     <name>quavrel::Tsettingsform</name>
