@@ -8,14 +8,27 @@
 #include <string>
 #include <vector>
 
+#include "engine/output_stage.h"
+#include "engine/stems/stem_audit.h"
 #include "engine/stems/stem_set.h"
 #include "platform/dsp/loudness_meter.h"
 #include "platform/dsp/parts_loudness.h"
 
 namespace quavrel {
 
+inline constexpr const char* LabelsName = "notes.csv";
+inline constexpr const char* StemModeNames[] = {"off", "channel", "instrument"};
+
 // A stem whose loudest sample stays below -90 dBFS rendered nothing worth hearing.
 inline constexpr double SilentBelow = 3.1622776601683795e-5;
+
+// One stem in one format.
+struct StemSet::Stem {
+    std::size_t part = 0;
+    int format = 0;
+    std::unique_ptr<OutputStage> stage;
+    bool opened = false;
+};
 
 // What the first pass measured, for the manifest and a track folder.
 struct StemSet::Figures {
@@ -39,6 +52,8 @@ struct StemSet::Figures {
     // Per part: notes, first note-on and last key release (frames; -1 without notes).
     std::vector<std::size_t> notes;
     std::vector<std::int64_t> firstOn, lastOff;
+    std::vector<NoteAuditRow> auditRows;  // the note audit's, in event order (empty when off)
+    PieceAudit audit;                     // made by prepare()
 };
 
 }  // namespace quavrel

@@ -32,6 +32,7 @@
 #include "engine/stems/json_text.h"
 #include "engine/stems/note_labels.h"
 #include "engine/stems/staging_folder.h"
+#include "engine/stems/stem_audit.h"
 #include "engine/stems/stem_figures.h"
 #include "engine/stems/whole_file.h"
 #include "engine/up_to_date.h"
@@ -55,8 +56,6 @@ namespace {
 
 constexpr int Stereo = 2;
 constexpr const char* ManifestName = "manifest.json";
-constexpr const char* LabelsName = "notes.csv";
-constexpr const char* StemModeNames[] = {"off", "channel", "instrument"};
 
 std::string WithoutExtension(const std::string& path) {
     const fs::path p(path);
@@ -112,14 +111,6 @@ std::string WhyStemsOutdated(const TConfig& config, const std::string& mixPath, 
     }
     return {};
 }
-
-// One stem in one format.
-struct StemSet::Stem {
-    std::size_t part = 0;
-    int format = 0;
-    std::unique_ptr<OutputStage> stage;
-    bool opened = false;
-};
 
 StemSet::StemSet(const TConfig& config, std::string mixPath, std::string source, std::vector<int> formats)
     : config_(config),
@@ -182,6 +173,8 @@ std::string StemSet::beginPass(TMIDIReader& reader, const std::optional<OutputTa
     const MidiSong* song = reader.Song();
     if (!song) return error_ = "The MIDI file is not open";
     if (firstPass_) {
+        // Measured in this very rendering, before the stems' routing makes its synthesiser.
+        if (config_.audit) reader.EnableAudit();
         plan_ = PlanStems(*song, mode_, sharedEffects(), TextEncodingOf(config_.textencoding));
         if (plan_->stems.size() > static_cast<std::size_t>(MaxSynthOutputs))
             return error_ = "The piece has " + std::to_string(plan_->stems.size()) + " parts, more than " +
@@ -311,7 +304,7 @@ void StemSet::keepMix(const std::uint8_t*& data, std::size_t& bytes) {
     bytes = frames * Stereo * sizeof(float);
 }
 
-void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb,
+void StemSet::endPass(TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb,
                       const std::vector<double>& balanceDb) {
     finishWriters(scratch, canceled);
     if (!measuring_ || !figures_ || !plan_) return;
@@ -320,6 +313,7 @@ void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool can
     figures_->gainDb = gainDb;
     figures_->balanceDb = balanceDb;
     figures_->presets = reader.GetStemPresetNames();
+    figures_->auditRows = reader.AuditRows();
     for (const OwnSoundFont& own : reader.OwnSoundFontsUsed()) {
         // A font on disk by its path; an embedded one by the file that holds it.
         const bool embedded = own.path.empty();
@@ -335,7 +329,10 @@ void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool can
     }
     const MidiSong* song = reader.Song();
     if (!song) return;
-    if (config_.labels) figures_->labels = NoteLabelsCsv(*song, *plan_, figures_->rate, figures_->frames);
+    judgeStems();
+    if (config_.labels)
+        figures_->labels = NoteLabelsCsv(*song, *plan_, figures_->rate, figures_->frames,
+                                         config_.audit ? &figures_->audit : nullptr);
     if (trackFolder_) {
         // The piece as it was rendered, and what plays each stem alone.
         figures_->songMidi = SongMidiFile(*song, figures_->rate);
@@ -452,95 +449,16 @@ void StemSet::discard() {
     labelsOutput_.reset();
 }
 
-std::string StemSet::manifestText() const {
-    const StemPlan& plan = *plan_;
-    const Figures& f = *figures_;
-    const auto font = CurrentSoundFont();
-    const std::string fontPath = font ? font->path() : config_.soundfont;
-    auto seconds = [&](std::int64_t frames) { return FixedNumber(static_cast<double>(frames) / f.rate, 6); };
-    auto dbfs = [](double linear) { return FixedNumber(linear > 0.0 ? 20.0 * std::log10(linear) : -HUGE_VAL, 2); };
-    std::vector<std::string> extensions;
-    for (int format : formats_) extensions.push_back(OutputExtensionOf(format));
-    for (const KeptFormat& format : kept_) extensions.push_back(format.extension);
-    const int mode = static_cast<int>(mode_);
-
-    std::ostringstream j;
-    j.imbue(std::locale::classic());
-    j << "{\n";
-    j << "  \"format\": \"quavrel-stems\",\n  \"version\": 1,\n";
-    j << "  \"source\": {\"path\": " << JsonQuoted(source_) << ", \"sha256\": "
-      << JsonQuoted(Sha256::OfFile(source_).value_or("")) << "},\n";
-    j << "  \"midi_length_seconds\": " << FixedNumber(f.midiSeconds, 6) << ",\n";
-    j << "  \"rendered_length_seconds\": " << seconds(f.frames) << ",\n";
-    j << "  \"rendered_frames\": " << f.frames << ",\n";
-    j << "  \"sample_rate\": " << f.rate << ",\n";
-    j << "  \"soundfont\": {\"path\": " << JsonQuoted(fontPath)
-      << ", \"name\": " << JsonQuoted(font ? font->info().name : std::string())
-      << ", \"sha256\": " << JsonQuoted(SoundFontDigest(fontPath))
-      << ", \"stacked\": [";
-    for (std::size_t i = 0; i < f.ownFonts.size(); ++i) {
-        const Figures::OwnFont& own = f.ownFonts[i];
-        j << (i ? ", " : "") << "{\"name\": " << JsonQuoted(own.name) << ", \"path\": " << JsonQuoted(own.path)
-          << ", \"embedded\": " << (own.embedded ? "true" : "false") << ", \"sha256\": " << JsonQuoted(own.sha256) << "}";
-    }
-    j << "]},\n";
-    j << "  \"settings\": {\"stems\": " << JsonQuoted(StemModeNames[mode])
-      << ", \"effects\": " << (config_.postprocessing ? "true" : "false")
-      << ", \"ending\": " << JsonQuoted(config_.ending == 1 ? "natural" : "exact")
-      << ", \"max_tail_seconds\": " << config_.maxtail
-      << ", \"loops\": " << config_.loops << ", \"loop_fade_seconds\": " << config_.loopfade
-      << ", \"local_fonts\": " << (config_.localfonts ? "true" : "false")
-      << ", \"normalize\": " << (config_.normalize ? "true" : "false")
-      << ", \"normalize_lufs\": " << config_.normalizelufs
-      << ", \"soundfont_volume\": " << FixedNumber(font ? font->volume() : 1.0, 3)
-      << ", \"synth_gain\": " << FixedNumber(DefaultSynthGain, 3)
-      << ", \"interpolation\": " << JsonQuoted(config_.interpolation == 1 ? "7th order" : "4th order")
-      << ", \"limiter_ceiling_dbfs\": -1.0"
-      << ", \"stem_effects\": " << JsonQuoted(sharedEffects() ? "shared" : "per stem")
-      << ", \"stem_balance\": " << JsonQuoted(BalancesStems(config_) ? "equal" : "mix")
-      << ", \"extensions\": " << JsonStrings(extensions) << "},\n";
-    j << "  \"gain_db\": " << FixedNumber(f.gainDb, 2) << ",\n";
-    std::vector<std::string> mixFiles;
-    for (int format : formats_) mixFiles.push_back(fs::path(ReplaceExtension(mixPath_, OutputExtensionOf(format))).filename().string());
-    for (const KeptFormat& format : kept_) mixFiles.push_back(format.mixFile);
-    j << "  \"mix\": {\"files\": " << JsonStrings(mixFiles)
-      << ", \"integrated_lufs\": " << FixedNumber(f.mix->integratedLufs(), 2)
-      << ", \"true_peak_dbtp\": " << dbfs(f.mix->truePeak())
-      << ", \"sample_peak_dbfs\": " << dbfs(f.mix->samplePeak()) << "},\n";
-    j << "  \"labels\": " << (config_.labels ? JsonQuoted(LabelsName) : std::string("null")) << ",\n";
-    j << "  \"stems\": [";
-    for (std::size_t p = 0; p < plan.stems.size(); ++p) {
-        const StemPart& part = plan.stems[p];
-        std::vector<std::string> files;
-        for (const auto& stem : stems_)
-            if (stem->part == p)
-                files.push_back((trackFolder_ ? std::string(TrackStemsFolder) + "/" : std::string()) +
-                                fs::path(stem->stage->outputFile()).filename().string());
-        for (const KeptFormat& format : kept_) files.push_back(format.files[p]);
-        const bool silent = f.parts->samplePeak(p) < SilentBelow;
-        j << (p ? "," : "") << "\n    {\"index\": " << p + 1
-          << ", \"file\": " << JsonQuoted(files.empty() ? std::string() : files.front())
-          << ", \"files\": " << JsonStrings(files)
-          << ", \"title\": " << JsonQuoted(part.title)
-          << ", \"channels\": " << (part.isEffects ? "[]" : "[" + std::to_string(part.channel) + "]")
-          << ", \"bank\": " << (part.isEffects ? "null" : std::to_string(part.bank))
-          << ", \"program\": " << (part.isEffects ? "null" : std::to_string(part.program))
-          << ", \"is_drum\": " << (part.isDrum ? "true" : "false")
-          << ", \"is_effects\": " << (part.isEffects ? "true" : "false")
-          << ", \"gm_instrument\": "
-          << (part.isEffects ? "null" : JsonQuoted(part.isDrum ? GmDrumKitName(part.program) : GmInstrumentName(part.program)))
-          << ", \"gm_family\": " << JsonQuoted(part.isEffects ? EffectsFamily : part.isDrum ? DrumsFamily : GmFamilyName(part.program))
-          << ", \"preset\": " << JsonQuoted(p < f.presets.size() ? f.presets[p] : std::string())
-          << ", \"track_names\": " << JsonStrings(part.trackNames)
-          << ", \"note_count\": " << f.notes[p]
-          << ", \"first_note_on\": " << (f.firstOn[p] < 0 ? "null" : seconds(f.firstOn[p]))
-          << ", \"last_note_off\": " << (f.lastOff[p] < 0 ? "null" : seconds(f.lastOff[p]))
-          << ", \"integrated_lufs\": " << FixedNumber(f.parts->integratedLufs(p), 2)
-          << ", \"sample_peak_dbfs\": " << dbfs(f.parts->samplePeak(p))
-          << ", \"silent\": " << (silent ? "true" : "false") << "}";
-    }
-    j << (plan.stems.empty() ? "]\n" : "\n  ]\n") << "}\n";
-    return j.str();
+// The audit's figures per stem and the problems of the piece, for the manifest, the
+// metadata, the log and the report.
+void StemSet::judgeStems() {
+    std::vector<StemSignalVerdict> signals(plan_->stems.size());
+    for (std::size_t p = 0; p < plan_->stems.size(); ++p)
+        if (figures_->parts->samplePeak(p) < SilentBelow && !plan_->stems[p].isEffects)
+            signals[p] = {StemSignal::Silent, "no sample above -90 dBFS"};
+    figures_->audit = AuditPiece(*plan_, figures_->auditRows, config_.audit, signals, figures_->presets);
+    problems_.clear();
+    for (const AuditProblem& problem : figures_->audit.problems) problems_.push_back(ProblemText(*plan_, problem));
 }
 
 }  // namespace quavrel

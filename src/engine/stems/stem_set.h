@@ -75,7 +75,7 @@ public:
     void endRewrite(std::uint8_t* scratch, bool canceled);
     // The pass has ended: the stems' writers finish; `gainDb` is the gain the finishing stages
     // applied, `balanceDb` each stem's gain of an equal balance (empty without it).
-    void endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb,
+    void endPass(TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb,
                  const std::vector<double>& balanceDb = {});
     // Once the mix is finished but not yet published (`mixDone`: every format of it can be):
     // the stems are finished and the manifest and labels written, all under hidden names.
@@ -95,6 +95,8 @@ public:
 
     const std::string& error() const { return error_; }      // why the set failed
     const std::string& warning() const { return warning_; }  // silent stems
+    // What the audit found wrong, a sentence each (ProblemText), once prepared.
+    const std::vector<std::string>& problems() const { return problems_; }
     const std::string& manifest() const { return manifest_; } // published manifest ("" when none)
     // The parts the piece is rendered into, once the first pass has planned them.
     const StemPlan* plan() const { return plan_ ? &*plan_ : nullptr; }
@@ -104,6 +106,8 @@ private:
     struct Figures;
     void failAll(const std::string& why);
     std::string manifestText() const;
+    std::string problemsJson() const;
+    void judgeStems();
     std::string writeSetFiles(const std::string& labels);
     std::string writeTrackFiles(const std::string& folder) const;
     std::string stemFileStem(std::size_t part) const;
@@ -139,6 +143,7 @@ private:
     std::vector<float> mix_, part_;
     std::unique_ptr<Figures> figures_;
     std::string error_, warning_, manifest_;
+    std::vector<std::string> problems_;
 };
 
 }  // namespace quavrel
