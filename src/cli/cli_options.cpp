@@ -461,9 +461,9 @@ const std::vector<OptionSpec>& Table() {
          FlagSetting(&TConfig::audit, true)},
         {"Rendering", "no-audit", 0, nullptr, "no note audit", FlagSetting(&TConfig::audit, false)},
         {"Rendering", "polyphony", 0, "N",
-         "the synthesiser's voice limit, 16..4096: beyond it the quietest voice is stolen for a new note "
+         "the synthesiser's voice limit, 8..4096: beyond it the quietest voice is stolen for a new note "
          "(setting `polyphony`, default 256)",
-         RangeSetting(16, 4096, &TConfig::polyphony)},
+         RangeSetting(8, 4096, &TConfig::polyphony)},
         {"Tags", "tags", 0, nullptr, "write title, copyright, lyrics, ReplayGain and encoder into every output "
          "(setting `tags`)", FlagSetting(&TConfig::tags, true)},
         {"Tags", "no-tags", 0, nullptr, "write no tags", FlagSetting(&TConfig::tags, false)},

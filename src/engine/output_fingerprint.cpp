@@ -101,7 +101,6 @@ std::string ShapingSettings(const TConfig& c) {
     if (c.normalize) s << " lufs " << c.normalizelufs;
     if (c.stems != 0 && c.stembalance == 1) s << " stembalance equal";  // the mix is the sum of balanced stems
     if (c.polyphony != TConfig{}.polyphony) s << " polyphony " << c.polyphony;
-    if (c.stems != 0 || c.labels) s << " audit " << c.audit;  // the labels' and the manifest's columns
     s << " tags " << c.tags << " textencoding " << c.textencoding;
     for (const auto& [key, value] : c.tagvalues) s << " tag " << key << "=" << value.size() << ":" << value;
     switch (c.codec) {

@@ -20,6 +20,8 @@ constexpr int PadFrames = 46;  // zero samples the format requires after each sa
 
 // Generator numbers of the SoundFont 2 format.
 constexpr int GenInstrument = 41;
+constexpr int GenKeyRange = 43;
+constexpr int GenExclusiveClass = 57;
 constexpr int GenCoarseTune = 51;
 constexpr int GenSampleId = 53;
 constexpr int GenSampleModes = 54;
@@ -111,7 +113,7 @@ std::string MakeSoundFont(const Sf2Spec& spec) {
     info += Riff("INAM", name);
 
     std::string phdr, pbag, pgen, inst, ibag, igen;
-    int pgenIndex = 0, igenIndex = 0;
+    int pgenIndex = 0, igenIndex = 0, ibagIndex = 0;
     for (std::size_t i = 0; i < spec.presets.size(); ++i) {
         const Sf2Preset& p = spec.presets[i];
         phdr += Name20(p.name) + U16(p.program) + U16(p.bank) + U16(static_cast<int>(i)) + U32(0) + U32(0) + U32(0);
@@ -119,19 +121,33 @@ std::string MakeSoundFont(const Sf2Spec& spec) {
         pgen += Gen(GenInstrument, static_cast<int>(i));
         pgenIndex += 1;
 
-        inst += Name20(p.name) + U16(static_cast<int>(i));
-        ibag += U16(igenIndex) + U16(0);
-        igen += Gen(GenCoarseTune, p.transpose & 0xFFFF);
-        igen += Gen(GenScaleTuning, p.drum ? 0 : 100);
-        igen += Gen(GenSampleModes, 1);
-        igen += Gen(GenSampleId, p.drum ? 1 : 0);
-        igenIndex += 4;
+        inst += Name20(p.name) + U16(ibagIndex);
+        const std::vector<Sf2KeyRange> zones = p.zones.empty() ? std::vector<Sf2KeyRange>{Sf2KeyRange{}} : p.zones;
+        for (const Sf2KeyRange& zone : zones) {
+            ibag += U16(igenIndex) + U16(0);
+            ++ibagIndex;
+            // The key range must come first in its zone (a font without zones keeps its old bytes).
+            if (!p.zones.empty()) {
+                igen += Gen(GenKeyRange, (zone.low & 0xFF) | ((zone.high & 0xFF) << 8));
+                ++igenIndex;
+            }
+            igen += Gen(GenCoarseTune, p.transpose & 0xFFFF);
+            igen += Gen(GenScaleTuning, p.drum ? 0 : 100);
+            igen += Gen(GenSampleModes, 1);
+            igenIndex += 3;
+            if (zone.exclusiveClass != 0) {
+                igen += Gen(GenExclusiveClass, zone.exclusiveClass);
+                ++igenIndex;
+            }
+            igen += Gen(GenSampleId, p.drum ? 1 : 0);
+            ++igenIndex;
+        }
     }
     const int n = static_cast<int>(spec.presets.size());
     phdr += Name20("EOP") + U16(0) + U16(0) + U16(n) + U32(0) + U32(0) + U32(0);
     pbag += U16(pgenIndex) + U16(0);
     pgen += Gen(0, 0);
-    inst += Name20("EOI") + U16(n);
+    inst += Name20("EOI") + U16(ibagIndex);
     ibag += U16(igenIndex) + U16(0);
     igen += Gen(0, 0);
     const SampleData samples = spec.compressed ? CompressedSamples(spec.toneOctave) : PcmSamples(spec.toneOctave);

@@ -17,12 +17,21 @@
 
 namespace quavrel::test {
 
+// The keys one instrument zone answers, low..high.
+struct Sf2KeyRange {
+    int low = 0;
+    int high = 127;
+    int exclusiveClass = 0;  // a later note of the same class on the channel cuts this one
+};
+
 struct Sf2Preset {
     std::string name;
     int bank = 0;
     int program = 0;
     bool drum = false;
     int transpose = 0;
+    // One zone per range (a key in none of them plays nothing); empty: one zone for every key.
+    std::vector<Sf2KeyRange> zones = {};
 };
 
 struct Sf2Spec {

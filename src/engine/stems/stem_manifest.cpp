@@ -71,6 +71,7 @@ std::string StemSet::manifestText() const {
       << ", \"limiter_ceiling_dbfs\": -1.0"
       << ", \"stem_effects\": " << JsonQuoted(sharedEffects() ? "shared" : "per stem")
       << ", \"stem_balance\": " << JsonQuoted(BalancesStems(config_) ? "equal" : "mix")
+      << ", \"note_audit\": " << JsonQuoted(config_.audit ? "on" : "off")
       << ", \"extensions\": " << JsonStrings(extensions) << "},\n";
     j << "  \"gain_db\": " << FixedNumber(f.gainDb, 2) << ",\n";
     std::vector<std::string> mixFiles;

@@ -74,8 +74,17 @@ std::string ManifestFor(const std::string& mixPath, bool trackFolder) {
 
 std::string WhyStemsOutdated(const TConfig& config, const std::string& mixPath, const std::string& source) {
     if (!StemSet::Wanted(config)) return {};
-    if (config.stems == 0)
-        return WhyOutdated(LabelsFileFor(mixPath), ConfigForFormat(config, FormatsWritten(config).front()), source);
+    if (config.stems == 0) {
+        const std::string labels = LabelsFileFor(mixPath);
+        if (std::string why = WhyOutdated(labels, ConfigForFormat(config, FormatsWritten(config).front()), source);
+            !why.empty())
+            return why;
+        // The audit's columns follow the labels' in the header when it is on.
+        std::ifstream in(labels, std::ios::binary);
+        std::string header;
+        std::getline(in, header);
+        return (header.find(",sounded,") != std::string::npos) == config.audit ? std::string() : ReasonStemsChanged;
+    }
     const bool trackFolder = TrackFolderLayout(config);
     const std::string manifest = ManifestFor(mixPath, trackFolder);
     std::ifstream in(manifest, std::ios::binary);
@@ -92,6 +101,8 @@ std::string WhyStemsOutdated(const TConfig& config, const std::string& mixPath, 
     // The set must be of this mode and hold these formats, with every file it lists.
     const int mode = std::clamp(config.stems, 0, StemModeCount - 1);
     if (JsonStringValue(json, "stems") != std::string(StemModeNames[mode])) return ReasonStemsChanged;
+    // The audit adds to the manifest and the labels: a set made with it off (or before it) is another set.
+    if (JsonStringValue(json, "note_audit") != std::string(config.audit ? "on" : "off")) return ReasonStemsChanged;
     std::vector<std::string> mixFiles;
     for (const std::string& extension : listed)
         mixFiles.push_back(fs::path(ReplaceExtension(mixPath, extension)).filename().string());

@@ -133,7 +133,10 @@ void NoteAudit::afterChunk(std::int64_t endFrame, std::size_t frames, const floa
         else if (level.quietSince < 0) level.quietSince = chunkStart;
         if (endFrame - level.quietSince >= quietFrames_) soundEnded(row, level.quietSince);
     }
-    // Voices that finished (or whose slot went to another note).
+    // Voices that finished (or whose slot went to another note). The synthesiser marks its
+    // finished voices as such only when its API is entered: asking for the count does that.
+    if (tracked_.empty()) return;
+    fluid_synth_get_active_voice_count(synth_);
     for (std::size_t i = tracked_.size(); i-- > 0;) {
         const Voice t = tracked_[i];
         if (fluid_voice_get_id(t.voice) == t.id && fluid_voice_is_playing(t.voice)) continue;

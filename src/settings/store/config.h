@@ -88,7 +88,7 @@ struct TConfig {
     bool labels = false;         // write notes.csv: every note as rendered
     int stembalance = 0;         // 0 stems as in the mix, 1 every stem brought to one loudness before the sum
     bool audit = true;           // notes.csv and the manifest say which notes sounded (with stems or labels)
-    int polyphony = 256;         // the synthesiser's voice limit (16..4096)
+    int polyphony = 256;         // the synthesiser's voice limit (8..4096)
     int layout = 0;              // 0 mix beside <name>.stems/, 1 one track folder per piece (dataset layout)
     int textencoding = 0;        // MIDI texts: 0 auto, 1 UTF-8, 2 Windows-1252, 3 Shift-JIS
     int jobs = 0;              // files converted at the same time; 0 = one per core

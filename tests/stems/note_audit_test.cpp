@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The note audit on a corpus of faults, each flagged with its cause and a clean piece with
+// none: the converter as a black box, notes.csv and manifest.json judged by Python's csv
+// and json modules (audit_judge.py holds each case's expectations).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "stem_fixtures.h"
+#include "support/midi_writer.h"
+#include "support/sf2_writer.h"
+#include "support/temp_dir.h"
+
+namespace quavrel::stems_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FaultCase {
+    const char* name;  // also the judge's case
+    test::Sf2Spec font;
+    std::string midi;
+    std::vector<std::string> args;
+};
+
+// A scale from 55 to 69 on channel 0 and a drum beat on channel 9.
+std::string ScaleAndBeat() {
+    test::MidiTrack melody, drums;
+    melody.tempo(0, 500000).program(0, 0, 0);
+    for (int key = 55; key <= 69; ++key) melody.noteOn(key == 55 ? 0 : 40, 0, key, 100).noteOff(200, 0, key);
+    for (int beat = 0; beat < 6; ++beat) drums.noteOn(beat == 0 ? 0 : 240, 9, 36, 100).noteOff(240, 9, 36);
+    drums.noteOn(240, 9, 36, 100).noteOff(240, 9, 36);
+    return test::MakeMidiFile(1, 480, {melody, drums});
+}
+
+// Chords of six notes every quarter, all held to the end, then a last event later.
+std::string HeldChords() {
+    test::MidiTrack t;
+    t.tempo(0, 500000).program(0, 0, 0);
+    for (int chord = 0; chord < 4; ++chord)
+        for (int n = 0; n < 6; ++n) t.noteOn(n == 0 && chord > 0 ? 480 : 0, 0, 48 + chord * 7 + n * 2, 90);
+    t.control(960, 0, 1, 0);
+    for (int chord = 0; chord < 4; ++chord)
+        for (int n = 0; n < 6; ++n) t.noteOff(0, 0, 48 + chord * 7 + n * 2);
+    return test::MakeMidiFile(1, 480, {t});
+}
+
+// Notes released in turn, and key 72 never released.
+std::string StuckNote() {
+    test::MidiTrack t;
+    t.tempo(0, 500000).program(0, 0, 0).noteOn(0, 0, 72, 100);
+    for (int key = 60; key < 64; ++key) t.noteOn(240, 0, key, 100).noteOff(240, 0, key);
+    t.control(480, 0, 1, 0);
+    return test::MakeMidiFile(1, 480, {t});
+}
+
+// An open hi-hat (46) held, a closed one (42) half a second later: one exclusive class.
+std::string HiHats() {
+    test::MidiTrack t;
+    t.tempo(0, 500000).noteOn(0, 9, 46, 100).noteOn(480, 9, 42, 100).noteOff(120, 9, 42).noteOff(600, 9, 46);
+    t.control(960, 9, 1, 0);
+    return test::MakeMidiFile(1, 480, {t});
+}
+
+// Channel 1 at volume 0, channel 2 at expression 0, channel 0 as it is.
+std::string MutedChannels() {
+    test::MidiTrack t;
+    t.tempo(0, 500000).control(0, 1, 7, 0).control(0, 2, 11, 0).program(0, 1, 0).program(0, 2, 0);
+    for (int ch = 0; ch < 3; ++ch) t.noteOn(ch == 0 ? 0 : 0, ch, 60 + ch, 100);
+    t.noteOff(480, 0, 60).noteOff(0, 1, 61).noteOff(0, 2, 62).control(480, 0, 1, 0);
+    return test::MakeMidiFile(1, 480, {t});
+}
+
+test::Sf2Spec WithHole() {
+    test::Sf2Spec spec;
+    spec.presets = {{"Holed Sine", 0, 0, false, 0, {{0, 59}, {65, 127}}}, {"Test Drums", 128, 0, true, 0}};
+    return spec;
+}
+
+test::Sf2Spec WithoutDrums() {
+    test::Sf2Spec spec;
+    spec.presets = {{"Sine", 0, 0, false, 0}};
+    return spec;
+}
+
+test::Sf2Spec WithHiHats() {
+    test::Sf2Spec spec;
+    spec.presets = {{"Sine", 0, 0, false, 0}, {"Hats", 128, 0, true, 0, {{0, 41}, {42, 42, 1}, {43, 45}, {46, 46, 1}, {47, 127}}}};
+    return spec;
+}
+
+std::vector<FaultCase> Cases() {
+    return {
+        {"clean", {}, FourChannelPiece(), {}},
+        {"key_range_hole", WithHole(), ScaleAndBeat(), {}},
+        {"no_drum_kit", WithoutDrums(), ScaleAndBeat(), {}},
+        {"polyphony", {}, HeldChords(), {"--polyphony", "8"}},
+        {"stuck_note", {}, StuckNote(), {}},
+        {"exclusive_class", WithHiHats(), HiHats(), {}},
+        {"muted_channel", {}, MutedChannels(), {"--stems", "channel"}},
+    };
+}
+
+// Cases print by name (the test's name says it too).
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+class NoteAuditFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(NoteAuditFaults, AreFlaggedWithTheirCause) {
+    const FaultCase& c = GetParam();
+    test::TempDir dir;
+    test::WriteFileBytes(dir.file("font.sf2"), test::MakeSoundFont(c.font));
+    test::WriteFileBytes(dir.file("piece.mid"), c.midi);
+    fs::create_directories(dir.file("out"));
+    std::vector<std::string> args = {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-o", dir.file("out"),
+                                     "--overwrite", "-q", "--format", "wav", "--stems", "instrument", "--labels"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(dir.file("piece.mid"));
+    std::string log;
+    // Problems are warnings about the font and the file: it converts all the same.
+    ASSERT_EQ(test::RunProgram(args, &log, true), 0) << log;
+    std::string verdict;
+    EXPECT_EQ(test::RunProgram({"/usr/bin/python3", std::string(QUAVREL_SOURCE_DIR) + "/tests/stems/audit_judge.py",
+                                c.name, dir.file("out/piece.stems")},
+                               &verdict, true),
+              0)
+        << verdict << test::ReadFileBytes(dir.file("out/piece.stems/notes.csv"))
+        << test::ReadFileBytes(dir.file("out/piece.stems/manifest.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, NoteAuditFaults, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quavrel::stems_test
