@@ -1,13 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Judges a stem folder's note audit with the standard library only: notes.csv by the csv
 # module, manifest.json by json. Usage: audit_judge.py CASE FOLDER. Prints what is wrong
-# (one line each) and exits 1 when anything is.
+# (one line each) and exits 1 when anything is. REPORT, the run's --report, must list the
+# same problems for the file (and none for a clean one).
 import csv
 import json
 import os
 import sys
 
-case, folder = sys.argv[1], sys.argv[2]
+case, folder, report = sys.argv[1], sys.argv[2], sys.argv[3]
 rows = list(csv.DictReader(open(os.path.join(folder, "notes.csv"), newline="", encoding="utf-8")))
 manifest = json.load(open(os.path.join(folder, "manifest.json"), encoding="utf-8"))
 problems = manifest["problems"]
@@ -47,6 +48,11 @@ for s in manifest["stems"]:
     expect(a["notes_cut"] == sum(r["cut"] != "" for r in mine), key + ": notes_cut")
 for p in problems:
     expect(set(p) == {"stem", "kind", "cause", "count"} and p["count"] > 0 and p["cause"], "problem shape: %s" % p)
+reported = [json.loads(line) for line in open(report, encoding="utf-8") if line.strip()]
+expect(len(reported) == 1, "report rows: %d" % len(reported))
+listed = reported[0].get("problems", []) if reported else []
+expect(len(listed) == len(problems), "the report lists %d problems, the manifest %d" % (len(listed), len(problems)))
+expect(not reported or reported[0]["outcome"] == "done", "a piece with problems still converts")
 not_sounded = [r for r in rows if r["sounded"] == "0"]
 flagged = sum(p["count"] for p in problems if p["kind"] == "not_sounded")
 expect(flagged == len(not_sounded), "not_sounded problems count %d, notes.csv %d" % (flagged, len(not_sounded)))

@@ -116,7 +116,8 @@ TEST_P(NoteAuditFaults, AreFlaggedWithTheirCause) {
     test::WriteFileBytes(dir.file("piece.mid"), c.midi);
     fs::create_directories(dir.file("out"));
     std::vector<std::string> args = {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-o", dir.file("out"),
-                                     "--overwrite", "-q", "--format", "wav", "--stems", "instrument", "--labels"};
+                                     "--overwrite", "-q", "--format", "wav", "--stems", "instrument", "--labels",
+                                     "--report", dir.file("report.jsonl")};
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.push_back(dir.file("piece.mid"));
     std::string log;
@@ -124,7 +125,7 @@ TEST_P(NoteAuditFaults, AreFlaggedWithTheirCause) {
     ASSERT_EQ(test::RunProgram(args, &log, true), 0) << log;
     std::string verdict;
     EXPECT_EQ(test::RunProgram({"/usr/bin/python3", std::string(QUAVREL_SOURCE_DIR) + "/tests/stems/audit_judge.py",
-                                c.name, dir.file("out/piece.stems")},
+                                c.name, dir.file("out/piece.stems"), dir.file("report.jsonl")},
                                &verdict, true),
               0)
         << verdict << test::ReadFileBytes(dir.file("out/piece.stems/notes.csv"))
