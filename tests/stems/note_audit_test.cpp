@@ -123,6 +123,7 @@ TEST_P(NoteAuditFaults, AreFlaggedWithTheirCause) {
     std::string log;
     // Problems are warnings about the font and the file: it converts all the same.
     ASSERT_EQ(test::RunProgram(args, &log, true), 0) << log;
+    EXPECT_EQ(SchemaProblems(dir.file("out/piece.stems/manifest.json")), "");
     std::string verdict;
     EXPECT_EQ(test::RunProgram({"/usr/bin/python3", std::string(QUAVREL_SOURCE_DIR) + "/tests/stems/audit_judge.py",
                                 c.name, dir.file("out/piece.stems"), dir.file("report.jsonl")},

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The note audit's cost: the benchmark set (bench/benchmark_set.sh) and PIECES generated GM
+# arrangements of PIECE_SECONDS each (bench/make_pieces.py) to FLAC with stems by
+# instrument and note labels, with the audit (the default) and without it (--no-audit).
+# CPU time (user + system) of the whole run, one file after the other (-j 1), the two
+# runs taking turns for REPEAT rounds, the least of each counting. Goal: the audit costs at
+# most 5 % over the same stems run without it. Prints the figures for bench/README.md.
+#
+# usage: bench/audit_bench.sh   (SF=..., REPEAT=5, PIECES=4, PIECE_SECONDS=60)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$here"
+
+SF="${SF:-/usr/share/sounds/sf2/FluidR3_GM.sf2}"
+REPEAT="${REPEAT:-5}"
+PIECES="${PIECES:-4}"
+PIECE_SECONDS="${PIECE_SECONDS:-60}"
+build="${QUAVREL_BENCH_BUILD:-build/bench}"
+work="$here/bench/results/audit"
+source bench/bench_lib.sh
+source bench/benchmark_set.sh || true  # its last look for the shared data may be false
+
+need audit_bench python3 /usr/bin/time
+[ -f "$SF" ] || { echo "audit_bench: SoundFont $SF is missing"; exit 1; }
+convert=$(release_convert "$build")
+
+rm -rf "$work"
+mkdir -p "$work/config" "$work/midi"
+python3 bench/make_pieces.py "$work/midi" "$PIECES" "$PIECE_SECONDS" >/dev/null
+files+=("$work"/midi/*.mid)
+export XDG_CONFIG_HOME="$work/config"  # the stored settings play no part
+
+# One run into a fresh folder; CPU seconds in $work/one.txt.
+run() {
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  /usr/bin/time -f "%U %S" -o "$work/time.txt" "$convert" -j 1 -q --overwrite --format flac --flac-level 5 \
+    --soundfont "$SF" --stems instrument --labels -o "$work/out" "$@" "${files[@]}" >/dev/null 2>"$work/stderr.txt" ||
+    { echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
+  python3 -c "import sys; u, s = open(sys.argv[1]).read().split(); print('%.2f' % (float(u) + float(s)))" \
+    "$work/time.txt" >"$work/one.txt"
+}
+
+declare -A best
+for _ in $(seq "$REPEAT"); do
+  run --no-audit && keep_best plain
+  run --audit && keep_best audit
+done
+music=$(python3 - "$work/out" <<'PY'
+import json, pathlib, sys
+print('%.1f' % sum(json.load(open(m))["rendered_length_seconds"] for m in pathlib.Path(sys.argv[1]).glob("*.stems/manifest.json")))
+PY
+)
+notes=$(cat "$work/out"/*.stems/notes.csv | grep -vc '^onset' || true)
+echo "audit: ${#files[@]} files, $music s of music, $notes notes, SoundFont $(basename "$SF"), $(nproc) cores, -j 1, best of $REPEAT rounds"
+echo "| run | CPU s |"
+echo "|---|---:|"
+echo "| FLAC --stems instrument --labels --no-audit | ${best[plain]} |"
+echo "| FLAC --stems instrument --labels (audit) | ${best[audit]} |"
+echo "audit cost: $(python3 -c "print('%+.1f %%' % ((${best[audit]} / ${best[plain]} - 1) * 100))") (goal <= +5 %)"
