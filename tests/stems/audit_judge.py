@@ -94,6 +94,12 @@ elif case == "polyphony":
     # A stolen note's sound ends when the later note takes its voice.
     expect(all(float(r["sound_end"]) < float(manifest["rendered_length_seconds"]) - 0.1 for r in stolen),
            "a stolen note sounds to the end")
+elif case == "chord_pile":
+    # No voice started in the same block can be taken: the notes over the limit do not sound.
+    silent = [r for r in rows if r["sounded"] == "0"]
+    expect(len(silent) == len(rows) - 8, "%d of %d notes did not sound at polyphony 8" % (len(silent), len(rows)))
+    expect(all(r["cause"] == "no free voice (polyphony 8)" for r in silent), "causes %s" % [r["cause"] for r in silent])
+    expect(kinds() == ["not_sounded"], "kinds %s" % kinds())
 elif case == "stuck_note":
     stuck = [r for r in rows if r["pitch"] == "72"]
     expect(len(stuck) == 1 and stuck[0]["cut"] == "end_of_file", "the stuck note: %s" % stuck)

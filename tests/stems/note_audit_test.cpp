@@ -48,6 +48,16 @@ std::string HeldChords() {
     return test::MakeMidiFile(1, 480, {t});
 }
 
+// Twelve notes struck at one tick: more than eight voices can start in one block.
+std::string ChordPile() {
+    test::MidiTrack t;
+    t.tempo(0, 500000).program(0, 0, 0);
+    for (int n = 0; n < 12; ++n) t.noteOn(0, 0, 48 + n * 2, 90);
+    for (int n = 0; n < 12; ++n) t.noteOff(n == 0 ? 480 : 0, 0, 48 + n * 2);
+    t.control(480, 0, 1, 0);
+    return test::MakeMidiFile(1, 480, {t});
+}
+
 // Notes released in turn, and key 72 never released.
 std::string StuckNote() {
     test::MidiTrack t;
@@ -98,6 +108,7 @@ std::vector<FaultCase> Cases() {
         {"key_range_hole", WithHole(), ScaleAndBeat(), {}},
         {"no_drum_kit", WithoutDrums(), ScaleAndBeat(), {}},
         {"polyphony", {}, HeldChords(), {"--polyphony", "8"}},
+        {"chord_pile", {}, ChordPile(), {"--polyphony", "8"}},
         {"stuck_note", {}, StuckNote(), {}},
         {"exclusive_class", WithHiHats(), HiHats(), {}},
         {"muted_channel", {}, MutedChannels(), {"--stems", "channel"}},
