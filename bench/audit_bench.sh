@@ -31,20 +31,33 @@ python3 bench/make_pieces.py "$work/midi" "$PIECES" "$PIECE_SECONDS" >/dev/null
 files+=("$work"/midi/*.mid)
 export XDG_CONFIG_HOME="$work/config"  # the stored settings play no part
 
-# One run into a fresh folder; CPU seconds in $work/one.txt.
+# On a shared machine the CPU time of one run swings by several percent; the instructions
+# the program executes (perf, where it may count them) do not, and are counted beside it.
+counting=0
+if command -v perf >/dev/null && perf stat -x, -e instructions:u true >/dev/null 2>&1; then counting=1; fi
+
+# One run into a fresh folder; CPU seconds in $work/one.txt, instructions in $work/ins.txt.
 run() {
   rm -rf "$work/out" && mkdir -p "$work/out"
-  /usr/bin/time -f "%U %S" -o "$work/time.txt" "$convert" -j 1 -q --overwrite --format flac --flac-level 5 \
-    --soundfont "$SF" --stems instrument --labels -o "$work/out" "$@" "${files[@]}" >/dev/null 2>"$work/stderr.txt" ||
-    { echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
+  local count=()
+  [ "$counting" = 1 ] && count=(perf stat -x, -e instructions:u -o "$work/perf.txt" --)
+  /usr/bin/time -f "%U %S" -o "$work/time.txt" "${count[@]}" "$convert" -j 1 -q --overwrite --format flac \
+    --flac-level 5 --soundfont "$SF" --stems instrument --labels -o "$work/out" "$@" "${files[@]}" \
+    >/dev/null 2>"$work/stderr.txt" || { echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
   python3 -c "import sys; u, s = open(sys.argv[1]).read().split(); print('%.2f' % (float(u) + float(s)))" \
     "$work/time.txt" >"$work/one.txt"
+  if [ "$counting" = 1 ]; then grep instructions "$work/perf.txt" | cut -d, -f1 >"$work/ins.txt"; else echo 0 >"$work/ins.txt"; fi
 }
 
-declare -A best
+declare -A best ins
+keep_ins() {
+  local n
+  read -r n <"$work/ins.txt"
+  if [ -z "${ins[$1]:-}" ] || [ "$n" -lt "${ins[$1]}" ]; then ins[$1]=$n; fi
+}
 for _ in $(seq "$REPEAT"); do
-  run --no-audit && keep_best plain
-  run --audit && keep_best audit
+  run --no-audit && keep_best plain && keep_ins plain
+  run --audit && keep_best audit && keep_ins audit
 done
 music=$(python3 - "$work/out" <<'PY'
 import json, pathlib, sys
@@ -53,8 +66,10 @@ PY
 )
 notes=$(cat "$work/out"/*.stems/notes.csv | grep -vc '^onset' || true)
 echo "audit: ${#files[@]} files, $music s of music, $notes notes, SoundFont $(basename "$SF"), $(nproc) cores, -j 1, best of $REPEAT rounds"
-echo "| run | CPU s |"
-echo "|---|---:|"
-echo "| FLAC --stems instrument --labels --no-audit | ${best[plain]} |"
-echo "| FLAC --stems instrument --labels (audit) | ${best[audit]} |"
-echo "audit cost: $(python3 -c "print('%+.1f %%' % ((${best[audit]} / ${best[plain]} - 1) * 100))") (goal <= +5 %)"
+echo "| run | CPU s | instructions (10^9) |"
+echo "|---|---:|---:|"
+echo "| FLAC --stems instrument --labels --no-audit | ${best[plain]} | $(python3 -c "print('%.2f' % (${ins[plain]} / 1e9))") |"
+echo "| FLAC --stems instrument --labels (audit) | ${best[audit]} | $(python3 -c "print('%.2f' % (${ins[audit]} / 1e9))") |"
+echo "audit cost: CPU time $(python3 -c "print('%+.1f %%' % ((${best[audit]} / ${best[plain]} - 1) * 100))")," \
+  "instructions $( [ "$counting" = 1 ] && python3 -c "print('%+.2f %%' % ((${ins[audit]} / ${ins[plain]} - 1) * 100))" || echo "not counted")" \
+  "(goal <= +5 %)"

@@ -66,6 +66,12 @@ if case == "clean":
         if r["cut"] == "" and float(r["sound_offset"]) < float(manifest["rendered_length_seconds"]) - 0.5:
             expect(float(r["sound_offset"]) - 0.005 <= float(r["sound_end"]) <= float(r["sound_offset"]) + 0.2,
                    "sound_end %s for a note released at %s" % (r["sound_end"], r["sound_offset"]))
+elif case == "real_clean":
+    # A General MIDI arrangement on a full GM font: layered presets, long releases, drum kits
+    # whose hi-hats cut each other; nothing of that is a problem.
+    expect(problems == [], "problems: %s" % problems)
+    expect(not not_sounded and all(r["stolen"] == "0" for r in rows), "notes lost")
+    expect(any(int(r["voices"]) > 1 for r in rows), "no layered preset seen")
 elif case == "key_range_hole":
     for r in rows:
         hole = 60 <= int(r["pitch"]) <= 64

@@ -147,5 +147,26 @@ TEST_P(NoteAuditFaults, AreFlaggedWithTheirCause) {
 INSTANTIATE_TEST_SUITE_P(Corpus, NoteAuditFaults, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+// The same judge on real music: a GM arrangement of the examples with the Debian GM font.
+TEST(NoteAudit, FlagsNothingInACleanPieceOnARealFont) {
+    const std::string font = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+    if (!fs::exists(font)) GTEST_SKIP() << font << " is not installed";
+    test::TempDir dir;
+    fs::create_directories(dir.file("out"));
+    std::string log;
+    ASSERT_EQ(test::RunProgram({QUAVREL_CONVERT_BIN, "--soundfont", font, "-o", dir.file("out"), "--overwrite", "-q",
+                                "--format", "flac", "--stems", "instrument", "--labels", "--report",
+                                dir.file("report.jsonl"), std::string(QUAVREL_SOURCE_DIR) + "/examples/gs_march.mid"},
+                               &log, true),
+              0)
+        << log;
+    std::string verdict;
+    EXPECT_EQ(test::RunProgram({"/usr/bin/python3", std::string(QUAVREL_SOURCE_DIR) + "/tests/stems/audit_judge.py",
+                                "real_clean", dir.file("out/gs_march.stems"), dir.file("report.jsonl")},
+                               &verdict, true),
+              0)
+        << verdict;
+}
+
 }  // namespace
 }  // namespace quavrel::stems_test
