@@ -34,7 +34,7 @@ export XDG_CONFIG_HOME="$work/config"  # the stored settings play no part
 # On a shared machine the CPU time of one run swings by several percent; the instructions
 # the program executes (perf, where it may count them) do not, and are counted beside it.
 counting=0
-if command -v perf >/dev/null && perf stat -x, -e instructions:u true >/dev/null 2>&1; then counting=1; fi
+if command -v perf >/dev/null && perf stat -x, -e instructions:u true 2>&1 | grep -q "^[0-9][0-9]*,"; then counting=1; fi
 
 # One run into a fresh folder; CPU seconds in $work/one.txt, instructions in $work/ins.txt.
 run() {
