@@ -106,6 +106,24 @@ elif case == "chord_pile":
     expect(len(silent) == len(rows) - 8, "%d of %d notes did not sound at polyphony 8" % (len(silent), len(rows)))
     expect(all(r["cause"] == "no free voice (polyphony 8)" for r in silent), "causes %s" % [r["cause"] for r in silent])
     expect(kinds() == ["not_sounded"], "kinds %s" % kinds())
+elif case == "long_release":
+    # Alone on its stem, a note's sound ends where the stem falls 60 dB below its peak, long
+    # before its voice finishes (about 120 dB down). The stem as ffmpeg decodes it is the judge.
+    import array
+    import subprocess
+    stem = os.path.join(folder, manifest["stems"][0]["file"])
+    raw = subprocess.run(["ffmpeg", "-v", "error", "-i", stem, "-f", "f32le", "-acodec", "pcm_f32le", "-"],
+                         check=True, capture_output=True).stdout
+    samples = array.array("f", raw)  # little-endian floats, interleaved stereo
+    level = [max(abs(samples[i]), abs(samples[i + 1])) for i in range(0, len(samples), 2)]
+    rate = manifest["sample_rate"]
+    line = max(level) * 1e-3
+    last_loud = max(i for i, v in enumerate(level) if v > line)
+    heard_until = (last_loud + 1) / rate
+    end = float(rows[0]["sound_end"])
+    expect(abs(end - heard_until) < 0.025, "sound_end %.3f, the stem falls 60 dB below its peak at %.3f" % (end, heard_until))
+    expect(end > float(rows[0]["offset"]) + 0.5, "sound_end %.3f is no release of two seconds" % end)
+    expect(rows[0]["cut"] == "" and problems == [], "cut %r, problems %s" % (rows[0]["cut"], problems))
 elif case == "stuck_note":
     stuck = [r for r in rows if r["pitch"] == "72"]
     expect(len(stuck) == 1 and stuck[0]["cut"] == "end_of_file", "the stuck note: %s" % stuck)

@@ -84,6 +84,19 @@ std::string MutedChannels() {
     return test::MakeMidiFile(1, 480, {t});
 }
 
+// One note alone, released at half a second, in a piece of four.
+std::string LoneNote() {
+    test::MidiTrack t;
+    t.tempo(0, 500000).program(0, 0, 0).noteOn(0, 0, 69, 100).noteOff(480, 0, 69).control(3360, 0, 1, 0);
+    return test::MakeMidiFile(1, 480, {t});
+}
+
+test::Sf2Spec WithLongRelease() {
+    test::Sf2Spec spec;
+    spec.presets = {{"Slow Sine", 0, 0, false, 0, {}, 1200}};
+    return spec;
+}
+
 test::Sf2Spec WithHole() {
     test::Sf2Spec spec;
     spec.presets = {{"Holed Sine", 0, 0, false, 0, {{0, 59}, {65, 127}}}, {"Test Drums", 128, 0, true, 0}};
@@ -110,6 +123,7 @@ std::vector<FaultCase> Cases() {
         {"polyphony", {}, HeldChords(), {"--polyphony", "8"}},
         {"chord_pile", {}, ChordPile(), {"--polyphony", "8"}},
         {"stuck_note", {}, StuckNote(), {}},
+        {"long_release", WithLongRelease(), LoneNote(), {}},
         {"exclusive_class", WithHiHats(), HiHats(), {}},
         {"muted_channel", {}, MutedChannels(), {"--stems", "channel"}},
     };

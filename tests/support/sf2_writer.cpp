@@ -21,6 +21,7 @@ constexpr int PadFrames = 46;  // zero samples the format requires after each sa
 // Generator numbers of the SoundFont 2 format.
 constexpr int GenInstrument = 41;
 constexpr int GenKeyRange = 43;
+constexpr int GenReleaseVolEnv = 38;
 constexpr int GenExclusiveClass = 57;
 constexpr int GenCoarseTune = 51;
 constexpr int GenSampleId = 53;
@@ -135,6 +136,10 @@ std::string MakeSoundFont(const Sf2Spec& spec) {
             igen += Gen(GenScaleTuning, p.drum ? 0 : 100);
             igen += Gen(GenSampleModes, 1);
             igenIndex += 3;
+            if (p.releaseTimecents != 0) {
+                igen += Gen(GenReleaseVolEnv, p.releaseTimecents & 0xFFFF);
+                ++igenIndex;
+            }
             if (zone.exclusiveClass != 0) {
                 igen += Gen(GenExclusiveClass, zone.exclusiveClass);
                 ++igenIndex;

@@ -32,6 +32,9 @@ struct Sf2Preset {
     int transpose = 0;
     // One zone per range (a key in none of them plays nothing); empty: one zone for every key.
     std::vector<Sf2KeyRange> zones = {};
+    // The volume envelope's release in timecents (1200: two seconds down to -100 dB); 0: the
+    // format's default, a millisecond.
+    int releaseTimecents = 0;
 };
 
 struct Sf2Spec {
