@@ -58,11 +58,12 @@ std::string ChordPile() {
     return test::MakeMidiFile(1, 480, {t});
 }
 
-// Notes released in turn, and key 72 never released.
+// Key 72 struck on channel 1 and never released, while channel 0 plays notes released in
+// turn for twelve seconds.
 std::string StuckNote() {
     test::MidiTrack t;
-    t.tempo(0, 500000).program(0, 0, 0).noteOn(0, 0, 72, 100);
-    for (int key = 60; key < 64; ++key) t.noteOn(240, 0, key, 100).noteOff(240, 0, key);
+    t.tempo(0, 500000).program(0, 0, 0).program(0, 1, 0).noteOn(0, 1, 72, 100);
+    for (int n = 0; n < 12; ++n) t.noteOn(480, 0, 60 + n % 5, 100).noteOff(240, 0, 60 + n % 5).control(240, 0, 1, 0);
     t.control(480, 0, 1, 0);
     return test::MakeMidiFile(1, 480, {t});
 }
