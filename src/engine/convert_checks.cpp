@@ -9,6 +9,7 @@
 #include "engine/output_format.h"
 #include "engine/output_paths.h"
 #include "engine/rehearsal/rehearsal_set.h"
+#include "engine/rehearsal/song_position.h"
 #include "platform/files/regular_file.h"
 
 namespace quavrel {
@@ -43,6 +44,13 @@ ConvertPlan Refuse(RefusalReason reason, std::string text, std::string caption, 
 
 }  // namespace
 
+std::string PlayedRangeProblem(const TConfig& cfg) {
+    // A stored text the renderer cannot place would otherwise play the whole piece unasked.
+    for (const std::string* place : {&cfg.rangefrom, &cfg.rangeto})
+        if (!ParseSongPosition(*place)) return "\"" + *place + "\" is no place in a piece: bar:N or seconds";
+    return {};
+}
+
 ConvertPlan ConvertChecks(const TConfig& cfg, bool conversionRunning, bool keepStructureWanted,
                           const std::vector<BatchRow>& rows) {
     if (conversionRunning)
@@ -60,6 +68,8 @@ ConvertPlan ConvertChecks(const TConfig& cfg, bool conversionRunning, bool keepS
         if (std::string problem = FormatSettingsProblem(ConfigForFormat(cfg, format)); !problem.empty())
             return Refuse(RefusalReason::Settings, std::move(problem), "Error!", MessageIcon::Error);
     if (std::string problem = RehearsalSettingsProblem(cfg); !problem.empty())
+        return Refuse(RefusalReason::Settings, std::move(problem), "Error!", MessageIcon::Error);
+    if (std::string problem = PlayedRangeProblem(cfg); !problem.empty())
         return Refuse(RefusalReason::Settings, std::move(problem), "Error!", MessageIcon::Error);
     if (const std::string problem = cfg.samefolder ? std::string() : OutputFolderProblem(cfg.output);
         !problem.empty())

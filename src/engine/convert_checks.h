@@ -38,9 +38,13 @@ struct ConvertPlan {
     std::optional<bool> keepfolder;
 };
 
+// What keeps the part of each piece played (`rangefrom`, `rangeto`) from being found: a text
+// that is neither bar:N nor seconds, named as written ("" when both are places or empty).
+std::string PlayedRangeProblem(const TConfig& cfg);
+
 // Runs the six checks in order (batch running, SoundFont file, settings every format
-// written can make a file with, output folder unless `samefolder`, list not empty, a row
-// checked). When they pass and `keepStructureWanted`
+// written can make a file with and the rehearsal and range settings, output folder unless
+// `samefolder`, list not empty, a row checked). When they pass and `keepStructureWanted`
 // (the "Keep the original directory structure" box), computes KeepFolderBase over all
 // rows and plan.keepfolder: true when there is a base and false when there is none, so
 // that the batch then uses the plain rule. `cfg` is only read.

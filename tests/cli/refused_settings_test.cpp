@@ -134,6 +134,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "song.wma"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A stored practice range the renderer cannot place is refused, not played as the whole
+// piece; a --from given replaces it.
+TEST_F(RefusedSettings, StoredRangeThatIsNoPlaceIsRefused) {
+    store("codec=3\nrangefrom=bar:x\n");
+    std::string output;
+    EXPECT_EQ(convert({}, output), ExitUsage) << output;
+    EXPECT_EQ(output, "quavrel-convert: \"bar:x\" is no place in a piece: bar:N or seconds\n");
+    EXPECT_TRUE(FilesIn(dir.file("out")).empty());
+    EXPECT_EQ(convert({"--from", "0"}, output), ExitOk) << output;
+    EXPECT_EQ(FilesIn(dir.file("out")), std::vector<std::string>{"song.wav"});
+}
+
 // The pairs taken are written at the bit rate asked (within 10 %), as ffprobe reads the
 // stream, on a real piece played with the General MIDI SoundFont: an Opus file at constant
 // bit rate, an .m4a at its sample rate's highest and lowest bit rates.

@@ -154,7 +154,14 @@ INSTANTIATE_TEST_SUITE_P(Convert, ConvertSettingsRefusals, ::testing::Values(
                         "WMA format 500 of codec 1 (Windows Media Audio 2) cannot be used: its formats are numbered 0 "
                         "to 105."},
     SettingsRefusalCase{"wmaCodecPastTheList", [](TConfig& c) { c.codec = fmtWMA; c.wmacodec = 7; },
-                        "WMA codec 7 cannot be used: the WMA codecs are numbered 0 to 1."}),
+                        "WMA codec 7 cannot be used: the WMA codecs are numbered 0 to 1."},
+    // A range the renderer cannot place would play the whole piece: it is refused instead.
+    SettingsRefusalCase{"rangeFromNoPlace", [](TConfig& c) { c.rangefrom = "bar:x"; },
+                        "\"bar:x\" is no place in a piece: bar:N or seconds"},
+    SettingsRefusalCase{"rangeToBarZero", [](TConfig& c) { c.rangefrom = "bar:2"; c.rangeto = "bar:0"; },
+                        "\"bar:0\" is no place in a piece: bar:N or seconds"},
+    SettingsRefusalCase{"rangeToNegativeSeconds", [](TConfig& c) { c.rangeto = "-3"; },
+                        "\"-3\" is no place in a piece: bar:N or seconds"}),
     [](const ::testing::TestParamInfo<SettingsRefusalCase>& info) { return std::string(info.param.name); });
 
 const char* const NoOutputText = "Output folder does not exists! Please select another folder.";

@@ -100,9 +100,11 @@ INSTANTIATE_TEST_SUITE_P(Settings, ControlWrites, ::testing::Values(
     ControlCase{"general", "normalize", &TConfig::normalize, 1},
     ControlCase{"general", "normalizelufs", &TConfig::normalizelufs, -23},
     ControlCase{"general", "textencoding", &TConfig::textencoding, 3},
-    ControlCase{"general", "stems", &TConfig::stems, 2},
-    ControlCase{"general", "stemeffects", &TConfig::stemeffects, 1},
-    ControlCase{"general", "labels", &TConfig::labels, 1},
+    ControlCase{"stems", "stems", &TConfig::stems, 2},
+    ControlCase{"stems", "stemeffects", &TConfig::stemeffects, 1},
+    ControlCase{"stems", "labels", &TConfig::labels, 1},
+    ControlCase{"stems", "layout", &TConfig::layout, 1},
+    ControlCase{"stems", "stembalance", &TConfig::stembalance, 1},
     ControlCase{"mp3", "mp3srate", &TConfig::mp3srate, 7},
     ControlCase{"mp3", "mp3mode", &TConfig::mp3mode, 4},
     ControlCase{"mp3", "mp3bitrate", &TConfig::mp3bitrate, 14},
@@ -333,10 +335,10 @@ TEST_F(SettingsFixture, NavigationShowsThePageOfTheNode) {
     create();
     auto* tree = control<QTreeWidget>("NavTreeView1");
     auto* pages = control<QStackedWidget>("Notebook1");
-    ASSERT_EQ(tree->topLevelItemCount(), 13);
-    const char* texts[] = {"General", "SoundFont", "MP3", "WMA", "OGG", "WAV", "AMR", "FLAC", "APE", "OPUS", "M4A", "Rehearsal", "About"};
-    const char* names[] = {"general", "sf2", "mp3", "wma", "ogg", "wav", "amr", "flac", "ape", "opus", "m4a", "rehearsal", "about"};
-    for (int i = 0; i < 13; ++i) {
+    ASSERT_EQ(tree->topLevelItemCount(), 14);
+    const char* texts[] = {"General", "SoundFont", "MP3", "WMA", "OGG", "WAV", "AMR", "FLAC", "APE", "OPUS", "M4A", "Stems", "Rehearsal", "About"};
+    const char* names[] = {"general", "sf2", "mp3", "wma", "ogg", "wav", "amr", "flac", "ape", "opus", "m4a", "stems", "rehearsal", "about"};
+    for (int i = 0; i < 14; ++i) {
         tree->setCurrentItem(tree->topLevelItem(i));
         EXPECT_EQ(tree->topLevelItem(i)->text(0), texts[i]);
         EXPECT_EQ(pages->currentWidget()->objectName(), names[i]);
@@ -347,6 +349,80 @@ TEST_F(SettingsFixture, NavigationShowsThePageOfTheNode) {
     EXPECT_FALSE(form->isModal());
     form->findChild<QPushButton*>("Button1")->click();  // Ok hides
     EXPECT_FALSE(form->isVisible());
+}
+
+// The dataset settings act on stems only (a piece without stems is written as ever): their
+// lists are enabled with stems, whatever the labels say, and a line says why they are off.
+struct DatasetCase {
+    const char* name;
+    int stems;
+    bool labels;
+    bool datasetApplies;
+};
+
+void PrintTo(const DatasetCase& c, std::ostream* os) { *os << c.name; }
+
+class DatasetControls : public SettingsFixture, public ::testing::WithParamInterface<DatasetCase> {};
+
+TEST_P(DatasetControls, AreEnabledWithStems) {
+    const DatasetCase& c = GetParam();
+    config.stems = c.stems;
+    config.labels = c.labels;
+    config.layout = 1;
+    config.stembalance = 1;
+    const TConfig before = config;
+    create();
+    form->showNode(Tsettingsform::NodeStems);  // shown, so that visibility is the page's own
+    EXPECT_EQ(config, before) << "showing the page stores nothing";
+    EXPECT_EQ(control<QComboBox>("layout")->currentIndex(), 1);
+    EXPECT_EQ(control<QComboBox>("stembalance")->currentIndex(), 1);
+    EXPECT_EQ(control<QComboBox>("layout")->isEnabled(), c.datasetApplies);
+    EXPECT_EQ(control<QComboBox>("stembalance")->isEnabled(), c.datasetApplies);
+    EXPECT_EQ(control<QComboBox>("stemeffects")->isEnabled(), c.stems != 0);
+    EXPECT_EQ(control<QLabel>("datasetnote")->isVisible(), !c.datasetApplies);
+    EXPECT_FALSE(control<QComboBox>("layout")->toolTip().isEmpty());
+    EXPECT_FALSE(control<QComboBox>("stembalance")->toolTip().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, DatasetControls, ::testing::Values(
+    DatasetCase{"StemsOff", 0, false, false},
+    DatasetCase{"LabelsWithoutStems", 0, true, false},
+    DatasetCase{"StemsPerChannel", 1, false, true},
+    DatasetCase{"StemsPerInstrumentWithLabels", 2, true, true}),
+    [](const ::testing::TestParamInfo<DatasetCase>& info) { return std::string(info.param.name); });
+
+// Choosing stems on the page enables the dataset settings at once, and choosing none again
+// disables them, their values kept for the next time stems are on.
+TEST_F(SettingsFixture, ChoosingStemsEnablesTheDatasetSettings) {
+    config.layout = 1;
+    create();
+    auto* stems = control<QComboBox>("stems");
+    auto* layout = control<QComboBox>("layout");
+    ASSERT_FALSE(layout->isEnabled());
+    stems->setCurrentIndex(2);
+    EXPECT_TRUE(layout->isEnabled());
+    EXPECT_TRUE(control<QComboBox>("stembalance")->isEnabled());
+    control<QComboBox>("stembalance")->setCurrentIndex(1);
+    stems->setCurrentIndex(0);
+    EXPECT_FALSE(layout->isEnabled());
+    EXPECT_FALSE(control<QComboBox>("stembalance")->isEnabled());
+    EXPECT_EQ(config.stems, 0);
+    EXPECT_EQ(config.layout, 1);
+    EXPECT_EQ(config.stembalance, 1);
+}
+
+// Stems chosen on the Stems page are judged on the Rehearsal page at once: one rehearsal mix
+// in place of the output is no sum of stems.
+TEST_F(SettingsFixture, StemsChosenShowOnTheRehearsalPage) {
+    config.rehearsal = 5;
+    config.rehearsalparts = "Alto";
+    create();
+    auto* problem = control<QLabel>("rehearsalproblem");
+    ASSERT_TRUE(problem->text().isEmpty());
+    control<QComboBox>("stems")->setCurrentIndex(1);
+    EXPECT_TRUE(problem->text().startsWith("A rehearsal mix is not the sum of the stems")) << problem->text().toStdString();
+    control<QComboBox>("stems")->setCurrentIndex(0);
+    EXPECT_TRUE(problem->text().isEmpty());
 }
 
 // The Rehearsal page writes its fields at once and says what Convert would refuse.
@@ -367,6 +443,11 @@ TEST_F(SettingsFixture, RehearsalPageWritesTheRecordAndNamesAProblem) {
     EXPECT_TRUE(control<QLabel>("rehearsalproblem")->text().isEmpty());
     control<QCheckBox>("rehearsalset")->setChecked(true);
     EXPECT_TRUE(config.rehearsalset);
+    auto* from = control<QLineEdit>("rangefrom");
+    from->setFocus();
+    QTest::keyClicks(from, "bar:x");
+    EXPECT_EQ(config.rangefrom, "bar:x");
+    EXPECT_EQ(control<QLabel>("rehearsalproblem")->text(), "\"bar:x\" is no place in a piece: bar:N or seconds");
 }
 
 TEST_F(SettingsFixture, SoundFontDialogCancelledOrFontFailingChangesNothing) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "app/settings/settings_widgets.h"
+#include "engine/convert_checks.h"
 #include "engine/rehearsal/click_track.h"
 #include "engine/rehearsal/rehearsal_mix.h"
 #include "engine/rehearsal/rehearsal_set.h"
@@ -116,9 +117,7 @@ void RehearsalPage::showProblem() {
     parts_->setEnabled(on);
     othersDb_->setEnabled(on);
     std::string problem = RehearsalSettingsProblem(config_);
-    for (const std::string* place : {&config_.rangefrom, &config_.rangeto})
-        if (problem.empty() && !ParseSongPosition(*place))
-            problem = "\"" + *place + "\" is no place in a piece: bar:N or seconds";
+    if (problem.empty()) problem = PlayedRangeProblem(config_);
     problem_->setText(QString::fromStdString(problem));
 }
 

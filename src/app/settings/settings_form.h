@@ -24,6 +24,7 @@ class QVBoxLayout;
 namespace quavrel {
 
 class RehearsalPage;
+class StemsPage;
 class WMACatalogue;
 
 class Tsettingsform : public QDialog {
@@ -32,16 +33,18 @@ public:
     // The most files the General page lets the user convert at the same time.
     static constexpr int MaxJobs = 64;
     // The navigation: General, SoundFont, one page per output format (in format order),
-    // Rehearsal, About.
+    // Stems, Rehearsal, About.
     enum Node {
         NodeGeneral = 0,
         NodeSoundFont,
         NodeFirstFormat,
-        NodeRehearsal = NodeFirstFormat + fmtCount,
+        NodeStems = NodeFirstFormat + fmtCount,
+        NodeRehearsal,
         NodeAbout,
         NodeCount
     };
-    // The object name of a node's page: "general", "sf2", the format's extension, "rehearsal", "about".
+    // The object name of a node's page: "general", "sf2", the format's extension, "stems",
+    // "rehearsal", "about".
     static QString PageName(int node);
 
     Tsettingsform(TConfig& config, WMACatalogue& catalogue, const QString& versionText, QWidget* parent = nullptr);
@@ -86,7 +89,11 @@ private:
     QWidget* buildWma();
     QWidget* buildAmr();
     QWidget* buildAbout();
+    // Shows the record's values on every page (at creation).
     void FormCreate();
+    void showGeneral();
+    // The format pages' controls, their problem lines and the WMA and AMR lists.
+    void showFormatPages();
     void showSoundFontInfo();
     void amrsamplerateChange(int index);
     void wmacodecChange(int index);
@@ -121,9 +128,7 @@ private:
     QSpinBox* loopfade = nullptr;   // its fade-out
     QCheckBox* localfonts = nullptr;
     QCheckBox* normalize = nullptr;
-    QComboBox* stems = nullptr;
-    QComboBox* stemeffects = nullptr;
-    QCheckBox* labels = nullptr;
+    StemsPage* stems_ = nullptr;
     RehearsalPage* rehearsal_ = nullptr;
     QSpinBox* normalizelufs = nullptr;
     QLineEdit* sfname = nullptr;

@@ -2,8 +2,12 @@
 #pragma once
 // Small pieces the settings dialog's pages are built from, shared by its source files.
 #include <QString>
+#include <span>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QSlider;
 class QSpinBox;
 class QVBoxLayout;
 class QWidget;
@@ -18,5 +22,21 @@ QSpinBox* MakeSpin(QWidget* parent, const char* name, int low, int high, const Q
 void ShowAsWarning(QLabel* label);
 // A list with its caption above it, added to a column of the page.
 void AddCaptioned(QVBoxLayout* column, const QString& caption, QWidget* control);
+// A list named `name` (its settings key) of `entries`, translated in the dialog's context
+// (mark them with QT_TRANSLATE_NOOP("quavrel::Tsettingsform", ...)).
+QComboBox* MakeList(QWidget* parent, const char* name, std::span<const char* const> entries);
+
+// A stored value shown without writing it back (the control's signal is held while it is set).
+// A stored index is held inside the list, so that a hand-edited value shows an entry.
+void ShowIndex(QComboBox* box, int index);
+void ShowCheck(QCheckBox* box, bool on);
+void ShowSpin(QSpinBox* box, int value);  // clamped to the box's range
+void ShowSlider(QSlider* slider, int value);
+
+// A list of numbers with their unit after it ("44100" Hz): the entries stay as listed and
+// the unit is said once, beside them.
+QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& unit);
+// A slider (alone or inside `shown`) with its value at its right, kept up to date as it moves.
+QWidget* WithValue(QWidget* parent, QSlider* slider, QWidget* shown, const QString& unit = {});
 
 }  // namespace quavrel

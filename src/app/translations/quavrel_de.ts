@@ -460,6 +460,57 @@ Open it with your file manager or browser.</source>
     </message>
 </context>
 <context>
+    <name>quavrel::StemsPage</name>
+    <message>
+        <source>Also write each part to its own file in &lt;name&gt;.stems, with a manifest; the parts add up to the output</source>
+        <translation>Jede Stimme zusätzlich in eine eigene Datei in &lt;Name&gt;.stems schreiben, mit einem Manifest; die Stimmen ergeben zusammen die Ausgabe</translation>
+    </message>
+    <message>
+        <source>Reverb and chorus: in every stem, so that it sounds as in the mix, or in one stem of their own (faster)</source>
+        <translation>Hall und Chorus: in jeder Spur, damit sie wie in der Mischung klingt, oder in einer eigenen Spur (schneller)</translation>
+    </message>
+    <message>
+        <source>Note labels (notes.csv)</source>
+        <translation>Notenliste (notes.csv)</translation>
+    </message>
+    <message>
+        <source>Every note&apos;s start and end in seconds as rendered, pitch, velocity, channel, program and stem</source>
+        <translation>Beginn und Ende jeder Note in Sekunden wie gerendert, Tonhöhe, Anschlagstärke, Kanal, Programm und Spur</translation>
+    </message>
+    <message>
+        <source>Stems:</source>
+        <translation>Einzelspuren:</translation>
+    </message>
+    <message>
+        <source>Effects:</source>
+        <translation>Effekte:</translation>
+    </message>
+    <message>
+        <source>Dataset</source>
+        <translation>Datensatz</translation>
+    </message>
+    <message>
+        <source>One folder per piece: &lt;name&gt;/ with mix.&lt;ext&gt;, stems/S00.&lt;ext&gt;..., MIDI/S00.mid... (what plays each stem alone), all_src.mid (the piece as rendered), metadata.yaml and manifest.json, every path in them relative to the folder</source>
+        <translation>Ein Ordner je Stück: &lt;Name&gt;/ mit mix.&lt;ext&gt;, stems/S00.&lt;ext&gt;..., MIDI/S00.mid... (was jede Spur allein spielt), all_src.mid (das Stück wie gerendert), metadata.yaml und manifest.json, jeder Pfad darin relativ zum Ordner</translation>
+    </message>
+    <message>
+        <source>Equal loudness: every stem brought to the same integrated loudness before the stems are summed, so that the mix is the sum of the balanced stems (each stem&apos;s gain in metadata.yaml)</source>
+        <translation>Gleiche Lautheit: Jede Spur wird vor dem Summieren auf dieselbe integrierte Lautheit gebracht, sodass die Mischung die Summe der ausgeglichenen Spuren ist (die Verstärkung jeder Spur steht in metadata.yaml)</translation>
+    </message>
+    <message>
+        <source>The dataset settings apply to stems: choose how the stems are made above.</source>
+        <translation>Die Datensatz-Einstellungen gelten für Einzelspuren: Wählen Sie oben, wie die Spuren entstehen.</translation>
+    </message>
+    <message>
+        <source>Layout:</source>
+        <translation>Anordnung:</translation>
+    </message>
+    <message>
+        <source>Stem balance:</source>
+        <translation>Spurbalance:</translation>
+    </message>
+</context>
+<context>
     <name>quavrel::TAboutDialog</name>
     <message>
         <source>windows and dialogs</source>
@@ -1198,36 +1249,12 @@ Jetzt anlegen?</translation>
         <translation>Eine je Instrument</translation>
     </message>
     <message>
-        <source>Also write each part to its own file in &lt;name&gt;.stems, with a manifest; the parts add up to the output</source>
-        <translation>Jede Stimme zusätzlich in eine eigene Datei in &lt;Name&gt;.stems schreiben, mit einem Manifest; die Stimmen ergeben zusammen die Ausgabe</translation>
-    </message>
-    <message>
         <source>Each stem its own</source>
         <translation>Jede Spur eigene</translation>
     </message>
     <message>
         <source>Dry stems + one effects stem</source>
         <translation>Trockene Spuren + eine Effektspur</translation>
-    </message>
-    <message>
-        <source>Reverb and chorus: in every stem, so that it sounds as in the mix, or in one stem of their own (faster)</source>
-        <translation>Hall und Chorus: in jeder Spur, damit sie wie in der Mischung klingt, oder in einer eigenen Spur (schneller)</translation>
-    </message>
-    <message>
-        <source>Note labels (notes.csv)</source>
-        <translation>Notenliste (notes.csv)</translation>
-    </message>
-    <message>
-        <source>Every note&apos;s start and end in seconds as rendered, pitch, velocity, channel, program and stem</source>
-        <translation>Beginn und Ende jeder Note in Sekunden wie gerendert, Tonhöhe, Anschlagstärke, Kanal, Programm und Spur</translation>
-    </message>
-    <message>
-        <source>Stems:</source>
-        <translation>Einzelspuren:</translation>
-    </message>
-    <message>
-        <source>Effects:</source>
-        <translation>Effekte:</translation>
     </message>
     <message>
         <source>MIDI text encoding:</source>
@@ -1248,6 +1275,26 @@ Jetzt anlegen?</translation>
     <message>
         <source>Rehearsal</source>
         <translation>Proben</translation>
+    </message>
+    <message>
+        <source>Stems</source>
+        <translation>Einzelspuren</translation>
+    </message>
+    <message>
+        <source>The mix beside &lt;name&gt;.stems</source>
+        <translation>Die Mischung neben &lt;Name&gt;.stems</translation>
+    </message>
+    <message>
+        <source>One folder per piece</source>
+        <translation>Ein Ordner je Stück</translation>
+    </message>
+    <message>
+        <source>As in the mix</source>
+        <translation>Wie in der Mischung</translation>
+    </message>
+    <message>
+        <source>Equal loudness</source>
+        <translation>Gleiche Lautheit</translation>
     </message>
 </context>
 </TS>

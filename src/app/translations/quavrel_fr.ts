@@ -460,6 +460,57 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
     </message>
 </context>
 <context>
+    <name>quavrel::StemsPage</name>
+    <message>
+        <source>Also write each part to its own file in &lt;name&gt;.stems, with a manifest; the parts add up to the output</source>
+        <translation>Écrire aussi chaque partie dans son propre fichier dans &lt;nom&gt;.stems, avec un manifeste ; les parties additionnées donnent la sortie</translation>
+    </message>
+    <message>
+        <source>Reverb and chorus: in every stem, so that it sounds as in the mix, or in one stem of their own (faster)</source>
+        <translation>Réverbération et chorus : dans chaque piste, pour qu&apos;elle sonne comme dans le mixage, ou dans une piste à part (plus rapide)</translation>
+    </message>
+    <message>
+        <source>Note labels (notes.csv)</source>
+        <translation>Étiquettes de notes (notes.csv)</translation>
+    </message>
+    <message>
+        <source>Every note&apos;s start and end in seconds as rendered, pitch, velocity, channel, program and stem</source>
+        <translation>Début et fin de chaque note en secondes tels que rendus, hauteur, vélocité, canal, programme et piste</translation>
+    </message>
+    <message>
+        <source>Stems:</source>
+        <translation>Pistes séparées :</translation>
+    </message>
+    <message>
+        <source>Effects:</source>
+        <translation>Effets :</translation>
+    </message>
+    <message>
+        <source>Dataset</source>
+        <translation>Jeu de données</translation>
+    </message>
+    <message>
+        <source>One folder per piece: &lt;name&gt;/ with mix.&lt;ext&gt;, stems/S00.&lt;ext&gt;..., MIDI/S00.mid... (what plays each stem alone), all_src.mid (the piece as rendered), metadata.yaml and manifest.json, every path in them relative to the folder</source>
+        <translation>Un dossier par morceau : &lt;nom&gt;/ avec mix.&lt;ext&gt;, stems/S00.&lt;ext&gt;..., MIDI/S00.mid... (ce que joue chaque piste seule), all_src.mid (le morceau tel que rendu), metadata.yaml et manifest.json, chaque chemin y étant relatif au dossier</translation>
+    </message>
+    <message>
+        <source>Equal loudness: every stem brought to the same integrated loudness before the stems are summed, so that the mix is the sum of the balanced stems (each stem&apos;s gain in metadata.yaml)</source>
+        <translation>Sonie égale : chaque piste est amenée à la même sonie intégrée avant l&apos;addition des pistes, de sorte que le mixage soit la somme des pistes équilibrées (le gain de chaque piste figure dans metadata.yaml)</translation>
+    </message>
+    <message>
+        <source>The dataset settings apply to stems: choose how the stems are made above.</source>
+        <translation>Les réglages du jeu de données s&apos;appliquent aux pistes séparées : choisissez ci-dessus comment les pistes sont faites.</translation>
+    </message>
+    <message>
+        <source>Layout:</source>
+        <translation>Disposition :</translation>
+    </message>
+    <message>
+        <source>Stem balance:</source>
+        <translation>Équilibre des pistes :</translation>
+    </message>
+</context>
+<context>
     <name>quavrel::TAboutDialog</name>
     <message>
         <source>windows and dialogs</source>
@@ -1198,36 +1249,12 @@ Le créer ?</translation>
         <translation>Une par instrument</translation>
     </message>
     <message>
-        <source>Also write each part to its own file in &lt;name&gt;.stems, with a manifest; the parts add up to the output</source>
-        <translation>Écrire aussi chaque partie dans son propre fichier dans &lt;nom&gt;.stems, avec un manifeste ; les parties additionnées donnent la sortie</translation>
-    </message>
-    <message>
         <source>Each stem its own</source>
         <translation>Propres à chaque piste</translation>
     </message>
     <message>
         <source>Dry stems + one effects stem</source>
         <translation>Pistes sèches + une piste d&apos;effets</translation>
-    </message>
-    <message>
-        <source>Reverb and chorus: in every stem, so that it sounds as in the mix, or in one stem of their own (faster)</source>
-        <translation>Réverbération et chorus : dans chaque piste, pour qu&apos;elle sonne comme dans le mixage, ou dans une piste à part (plus rapide)</translation>
-    </message>
-    <message>
-        <source>Note labels (notes.csv)</source>
-        <translation>Étiquettes de notes (notes.csv)</translation>
-    </message>
-    <message>
-        <source>Every note&apos;s start and end in seconds as rendered, pitch, velocity, channel, program and stem</source>
-        <translation>Début et fin de chaque note en secondes tels que rendus, hauteur, vélocité, canal, programme et piste</translation>
-    </message>
-    <message>
-        <source>Stems:</source>
-        <translation>Pistes séparées :</translation>
-    </message>
-    <message>
-        <source>Effects:</source>
-        <translation>Effets :</translation>
     </message>
     <message>
         <source>MIDI text encoding:</source>
@@ -1248,6 +1275,26 @@ Le créer ?</translation>
     <message>
         <source>Rehearsal</source>
         <translation>Répétition</translation>
+    </message>
+    <message>
+        <source>Stems</source>
+        <translation>Pistes séparées</translation>
+    </message>
+    <message>
+        <source>The mix beside &lt;name&gt;.stems</source>
+        <translation>Le mixage à côté de &lt;nom&gt;.stems</translation>
+    </message>
+    <message>
+        <source>One folder per piece</source>
+        <translation>Un dossier par morceau</translation>
+    </message>
+    <message>
+        <source>As in the mix</source>
+        <translation>Comme dans le mixage</translation>
+    </message>
+    <message>
+        <source>Equal loudness</source>
+        <translation>Sonie égale</translation>
     </message>
 </context>
 </TS>

@@ -13,14 +13,12 @@
 #include "engine/stems/stem_set.h"
 #include "platform/dsp/loudness_meter.h"
 #include "platform/dsp/parts_loudness.h"
+#include "platform/dsp/signal_profile.h"  // SilentBelow
 
 namespace quavrel {
 
 inline constexpr const char* LabelsName = "notes.csv";
 inline constexpr const char* StemModeNames[] = {"off", "channel", "instrument"};
-
-// A stem whose loudest sample stays below -90 dBFS rendered nothing worth hearing.
-inline constexpr double SilentBelow = 3.1622776601683795e-5;
 
 // One stem in one format.
 struct StemSet::Stem {
