@@ -131,6 +131,10 @@ elif case == "stuck_note":
            "the stuck note sounds to the end")
     others = [r for r in rows if r["pitch"] != "72"]
     expect(all(r["cut"] == "" for r in others), "released notes cut: %s" % others)
+    # Its stem is one tone for twelve seconds: the signal says so.
+    stuck_stem = stem_key(stuck[0]) if stuck else None
+    expect(any(p["stem"] == stuck_stem and p["kind"] == "stuck_tone" for p in problems), "no stuck_tone: %s" % problems)
+    expect(not any(p["stem"] == stem_key(others[0]) for p in problems), "the moving stem flagged: %s" % problems)
 elif case == "exclusive_class":
     open_hat = [r for r in rows if r["pitch"] == "46"]
     closed = [r for r in rows if r["pitch"] == "42"]

@@ -34,7 +34,8 @@ const char* StemSignalName(StemSignal signal) {
 }
 
 PieceAudit AuditPiece(const StemPlan& plan, const std::vector<NoteAuditRow>& rows, bool notesAudited,
-                      const std::vector<StemSignalVerdict>& signals, const std::vector<std::string>& presets) {
+                      const std::vector<StemSignalVerdict>& signals, const std::vector<std::string>& presets,
+                      const std::optional<StemSignalVerdict>& mix) {
     PieceAudit audit;
     audit.notesAudited = notesAudited;
     audit.stems.resize(plan.stems.size());
@@ -70,6 +71,7 @@ PieceAudit AuditPiece(const StemPlan& plan, const std::vector<NoteAuditRow>& row
                       " not in the SoundFont" + played);
         }
     }
+    if (mix && mix->signal != StemSignal::Ok) Count(found, -1, StemSignalName(mix->signal), mix->why);
     for (std::size_t s = 0; s < plan.stems.size() && s < signals.size(); ++s) {
         audit.stems[s].signal = signals[s].signal;
         audit.stems[s].signalWhy = signals[s].why;
@@ -90,7 +92,10 @@ std::string ProblemText(const StemPlan& plan, const AuditProblem& p, bool named)
     if (p.kind == "not_sounded") return where + n + (p.count == 1 ? " note" : " notes") + " did not sound: " + p.cause;
     if (p.kind == "stolen") return where + n + (p.count == 1 ? " voice" : " voices") + " stolen: " + p.cause;
     if (p.kind == "preset_missing") return where + n + (p.count == 1 ? " note" : " notes") + " with a missing preset: " + p.cause;
-    return where + p.kind + ": " + p.cause;
+    // The signal's verdicts; the whole piece's is the mix's.
+    if (named && p.stem < 0) where = "the mix: ";
+    const std::string verdict = p.kind == "stuck_tone" ? "a stuck tone" : p.kind == "noise" ? "noise-like" : p.kind;
+    return where + verdict + ": " + p.cause;
 }
 
 }  // namespace quavrel

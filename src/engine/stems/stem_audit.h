@@ -5,6 +5,7 @@
 // problems a dataset must not carry unnoticed (notes that did not sound, stolen voices, a
 // missing preset, a silent stem...), each with its cause.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,10 @@ struct StemSignalVerdict {
 // Joins `rows` (in event order; empty when the audit is off) to the plan's notes and
 // sums them up per stem, with `signals` (per stem) judged beside them. `presets` names
 // the preset each stem's first note played (for a substituted program's cause).
+// `mix`, when judged, is the whole piece's signal (a problem of the piece, stem null).
 PieceAudit AuditPiece(const StemPlan& plan, const std::vector<NoteAuditRow>& rows, bool notesAudited,
-                      const std::vector<StemSignalVerdict>& signals, const std::vector<std::string>& presets);
+                      const std::vector<StemSignalVerdict>& signals, const std::vector<std::string>& presets,
+                      const std::optional<StemSignalVerdict>& mix = std::nullopt);
 
 // "S01 (02 Drums - Standard Kit): 12 notes did not sound: no drum kit (bank 128 program 0)"
 // `named` false leaves the stem's name out (a text listed under the stem itself).

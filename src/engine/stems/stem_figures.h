@@ -51,6 +51,9 @@ struct StemSet::Figures {
     std::vector<std::size_t> notes;
     std::vector<std::int64_t> firstOn, lastOff;
     std::vector<NoteAuditRow> auditRows;  // the note audit's, in event order (empty when off)
+    // With the audit: each stem's signal and the mix's (silent, a stuck tone, noise).
+    std::vector<std::unique_ptr<SignalProfile>> signals;
+    std::unique_ptr<SignalProfile> mixSignal;
     PieceAudit audit;                     // made by prepare()
 };
 

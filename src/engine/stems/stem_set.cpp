@@ -195,6 +195,17 @@ std::string StemSet::beginPass(TMIDIReader& reader, const std::optional<OutputTa
         figures_->rate = rate;
         figures_->mix = std::make_unique<LoudnessMeter>(rate, Stereo);
         figures_->parts = std::make_unique<PartsLoudness>(rate, plan_->stems.size());
+        if (config_.audit) {
+            try {
+                for (std::size_t p = 0; p < plan_->stems.size(); ++p)
+                    figures_->signals.push_back(std::make_unique<SignalProfile>(rate));
+                figures_->mixSignal = std::make_unique<SignalProfile>(rate);
+            } catch (const std::exception&) {
+                // No transform to be had: the signals go unjudged (silence is still found).
+                figures_->signals.clear();
+                figures_->mixSignal.reset();
+            }
+        }
         if (mode_ != StemMode::Off) {
             // Made before the first block: a set that cannot be written fails the file before
             // anything of it is rendered, and its mix is never published alone.
@@ -284,7 +295,11 @@ void StemSet::write(const std::uint8_t*& data, std::size_t& bytes, std::uint8_t*
     if (width > Stereo) {
         part_.resize(frames * Stereo);
         const std::size_t parts = width / Stereo - 1;
-        if (measuring_) figures_->parts->add(wide, frames, width, Stereo);  // the parts follow the mix
+        if (measuring_) {
+            figures_->parts->add(wide, frames, width, Stereo);  // the parts follow the mix
+            for (std::size_t p = 0; p < figures_->signals.size(); ++p) figures_->signals[p]->add(wide + 2 + 2 * p, frames, width);
+            if (figures_->mixSignal) figures_->mixSignal->add(wide, frames, width);
+        }
         for (std::size_t p = 0; p < parts; ++p) {
             for (std::size_t f = 0; f < frames; ++f) {
                 const float l = wide[f * width + 2 + 2 * p], r = wide[f * width + 3 + 2 * p];
@@ -302,6 +317,8 @@ void StemSet::write(const std::uint8_t*& data, std::size_t& bytes, std::uint8_t*
             }
         }
         keepMix(data, bytes);
+    } else if (measuring_ && figures_->mixSignal) {
+        figures_->mixSignal->add(wide, frames, Stereo);
     }
     if (measuring_ && mode_ != StemMode::Off) figures_->mix->add(reinterpret_cast<const float*>(data), frames);
 }
@@ -463,11 +480,26 @@ void StemSet::discard() {
 // The audit's figures per stem and the problems of the piece, for the manifest, the
 // metadata, the log and the report.
 void StemSet::judgeStems() {
+    // The silent stems are those of the warning (prepare()); the others are judged by their
+    // signal, the shared-effects stem aside (dry sounds may send it nothing, its reverb is noise-like).
+    auto judged = [](const SignalProfile::Verdict& v) -> StemSignalVerdict {
+        if (v.flat) return {StemSignal::StuckTone, v.why};
+        if (v.noiseLike) return {StemSignal::Noise, v.why};
+        return {};
+    };
     std::vector<StemSignalVerdict> signals(plan_->stems.size());
-    for (std::size_t p = 0; p < plan_->stems.size(); ++p)
-        if (figures_->parts->samplePeak(p) < SilentBelow && !plan_->stems[p].isEffects)
-            signals[p] = {StemSignal::Silent, "no sample above -90 dBFS"};
-    figures_->audit = AuditPiece(*plan_, figures_->auditRows, config_.audit, signals, figures_->presets);
+    for (std::size_t p = 0; p < plan_->stems.size(); ++p) {
+        const StemPart& part = plan_->stems[p];
+        if (part.isEffects) continue;
+        if (figures_->parts->samplePeak(p) < SilentBelow) signals[p] = {StemSignal::Silent, "no sample above -90 dBFS"};
+        else if (p < figures_->signals.size()) signals[p] = judged(figures_->signals[p]->verdict(part.isDrum));
+    }
+    std::optional<StemSignalVerdict> mix;
+    if (figures_->mixSignal) {
+        const SignalProfile::Verdict v = figures_->mixSignal->verdict(false);
+        mix = v.silent ? StemSignalVerdict{StemSignal::Silent, "no sample above -90 dBFS"} : judged(v);
+    }
+    figures_->audit = AuditPiece(*plan_, figures_->auditRows, config_.audit, signals, figures_->presets, mix);
     problems_.clear();
     for (const AuditProblem& problem : figures_->audit.problems) problems_.push_back(ProblemText(*plan_, problem));
 }
