@@ -66,10 +66,11 @@ PY
 )
 notes=$(cat "$work/out"/*.stems/notes.csv | grep -vc '^onset' || true)
 echo "audit: ${#files[@]} files, $music s of music, $notes notes, SoundFont $(basename "$SF"), $(nproc) cores, -j 1, best of $REPEAT rounds"
+billions() { [ "$counting" = 1 ] && python3 -c "print('%.2f' % ($1 / 1e9))" || echo "-"; }
 echo "| run | CPU s | instructions (10^9) |"
 echo "|---|---:|---:|"
-echo "| FLAC --stems instrument --labels --no-audit | ${best[plain]} | $(python3 -c "print('%.2f' % (${ins[plain]} / 1e9))") |"
-echo "| FLAC --stems instrument --labels (audit) | ${best[audit]} | $(python3 -c "print('%.2f' % (${ins[audit]} / 1e9))") |"
+echo "| FLAC --stems instrument --labels --no-audit | ${best[plain]} | $(billions "${ins[plain]}") |"
+echo "| FLAC --stems instrument --labels (audit) | ${best[audit]} | $(billions "${ins[audit]}") |"
 echo "audit cost: CPU time $(python3 -c "print('%+.1f %%' % ((${best[audit]} / ${best[plain]} - 1) * 100))")," \
   "instructions $( [ "$counting" = 1 ] && python3 -c "print('%+.2f %%' % ((${ins[audit]} / ${ins[plain]} - 1) * 100))" || echo "not counted")" \
   "(goal <= +5 %)"
