@@ -162,6 +162,35 @@ TEST_P(NoteAuditFaults, AreFlaggedWithTheirCause) {
 INSTANTIATE_TEST_SUITE_P(Corpus, NoteAuditFaults, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+// Without the audit the labels keep their old columns and the manifest has no audit; a later
+// run with it makes the set again, as a set of other settings.
+TEST(NoteAudit, OffLeavesTheOldColumnsAndAnUpdateWithItRendersAgain) {
+    test::TempDir dir;
+    test::WriteFileBytes(dir.file("font.sf2"), test::MakeSoundFont());
+    test::WriteFileBytes(dir.file("piece.mid"), FourChannelPiece());
+    fs::create_directories(dir.file("out"));
+    auto convert = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-o", dir.file("out"),
+                                         "-q", "--format", "wav", "--stems", "instrument", "--labels"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(dir.file("piece.mid"));
+        std::string log;
+        EXPECT_EQ(test::RunProgram(args, &log, true), 0) << log;
+    };
+    convert({"--overwrite", "--no-audit"});
+    const std::string csv = test::ReadFileBytes(dir.file("out/piece.stems/notes.csv"));
+    EXPECT_EQ(csv.substr(0, csv.find('\n')), "onset,offset,sound_offset,pitch,velocity,channel,program,stem");
+    const QJsonObject manifest = ReadJson(dir.file("out/piece.stems/manifest.json"));
+    EXPECT_FALSE(manifest["stems"].toArray().first().toObject().contains("audit"));
+    EXPECT_EQ(Str(manifest["settings"].toObject()["note_audit"]), "off");
+
+    convert({"--update", "--report", dir.file("report.jsonl")});
+    const std::string report = test::ReadFileBytes(dir.file("report.jsonl"));
+    EXPECT_NE(report.find("\"reason\":\"stem settings changed\""), std::string::npos) << report;
+    EXPECT_NE(test::ReadFileBytes(dir.file("out/piece.stems/notes.csv")).find(",sounded,voices,sound_end,stolen,cut,cause\n"),
+              std::string::npos);
+}
+
 // The same judge on real music: a GM arrangement of the examples with the Debian GM font.
 TEST(NoteAudit, FlagsNothingInACleanPieceOnARealFont) {
     const std::string font = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
