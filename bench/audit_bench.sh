@@ -41,23 +41,26 @@ run() {
   rm -rf "$work/out" && mkdir -p "$work/out"
   local count=()
   [ "$counting" = 1 ] && count=(perf stat -x, -e instructions:u -o "$work/perf.txt" --)
-  /usr/bin/time -f "%U %S" -o "$work/time.txt" "${count[@]}" "$convert" -j 1 -q --overwrite --format flac \
+  /usr/bin/time -f "%U %S %M" -o "$work/time.txt" "${count[@]}" "$convert" -j 1 -q --overwrite --format flac \
     --flac-level 5 --soundfont "$SF" --stems instrument --labels -o "$work/out" "$@" "${files[@]}" \
     >/dev/null 2>"$work/stderr.txt" || { echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
-  python3 -c "import sys; u, s = open(sys.argv[1]).read().split(); print('%.2f' % (float(u) + float(s)))" \
+  python3 -c "import sys; u, s, _ = open(sys.argv[1]).read().split(); print('%.2f' % (float(u) + float(s)))" \
     "$work/time.txt" >"$work/one.txt"
+  cut -d' ' -f3 "$work/time.txt" >"$work/mem.txt"
   if [ "$counting" = 1 ]; then grep instructions "$work/perf.txt" | cut -d, -f1 >"$work/ins.txt"; else echo 0 >"$work/ins.txt"; fi
 }
 
-declare -A best ins
-keep_ins() {
+declare -A best ins mem
+# keep_least ARRAY RUN FILE: the least whole number read from FILE, kept as ARRAY[RUN].
+keep_least() {
+  local -n kept=$1
   local n
-  read -r n <"$work/ins.txt"
-  if [ -z "${ins[$1]:-}" ] || [ "$n" -lt "${ins[$1]}" ]; then ins[$1]=$n; fi
+  read -r n <"$3"
+  if [ -z "${kept[$2]:-}" ] || [ "$n" -lt "${kept[$2]}" ]; then kept[$2]=$n; fi
 }
 for _ in $(seq "$REPEAT"); do
-  run --no-audit && keep_best plain && keep_ins plain
-  run --audit && keep_best audit && keep_ins audit
+  run --no-audit && keep_best plain && keep_least ins plain "$work/ins.txt" && keep_least mem plain "$work/mem.txt"
+  run --audit && keep_best audit && keep_least ins audit "$work/ins.txt" && keep_least mem audit "$work/mem.txt"
 done
 music=$(python3 - "$work/out" <<'PY'
 import json, pathlib, sys
@@ -67,10 +70,11 @@ PY
 notes=$(cat "$work/out"/*.stems/notes.csv | grep -vc '^onset' || true)
 echo "audit: ${#files[@]} files, $music s of music, $notes notes, SoundFont $(basename "$SF"), $(nproc) cores, -j 1, best of $REPEAT rounds"
 billions() { [ "$counting" = 1 ] && python3 -c "print('%.2f' % ($1 / 1e9))" || echo "-"; }
-echo "| run | CPU s | instructions (10^9) |"
-echo "|---|---:|---:|"
-echo "| FLAC --stems instrument --labels --no-audit | ${best[plain]} | $(billions "${ins[plain]}") |"
-echo "| FLAC --stems instrument --labels (audit) | ${best[audit]} | $(billions "${ins[audit]}") |"
+mb() { python3 -c "print('%.0f' % ($1 / 1024))"; }
+echo "| run | CPU s | instructions (10^9) | peak MB |"
+echo "|---|---:|---:|---:|"
+echo "| FLAC --stems instrument --labels --no-audit | ${best[plain]} | $(billions "${ins[plain]}") | $(mb "${mem[plain]}") |"
+echo "| FLAC --stems instrument --labels (audit) | ${best[audit]} | $(billions "${ins[audit]}") | $(mb "${mem[audit]}") |"
 echo "audit cost: CPU time $(python3 -c "print('%+.1f %%' % ((${best[audit]} / ${best[plain]} - 1) * 100))")," \
   "instructions $( [ "$counting" = 1 ] && python3 -c "print('%+.2f %%' % ((${ins[audit]} / ${ins[plain]} - 1) * 100))" || echo "not counted")" \
   "(goal <= +5 %)"

@@ -286,7 +286,7 @@ std::vector<NoteAuditRow> TMIDIReader::AuditRows() {
     NoteAudit* audit = renderer.audit();
     if (!audit) return {};
     audit->finish(renderer.positionFrames());
-    return audit->rows();
+    return audit->takeRows();
 }
 
 void TMIDIReader::SetInterpolation(int method) {

@@ -78,7 +78,8 @@ public:
     // before rendering. An audited stream renders on one synthesiser (no split).
     void EnableAudit();
     // What the audit found, one row per note-on played, in event order; the notes still
-    // sounding at the end of the stream count as cut by it. Empty without the audit.
+    // sounding at the end of the stream count as cut by it. Handed over once, after the
+    // stream has ended; empty without the audit.
     std::vector<NoteAuditRow> AuditRows();
     // The parsed file (null when it did not open).
     const MidiSong* Song() const { return song_.get(); }

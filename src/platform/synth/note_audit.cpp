@@ -155,6 +155,16 @@ void NoteAudit::finish(std::int64_t endFrame) {
     }
 }
 
+std::vector<NoteAuditRow> NoteAudit::takeRows() {
+    std::vector<NoteAuditRow> rows = std::move(rows_);
+    rows_.clear();
+    levels_.clear();
+    levels_.shrink_to_fit();
+    tracked_.clear();
+    for (Output& out : outputs_) out = {};
+    return rows;
+}
+
 void NoteAudit::voiceEnded(std::uint32_t row, std::int64_t frame) {
     if (--levels_[row].live <= 0) soundEnded(row, frame);
 }

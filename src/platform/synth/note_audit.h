@@ -71,6 +71,8 @@ public:
     void finish(std::int64_t endFrame);
 
     const std::vector<NoteAuditRow>& rows() const { return rows_; }
+    // The rows, handed over once the stream has ended (the audit keeps none of them).
+    std::vector<NoteAuditRow> takeRows();
 
 private:
     struct Voice {
