@@ -2,43 +2,141 @@
 #include "platform/dsp/low_rate_peaks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
 
-#include "platform/dsp/sample_converter.h"
+#include "platform/dsp/inter_sample_peaks.h"
 
 namespace quavrel {
 
-LowRatePeaks::LowRatePeaks(int sampleRate, int channels)
-    : channels_(static_cast<std::size_t>(std::max(1, channels))), peaks_(channels) {
-    const int factor = (MeasuredRate + sampleRate - 1) / std::max(1, sampleRate);
-    up_ = std::make_unique<SampleConverter>(sampleRate, sampleRate * factor, channels, channels, sfFloat32, sfFloat32);
-    out_.resize(up_->MaxOutputBytes());
+namespace {
+
+// The filter: a sinc cut off a little under the stream's Nyquist frequency, under a Kaiser
+// window as wide as the taps.
+constexpr double Cutoff = 0.97;       // of the stream's Nyquist frequency
+constexpr double KaiserBeta = 9.0;
+
+double KaiserSinc(double distance, double halfWidth) {
+    const double ratio = distance / halfWidth;
+    if (std::abs(ratio) >= 1.0) return 0.0;
+    const double x = std::numbers::pi * Cutoff * distance;
+    const double sinc = distance == 0.0 ? 1.0 : std::sin(x) / x;
+    const double window = std::cyl_bessel_i(0.0, KaiserBeta * std::sqrt(1.0 - ratio * ratio)) /
+                          std::cyl_bessel_i(0.0, KaiserBeta);
+    return Cutoff * sinc * window;
 }
 
-LowRatePeaks::~LowRatePeaks() = default;
+using LowRatePeaksLanes = float __attribute__((vector_size(16)));
 
-void LowRatePeaks::measure(std::size_t bytes) {
-    peaks_.add(reinterpret_cast<const float*>(out_.data()), bytes / (sizeof(float) * channels_));
+// The points at fifths of an interval, with the samples at its ends, lie at most a tenth of
+// a sample from any point of it; near a peak a signal within its band (here up to 1.2 times
+// the stream's Nyquist frequency, what the filter's edge lets through) falls from there by
+// at most 1 - cos(pi * 1.2 / 2 / 5) (under 0.7 dB). An interval whose coarse points and ends
+// stay that far under the peak found so far holds no point above it.
+constexpr float CoarseMargin = 1.1f;
+
+// Taps for the points `offsets` (fractions of an interval, at most four; the rest zero).
+template <typename Lanes>
+void FillGroup(Lanes* taps, const double* offsets, std::size_t count, int tapCount, int before, float* bound) {
+    for (std::size_t lane = 0; lane < count; ++lane) {
+        std::vector<double> h(static_cast<std::size_t>(tapCount));
+        double sum = 0.0;
+        for (int t = 0; t < tapCount; ++t) {
+            h[static_cast<std::size_t>(t)] = KaiserSinc(before + offsets[lane] - t, tapCount / 2.0);
+            sum += h[static_cast<std::size_t>(t)];
+        }
+        // Each point normalised to unity gain at DC, so that a constant stays constant.
+        double absolute = 0.0;
+        for (int t = 0; t < tapCount; ++t) {
+            const float tap = static_cast<float>(h[static_cast<std::size_t>(t)] / sum);
+            taps[t][lane] = tap;
+            absolute += std::abs(tap);
+        }
+        *bound = std::max(*bound, static_cast<float>(absolute));
+    }
+}
+
+float LoudestLane(LowRatePeaksLanes v) {
+    return std::max(std::max(std::abs(v[0]), std::abs(v[1])), std::max(std::abs(v[2]), std::abs(v[3])));
+}
+
+}  // namespace
+
+LowRatePeaks::LowRatePeaks(int sampleRate, int channels)
+    : channels_(static_cast<std::size_t>(std::max(1, channels))),
+      points_(std::max(1, (GridRate + std::max(1, sampleRate) - 1) / std::max(1, sampleRate))),
+      taps_(((static_cast<std::size_t>(points_ - 1) + LaneCount - 1) / LaneCount) * Taps, Lanes{}),
+      groups_(taps_.size() / Taps),
+      line_(Before * channels_, 0.0f) {
+    // Point p (1 .. points_-1) lies p/points_ of the way from frame q to q+1; tap t reads
+    // frame q - Before + t.
+    for (std::size_t g = 0; g < groups_; ++g) {
+        double offsets[LaneCount];
+        std::size_t count = 0;
+        for (std::size_t p = g * LaneCount + 1; p < static_cast<std::size_t>(points_) && count < LaneCount; ++p)
+            offsets[count++] = double(p) / points_;
+        FillGroup(&taps_[g * Taps], offsets, count, Taps, Before, &bound_);
+    }
+    if (groups_ > 1) {
+        coarse_.assign(Taps, Lanes{});
+        const double fifths[LaneCount] = {0.2, 0.4, 0.6, 0.8};
+        FillGroup(coarse_.data(), fifths, LaneCount, Taps, Before, &bound_);
+    }
+    // A little above the exact bound, so that no rounding of the sums can beat it.
+    bound_ *= 1.0001f;
+}
+
+LowRatePeaks::Lanes LowRatePeaks::points(const Lanes* taps, const float* x) const {
+    Lanes sum{};
+    for (std::size_t t = 0; t < Taps; ++t) sum += taps[t] * x[t * channels_];
+    return sum;
+}
+
+float LowRatePeaks::between(const float* frame, float peak) const {
+    const float* first = frame - Before * channels_;
+    for (std::size_t c = 0; c < channels_; ++c) {
+        if (!coarse_.empty()) {
+            const float ends = std::max(std::abs(frame[c]), std::abs(frame[channels_ + c]));
+            if (std::max(ends, LoudestLane(points(coarse_.data(), first + c))) * CoarseMargin <= peak) continue;
+        }
+        for (std::size_t g = 0; g < groups_; ++g) peak = std::max(peak, LoudestLane(points(&taps_[g * Taps], first + c)));
+    }
+    return peak;
+}
+
+float LowRatePeaks::scan(const std::vector<float>& line, std::size_t first, std::size_t last, float peak) const {
+    for (std::size_t run = first; run < last; run += RunFrames) {
+        const std::size_t end = std::min(last, run + RunFrames);
+        // Every sample any point of this run reads.
+        const float* from = line.data() + (run - Before) * channels_;
+        const float* to = line.data() + (end + After) * channels_;
+        if (InterSamplePeaks::Loudest(from, to) * bound_ <= peak) continue;
+        for (std::size_t q = run; q < end; ++q) peak = between(line.data() + q * channels_, peak);
+    }
+    return peak;
 }
 
 void LowRatePeaks::add(const float* interleaved, std::size_t frames) {
-    for (std::size_t i = 0; i < frames * channels_; ++i) samplePeak_ = std::max(samplePeak_, std::abs(interleaved[i]));
-    // The converter takes at most MaxInputBytes at once, in whole frames.
-    const std::size_t most = SampleConverter::MaxInputBytes / (sizeof(float) * channels_);
-    for (std::size_t done = 0; done < frames;) {
-        const std::size_t n = std::min(most, frames - done);
-        const auto* in = reinterpret_cast<const std::uint8_t*>(interleaved + done * channels_);
-        measure(up_->process(in, n * channels_ * sizeof(float), out_.data()));
-        done += n;
-    }
+    if (frames == 0) return;
+    const std::size_t count = frames * channels_;
+    samplePeak_ = std::max(samplePeak_, InterSamplePeaks::Loudest(interleaved, interleaved + count));
+    line_.insert(line_.end(), interleaved, interleaved + count);
+    // Intervals Before .. total - After - 1 have all their taps now.
+    const std::size_t total = line_.size() / channels_;
+    if (total < Before + After + 1) return;
+    const std::size_t last = total - After;
+    truePeak_ = std::max(samplePeak_, scan(line_, Before, last, std::max(samplePeak_, truePeak_)));
+    // What the next intervals still need: Before frames of history and the pending frames.
+    line_.erase(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>((last - Before) * channels_));
 }
 
-double LowRatePeaks::truePeak() {
-    if (!flushed_) {
-        flushed_ = true;
-        measure(up_->flush(out_.data()));
-    }
-    return std::max<double>(samplePeak_, peaks_.truePeak());
+double LowRatePeaks::truePeak() const {
+    // The pending intervals, with silence after the stream's end.
+    std::vector<float> tail(line_);
+    tail.resize(tail.size() + After * channels_, 0.0f);
+    const std::size_t last = tail.size() / channels_ - After;
+    return std::max(samplePeak_, scan(tail, Before, last, std::max(samplePeak_, truePeak_)));
 }
 
 }  // namespace quavrel

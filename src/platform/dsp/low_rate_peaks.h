@@ -1,45 +1,64 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// True peak of a low-rate stream (AMR's 8 and 16 kHz) as a meter that oversamples to 192 kHz
-// reads it: at 8 kHz a 4x estimate (32 kHz) misses up to 0.2 dB of the peaks between samples
-// of content near the band edge. The stream is resampled (libsoxr, through SampleConverter)
-// to a whole multiple of its rate at or above 48 kHz and measured there by TruePeakMeter.
-// Fed block by block; read at the end.
+// True peak of a stream below 48 kHz (AMR's 8 and 16 kHz, 44.1 kHz) as a meter that
+// oversamples to 192 kHz reads it: at 8 kHz a 4x estimate (32 kHz) misses up to 0.2 dB of
+// the peaks between samples of content near the band edge. Every sample interval is
+// interpolated straight to a grid of at least 192 kHz (8 kHz: 24 points per sample, 16 kHz:
+// 12, 44.1 kHz: 5) by one fixed polyphase filter, its points computed side by side so that
+// the compiler vectorises them. As in TruePeakMeter, only the stretches that could beat the
+// peak found so far are interpolated. Fed block by block; read at the end.
 #include <cstddef>
-#include <cstdint>
-#include <memory>
 #include <vector>
-
-#include "platform/dsp/true_peak_meter.h"
 
 namespace quavrel {
 
-class SampleConverter;
-
 class LowRatePeaks {
 public:
-    // Streams at this rate or above need no resampling for their true peak.
+    // Streams at this rate or above are measured by TruePeakMeter's 4x estimate.
     static constexpr int MeasuredRate = 48000;
+    // The grid every interval is read on, at least (FFmpeg's ebur128 meter resamples to it).
+    static constexpr int GridRate = 192000;
+    // Taps of the interpolation filter per point, at the stream's rate.
+    static constexpr int Taps = 32;
+    // The points between frame q and q+1 read frames q - Before .. q + After.
+    static constexpr int Before = Taps / 2 - 1;
+    static constexpr int After = Taps - 1 - Before;
 
     LowRatePeaks(int sampleRate, int channels);
-    ~LowRatePeaks();
-    LowRatePeaks(const LowRatePeaks&) = delete;
-    LowRatePeaks& operator=(const LowRatePeaks&) = delete;
 
     void add(const float* interleaved, std::size_t frames);
-    // Linear, 1.0 = full scale: the stream's own largest sample, and the true peak (at least that).
+    // Linear, 1.0 = full scale: the stream's own largest sample, and the true peak (at least
+    // that). The true peak treats the stream as followed by silence.
     double samplePeak() const { return samplePeak_; }
-    double truePeak();
+    double truePeak() const;
+    // Points per sample interval (the sample itself included): GridRate / rate, rounded up.
+    int pointsPerSample() const { return points_; }
 
 private:
-    void measure(std::size_t bytes);
+    // Four points side by side: the compiler turns their sums into vector multiply-adds.
+    using Lanes = float __attribute__((vector_size(16)));
+    static constexpr std::size_t LaneCount = 4;
+    static constexpr std::size_t RunFrames = 32;  // frames checked against the peak at once
+
+    // The largest point between frames q and q+1 of `frame` over all channels, or `peak`
+    // when none can beat it.
+    float between(const float* frame, float peak) const;
+    // Interpolates the intervals q in [first, last) of `line` that could beat `peak`.
+    float scan(const std::vector<float>& line, std::size_t first, std::size_t last, float peak) const;
+    // Four points of one channel: `taps` [Taps] x 4, `x` the first tap's sample.
+    Lanes points(const Lanes* taps, const float* x) const;
 
     std::size_t channels_;
-    std::unique_ptr<SampleConverter> up_;
-    TruePeakMeter peaks_;
-    std::vector<std::uint8_t> out_;
+    int points_;
+    std::vector<Lanes> taps_;    // [group of four points][tap]; points past the last are zero
+    std::size_t groups_;
+    // With more than one group: four points at fifths of the interval, which find the
+    // intervals worth every point (below).
+    std::vector<Lanes> coarse_;
+    float bound_ = 1.0f;         // no point exceeds the loudest of its taps times this
+    std::vector<float> line_;    // the frames still needed: Before history frames, then pending ones
     float samplePeak_ = 0.0f;
-    bool flushed_ = false;
+    float truePeak_ = 0.0f;
 };
 
 }  // namespace quavrel
