@@ -54,6 +54,9 @@ double Sine(double hz, int rate, std::size_t f, double phase = 0.0) {
 std::vector<LowRateCase> Cases() {
     std::mt19937 random(11);
     std::uniform_real_distribution<double> noise(-0.5, 0.5);
+    std::uniform_real_distribution<double> band(100.0, 16000.0), phase(0.0, 2.0 * std::numbers::pi);
+    std::vector<double> partials(40), phases(40);
+    for (std::size_t k = 0; k < partials.size(); ++k) partials[k] = band(random), phases[k] = phase(random);
     return {
         // Near the band edge: the samples miss up to 0.6 dB of the peaks between them.
         {"sine_near_the_band_edge_at_8kHz", 8000, 1, Signal(8000, 1, 2.0, [](int, std::size_t f) { return 0.5 * Sine(3700, 8000, f, 0.3); })},
@@ -73,6 +76,14 @@ std::vector<LowRateCase> Cases() {
         // Stereo, the louder channel the right one.
         {"stereo_sines_at_44100Hz", 44100, 2, Signal(44100, 2, 2.0, [](int c, std::size_t f) {
              return c == 0 ? 0.4 * Sine(5000, 44100, f) : 0.7 * Sine(9500, 44100, f, 0.7);
+         })},
+        // The top of a lossy encoder's band at 44.1 kHz, and a dense mixture up to it (white
+        // noise up to 22 kHz, which no lossy output holds, reads 0.2 dB under FFmpeg's meter).
+        {"sine_at_15kHz_at_44100Hz", 44100, 2, Signal(44100, 2, 2.0, [](int c, std::size_t f) { return 0.5 * Sine(15000, 44100, f, c); })},
+        {"partials_up_to_16kHz_at_44100Hz", 44100, 2, Signal(44100, 2, 2.0, [&](int c, std::size_t f) {
+             double v = 0.0;
+             for (std::size_t k = 0; k < partials.size(); ++k) v += 0.04 * Sine(partials[k], 44100, f, phases[k] + c);
+             return v;
          })},
     };
 }
