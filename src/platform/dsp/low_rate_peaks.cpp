@@ -78,29 +78,49 @@ LowRatePeaks::LowRatePeaks(int sampleRate, int channels)
             offsets[count++] = double(p) / points_;
         FillGroup(&taps_[g * Taps], offsets, count, Taps, Before, &bound_);
     }
-    if (groups_ > 1) {
-        coarse_.assign(Taps, Lanes{});
-        const double fifths[LaneCount] = {0.2, 0.4, 0.6, 0.8};
-        FillGroup(coarse_.data(), fifths, LaneCount, Taps, Before, &bound_);
+    const double fifths[LaneCount] = {0.2, 0.4, 0.6, 0.8};
+    fifths_.assign(Taps, Lanes{});
+    FillGroup(fifths_.data(), fifths, LaneCount, Taps, Before, &bound_);
+    quick_.assign(QuickTaps, Lanes{});
+    float quickBound = 0.0f;
+    FillGroup(quick_.data(), fifths, LaneCount, QuickTaps, QuickBefore, &quickBound);
+    // The short filter's taps sit on the filter's taps Before - QuickBefore onwards.
+    for (std::size_t lane = 0; lane < LaneCount; ++lane) {
+        double error = 0.0;
+        for (int t = 0; t < Taps; ++t) {
+            const int q = t - (Before - QuickBefore);
+            const float quick = q >= 0 && q < QuickTaps ? quick_[static_cast<std::size_t>(q)][lane] : 0.0f;
+            error += std::abs(fifths_[static_cast<std::size_t>(t)][lane] - quick);
+        }
+        quickError_ = std::max(quickError_, static_cast<float>(error) * 1.0001f);
     }
     // A little above the exact bound, so that no rounding of the sums can beat it.
     bound_ *= 1.0001f;
 }
 
-LowRatePeaks::Lanes LowRatePeaks::points(const Lanes* taps, const float* x) const {
+LowRatePeaks::Lanes LowRatePeaks::points(const Lanes* taps, std::size_t count, const float* x) const {
     Lanes sum{};
-    for (std::size_t t = 0; t < Taps; ++t) sum += taps[t] * x[t * channels_];
+    for (std::size_t t = 0; t < count; ++t) sum += taps[t] * x[t * channels_];
     return sum;
 }
 
-float LowRatePeaks::between(const float* frame, float peak) const {
+float LowRatePeaks::between(const float* frame, float peak, float loudest) const {
     const float* first = frame - Before * channels_;
+    const float* quickFirst = frame - QuickBefore * channels_;
+    // Five points per sample: the points are the fifths themselves.
+    const bool fifthsOnly = points_ == 5;
     for (std::size_t c = 0; c < channels_; ++c) {
-        if (!coarse_.empty()) {
-            const float ends = std::max(std::abs(frame[c]), std::abs(frame[channels_ + c]));
-            if (std::max(ends, LoudestLane(points(coarse_.data(), first + c))) * CoarseMargin <= peak) continue;
+        // What the filter's fifths can be at most, from the short filter's.
+        const float fifths = LoudestLane(points(quick_.data(), QuickTaps, quickFirst + c)) + quickError_ * loudest;
+        if (fifthsOnly) {
+            if (fifths > peak) peak = std::max(peak, LoudestLane(points(taps_.data(), Taps, first + c)));
+            continue;
         }
-        for (std::size_t g = 0; g < groups_; ++g) peak = std::max(peak, LoudestLane(points(&taps_[g * Taps], first + c)));
+        const float ends = std::max(std::abs(frame[c]), std::abs(frame[channels_ + c]));
+        if (std::max(ends, fifths) * CoarseMargin <= peak) continue;
+        if (std::max(ends, LoudestLane(points(fifths_.data(), Taps, first + c))) * CoarseMargin <= peak) continue;
+        for (std::size_t g = 0; g < groups_; ++g)
+            peak = std::max(peak, LoudestLane(points(&taps_[g * Taps], Taps, first + c)));
     }
     return peak;
 }
@@ -111,8 +131,9 @@ float LowRatePeaks::scan(const std::vector<float>& line, std::size_t first, std:
         // Every sample any point of this run reads.
         const float* from = line.data() + (run - Before) * channels_;
         const float* to = line.data() + (end + After) * channels_;
-        if (InterSamplePeaks::Loudest(from, to) * bound_ <= peak) continue;
-        for (std::size_t q = run; q < end; ++q) peak = between(line.data() + q * channels_, peak);
+        const float loudest = InterSamplePeaks::Loudest(from, to);
+        if (loudest * bound_ <= peak) continue;
+        for (std::size_t q = run; q < end; ++q) peak = between(line.data() + q * channels_, peak, loudest);
     }
     return peak;
 }

@@ -39,22 +39,27 @@ private:
     using Lanes = float __attribute__((vector_size(16)));
     static constexpr std::size_t LaneCount = 4;
     static constexpr std::size_t RunFrames = 32;  // frames checked against the peak at once
+    static constexpr int QuickTaps = 12;
+    static constexpr int QuickBefore = QuickTaps / 2 - 1;
 
     // The largest point between frames q and q+1 of `frame` over all channels, or `peak`
-    // when none can beat it.
-    float between(const float* frame, float peak) const;
+    // when none can beat it; `loudest` is the loudest sample any of its taps reads.
+    float between(const float* frame, float peak, float loudest) const;
     // Interpolates the intervals q in [first, last) of `line` that could beat `peak`.
     float scan(const std::vector<float>& line, std::size_t first, std::size_t last, float peak) const;
-    // Four points of one channel: `taps` [Taps] x 4, `x` the first tap's sample.
-    Lanes points(const Lanes* taps, const float* x) const;
+    // Four points of one channel: `taps` [count] x 4, `x` the first tap's sample.
+    Lanes points(const Lanes* taps, std::size_t count, const float* x) const;
 
     std::size_t channels_;
     int points_;
     std::vector<Lanes> taps_;    // [group of four points][tap]; points past the last are zero
     std::size_t groups_;
-    // With more than one group: four points at fifths of the interval, which find the
-    // intervals worth every point (below).
-    std::vector<Lanes> coarse_;
+    // The points at fifths of the interval by the filter, and by a short one whose points
+    // differ from those by at most quickError_ times the loudest sample: they find, cheaply,
+    // the intervals worth every point (see between()).
+    std::vector<Lanes> fifths_;
+    std::vector<Lanes> quick_;
+    float quickError_ = 0.0f;
     float bound_ = 1.0f;         // no point exceeds the loudest of its taps times this
     std::vector<float> line_;    // the frames still needed: Before history frames, then pending ones
     float samplePeak_ = 0.0f;
