@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/ffmpeg/decoded_loudness.h"
+#include "platform/ffmpeg/ffmpeg_log.h"
 #include "cpu_time.h"
 
 using quavrel::bench::CpuSeconds;
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s ROUNDS FILE...\n", argv[0]);
         return 2;
     }
+    // FFmpeg's errors only, as a conversion passes them on (not its notes on AMR's duration).
+    quavrel::ffmpeg::RouteLibraryLog([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
     const int rounds = std::max(1, std::atoi(argv[1]));
     double total = 0.0;
     for (int i = 2; i < argc; ++i) {

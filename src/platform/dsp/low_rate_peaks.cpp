@@ -81,17 +81,15 @@ LowRatePeaks::LowRatePeaks(int sampleRate, int channels)
     const double fifths[LaneCount] = {0.2, 0.4, 0.6, 0.8};
     fifths_.assign(Taps, Lanes{});
     FillGroup(fifths_.data(), fifths, LaneCount, Taps, Before, &bound_);
-    quick_.assign(QuickTaps, Lanes{});
-    float quickBound = 0.0f;
-    FillGroup(quick_.data(), fifths, LaneCount, QuickTaps, QuickBefore, &quickBound);
-    // The short filter's taps sit on the filter's taps Before - QuickBefore onwards.
+    // The short filter is the filter's central taps: its points differ from the filter's by
+    // the taps it leaves out times the samples they read.
+    const std::size_t skipped = Before - QuickBefore;
+    quick_.assign(fifths_.begin() + static_cast<std::ptrdiff_t>(skipped),
+                  fifths_.begin() + static_cast<std::ptrdiff_t>(skipped + QuickTaps));
     for (std::size_t lane = 0; lane < LaneCount; ++lane) {
         double error = 0.0;
-        for (int t = 0; t < Taps; ++t) {
-            const int q = t - (Before - QuickBefore);
-            const float quick = q >= 0 && q < QuickTaps ? quick_[static_cast<std::size_t>(q)][lane] : 0.0f;
-            error += std::abs(fifths_[static_cast<std::size_t>(t)][lane] - quick);
-        }
+        for (std::size_t t = 0; t < Taps; ++t)
+            if (t < skipped || t >= skipped + QuickTaps) error += std::abs(fifths_[t][lane]);
         quickError_ = std::max(quickError_, static_cast<float>(error) * 1.0001f);
     }
     // A little above the exact bound, so that no rounding of the sums can beat it.

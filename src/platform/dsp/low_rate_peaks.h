@@ -54,9 +54,9 @@ private:
     int points_;
     std::vector<Lanes> taps_;    // [group of four points][tap]; points past the last are zero
     std::size_t groups_;
-    // The points at fifths of the interval by the filter, and by a short one whose points
-    // differ from those by at most quickError_ times the loudest sample: they find, cheaply,
-    // the intervals worth every point (see between()).
+    // The points at fifths of the interval by the filter, and by its central QuickTaps taps
+    // alone, whose points differ from those by at most quickError_ times the loudest sample:
+    // they find, cheaply, the intervals worth every point (see between()).
     std::vector<Lanes> fifths_;
     std::vector<Lanes> quick_;
     float quickError_ = 0.0f;
