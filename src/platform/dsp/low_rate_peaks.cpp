@@ -68,7 +68,7 @@ LowRatePeaks::LowRatePeaks(int sampleRate, int channels)
       points_(std::max(1, (GridRate + std::max(1, sampleRate) - 1) / std::max(1, sampleRate))),
       taps_(((static_cast<std::size_t>(points_ - 1) + LaneCount - 1) / LaneCount) * Taps, Lanes{}),
       groups_(taps_.size() / Taps),
-      line_(Before * channels_, 0.0f) {
+      line_(channels_, Before, After) {
     // Point p (1 .. points_-1) lies p/points_ of the way from frame q to q+1; tap t reads
     // frame q - Before + t.
     for (std::size_t g = 0; g < groups_; ++g) {
@@ -138,24 +138,18 @@ float LowRatePeaks::scan(const std::vector<float>& line, std::size_t first, std:
 
 void LowRatePeaks::add(const float* interleaved, std::size_t frames) {
     if (frames == 0) return;
-    const std::size_t count = frames * channels_;
-    samplePeak_ = std::max(samplePeak_, InterSamplePeaks::Loudest(interleaved, interleaved + count));
-    line_.insert(line_.end(), interleaved, interleaved + count);
-    // Intervals Before .. total - After - 1 have all their taps now.
-    const std::size_t total = line_.size() / channels_;
-    if (total < Before + After + 1) return;
-    const std::size_t last = total - After;
-    truePeak_ = std::max(samplePeak_, scan(line_, Before, last, std::max(samplePeak_, truePeak_)));
-    // What the next intervals still need: Before frames of history and the pending frames.
-    line_.erase(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>((last - Before) * channels_));
+    samplePeak_ = std::max(samplePeak_, InterSamplePeaks::Loudest(interleaved, interleaved + frames * channels_));
+    line_.add(interleaved, frames, [&](const std::vector<float>& line, std::size_t first, std::size_t last) {
+        truePeak_ = std::max(samplePeak_, scan(line, first, last, std::max(samplePeak_, truePeak_)));
+    });
 }
 
 double LowRatePeaks::truePeak() const {
-    // The pending intervals, with silence after the stream's end.
-    std::vector<float> tail(line_);
-    tail.resize(tail.size() + After * channels_, 0.0f);
-    const std::size_t last = tail.size() / channels_ - After;
-    return std::max(samplePeak_, scan(tail, Before, last, std::max(samplePeak_, truePeak_)));
+    float peak = std::max(samplePeak_, truePeak_);
+    line_.finish([&](const std::vector<float>& line, std::size_t first, std::size_t last) {
+        peak = scan(line, first, last, peak);
+    });
+    return std::max(samplePeak_, peak);
 }
 
 }  // namespace quavrel

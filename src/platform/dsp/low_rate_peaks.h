@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/dsp/filter_line.h"
+
 namespace quavrel {
 
 class LowRatePeaks {
@@ -61,7 +63,7 @@ private:
     std::vector<Lanes> quick_;
     float quickError_ = 0.0f;
     float bound_ = 1.0f;         // no point exceeds the loudest of its taps times this
-    std::vector<float> line_;    // the frames still needed: Before history frames, then pending ones
+    FilterLine line_;
     float samplePeak_ = 0.0f;
     float truePeak_ = 0.0f;
 };
