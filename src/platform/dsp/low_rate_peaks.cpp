@@ -2,9 +2,9 @@
 #include "platform/dsp/low_rate_peaks.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "platform/dsp/inter_sample_peaks.h"
 
@@ -27,13 +27,11 @@ double KaiserSinc(double distance, double halfWidth) {
     return Cutoff * sinc * window;
 }
 
-using LowRatePeaksLanes = float __attribute__((vector_size(16)));
-
 // The points at fifths of an interval, with the samples at its ends, lie at most a tenth of
-// a sample from any point of it; near a peak a signal within its band (here up to 1.2 times
-// the stream's Nyquist frequency, what the filter's edge lets through) falls from there by
-// at most 1 - cos(pi * 1.2 / 2 / 5) (under 0.7 dB). An interval whose coarse points and ends
-// stay that far under the peak found so far holds no point above it.
+// a sample from any point of it; a tenth of a sample from its crest, a signal within its band
+// (here up to 1.2 times the stream's Nyquist frequency, what the filter's edge lets through)
+// is still at cos(2 pi * 0.6 * 0.1) = 0.93 of it (0.63 dB under). An interval whose coarse
+// points and ends stay under the peak found so far by more than that holds no point above it.
 constexpr float CoarseMargin = 1.1f;
 
 // Taps for the points `offsets` (fractions of an interval, at most four; the rest zero).
@@ -57,7 +55,8 @@ void FillGroup(Lanes* taps, const double* offsets, std::size_t count, int tapCou
     }
 }
 
-float LoudestLane(LowRatePeaksLanes v) {
+template <typename Lanes>
+float LoudestLane(Lanes v) {
     return std::max(std::max(std::abs(v[0]), std::abs(v[1])), std::max(std::abs(v[2]), std::abs(v[3])));
 }
 
@@ -65,7 +64,9 @@ float LoudestLane(LowRatePeaksLanes v) {
 
 LowRatePeaks::LowRatePeaks(int sampleRate, int channels)
     : channels_(static_cast<std::size_t>(std::max(1, channels))),
-      points_(std::max(1, (GridRate + std::max(1, sampleRate) - 1) / std::max(1, sampleRate))),
+      // (Below 8 kHz, which no decoder here gives, 24 points still: a coarser grid, not an
+      // unbounded filter bank.)
+      points_(std::clamp((GridRate + std::max(1, sampleRate) - 1) / std::max(1, sampleRate), 1, MostPoints)),
       taps_(((static_cast<std::size_t>(points_ - 1) + LaneCount - 1) / LaneCount) * Taps, Lanes{}),
       groups_(taps_.size() / Taps),
       line_(channels_, Before, After) {

@@ -33,8 +33,6 @@ public:
     // that). The true peak treats the stream as followed by silence.
     double samplePeak() const { return samplePeak_; }
     double truePeak() const;
-    // Points per sample interval (the sample itself included): GridRate / rate, rounded up.
-    int pointsPerSample() const { return points_; }
 
 private:
     // Four points side by side: the compiler turns their sums into vector multiply-adds.
@@ -43,6 +41,7 @@ private:
     static constexpr std::size_t RunFrames = 32;  // frames checked against the peak at once
     static constexpr int QuickTaps = 12;
     static constexpr int QuickBefore = QuickTaps / 2 - 1;
+    static constexpr int MostPoints = GridRate / 8000;
 
     // The largest point between frames q and q+1 of `frame` over all channels, or `peak`
     // when none can beat it; `loudest` is the loudest sample any of its taps reads.
@@ -53,7 +52,7 @@ private:
     Lanes points(const Lanes* taps, std::size_t count, const float* x) const;
 
     std::size_t channels_;
-    int points_;
+    int points_;                 // per sample interval, the sample itself included
     std::vector<Lanes> taps_;    // [group of four points][tap]; points past the last are zero
     std::size_t groups_;
     // The points at fifths of the interval by the filter, and by its central QuickTaps taps
