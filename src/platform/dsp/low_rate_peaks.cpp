@@ -93,8 +93,26 @@ LowRatePeaks::LowRatePeaks(int sampleRate, int channels)
             if (t < skipped || t >= skipped + QuickTaps) error += std::abs(fifths_[t][lane]);
         quickError_ = std::max(quickError_, static_cast<float>(error) * 1.0001f);
     }
-    // A little above the exact bound, so that no rounding of the sums can beat it.
+    // Every point (the fifths included) as its taps on the NearFrames frames around the
+    // interval and its other taps: no point exceeds the loudest near sample times nearBound_
+    // plus the loudest of the others times farBound_.
+    const std::size_t nearFirst = Before - (NearFrames / 2 - 1);
+    const auto split = [&](const std::vector<Lanes>& taps) {
+        for (std::size_t g = 0; g < taps.size() / Taps; ++g)
+            for (std::size_t lane = 0; lane < LaneCount; ++lane) {
+                double nearSum = 0.0, farSum = 0.0;
+                for (std::size_t t = 0; t < Taps; ++t)
+                    (t >= nearFirst && t < nearFirst + NearFrames ? nearSum : farSum) += std::abs(taps[g * Taps + t][lane]);
+                nearBound_ = std::max(nearBound_, static_cast<float>(nearSum));
+                farBound_ = std::max(farBound_, static_cast<float>(farSum));
+            }
+    };
+    split(taps_);
+    split(fifths_);
+    // A little above the exact bounds, so that no rounding of the sums can beat them.
     bound_ *= 1.0001f;
+    nearBound_ *= 1.0001f;
+    farBound_ *= 1.0001f;
 }
 
 LowRatePeaks::Lanes LowRatePeaks::points(const Lanes* taps, std::size_t count, const float* x) const {
@@ -108,7 +126,12 @@ float LowRatePeaks::between(const float* frame, float peak, float loudest) const
     const float* quickFirst = frame - QuickBefore * channels_;
     // Five points per sample: the points are the fifths themselves.
     const bool fifthsOnly = points_ == 5;
+    const float* nearFirst = frame - (NearFrames / 2 - 1) * channels_;
     for (std::size_t c = 0; c < channels_; ++c) {
+        // Quiet around the interval: no point of it can beat the peak.
+        float near = 0.0f;
+        for (std::size_t f = 0; f < NearFrames; ++f) near = std::max(near, std::abs(nearFirst[f * channels_ + c]));
+        if (near * nearBound_ + loudest * farBound_ <= peak) continue;
         // What the filter's fifths can be at most, from the short filter's.
         const float fifths = LoudestLane(points(quick_.data(), QuickTaps, quickFirst + c)) + quickError_ * loudest;
         if (fifthsOnly) {

@@ -42,6 +42,7 @@ private:
     static constexpr int QuickTaps = 12;
     static constexpr int QuickBefore = QuickTaps / 2 - 1;
     static constexpr int MostPoints = GridRate / 8000;
+    static constexpr std::size_t NearFrames = 4;  // the frames nearest an interval, two each side
 
     // The largest point between frames q and q+1 of `frame` over all channels, or `peak`
     // when none can beat it; `loudest` is the loudest sample any of its taps reads.
@@ -62,6 +63,8 @@ private:
     std::vector<Lanes> quick_;
     float quickError_ = 0.0f;
     float bound_ = 1.0f;         // no point exceeds the loudest of its taps times this
+    float nearBound_ = 0.0f;     // nor the loudest near frame times this plus the loudest other times farBound_
+    float farBound_ = 0.0f;
     FilterLine line_;
     float samplePeak_ = 0.0f;
     float truePeak_ = 0.0f;
