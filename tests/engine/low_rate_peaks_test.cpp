@@ -31,9 +31,10 @@ struct LowRateCase {
 void PrintTo(const LowRateCase& c, std::ostream* os) { *os << c.name; }
 
 // `seconds` of `channels` channels at `rate`, sample f of channel c from `at(c, f)`, faded
-// in and out over 20 ms: the meters differ on purpose at a stream's very edges (ours takes it
-// as preceded and followed by silence, FFmpeg's resampler mirrors its first samples and
-// leaves the last ones in its filter), which a real output's ring-out makes moot.
+// in and out over 20 ms: at an abrupt start or end the two meters read the ringing
+// differently (ours takes the stream as preceded and followed by silence; on a band-edge sine
+// cut off at both ends they differ by 1.3 dB), which a rendered output, starting from silence
+// and ending in its ring-out, does not have.
 std::vector<float> Signal(int rate, int channels, double seconds, const std::function<double(int, std::size_t)>& at) {
     const auto frames = static_cast<std::size_t>(seconds * rate);
     const auto fade = static_cast<std::size_t>(rate / 50);
@@ -58,7 +59,7 @@ std::vector<LowRateCase> Cases() {
     std::vector<double> partials(40), phases(40);
     for (std::size_t k = 0; k < partials.size(); ++k) partials[k] = band(random), phases[k] = phase(random);
     return {
-        // Near the band edge: the samples miss up to 0.6 dB of the peaks between them.
+        // Near the band edge, where most samples fall far under the peaks between them.
         {"sine_near_the_band_edge_at_8kHz", 8000, 1, Signal(8000, 1, 2.0, [](int, std::size_t f) { return 0.5 * Sine(3700, 8000, f, 0.3); })},
         {"sweep_at_8kHz", 8000, 1, Signal(8000, 1, 3.0, [](int, std::size_t f) {
              const double t = static_cast<double>(f) / 8000;
