@@ -48,7 +48,7 @@ if [ -n "$BASELINE" ]; then
 else
   printf '| %-6s | %14s | %12s | %6s |\n' format "conversion CPU" "check CPU" share
 fi
-# The best of ROUNDS single checks of every output by PROGRAM, in CPU seconds.
+# One check of every output by PROGRAM: its total CPU seconds.
 check_once() { "$1" 1 "$work"/out/* | awk '/^total/{print $2}'; }
 for format in $FORMATS; do
   declare -A best=()
