@@ -309,9 +309,27 @@ const std::vector<OptionSpec>& Table() {
              o.shard = ParseShard(v);
              return o.shard ? std::string() : "expected K/N with 1 <= K <= N";
          }},
-        {"Rendering", "soundfont", 0, "FILE", "SoundFont to render with",
+        {"Rendering", "soundfont", 0, "FILE",
+         "SoundFont to render with; given again with timbre variants (--variants 2 or more, or a pool "
+         "folder), the first is the main font and each further FILE joins the pool they draw from",
          [](CliOptions& o, const std::string& v) -> std::string {
-             o.overrides.push_back([v = AbsolutePath(v)](TConfig& c) { c.soundfont = v; });
+             o.soundFonts.push_back(AbsolutePath(v));
+             return {};
+         }},
+        {"Rendering", "variants", 0, "N",
+         "render each piece N times (1..64), each time every part with a preset drawn from the SoundFont pool "
+         "among those of its General MIDI family that cover its notes (setting `variants`, default 1)",
+         RangeSetting(1, 64, &TConfig::variants)},
+        {"Rendering", "seed", 0, "S",
+         "the seed of the timbre variants' draw, 0..2147483647: the same seed draws the same presets on "
+         "every machine (setting `seed`, default 0)",
+         RangeSetting(0, 2147483647, &TConfig::seed)},
+        {"Rendering", "soundfont-pool", 0, "DIR",
+         "every .sf2 and .sf3 file in DIR joins the main SoundFont in the pool the timbre variants draw "
+         "from (setting `soundfontpool`)",
+         [](CliOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "expected a folder";
+             o.overrides.push_back([v = AbsolutePath(v)](TConfig& c) { c.soundfontpool = v; });
              return {};
          }},
         {"Rendering", "effects", 0, nullptr, "reverb and chorus on", FlagSetting(&TConfig::postprocessing, true)},
@@ -676,6 +694,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& rawArgs) {
 
 std::string ApplyOverrides(const CliOptions& options, TConfig& cfg) {
     for (const auto& change : options.overrides) change(cfg);
+    if (!options.soundFonts.empty()) {
+        const bool variants = cfg.variants > 1 || !cfg.soundfontpool.empty();
+        cfg.soundfont = variants ? options.soundFonts.front() : options.soundFonts.back();
+        if (variants) cfg.poolfonts.assign(options.soundFonts.begin() + 1, options.soundFonts.end());
+    }
     // The two output modes exclude each other, as the main window's boxes do; an output
     // folder named here means the files go there.
     if (options.sameFolder.value_or(false)) {

@@ -42,6 +42,9 @@ struct CliOptions {
     std::optional<bool> keepStructure;
     bool outputGiven = false;
     int rehearsalParts = 0;           // --part options given: the first replaces the stored parts
+    // The --soundfont files given, in order: with timbre variants the first is the main font
+    // and the others join the pool; otherwise the last counts, as for any option given twice.
+    std::vector<std::string> soundFonts;
     // Choices resolved once the other settings are applied (--amr-bitrate against the
     // final AMR sample rate), in the order given.
     std::vector<DeferredChoice> deferred;

@@ -29,11 +29,14 @@
 #include "engine/convert_checks.h"
 #include "engine/datasets/dataset_index.h"
 #include "engine/datasets/dataset_layout.h"
+#include "engine/datasets/dataset_problems.h"
 #include "engine/folder_scan.h"
 #include "engine/formats_written.h"
 #include "engine/output_paths.h"
 #include "engine/render_file.h"
 #include "engine/up_to_date.h"
+#include "engine/variants/shared_songs.h"
+#include "engine/variants/soundfont_pool.h"
 #include "platform/ffmpeg/ffmpeg_log.h"
 #include "settings/store/settings_store.h"
 #include "writers/wma_catalogue.h"
@@ -109,10 +112,17 @@ int JobsFor(const CliOptions& options, const TConfig& cfg, int cores, std::ostre
     return bound;
 }
 
+// "problems", or "problems.shard-K-of-N" for a shard.
+std::string RunProblemsBase(const CliOptions& options) {
+    return options.shard ? ProblemsBaseName(options.shard->index, options.shard->count) : "problems";
+}
+
 // index.csv and index.json (index.shard-K-of-N.* for a shard) at the output folder: a
 // row for every piece of this run whose track folder is there, converted or up to date,
-// added to the rows of the earlier runs.
-std::string WriteRunIndex(const CliOptions& options, const TConfig& cfg, const deco& batch, ConsoleHost& host, int count) {
+// added to the rows of the earlier runs; and problems.json beside them for every piece of
+// that index.
+std::string WriteRunIndex(const CliOptions& options, const TConfig& cfg, const deco& batch, ConsoleHost& host, int count,
+                          ProblemsSummary& problems) {
     std::vector<IndexRow> rows;
     for (int row = 0; row < count; ++row) {
         const std::string& status = batch.Status(static_cast<std::size_t>(row));
@@ -121,7 +131,15 @@ std::string WriteRunIndex(const CliOptions& options, const TConfig& cfg, const d
             if (std::optional<IndexRow> entry = IndexRowOf(manifest, cfg.output, options.split)) rows.push_back(*entry);
     }
     const std::string base = options.shard ? IndexBaseName(options.shard->index, options.shard->count) : "index";
-    return UpdateIndex(cfg.output, base, rows);
+    if (std::string why = UpdateIndex(cfg.output, base, rows); !why.empty()) return why;
+    return WriteRunProblems(cfg.output, base, RunProblemsBase(options), problems);
+}
+
+// "2 of 5 checked pieces with problems: /out/problems.json", when any has.
+void TellProblems(std::ostream& out, const ProblemsSummary& problems, const std::string& file) {
+    if (problems.withProblems > 0)
+        out << problems.withProblems << " of " << problems.pieces << " checked pieces with problems: " << TerminalText(file)
+            << "\n";
 }
 
 int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ostream& err, const Terminal& terminal) {
@@ -171,6 +189,12 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
         return ExitUsage;
     }
     if (plan.keepfolder) cfg.keepfolder = *plan.keepfolder;
+    // Timbre variants draw from the pool: a pool that cannot be used stops the run before any file.
+    if (VariantsWanted(cfg))
+        if (const std::string problem = SoundFontPool::Check(cfg); !problem.empty()) {
+            err << Program << ": " << TerminalText(problem) << "\n";
+            return ExitUsage;
+        }
 
     // A share numbers colliding output names as a run over the whole collection does.
     std::vector<std::string> collection;
@@ -180,7 +204,8 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
             keys.push_back(in.spelled);
             // Inputs that would write one file are dealt together, whatever the options.
             outputs.push_back(deco::OutputKey(OutputPathFor(cfg, plan.keepFolderBase, in.absolute).path, cfg.codec));
-            collection.push_back(in.absolute);
+            // Every variant of a source goes to the share that converts the source.
+            for (int k = 0; k < VariantCount(cfg); ++k) collection.push_back(in.absolute);
         }
         std::vector<Input> mine;
         for (const std::size_t i : ShardPositions(keys, outputs, *options.shard)) mine.push_back(inputs[i]);
@@ -223,8 +248,15 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
 
     // An incremental run whose outputs are all current renders nothing: the SoundFont (which
     // may take a second to load) stays on disk.
-    const bool renderNeeded = !options.update || std::any_of(inputs.begin(), inputs.end(), [&](const Input& in) {
-        return !OutputsAreCurrent(cfg, plan.keepFolderBase, in.absolute);
+    std::vector<BatchRow> rows;
+    std::vector<std::string> sources;
+    for (const auto& in : inputs) rows.push_back({in.absolute, true});
+    rows = ExpandVariants(rows, cfg);
+    for (const BatchRow& row : rows) sources.push_back(row.path);
+    const bool renderNeeded = !options.update || std::any_of(rows.begin(), rows.end(), [&](const BatchRow& row) {
+        TConfig rowConfig = cfg;
+        rowConfig.variant = row.variant;
+        return !OutputsAreCurrent(rowConfig, plan.keepFolderBase, row.path);
     });
     if (renderNeeded) InitAudio(cfg.soundfont);
     struct AudioGuard {
@@ -235,18 +267,26 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
             << TerminalText(SoundFontError()) << "\n";
         return ExitUsage;
     }
+    if (renderNeeded && VariantsWanted(cfg)) {
+        std::string problem;
+        auto pool = SoundFontPool::Load(cfg, problem);
+        if (!pool) {
+            err << Program << ": " << TerminalText(problem) << "\n";
+            return ExitUsage;
+        }
+        SetCurrentSoundFontPool(std::move(pool));
+    }
+    struct PoolGuard {
+        ~PoolGuard() { SetCurrentSoundFontPool(nullptr); }
+    } poolGuard;
+    // Each piece is parsed once for all its variants.
+    const SongSharing sharing(VariantCount(cfg));
     if (InterruptHandler::Interrupted()) return InterruptHandler::ExitCode();
     // Which font this run sounds like: the same command renders differently where the
     // default-GM link points at another font.
     const SoundFontIdentity font = renderNeeded ? IdentifySoundFont(cfg.soundfont) : SoundFontIdentity{};
     if (renderNeeded && !options.quiet) shown << SoundFontLine(font, cfg.soundfont, TerminalText) << "\n";
 
-    std::vector<BatchRow> rows;
-    std::vector<std::string> sources;
-    for (const auto& in : inputs) {
-        rows.push_back({in.absolute, true});
-        sources.push_back(in.absolute);
-    }
     const int count = static_cast<int>(rows.size());
     std::unique_ptr<ProgressView> view =
         options.quiet ? MakeQuietView(err)
@@ -289,15 +329,24 @@ int Convert(const CliOptions& options, TConfig& cfg, std::ostream& out, std::ost
                 << static_cast<long long>(seconds * 10) % 10 << " s\n";
         summary.flush();
     }
-    if (TrackFolderLayout(cfg) && !cfg.samefolder)
-        if (std::string why = WriteRunIndex(options, cfg, batch, host, count); !why.empty())
+    // A dataset whose index could not be written is not what the run was asked for: the
+    // exit code says so, as for a report that could not be written.
+    bool indexWritten = true;
+    if (TrackFolderLayout(cfg) && !cfg.samefolder) {
+        ProblemsSummary problems;
+        if (std::string why = WriteRunIndex(options, cfg, batch, host, count, problems); !why.empty()) {
             err << Program << ": cannot write the index: " << TerminalText(why) << "\n";
+            indexWritten = false;
+        } else if (!options.quiet)
+            TellProblems(shown, problems, cfg.output + "/" + RunProblemsBase(options) + ".json");
+    }
     const bool reportWritten = !report.isOpen() || report.close();
     if (InterruptHandler::Interrupted()) return InterruptHandler::ExitCode();
     if (!reportWritten) {
         TellReportError(err, options.reportPath, report);
         return failed > 0 ? ExitSomeFailed : ExitUsage;
     }
+    if (!indexWritten) return failed > 0 ? ExitSomeFailed : ExitUsage;
     return failed > 0 ? ExitSomeFailed : ExitOk;
 }
 
@@ -343,7 +392,15 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
             err << Program << ": cannot merge the index: " << TerminalText(why) << "\n";
             return ExitUsage;
         }
-        if (!options.quiet) out << rows << " pieces in " << TerminalText(options.mergeIndex + "/index.csv") << "\n";
+        ProblemsSummary problems;
+        if (std::string why = MergeProblems(options.mergeIndex, problems); !why.empty()) {
+            err << Program << ": cannot merge the problems: " << TerminalText(why) << "\n";
+            return ExitUsage;
+        }
+        if (!options.quiet) {
+            out << rows << " pieces in " << TerminalText(options.mergeIndex + "/index.csv") << "\n";
+            TellProblems(out, problems, options.mergeIndex + "/problems.json");
+        }
         return ExitOk;
     }
     // A WMA codec or format named here is judged whatever the run writes, so that --save

@@ -21,6 +21,7 @@
 #include "engine/pipeline/work_order.h"
 #include "engine/stems/stem_set.h"
 #include "engine/up_to_date.h"
+#include "engine/variants/soundfont_pool.h"
 #include "writers/atomic_output.h"
 #include "writers/writer.h"
 
@@ -36,6 +37,14 @@ bool OutputFileExists(const std::string& path) {
 }
 
 }  // namespace
+
+std::vector<BatchRow> ExpandVariants(const std::vector<BatchRow>& rows, const TConfig& config) {
+    if (!VariantsWanted(config)) return rows;
+    std::vector<BatchRow> out;
+    for (const BatchRow& row : rows)
+        for (int k = 1; k <= VariantCount(config); ++k) out.push_back({row.path, row.checked, k});
+    return out;
+}
 
 // Rows queue per output file: a row converts only when every earlier row with the same
 // output has ended, so with several workers no two write one file and the last in list
@@ -72,7 +81,7 @@ private:
 class deco::Worker : public BatchHost {
 public:
     Worker(deco& batch, int index)
-        : renderBuffer(RenderBufferBytes), ctx{batch.config_, *this, batch.cancel_, renderBuffer},
+        : renderBuffer(RenderBufferBytes), config(batch.config_), ctx{config, *this, batch.cancel_, renderBuffer},
           batch_(batch), index_(index) {
         job.share = batch.share_;
         ctx.strict = batch.strict_;
@@ -96,6 +105,7 @@ public:
     int row = -1;
     RenderJob job;                           // carries the overall percentage from file to file
     std::vector<std::uint8_t> renderBuffer;  // RenderBuffer: one per worker for the whole batch
+    TConfig config;                          // the batch's, with the current row's variant
     RenderContext ctx;
 
 private:
@@ -166,6 +176,12 @@ bool deco::ClaimNext(Claim& claim) {
     return false;
 }
 
+TConfig deco::RowConfig(int row) const {
+    TConfig config = config_;
+    config.variant = rows_[static_cast<std::size_t>(row)].variant;
+    return config;
+}
+
 void deco::PlanTakingOrder() {
     takingOrder_.clear();
     std::vector<std::string> paths, keys;
@@ -205,21 +221,23 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
     const int row = claim.row;
     const std::string source = rows_[static_cast<std::size_t>(row)].path;
     worker.row = row;
+    worker.config = RowConfig(row);
+    const TConfig& rowConfig = worker.config;
     UpdateRowStatus(row, StatusProcessing, "");
 
     // PrepareOutputPath: the rule, the kept structure's folders, the overwrite question.
-    const OutputTarget target = OutputPathFor(config_, keepFolderBase_, source);
-    if (!config_.samefolder && config_.keepfolder && !keepFolderBase_.empty()) CreateOutputFolder(target.folder);
+    const OutputTarget target = OutputPathFor(rowConfig, keepFolderBase_, source);
+    if (!rowConfig.samefolder && rowConfig.keepfolder && !keepFolderBase_.empty()) CreateOutputFolder(target.folder);
     gate_->waitTurn(claim.key, row);
     // The rule's spelling of the path unless another row took its name.
     std::string outputPath = target.path;
     if (updateOnly_ && !cancel_.load()) {
-        const std::string why = WhyOutdated(config_, keepFolderBase_, source);
+        const std::string why = WhyOutdated(rowConfig, keepFolderBase_, source);
         if (why.empty()) {
             if (formats_.size() > 1)
                 for (const std::string& output : outputs_[static_cast<std::size_t>(row)])
                     host_.outputResult(row, output, StatusUpToDate, "");
-            if (config_.stems != 0) host_.rowManifest(row, ManifestFor(target.path, TrackFolderLayout(config_)));
+            if (rowConfig.stems != 0) host_.rowManifest(row, ManifestFor(target.path, TrackFolderLayout(rowConfig)));
             host_.rowOutput(row, claim.key);
             UpdateRowStatus(row, StatusUpToDate, "");
             return;
@@ -227,20 +245,20 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
         host_.rowReason(row, why);
     }
     if (const std::string& assigned = outputs_[static_cast<std::size_t>(row)].front();
-        assigned != OutputKey(target.path, config_.codec)) {
+        assigned != OutputKey(target.path, rowConfig.codec)) {
         outputPath = assigned;
-        WarnNumbered(row, OutputKey(target.path, config_.codec), outputPath);
+        WarnNumbered(row, OutputKey(target.path, rowConfig.codec), outputPath);
     }
     bool declined = false;
     // An incremental run replaces an outdated output: that is what it was asked to do.
-    if (config_.askoverwrite && !updateOnly_ && OutputFileExists(outputPath) && !host_.askOverwrite(outputPath)) {
+    if (rowConfig.askoverwrite && !updateOnly_ && OutputFileExists(outputPath) && !host_.askOverwrite(outputPath)) {
         const auto chosen =
-            host_.askSaveAs(OutputFilterOf(config_.codec), OutputExtensionOf(config_.codec), target.folder);
+            host_.askSaveAs(OutputFilterOf(rowConfig.codec), OutputExtensionOf(rowConfig.codec), target.folder);
         if (chosen) {
             outputPath = *chosen;
             // Give up the old place in the queue before waiting for the new one.
             gate_->leave(claim.key, row);
-            claim.key = OutputKey(outputPath, config_.codec);
+            claim.key = OutputKey(outputPath, rowConfig.codec);
             gate_->enqueue(claim.key, row);
             gate_->waitTurn(claim.key, row);
         } else {
@@ -307,14 +325,15 @@ void deco::ProcessRow(Worker& worker, Claim& claim) {
 std::vector<ExtraOutput> deco::ExtraOutputsOf(int row, const std::string& source, std::vector<ExtraOutput>& kept) {
     std::vector<ExtraOutput> extras;
     const std::vector<std::string>& assigned = outputs_[static_cast<std::size_t>(row)];
+    const TConfig rowConfig = RowConfig(row);
     for (std::size_t i = 1; i < formats_.size(); ++i) {
         ExtraOutput extra;
         extra.codec = formats_[i];
         extra.outputPath = assigned[i];
         const std::string natural =
-            OutputKey(OutputPathFor(ConfigForFormat(config_, extra.codec), keepFolderBase_, source).path, extra.codec);
+            OutputKey(OutputPathFor(ConfigForFormat(rowConfig, extra.codec), keepFolderBase_, source).path, extra.codec);
         if (extra.outputPath != natural) WarnNumbered(row, natural, extra.outputPath);
-        if (config_.askoverwrite && !updateOnly_ && OutputFileExists(extra.outputPath) &&
+        if (rowConfig.askoverwrite && !updateOnly_ && OutputFileExists(extra.outputPath) &&
             !host_.askOverwrite(extra.outputPath)) {
             extra.status = StatusCanceled;
             extra.error = KeptReason;
@@ -412,8 +431,15 @@ void deco::AssignOutputs() {
         const TConfig single = ConfigForFormat(config_, codec);
         std::vector<std::string> natural;
         std::set<std::string> wanted, taken;
+        // A source's entries so far: the variants of a source of another share come in order.
+        std::map<std::string, int> seen;
         for (const auto& entry : order) {
-            natural.push_back(OutputKey(OutputPathFor(single, keepFolderBase_, entry.first).path, codec));
+            TConfig one = single;
+            one.variant = entry.second >= 0 ? rows_[static_cast<std::size_t>(entry.second)].variant
+                          : VariantsWanted(config_) ? seen[entry.first] % VariantCount(config_) + 1
+                                                    : 0;
+            ++seen[entry.first];
+            natural.push_back(OutputKey(OutputPathFor(one, keepFolderBase_, entry.first).path, codec));
             wanted.insert(natural.back());
         }
         const std::string& ext = OutputExtensionOf(codec);

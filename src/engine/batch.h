@@ -36,7 +36,12 @@ inline constexpr const char* KeptReason = "The output file exists and was not re
 struct BatchRow {
     std::string path;
     bool checked = false;
+    int variant = 0;  // the timbre variant the row renders (1..), 0: the piece as it is (ExpandVariants)
 };
+
+// Each row once per timbre variant when `config` asks for them (VariantCount), variants 1..N
+// of a source one after another; otherwise the rows as they are.
+std::vector<BatchRow> ExpandVariants(const std::vector<BatchRow>& rows, const TConfig& config);
 
 class MemoryBudget;
 // How many files a batch converts at once for the "jobs" setting: that many, or one per
@@ -104,6 +109,8 @@ private:
     };
 
     bool ClaimNext(Claim& claim);
+    // The batch's settings for `row`: its timbre variant set.
+    TConfig RowConfig(int row) const;
     // The checked rows in the order the workers take them (takingOrder_).
     void PlanTakingOrder();
     void RunWorker(int index);

@@ -11,6 +11,7 @@
 #include "engine/audio_engine.h"
 #include "engine/loops/looped_song.h"
 #include "engine/pipeline/part_renderers.h"
+#include "engine/variants/shared_songs.h"
 #include "engine/playback_stream.h"
 #include "platform/synth/audio_error.h"
 #include "platform/synth/channel_routing.h"
@@ -141,7 +142,8 @@ TMIDIReader::~TMIDIReader() = default;
 
 bool TMIDIReader::openSong(const std::atomic<bool>* cancel) {
     // A song of length 0 is refused by the parser before it stores the events.
-    MidiParseResult parsed = ReadMidiFile(path_, MinSampleRate, cancel);
+    // The timbre variants of a piece share one parse (SongSharing).
+    MidiParseResult parsed = ReadSharedMidiFile(path_, MinSampleRate, cancel);
     if (!parsed.song) {
         fail(parsed.error, static_cast<int>(parsed.code));
         return false;
@@ -262,6 +264,10 @@ void TMIDIReader::splitParts() {
             std::string ignored;
             StackOwnFont(*part, *own, ignored);
         }
+        if (override_) {
+            std::string ignored;  // its fonts loaded on the first part already
+            if (!part->setPresetOverride(override_, ignored)) return;
+        }
         part->playNotesOf(plan[p]);
         others.push_back(std::move(part));
     }
@@ -315,6 +321,17 @@ bool TMIDIReader::RouteChannels(std::shared_ptr<const ChannelRouting> routing) {
     if (cancel_) chain_->setStopFlag(cancel_);
     const std::size_t blockFrames = BlockBytes / FrameBytes;
     buffer_ = std::make_unique<float[]>(blockFrames * static_cast<std::size_t>(chain_->frameChannels()));
+    return true;
+}
+
+bool TMIDIReader::SetPresetOverride(std::shared_ptr<const PresetOverride> override) {
+    if (!chain_ || position_ > 0 || !override) return false;
+    std::string error;
+    if (!chain_->renderer().setPresetOverride(override, error)) {
+        error_ = "Cannot load a SoundFont of the pool: " + error;
+        return false;
+    }
+    override_ = std::move(override);
     return true;
 }
 

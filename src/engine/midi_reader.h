@@ -27,6 +27,7 @@ class LoadedSoundFont;  // platform/synth: the font the reader's streams play wi
 class MidiRenderer;     // platform/synth: the synthesiser behind a render stream
 struct MidiSong;        // platform/synth: the parsed file, shared by the reader's streams
 class PlaybackStream;   // engine: the playing stream of the preview
+class PresetOverride;   // platform/synth: presets played instead of the song's (timbre variants)
 
 class TMIDIReader {
 public:
@@ -67,6 +68,10 @@ public:
     // written out) and before the first ReadBlock; false (with ErrorText) when no such
     // synthesiser can be made.
     bool RouteChannels(std::shared_ptr<const ChannelRouting> routing);
+    // A timbre variant: the render stream plays the presets `override` chooses (see
+    // PresetOverride). After RouteChannels and before the first ReadBlock; false (with
+    // ErrorText) when one of its fonts does not load.
+    bool SetPresetOverride(std::shared_ptr<const PresetOverride> override);
     // Samples per frame of the blocks: GetChannels(), or more with stems (RouteChannels).
     int GetFrameChannels() const;
     // With stems: per part, the SoundFont preset its first note played ("" while none did).
@@ -201,6 +206,7 @@ private:
     bool routed_ = false;
     bool audited_ = false;
     int polyphony_ = 0;                            // 0: the synthesiser's own
+    std::shared_ptr<const PresetOverride> override_;  // SetPresetOverride's, for split parts too
     bool splitChecked_ = false;
     int renderParts_ = 1;
     bool ownFontsLoaded_ = false;                  // onto the render stream's synthesiser

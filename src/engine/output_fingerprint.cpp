@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/variants/soundfont_pool.h"
 #include "platform/files/file_note.h"
 #include "platform/files/soundfont_digest.h"
 
@@ -101,6 +102,13 @@ std::string ShapingSettings(const TConfig& c) {
     if (c.normalize) s << " lufs " << c.normalizelufs;
     if (c.stems != 0 && c.stembalance == 1) s << " stembalance equal";  // the mix is the sum of balanced stems
     if (c.polyphony != TConfig{}.polyphony) s << " polyphony " << c.polyphony;
+    if (c.variant > 0) {
+        // The draw: its number, its seed and the pool's fonts (by path and content), whose
+        // presets it chose among. The source and the main font count already.
+        s << " variant " << c.variant << " seed " << c.seed << " pool";
+        std::string ignored;
+        for (const std::string& font : SoundFontPool::FontPaths(c, ignored)) s << " " << HashOfSoundFontContent(font);
+    }
     s << " tags " << c.tags << " textencoding " << c.textencoding;
     for (const auto& [key, value] : c.tagvalues) s << " tag " << key << "=" << value.size() << ":" << value;
     switch (c.codec) {

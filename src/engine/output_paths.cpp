@@ -86,6 +86,12 @@ OutputTarget OutputPathFor(const TConfig& cfg, const std::string& keepFolderBase
         t.path = PlainRule(cfg.output, source);
         t.folder = cfg.output;
     }
+    // A timbre variant is a piece of its own: "<name>.v2.<ext>", or the track folder "<name>.v2/".
+    if (cfg.variant > 0) {
+        const std::filesystem::path p(t.path);
+        t.path = (p.parent_path() / (p.stem().string() + ".v" + std::to_string(cfg.variant) +
+                                     (p.has_extension() ? p.extension().string() : std::string(".x")))).string();
+    }
     // The dataset layout: the mix is the track folder's `mix.<ext>`.
     if (TrackFolderLayout(cfg)) {
         const std::filesystem::path p(t.path);

@@ -24,6 +24,9 @@
 #include "engine/rehearsal/rehearsal_set.h"
 #include "engine/sound_settings.h"
 #include "engine/stems/stem_set.h"
+#include "engine/variants/soundfont_pool.h"
+#include "engine/variants/variant_record.h"
+#include "platform/files/sha256.h"
 #include "engine/source_details.h"
 #include "writers/writer.h"
 
@@ -197,6 +200,10 @@ private:
                 !why.empty())
                 return failAll(group, why);
 
+        // A timbre variant plays its drawn presets (drawn once for the file, from the song as played).
+        if (ctx_.config.variant > 0)
+            if (std::string why = playVariant(*reader); !why.empty()) return failAll(group, why);
+
         std::uint8_t* out = ctx_.renderBuffer.data();
         auto live = [&] { return std::any_of(group.begin(), group.end(), [](OutputStage* s) { return s->live(); }); };
         if (!live()) return;
@@ -229,6 +236,22 @@ private:
         if (pass_ == 0) DescribeRendering(*reader, job_.details);
     }  // the reader is released here
 
+    std::string playVariant(TMIDIReader& reader) {
+        const auto pool = CurrentSoundFontPool();
+        if (!pool || !reader.Song()) return "No SoundFont pool is loaded for the timbre variants";
+        if (!variant_) {
+            variant_ = DrawVariant(*reader.Song(), *pool, ctx_.config.variant, static_cast<std::uint64_t>(ctx_.config.seed),
+                                   Sha256::OfFile(source_).value_or(""));
+            if (stems_) stems_->setVariant(*variant_);
+        }
+        return reader.SetPresetOverride(variant_->override) ? std::string() : reader.ErrorText();
+    }
+
+public:
+    // The presets the variant drew, for the log (none without a variant).
+    std::vector<std::string> variantNotes() const { return variant_ ? VariantNotes(*variant_) : std::vector<std::string>{}; }
+
+private:
     // A lossy encoder can change the level and the peaks of what it encodes: each lossy
     // output is decoded once written (the outputs side by side where cores are free), and
     // one that misses its target or decodes above the true-peak ceiling is written again
@@ -342,6 +365,7 @@ private:
     bool silentToTheEnd_ = false;  // a pass ended and nothing was heard
     std::string silenceCause_;
     std::optional<OutputTags> tags_;
+    std::optional<VariantRecord> variant_;
 };
 
 }  // namespace
@@ -387,7 +411,9 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
     if (RehearsalSet::Wanted(ctx.config))
         rehearsal = std::make_unique<RehearsalSet>(ctx.config, job.outputPath, sourcePath, FormatsWritten(ctx.config));
 
-    FileRender(job, ctx, sourcePath, ordinal, stages, stems.get(), rehearsal.get()).run();
+    FileRender render(job, ctx, sourcePath, ordinal, stages, stems.get(), rehearsal.get());
+    render.run();
+    for (std::string& note : render.variantNotes()) job.details.notes.push_back(std::move(note));
 
     const bool canceled = ctx.cancel.load();
     bool anyFailed = false;

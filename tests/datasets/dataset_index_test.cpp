@@ -123,7 +123,7 @@ TEST_F(DatasetIndex, EveryFileIsTheSameWhateverTheNumberOfJobs) {
             << relative;
         ++files;
     }
-    EXPECT_EQ(files, 6u * 12u + 2u);  // each piece: mix, 4 stems, 4 MIDI files, all_src.mid, metadata, manifest; the index
+    EXPECT_EQ(files, 6u * 12u + 3u);  // each piece: mix, 4 stems, 4 MIDI files, all_src.mid, metadata, manifest; the index, problems.json
 }
 
 TEST_F(DatasetIndex, BadSharesAndAFolderWithoutShardsAreRefused) {
@@ -145,6 +145,16 @@ TEST_F(DatasetIndex, BadSharesAndAFolderWithoutShardsAreRefused) {
         EXPECT_FALSE(fs::exists(dir.file("out/index.csv"))) << c.name;
         EXPECT_FALSE(fs::exists(dir.file("midi/index.csv"))) << c.name;
     }
+}
+
+// A run whose pieces converted but whose index could not be written did not make the dataset
+// it was asked for: it says why and does not exit 0.
+TEST_F(DatasetIndex, AnIndexThatCannotBeWrittenFailsTheRun) {
+    fs::create_directories(dir.file("all/index.csv/in the way"));
+    std::string log;
+    EXPECT_EQ(convertTo(dir.file("all"), {}, &log), 2) << log;
+    EXPECT_NE(log.find("cannot write the index"), std::string::npos) << log;
+    EXPECT_TRUE(fs::is_regular_file(dir.file("all/piece0/mix.flac"))) << log;
 }
 
 }  // namespace

@@ -91,9 +91,11 @@ TEST_P(TrackFolder, HoldsTheMixStemsTheirMidiAndMetadata) {
     std::string log;
     ASSERT_EQ(convert(args, &log), 0) << log;
 
-    // The track folder and the index: nothing hidden or temporary is left beside or inside it.
-    std::vector<std::string> expected = {"index.csv", "index.json", "piece", "piece/MIDI", "piece/all_src.mid", "piece/manifest.json",
-                                         "piece/metadata.yaml", "piece/mix.wav", "piece/notes.csv", "piece/stems"};
+    // The track folder, the index and problems.json: nothing hidden or temporary is left
+    // beside or inside it.
+    std::vector<std::string> expected = {"index.csv", "index.json", "piece", "piece/MIDI", "piece/all_src.mid",
+                                         "piece/manifest.json", "piece/metadata.yaml", "piece/mix.wav", "piece/notes.csv",
+                                         "piece/stems", "problems.json"};
     for (int s = 0; s < c.stems; ++s) {
         const std::string key = "S0" + std::to_string(s);
         expected.push_back("piece/MIDI/" + key + ".mid");

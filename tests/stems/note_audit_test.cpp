@@ -94,7 +94,8 @@ std::string LoneNote() {
 
 test::Sf2Spec WithLongRelease() {
     test::Sf2Spec spec;
-    spec.presets = {{"Slow Sine", 0, 0, false, 0, {}, 1200}};
+    spec.presets = {{"Slow Sine", 0, 0, false, 0}};
+    spec.presets[0].releaseTimecents = 1200;
     return spec;
 }
 
@@ -112,7 +113,8 @@ test::Sf2Spec WithoutDrums() {
 
 test::Sf2Spec WithHiHats() {
     test::Sf2Spec spec;
-    spec.presets = {{"Sine", 0, 0, false, 0}, {"Hats", 128, 0, true, 0, {{0, 41}, {42, 42, 1}, {43, 45}, {46, 46, 1}, {47, 127}}}};
+    spec.presets = {{"Sine", 0, 0, false, 0}, {"Hats", 128, 0, true, 0, {{0, 41}, {42, 42}, {43, 45}, {46, 46}, {47, 127}}}};
+    spec.presets[1].exclusiveClasses = {0, 1, 0, 1, 0};  // closed (42) and open (46) hi-hat
     return spec;
 }
 
@@ -189,6 +191,34 @@ TEST(NoteAudit, OffLeavesTheOldColumnsAndAnUpdateWithItRendersAgain) {
     EXPECT_NE(report.find("\"reason\":\"stem settings changed\""), std::string::npos) << report;
     EXPECT_NE(test::ReadFileBytes(dir.file("out/piece.stems/notes.csv")).find(",sounded,voices,sound_end,stolen,cut,cause\n"),
               std::string::npos);
+}
+
+// A dataset's problems.json, read by Python's json module, lists what the audit found: the
+// holed font's piece with its notes that did not sound, the clean piece checked and clean.
+TEST(NoteAudit, ReachesTheDatasetsProblemsList) {
+    test::TempDir dir;
+    test::WriteFileBytes(dir.file("holed.sf2"), test::MakeSoundFont(WithHole()));
+    fs::create_directories(dir.file("midi"));
+    test::WriteFileBytes(dir.file("midi/scale.mid"), ScaleAndBeat());
+    test::WriteFileBytes(dir.file("midi/clean.mid"), HiHats());  // drums only: the holed font's kit plays them
+    fs::create_directories(dir.file("set"));
+    std::string log;
+    ASSERT_EQ(test::RunProgram({QUAVREL_CONVERT_BIN, "--soundfont", dir.file("holed.sf2"), "-o", dir.file("set"), "-q",
+                                "--overwrite", "--layout", "slakh", "--format", "flac", "-r", dir.file("midi")},
+                               &log, true),
+              0)
+        << log;
+    std::string seen;
+    ASSERT_EQ(test::RunProgram({"/usr/bin/python3", "-c",
+                                "import json, sys\n"
+                                "d = json.load(open(sys.argv[1]))\n"
+                                "print(d['pieces'], d['with_problems'], d['unchecked'],\n"
+                                "      sorted({(p['audio_file'], p['stem'], p['kind']) for p in d['problems']}))\n",
+                                dir.file("set/problems.json")},
+                               &seen, true),
+              0)
+        << seen;
+    EXPECT_EQ(seen, "2 1 [] [('scale/mix.flac', 'S00', 'not_sounded')]\n");
 }
 
 // The same judge on real music: a GM arrangement of the examples with the Debian GM font.

@@ -50,6 +50,7 @@ std::string Riff(const std::string& id, const std::string& payload) {
 std::string List(const std::string& type, const std::string& payload) { return Riff("LIST", type + payload); }
 
 std::string Gen(int op, int amount) { return U16(op) + U16(amount); }
+std::string KeyGen(const KeyRange& r) { return U16(GenKeyRange) + std::string{static_cast<char>(r.first), static_cast<char>(r.second)}; }
 
 // 16-bit points of sample 0 (a sine at 440 Hz times 2^octave: whole cycles in the loop up
 // to octave 4) or sample 1 (a square wave).
@@ -119,18 +120,27 @@ std::string MakeSoundFont(const Sf2Spec& spec) {
         const Sf2Preset& p = spec.presets[i];
         phdr += Name20(p.name) + U16(p.program) + U16(p.bank) + U16(static_cast<int>(i)) + U32(0) + U32(0) + U32(0);
         pbag += U16(pgenIndex) + U16(0);
+        if (p.presetRange) {
+            pgen += KeyGen(*p.presetRange);  // a key range comes first in its zone
+            pgenIndex += 1;
+        }
         pgen += Gen(GenInstrument, static_cast<int>(i));
         pgenIndex += 1;
 
         inst += Name20(p.name) + U16(ibagIndex);
-        const std::vector<Sf2KeyRange> zones = p.zones.empty() ? std::vector<Sf2KeyRange>{Sf2KeyRange{}} : p.zones;
-        for (const Sf2KeyRange& zone : zones) {
+        if (p.globalRange) {
             ibag += U16(igenIndex) + U16(0);
-            ++ibagIndex;
-            // The key range must come first in its zone (a font without zones keeps its old bytes).
-            if (!p.zones.empty()) {
-                igen += Gen(GenKeyRange, (zone.low & 0xFF) | ((zone.high & 0xFF) << 8));
-                ++igenIndex;
+            igen += KeyGen(*p.globalRange);
+            igenIndex += 1;
+            ibagIndex += 1;
+        }
+        std::vector<std::optional<KeyRange>> zones(p.keyRanges.begin(), p.keyRanges.end());
+        if (zones.empty()) zones.push_back(std::nullopt);
+        for (std::size_t z = 0; z < zones.size(); ++z) {
+            ibag += U16(igenIndex) + U16(0);
+            if (zones[z]) {
+                igen += KeyGen(*zones[z]);
+                igenIndex += 1;
             }
             igen += Gen(GenCoarseTune, p.transpose & 0xFFFF);
             igen += Gen(GenScaleTuning, p.drum ? 0 : 100);
@@ -138,14 +148,15 @@ std::string MakeSoundFont(const Sf2Spec& spec) {
             igenIndex += 3;
             if (p.releaseTimecents != 0) {
                 igen += Gen(GenReleaseVolEnv, p.releaseTimecents & 0xFFFF);
-                ++igenIndex;
+                igenIndex += 1;
             }
-            if (zone.exclusiveClass != 0) {
-                igen += Gen(GenExclusiveClass, zone.exclusiveClass);
-                ++igenIndex;
+            if (z < p.exclusiveClasses.size() && p.exclusiveClasses[z] != 0) {
+                igen += Gen(GenExclusiveClass, p.exclusiveClasses[z]);
+                igenIndex += 1;
             }
-            igen += Gen(GenSampleId, p.drum ? 1 : 0);
-            ++igenIndex;
+            igen += Gen(GenSampleId, p.drum ? 1 : 0);  // the sample comes last in its zone
+            igenIndex += 1;
+            ibagIndex += 1;
         }
     }
     const int n = static_cast<int>(spec.presets.size());

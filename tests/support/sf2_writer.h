@@ -12,17 +12,14 @@
 //
 // With `compressed` the font is a version 3 file whose two samples are Ogg Vorbis
 // streams (sample type flag 0x10), the same sounds as the uncompressed ones.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quavrel::test {
 
-// The keys one instrument zone answers, low..high.
-struct Sf2KeyRange {
-    int low = 0;
-    int high = 127;
-    int exclusiveClass = 0;  // a later note of the same class on the channel cuts this one
-};
+using KeyRange = std::pair<int, int>;  // lowest and highest key, inclusive
 
 struct Sf2Preset {
     std::string name;
@@ -30,8 +27,17 @@ struct Sf2Preset {
     int program = 0;
     bool drum = false;
     int transpose = 0;
-    // One zone per range (a key in none of them plays nothing); empty: one zone for every key.
-    std::vector<Sf2KeyRange> zones = {};
+    // The instrument's zones: one per range (keys outside all of them play nothing); empty:
+    // one zone without a key range (every key).
+    std::vector<KeyRange> keyRanges = {};
+    // A key range on the preset's zone (narrowing its instrument's).
+    std::optional<KeyRange> presetRange = std::nullopt;
+    // A global instrument zone with this key range, before the zones above: those without a
+    // range of their own take it.
+    std::optional<KeyRange> globalRange = std::nullopt;
+    // Per zone of `keyRanges` (those past its end: 0), the exclusive class: a later note of the
+    // same class on the channel cuts this one.
+    std::vector<int> exclusiveClasses = {};
     // The volume envelope's release in timecents (1200: two seconds down to -100 dB); 0: the
     // format's default, a millisecond.
     int releaseTimecents = 0;

@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const Header = "uuid,split,duration_seconds,midi_file,audio_file,stems,soundfont,seed";
+const char* const Header = "uuid,split,duration_seconds,midi_file,audio_file,stems,soundfont,seed,variant";
+constexpr std::size_t Columns = 9;
+constexpr std::size_t ColumnsWithoutVariant = 8;  // as the index was written before variants
 
 std::optional<int> Percent(const std::string& text) {
     int v = -1;
@@ -102,21 +104,6 @@ void SortRows(std::vector<IndexRow>& rows) {
     std::sort(rows.begin(), rows.end(), [](const IndexRow& a, const IndexRow& b) { return a.audioFile < b.audioFile; });
 }
 
-// Writes `text` under a hidden name beside `path`, then gives it that name.
-std::string WriteAtomically(const std::string& path, const std::string& text) {
-    try {
-        AtomicOutput output(path);
-        std::ofstream out(PathToWrite(output.TempPath()), std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) return "Cannot write " + path;
-        if (std::string why = output.Publish(); !why.empty()) return "Cannot write " + path + ": " + why;
-    } catch (const std::exception& e) {
-        return "Cannot write " + path + ": " + e.what();
-    }
-    return {};
-}
-
 }  // namespace
 
 std::optional<SplitShares> ParseSplit(const std::string& text) {
@@ -157,6 +144,10 @@ std::optional<IndexRow> IndexRowOf(const std::string& manifest, const std::strin
     row.audioFile = mixFiles.isEmpty() ? std::string() : Relative(folder + "/" + mixFiles.at(0).toString().toStdString(), root);
     row.stems = static_cast<int>(doc.value("stems").toArray().size());
     row.soundFont = fs::path(doc.value("soundfont").toObject().value("path").toString().toStdString()).filename().string();
+    if (const QJsonObject variant = doc.value("variant").toObject(); !variant.isEmpty()) {
+        row.variant = variant.value("number").toInt();
+        row.seed = static_cast<std::uint64_t>(variant.value("seed").toDouble());
+    }
     return row;
 }
 
@@ -166,7 +157,8 @@ std::string IndexCsv(std::vector<IndexRow> rows) {
     for (const IndexRow& r : rows)
         out += CsvField(r.uuid) + "," + r.split + "," + FixedNumber(r.seconds, 6) + "," + CsvField(r.midiFile) + "," +
                CsvField(r.audioFile) + "," + std::to_string(r.stems) + "," + CsvField(r.soundFont) + "," +
-               (r.seed ? std::to_string(*r.seed) : std::string()) + "\n";
+               (r.seed ? std::to_string(*r.seed) : std::string()) + "," +
+               (r.variant ? std::to_string(*r.variant) : std::string()) + "\n";
     return out;
 }
 
@@ -179,7 +171,8 @@ std::string IndexJson(std::vector<IndexRow> rows) {
                ", \"duration_seconds\": " + FixedNumber(r.seconds, 6) + ", \"midi_file\": " + JsonQuoted(r.midiFile) +
                ", \"audio_file\": " + JsonQuoted(r.audioFile) + ", \"stems\": " + std::to_string(r.stems) +
                ", \"soundfont\": " + JsonQuoted(r.soundFont) +
-               ", \"seed\": " + (r.seed ? std::to_string(*r.seed) : std::string("null")) + "}";
+               ", \"seed\": " + (r.seed ? std::to_string(*r.seed) : std::string("null")) +
+               ", \"variant\": " + (r.variant ? std::to_string(*r.variant) : std::string("null")) + "}";
     }
     return out + (rows.empty() ? "]\n" : "\n]\n");
 }
@@ -187,17 +180,20 @@ std::string IndexJson(std::vector<IndexRow> rows) {
 std::vector<IndexRow> ReadIndexCsv(const std::string& text, std::string& error) {
     std::vector<IndexRow> rows;
     const auto records = CsvRecords(text);
-    if (records.empty() || records.front().size() != 8 || records.front().front() != "uuid") {
+    const std::size_t columns = records.empty() ? 0 : records.front().size();
+    if (records.empty() || (columns != Columns && columns != ColumnsWithoutVariant) || records.front().front() != "uuid") {
         error = "not an index: its first line is not \"" + std::string(Header) + "\"";
         return {};
     }
     for (std::size_t i = 1; i < records.size(); ++i) {
         const auto& f = records[i];
-        if (f.size() != 8) {
-            error = "line " + std::to_string(i + 1) + " has " + std::to_string(f.size()) + " fields, not 8";
+        if (f.size() != columns) {
+            error = "line " + std::to_string(i + 1) + " has " + std::to_string(f.size()) + " fields, not " +
+                    std::to_string(columns);
             return {};
         }
-        IndexRow row{f[0], f[1], 0.0, f[3], f[4], 0, f[6], std::nullopt};
+        IndexRow row{f[0], f[1], 0.0, f[3], f[4], 0, f[6], std::nullopt, std::nullopt};
+        if (columns == Columns && !f[8].empty()) row.variant = std::atoi(f[8].c_str());
         row.seconds = std::strtod(f[2].c_str(), nullptr);
         row.stems = std::atoi(f[5].c_str());
         if (!f[7].empty()) row.seed = std::strtoull(f[7].c_str(), nullptr, 10);
@@ -210,9 +206,23 @@ std::string IndexBaseName(int shard, int shards) {
     return shards > 1 ? "index.shard-" + std::to_string(shard) + "-of-" + std::to_string(shards) : std::string("index");
 }
 
+std::string WriteWhole(const std::string& path, const std::string& text) {
+    try {
+        AtomicOutput output(path);
+        std::ofstream out(PathToWrite(output.TempPath()), std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) return "Cannot write " + path;
+        if (std::string why = output.Publish(); !why.empty()) return "Cannot write " + path + ": " + why;
+    } catch (const std::exception& e) {
+        return "Cannot write " + path + ": " + e.what();
+    }
+    return {};
+}
+
 std::string WriteIndex(const std::string& root, const std::string& base, const std::vector<IndexRow>& rows) {
-    if (std::string why = WriteAtomically(root + "/" + base + ".csv", IndexCsv(rows)); !why.empty()) return why;
-    return WriteAtomically(root + "/" + base + ".json", IndexJson(rows));
+    if (std::string why = WriteWhole(root + "/" + base + ".csv", IndexCsv(rows)); !why.empty()) return why;
+    return WriteWhole(root + "/" + base + ".json", IndexJson(rows));
 }
 
 std::string UpdateIndex(const std::string& root, const std::string& base, const std::vector<IndexRow>& rows) {
@@ -234,14 +244,24 @@ std::string UpdateIndex(const std::string& root, const std::string& base, const 
     return WriteIndex(root, base, all);
 }
 
-std::string MergeIndex(const std::string& root, std::size_t& count) {
+std::vector<std::string> ShardIndexFiles(const std::string& root, std::string& error) {
     std::error_code ec;
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(root, ec))
         if (IsShardIndex(e.path().filename().string())) files.push_back(e.path().string());
-    if (ec) return "Cannot read the folder " + root + ": " + ec.message();
-    if (files.empty()) return "No index.shard-K-of-N.csv in " + root;
+    if (ec) {
+        error = "Cannot read the folder " + root + ": " + ec.message();
+        return {};
+    }
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string MergeIndex(const std::string& root, std::size_t& count) {
+    std::string why;
+    const std::vector<std::string> files = ShardIndexFiles(root, why);
+    if (!why.empty()) return why;
+    if (files.empty()) return "No index.shard-K-of-N.csv in " + root;
     std::map<std::string, IndexRow> byAudio;  // a piece written by two shards counts once
     for (const std::string& file : files) {
         std::ifstream in(file, std::ios::binary);

@@ -29,6 +29,7 @@ struct IndexRow {
     int stems = 0;
     std::string soundFont;  // its file name
     std::optional<std::uint64_t> seed;  // none: every piece rendered once, with the SoundFont as given
+    std::optional<int> variant;         // the timbre variant (1-based); none with the seed
 };
 
 // The row of the track whose manifest is `manifest`, its paths relative to `root`; none
@@ -40,6 +41,10 @@ std::string IndexJson(std::vector<IndexRow> rows);  // the same rows, as an arra
 // The rows of an index.csv we wrote; `error` says what is wrong with the text otherwise.
 std::vector<IndexRow> ReadIndexCsv(const std::string& text, std::string& error);
 
+// Writes `text` to `path` whole or not at all (a hidden temporary beside it, then its name).
+// "" or why not.
+std::string WriteWhole(const std::string& path, const std::string& text);
+
 // "index" or "index.shard-K-of-N".
 std::string IndexBaseName(int shard, int shards);
 // Writes `<root>/<base>.csv` and `.json`, each whole or not at all (hidden temporary, then
@@ -49,6 +54,8 @@ std::string WriteIndex(const std::string& root, const std::string& base, const s
 // file replaced; a row whose audio file is gone dropped), so that a run over part of a
 // collection keeps the rest of its index. Writes nothing when there is neither.
 std::string UpdateIndex(const std::string& root, const std::string& base, const std::vector<IndexRow>& rows);
+// Every index.shard-K-of-N.csv in `root`, sorted; `error` says why the folder cannot be read.
+std::vector<std::string> ShardIndexFiles(const std::string& root, std::string& error);
 // Joins every index.shard-K-of-N.csv in `root` into index.csv and index.json (a piece in two
 // shards' files counts once). "" or why not; `rows` gets the count.
 std::string MergeIndex(const std::string& root, std::size_t& rows);

@@ -50,6 +50,8 @@ std::string TrackMetadataYaml(const TrackMetadata& t) {
     y << "overall_gain_db: " << YamlNumber(t.gainDb, 2) << "\n";
     y << "mix_integrated_loudness: " << YamlNumber(t.mixLufs, 2) << "\n";
     y << "stem_balance: " << YamlQuoted(t.stemBalance) << "\n";
+    y << "variant: " << (t.variant ? std::to_string(*t.variant) : "null") << "\n";
+    y << "seed: " << (t.seed ? std::to_string(*t.seed) : "null") << "\n";
     y << "stems:" << (t.stems.empty() ? " {}\n" : "\n");
     for (const TrackStemMetadata& s : t.stems) {
         y << "  " << s.key << ":\n";
@@ -64,7 +66,13 @@ std::string TrackMetadataYaml(const TrackMetadata& t) {
             s.isEffects ? std::string("Reverb and Chorus")
                         : s.isDrum ? GmDrumKitName(s.program.value_or(0)) : std::string(GmInstrumentName(s.program.value_or(0)));
         y << "    midi_program_name: " << YamlQuoted(programName) << "\n";
-        y << "    plugin_name: " << YamlQuoted(s.preset.empty() ? t.soundFont : t.soundFont + ": " + s.preset) << "\n";
+        const std::string& font = s.soundFont.empty() ? t.soundFont : s.soundFont;
+        y << "    plugin_name: " << YamlQuoted(s.preset.empty() ? font : font + ": " + s.preset) << "\n";
+        y << "    soundfont: " << YamlQuoted(font) << "\n";
+        y << "    preset_bank: " << (s.presetBank ? std::to_string(*s.presetBank) : "null") << "\n";
+        y << "    preset_num: " << (s.presetNum ? std::to_string(*s.presetNum) : "null") << "\n";
+        y << "    preset_drawn: " << YamlBool(s.presetBank.has_value()) << "\n";
+        y << "    preset_candidates: " << (s.presetCandidates ? std::to_string(*s.presetCandidates) : "null") << "\n";
         y << "    audio_rendered: " << YamlBool(s.audioRendered) << "\n";
         y << "    midi_saved: " << YamlBool(!s.midiFile.empty()) << "\n";
         y << "    integrated_loudness: " << YamlNumber(s.integratedLufs, 2) << "\n";

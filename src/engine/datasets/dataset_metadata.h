@@ -3,6 +3,7 @@
 // metadata.yaml of a track folder (dataset_layout.h): the fields the common multitrack
 // datasets carry, so that their readers read ours. Every path is relative to the track
 // folder; every string is quoted.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct TrackStemMetadata {
     bool isEffects = false;
     std::string title;        // as the stem's file is named, "Melody - Acoustic Grand Piano"
     std::string preset;       // the SoundFont preset its first note played
+    std::string soundFont;    // the font that played it when a variant drew it ("": the track's)
+    std::optional<int> presetBank, presetNum;  // the drawn preset in that font; none when not drawn
+    std::optional<int> presetCandidates;       // the presets it was drawn among (a variant only)
     bool audioRendered = false;  // something above -90 dBFS
     double integratedLufs = 0.0;  // not finite: too quiet to measure
     double balanceGainDb = 0.0;   // the gain an equal balance gave it
@@ -36,6 +40,8 @@ struct TrackMetadata {
     bool normalized = false;
     std::optional<int> normalizeLufs;
     std::string stemBalance;  // "mix" or "equal"
+    std::optional<int> variant;          // the timbre variant (1-based); none for the piece as it is
+    std::optional<std::uint64_t> seed;   // the variant's seed
     double gainDb = 0.0;      // applied to the mix and every stem
     double mixLufs = 0.0;
     int sampleRate = 0;

@@ -18,6 +18,12 @@ namespace quavrel {
 
 namespace fs = std::filesystem;
 
+const DrawnPreset* StemSet::drawOf(std::size_t p) const {
+    if (!variant_ || !plan_ || p >= plan_->stems.size() || plan_->stems[p].isEffects) return nullptr;
+    const StemPart& part = plan_->stems[p];
+    return DrawFor(variant_->draws, part.channel, part.isDrum, part.bank, part.program);
+}
+
 // A track folder's MIDI files and metadata.yaml (dataset_layout.h, dataset_metadata.h).
 std::string StemSet::writeTrackFiles(const std::string& folder) const {
     const Figures& f = *figures_;
@@ -34,6 +40,10 @@ std::string StemSet::writeTrackFiles(const std::string& folder) const {
     if (config_.normalize) track.normalizeLufs = config_.normalizelufs;
     track.gainDb = f.gainDb;
     track.stemBalance = BalancesStems(config_) ? "equal" : "mix";
+    if (variant_) {
+        track.variant = variant_->variant;
+        track.seed = variant_->seed;
+    }
     track.mixLufs = f.mix->integratedLufs();
     track.sampleRate = f.rate;
     track.seconds = static_cast<double>(f.frames) / f.rate;
@@ -54,6 +64,12 @@ std::string StemSet::writeTrackFiles(const std::string& folder) const {
         stem.isEffects = part.isEffects;
         stem.title = part.title;
         stem.preset = p < f.presets.size() ? f.presets[p] : std::string();
+        if (const DrawnPreset* draw = drawOf(p); draw && draw->drawn) {
+            stem.soundFont = variant_->fontOf(*draw);
+            stem.presetBank = draw->bank;
+            stem.presetNum = draw->program;
+        }
+        if (const DrawnPreset* draw = drawOf(p)) stem.presetCandidates = static_cast<int>(draw->candidates);
         stem.audioRendered = f.parts->samplePeak(p) >= SilentBelow;
         stem.integratedLufs = f.parts->integratedLufs(p);
         stem.balanceGainDb = p < f.balanceDb.size() ? f.balanceDb[p] : 0.0;

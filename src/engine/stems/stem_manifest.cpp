@@ -73,6 +73,7 @@ std::string StemSet::manifestText() const {
       << ", \"stem_balance\": " << JsonQuoted(BalancesStems(config_) ? "equal" : "mix")
       << ", \"note_audit\": " << JsonQuoted(config_.audit ? "on" : "off")
       << ", \"extensions\": " << JsonStrings(extensions) << "},\n";
+    j << "  \"variant\": " << VariantJson(variant_ ? &*variant_ : nullptr) << ",\n";
     j << "  \"gain_db\": " << FixedNumber(f.gainDb, 2) << ",\n";
     std::vector<std::string> mixFiles;
     for (int format : formats_) mixFiles.push_back(fs::path(ReplaceExtension(mixPath_, OutputExtensionOf(format))).filename().string());
@@ -105,6 +106,7 @@ std::string StemSet::manifestText() const {
           << (part.isEffects ? "null" : JsonQuoted(part.isDrum ? GmDrumKitName(part.program) : GmInstrumentName(part.program)))
           << ", \"gm_family\": " << JsonQuoted(part.isEffects ? EffectsFamily : part.isDrum ? DrumsFamily : GmFamilyName(part.program))
           << ", \"preset\": " << JsonQuoted(p < f.presets.size() ? f.presets[p] : std::string())
+          << StemDrawJson(variant_ ? &*variant_ : nullptr, drawOf(p), fs::path(fontPath).filename().string())
           << ", \"track_names\": " << JsonStrings(part.trackNames)
           << ", \"note_count\": " << f.notes[p]
           << ", \"first_note_on\": " << (f.firstOn[p] < 0 ? "null" : seconds(f.firstOn[p]))
@@ -120,8 +122,10 @@ std::string StemSet::manifestText() const {
         }
         j << "}";
     }
-    j << (plan.stems.empty() ? "],\n" : "\n  ],\n");
-    j << "  \"problems\": " << problemsJson() << "\n}\n";
+    j << (plan.stems.empty() ? "]" : "\n  ]");
+    // Only an audited piece has been checked: without the audit there is no list (not an empty one).
+    if (config_.audit) j << ",\n  \"problems\": " << problemsJson();
+    j << "\n}\n";
     return j.str();
 }
 

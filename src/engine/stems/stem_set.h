@@ -23,6 +23,7 @@
 
 #include "engine/stems/kept_formats.h"
 #include "engine/stems/stem_plan.h"
+#include "engine/variants/variant_record.h"
 #include "settings/store/config.h"
 #include "writers/output_tags.h"
 
@@ -98,6 +99,8 @@ public:
     // What the audit found wrong, a sentence each (ProblemText), once prepared.
     const std::vector<std::string>& problems() const { return problems_; }
     const std::string& manifest() const { return manifest_; } // published manifest ("" when none)
+    // The timbre variant the piece is rendered as: the manifest and metadata.yaml record it.
+    void setVariant(VariantRecord variant) { variant_ = std::move(variant); }
     // The parts the piece is rendered into, once the first pass has planned them.
     const StemPlan* plan() const { return plan_ ? &*plan_ : nullptr; }
 
@@ -142,6 +145,9 @@ private:
     int rewriting_ = -1;  // the format whose stems are written again, -1 while none is
     std::vector<float> mix_, part_;
     std::unique_ptr<Figures> figures_;
+    std::optional<VariantRecord> variant_;
+    // The draw that plays part `p` (its first note's channel, bank and program); null without one.
+    const DrawnPreset* drawOf(std::size_t p) const;
     std::string error_, warning_, manifest_;
     std::vector<std::string> problems_;
 };

@@ -20,17 +20,16 @@
 //   longest steady run lasts 10 s or more and the runs of 5 s or more cover at least half of
 //   its sound. Judged by the second, not the 100 ms window, because a held FluidR3 note
 //   is not steady at 100 ms: its stereo samples, chorus and loops move its 100 ms level by
-//   3 to 6 dB and its spectrum (similarity 0.2 to 0.99 window to window); by the second a
+//   3 to 6 dB and its spectrum (similarity 0.05 to 0.99 window to window); by the second a
 //   held choir, church organ, flute, string, saw-lead or warm-pad note stays within 2.7 dB
 //   (most within 1.3 dB) and above 0.90 similarity after its attack, steady for its whole
-//   29-30 s. In real pieces (Clementi's sonatina, the
-//   three examples/ pieces and two 3-minute nine-part arrangements of bench/make_pieces.py,
-//   with pads, organ and sustained strings: 32 stems) the longest steady run is 6 s (a
-//   piano stem), 3 s for organ, strings and drums. Not caught: a held note whose preset sweeps on its own
-//   (the drawbar organ's rotary speaker moves its level by 4.5 dB and its spectrum down to
-//   0.44 from second to second), and
-//   a held piano note, which decays. A held note's own vibrato does not hide it: a
-//   second's mean spectrum holds the whole vibrato.
+//   29-30 s. In real pieces (midly__Clementi.mid, the three examples/ pieces and two
+//   3-minute nine-part arrangements of bench/make_pieces.py, with pads, organ and sustained
+//   strings: 32 stems) the longest steady run is 6 s (a piano stem), 3 s for organ, strings
+//   and drums. Not caught: a held note whose preset sweeps on its own (the drawbar organ's
+//   rotary speaker moves its level by 4.5 dB and its spectrum down to 0.44 from second to
+//   second), and a held piano note, which decays. A held note's own vibrato does not hide
+//   it: a second's mean spectrum holds the whole vibrato.
 // - noise-like: a window's flatness is the geometric over the arithmetic mean of its power
 //   spectrum in octave bands from 80 Hz up (at least 4 bins each), the bands weighted by
 //   their energy, so that a tilted noise (pink) is as flat as white noise (about 0.5) while
@@ -43,7 +42,7 @@
 // loudest window.
 //
 // Cost: about 14 ms of CPU for a 3-minute stereo stem at 44.1 kHz in blocks of 1024 frames
-// (bench/README.md, "Stem signal checks"): about 2.5 % of the rendering of a nine-stem piece.
+// (bench/README.md, "Stem signal checks"): about 2.2 % of the rendering of a nine-stem piece.
 #include <cstddef>
 #include <memory>
 #include <string>

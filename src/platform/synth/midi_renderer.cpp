@@ -150,6 +150,23 @@ bool MidiRenderer::stackFont(const std::string& name, int bankOffset, std::strin
     return true;
 }
 
+bool MidiRenderer::setPresetOverride(std::shared_ptr<const PresetOverride> override, std::string& error) {
+    std::vector<int> ids;
+    for (const std::string& font : override->fonts()) {
+        if (!instance_->stackFont(font, PoolBankOffset, error)) return false;
+        ids.push_back(instance_->lastStackedId());
+    }
+    std::vector<int> songChannelOf(fallback_.size(), -1);
+    for (int song = 0; song < SynthMidiChannels; ++song)
+        forEachFollower(song, [&](int ch) {
+            if (ch >= 0 && static_cast<std::size_t>(ch) < songChannelOf.size()) songChannelOf[static_cast<std::size_t>(ch)] = song;
+        });
+    override_ = std::make_unique<BoundPresetOverride>(std::move(override), std::move(ids), instance_->fontId(),
+                                                      std::move(songChannelOf));
+    setupChannels();
+    return true;
+}
+
 void MidiRenderer::replaceSong(std::shared_ptr<const MidiSong> song) {
     song_ = std::move(song);
     length_ = song_->LengthFrames(rate_);
@@ -314,6 +331,7 @@ void MidiRenderer::applySysEx(const MidiEvent& e) {
 
 void MidiRenderer::resetSynth(Mode mode) {
     fluid_synth_system_reset(synth_);
+    if (override_) override_->reset();  // the programs the song had selected are gone
     mode_ = mode;
     masterVolume_ = 1.0f;
     applyGain();
@@ -344,6 +362,7 @@ void MidiRenderer::setDrumChannel(int channel, bool drum) {
         // Re-select the channel's program so that it comes from the drum bank (or leaves it).
         int font = 0, bank = 0, program = 0;
         if (fluid_synth_get_program(synth_, ch, &font, &bank, &program) == FLUID_OK) {
+            if (override_) program = override_->songProgram(ch).value_or(program);
             if (!drum) fluid_synth_bank_select(synth_, ch, 0);
             programChange(ch, program);
         }
@@ -353,8 +372,12 @@ void MidiRenderer::setDrumChannel(int channel, bool drum) {
 void MidiRenderer::programChange(int channel, int program) {
     PresetFallbackWatch watch;
     fluid_synth_program_change(synth_, channel, program);
+    // A timbre variant plays another preset for what the song selected (the font's own may lack it).
+    const int songChannel = override_ ? override_->songChannelOf(channel) : -1;
+    const bool replaced =
+        songChannel >= 0 && override_->apply(synth_, channel, drum_[static_cast<std::size_t>(songChannel)], program);
     if (channel >= 0 && static_cast<std::size_t>(channel) < fallback_.size())
-        fallback_[static_cast<std::size_t>(channel)] = watch.fallback();
+        fallback_[static_cast<std::size_t>(channel)] = replaced ? std::nullopt : watch.fallback();
 }
 
 bool MidiRenderer::hasFallback(int channel) const {

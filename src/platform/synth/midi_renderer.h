@@ -26,6 +26,7 @@
 #include "platform/synth/channel_routing.h"
 #include "platform/synth/midi_song.h"
 #include "platform/synth/note_audit.h"
+#include "platform/synth/preset_override.h"
 #include "platform/synth/render_partners.h"
 #include "platform/synth/synth_instance.h"
 
@@ -88,6 +89,11 @@ public:
     // Loads a SoundFont on top of the synthesiser's (see SynthInstance::stackFont) and
     // selects every channel's program again; only before rendering.
     bool stackFont(const std::string& name, int bankOffset, std::string& error);
+    // Plays the presets `override` chooses wherever the song selects the program they
+    // replace, its pool fonts loaded on top of the synthesiser (their banks out of reach of
+    // ordinary program changes); only before rendering. False with `error` when a font
+    // did not load.
+    bool setPresetOverride(std::shared_ptr<const PresetOverride> override, std::string& error);
     // Plays `song` instead (a written-out loop of the same file); only before rendering.
     void replaceSong(std::shared_ptr<const MidiSong> song);
     // Each bank and program the file played a note with that the fonts lack (the
@@ -154,6 +160,7 @@ private:
     std::vector<PresetFallback> missing_;
     std::unique_ptr<NoteAudit> audit_;
     std::size_t dispatching_ = 0;  // the event being dispatched, for the audit
+    std::unique_ptr<BoundPresetOverride> override_;
 };
 
 }  // namespace quavrel

@@ -169,6 +169,8 @@ SoundFontInfo ReadDlsInfo(std::FILE* f, std::uint64_t end) {
 
 }  // namespace
 
+std::string SoundFontTextToUtf8(const std::string& text) { return ToUtf8(text); }
+
 SoundFontInfo ReadSoundFontInfo(const std::string& path) {
     SoundFontInfo info;
     auto fail = [&](const std::string& why, AudioError code) {

@@ -25,4 +25,7 @@ struct SoundFontInfo {
 
 SoundFontInfo ReadSoundFontInfo(const std::string& path);
 
+// A SoundFont's 8-bit name as UTF-8: kept when it is valid UTF-8 already, else read as Latin-1.
+std::string SoundFontTextToUtf8(const std::string& text);
+
 }  // namespace quavrel

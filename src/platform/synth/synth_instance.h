@@ -67,6 +67,9 @@ public:
     // the others, its banks moved up by `bankOffset`: its presets come first, the others'
     // where it has none. Before rendering only. False with `error` when it did not load.
     bool stackFont(const std::string& name, int bankOffset, std::string& error);
+    // fluidsynth's id of the font loaded at creation, and of the last one stacked (-1: none).
+    int fontId() const { return fontId_; }
+    int lastStackedId() const { return stacked_.empty() ? -1 : stacked_.back(); }
     // When this instance ends, its handles go to `sink` (if it still exists) instead of
     // being deleted.
     void returnHandlesTo(std::weak_ptr<SynthHandleSink> sink) { returnTo_ = std::move(sink); }

@@ -90,12 +90,20 @@ struct TConfig {
     bool audit = true;           // notes.csv and the manifest say which notes sounded (with stems or labels)
     int polyphony = 256;         // the synthesiser's voice limit (8..4096)
     int layout = 0;              // 0 mix beside <name>.stems/, 1 one track folder per piece (dataset layout)
+    int variants = 1;            // timbre variants of each piece (1..64), presets drawn from the SoundFont pool
+    int seed = 0;                // the draw's seed (0..2147483647): the same seed draws the same presets
+    std::string soundfontpool;   // folder whose .sf2/.sf3 files join the main SoundFont in the pool
     int textencoding = 0;        // MIDI texts: 0 auto, 1 UTF-8, 2 Windows-1252, 3 Shift-JIS
     int jobs = 0;              // files converted at the same time; 0 = one per core
 
     // Not stored: tag values for every file of one run (quavrel-convert --tag KEY=VALUE),
     // in the order given; "%n" in a value stands for the source's name without extension.
     std::vector<std::pair<std::string, std::string>> tagvalues;
+    // Not stored: SoundFonts of one run that join the pool (quavrel-convert --soundfont given
+    // more than once: the first is `soundfont`, these are the others), in the order given.
+    std::vector<std::string> poolfonts;
+    // Not stored: the timbre variant (1..variants) a batch row renders; 0: the piece as it is.
+    int variant = 0;
 
     bool operator==(const TConfig&) const = default;
 };

@@ -102,6 +102,9 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("audit", c.audit);
     visit("polyphony", c.polyphony);
     visit("stembalance", c.stembalance);
+    visit("variants", c.variants);
+    visit("seed", c.seed);
+    visit("soundfontpool", c.soundfontpool);
     visit("textencoding", c.textencoding);
     visit("jobs", c.jobs);
 }

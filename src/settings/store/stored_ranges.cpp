@@ -42,6 +42,8 @@ constexpr Range Ranges[] = {
     {"layout", &TConfig::layout, 0, 1},
     {"stembalance", &TConfig::stembalance, 0, 1},
     {"polyphony", &TConfig::polyphony, 8, 4096},
+    {"variants", &TConfig::variants, 1, 64},
+    {"seed", &TConfig::seed, 0, 2147483647},
 };
 
 }  // namespace
