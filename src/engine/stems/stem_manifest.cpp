@@ -97,7 +97,7 @@ std::string StemSet::manifestText() const {
           << ", \"file\": " << JsonQuoted(files.empty() ? std::string() : files.front())
           << ", \"files\": " << JsonStrings(files)
           << ", \"title\": " << JsonQuoted(part.title)
-          << ", \"channels\": " << (part.isEffects ? "[]" : "[" + std::to_string(part.channel) + "]")
+          << ", \"channels\": [" << (part.isEffects ? std::string() : std::to_string(part.channel)) << "]"
           << ", \"bank\": " << (part.isEffects ? "null" : std::to_string(part.bank))
           << ", \"program\": " << (part.isEffects ? "null" : std::to_string(part.program))
           << ", \"is_drum\": " << (part.isDrum ? "true" : "false")
@@ -133,15 +133,18 @@ std::string StemSet::manifestText() const {
 std::string StemSet::problemsJson() const {
     const std::vector<AuditProblem>& problems = figures_->audit.problems;
     if (problems.empty()) return "[]";
-    std::string json = "[";
+    std::ostringstream j;
+    j.imbue(std::locale::classic());
+    j << "[";
     for (std::size_t i = 0; i < problems.size(); ++i) {
         const AuditProblem& p = problems[i];
-        json += (i ? ",\n    " : "\n    ");
-        json += "{\"stem\": " + (p.stem >= 0 ? JsonQuoted(TrackStemName(static_cast<std::size_t>(p.stem))) : std::string("null")) +
-                ", \"kind\": " + JsonQuoted(p.kind) + ", \"cause\": " + JsonQuoted(p.cause) +
-                ", \"count\": " + std::to_string(p.count) + "}";
+        j << (i ? ",\n    " : "\n    ") << "{\"stem\": "
+          << (p.stem >= 0 ? JsonQuoted(TrackStemName(static_cast<std::size_t>(p.stem))) : std::string("null"))
+          << ", \"kind\": " << JsonQuoted(p.kind) << ", \"cause\": " << JsonQuoted(p.cause) << ", \"count\": " << p.count
+          << "}";
     }
-    return json + "\n  ]";
+    j << "\n  ]";
+    return j.str();
 }
 
 }  // namespace quavrel
