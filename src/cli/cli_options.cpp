@@ -472,6 +472,16 @@ const std::vector<OptionSpec>& Table() {
          "program and stem (setting `labels`)",
          FlagSetting(&TConfig::labels, true)},
         {"Rendering", "no-labels", 0, nullptr, "write no notes.csv", FlagSetting(&TConfig::labels, false)},
+        {"Rendering", "audit", 0, nullptr,
+         "with stems or labels, audit every note in the rendering: notes.csv says whether it sounded, its "
+         "voices, when its sound ended, stolen or cut voices and why it did not sound; the manifest lists the "
+         "problems (setting `audit`, the default)",
+         FlagSetting(&TConfig::audit, true)},
+        {"Rendering", "no-audit", 0, nullptr, "no note audit", FlagSetting(&TConfig::audit, false)},
+        {"Rendering", "polyphony", 0, "N",
+         "the synthesiser's voice limit, 8..4096: beyond it the quietest voice is stolen for a new note "
+         "(setting `polyphony`, default 256)",
+         RangeSetting(8, 4096, &TConfig::polyphony)},
         {"Tags", "tags", 0, nullptr, "write title, copyright, lyrics, ReplayGain and encoder into every output "
          "(setting `tags`)", FlagSetting(&TConfig::tags, true)},
         {"Tags", "no-tags", 0, nullptr, "write no tags", FlagSetting(&TConfig::tags, false)},

@@ -119,6 +119,7 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
         result.soundFonts = r.details->soundFonts;
         result.notes = r.details->notes;
         result.rehearsal = r.details->rehearsalMixes;
+        result.problems = r.details->problems;
         if (!r.details->soundFonts.empty()) result.soundFont = soundFont_;
     }
     result.countedAs = status;
@@ -144,6 +145,7 @@ void ConsoleHost::finish(int row, const std::string& status, const std::string& 
         output.soundFont = result.soundFont;
         output.notes = result.notes;
         output.rehearsal = result.rehearsal;
+        output.problems = result.problems;
         if (report_) report_->write(output);
         // The report has the output in its own field; the line names it with the reason.
         if (output.status != StatusDone && output.status != StatusUpToDate)

@@ -29,6 +29,7 @@ struct FileResult {
     std::vector<std::string> rehearsal;  // the files of its rehearsal set
     // The run's SoundFont (the bottom of the stack above) by its resolved path and its name.
     SoundFontIdentity soundFont;
+    std::vector<std::string> problems;   // what the note audit found wrong (warnings)
 };
 
 }  // namespace quavrel::cli

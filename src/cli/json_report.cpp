@@ -56,6 +56,7 @@ std::string JsonLine(const FileResult& r) {
         line += ",\"soundfont\":" + JsonString(r.soundFont.path) + ",\"soundfont_name\":" + JsonString(r.soundFont.name);
     list("notes", r.notes);
     list("rehearsal", r.rehearsal);
+    list("problems", r.problems);
     // A name that is not UTF-8 shows U+FFFD above; its real bytes follow in base64.
     if (!IsValidUtf8(r.source)) line += ",\"source_bytes\":\"" + Base64(r.source) + "\"";
     if (!IsValidUtf8(r.output)) line += ",\"output_bytes\":\"" + Base64(r.output) + "\"";

@@ -38,6 +38,7 @@ inline constexpr ReportFieldHelp ReportFields[] = {
     {"soundfont_name", "the name that SoundFont gives itself"},
     {"soundfonts", "the SoundFonts it played with, the one on top first"},
     {"notes", "what the rendering noted: its loop, ignored loop marks, presets the fonts lack"},
+    {"problems", "what the note audit found wrong: notes that did not sound and why, stolen voices, missing presets, silent, stuck or noise-like stems (warnings: the file converts)"},
     {"manifest", "with --stems: the manifest.json of its stems"},
     {"rehearsal", "with --rehearsal-set: the files of its rehearsal mixes, in part and format order"},
     {"source_bytes", "a source name that is not UTF-8 (shown with U+FFFD in source): its real bytes in base64"},

@@ -194,7 +194,7 @@ public:
     void progress(int, int) override {}
     void overall(int) override {}
     void finished(int, const FileResult& result) override {
-        if (result.status == StatusFailed || !result.warning.empty()) {
+        if (result.status == StatusFailed || !result.warning.empty() || !result.problems.empty()) {
             err_ << ResultLine(result) << "\n";  // already escaped
             err_.flush();
         }
@@ -221,6 +221,7 @@ std::string ResultLine(const FileResult& r) {
     if (!r.warning.empty()) line += ": warning: " + TerminalText(r.warning);
     // What the rendering noted (its loop, presets the fonts lack), on the same line.
     for (std::size_t i = 0; i < r.notes.size(); ++i) line += (i == 0 ? ": note: " : "; ") + TerminalText(r.notes[i]);
+    for (const std::string& problem : r.problems) line += ": warning: " + TerminalText(problem);
     return line;
 }
 

@@ -465,6 +465,8 @@ void deco::ReportDetails(int row, const FileDetails& details) {
     for (const std::string& font : details.soundFonts) fonts += (fonts.empty() ? "" : ", ") + font;
     if (details.soundFonts.size() > 1) host_.addLog("SoundFonts for " + path + ": " + fonts);
     for (const std::string& note : details.notes) host_.addLog("Note for " + path + ": " + note);
+    // Warnings about the SoundFont and the MIDI file: the file converted all the same.
+    for (const std::string& problem : details.problems) host_.addLog("Warning for " + path + ": " + problem);
     host_.rowDetails(row, details);
 }
 

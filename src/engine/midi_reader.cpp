@@ -243,7 +243,7 @@ std::vector<std::string> TMIDIReader::GetStemPresetNames() const {
 // stacked, the ending set. Each further part gets a synthesiser of its own set up alike.
 void TMIDIReader::splitParts() {
     splitChecked_ = true;
-    if (routed_ || !font_) return;
+    if (routed_ || audited_ || !font_) return;
     const std::vector<std::vector<bool>> plan = PlanSplit(*song_, splitRules_);
     if (plan.size() < 2) return;
     MidiRenderer& first = chain_->renderer();
@@ -257,6 +257,7 @@ void TMIDIReader::splitParts() {
         if (!synth) return;
         auto part = std::make_unique<MidiRenderer>(song_, std::move(synth));
         part->setInterpolation(interpolation_);
+        if (polyphony_ > 0) part->setPolyphony(polyphony_);
         part->setTailFrames(first.tailFrames());
         if (cancel_) part->setStopFlag(cancel_);
         for (auto own = ownFonts_.rbegin(); own != ownFonts_.rend(); ++own) {  // from the bottom up
@@ -273,6 +274,25 @@ void TMIDIReader::splitParts() {
     first.playNotesOf(plan[0]);
     first.setPartners(std::make_unique<PartRenderers>(std::move(others)));
     renderParts_ = static_cast<int>(plan.size());
+}
+
+void TMIDIReader::SetPolyphony(int voices) {
+    polyphony_ = voices;
+    if (chain_ && voices > 0) chain_->renderer().setPolyphony(voices);
+}
+
+void TMIDIReader::EnableAudit() {
+    audited_ = true;
+    if (chain_ && !chain_->renderer().audit()) chain_->renderer().enableAudit();
+}
+
+std::vector<NoteAuditRow> TMIDIReader::AuditRows() {
+    if (!chain_) return {};
+    MidiRenderer& renderer = chain_->renderer();
+    NoteAudit* audit = renderer.audit();
+    if (!audit) return {};
+    audit->finish(renderer.positionFrames());
+    return audit->takeRows();
 }
 
 void TMIDIReader::SetInterpolation(int method) {
@@ -293,6 +313,8 @@ bool TMIDIReader::RouteChannels(std::shared_ptr<const ChannelRouting> routing) {
     const float gain = chain_->gain();
     auto renderer = std::make_unique<MidiRenderer>(song_, std::move(synth), std::move(routing));
     renderer->setInterpolation(interpolation_);
+    if (polyphony_ > 0) renderer->setPolyphony(polyphony_);
+    if (audited_) renderer->enableAudit();
     chain_ = std::make_unique<SoundChain>(std::move(renderer), ending_, chain_->finishing());
     chain_->setGain(gain);
     routed_ = true;
@@ -364,6 +386,7 @@ bool TMIDIReader::openPlayback() {
     if (!ownFontsLoaded_) loadOwnFonts();
     auto renderer = std::make_unique<MidiRenderer>(song_, std::move(synth));
     renderer->setInterpolation(interpolation_);
+    if (polyphony_ > 0) renderer->setPolyphony(polyphony_);
     for (auto own = ownFonts_.rbegin(); own != ownFonts_.rend(); ++own) {  // from the bottom up
         std::string ignored;
         StackOwnFont(*renderer, *own, ignored);

@@ -17,6 +17,7 @@
 #include "engine/loops/song_loop.h"
 #include "engine/pipeline/split_plan.h"
 #include "engine/sound_chain.h"
+#include "platform/synth/note_audit.h"
 #include "platform/synth/synth_instance.h"
 
 namespace quavrel {
@@ -75,6 +76,16 @@ public:
     int GetFrameChannels() const;
     // With stems: per part, the SoundFont preset its first note played ("" while none did).
     std::vector<std::string> GetStemPresetNames() const;
+    // The synthesiser's voice limit for every stream of the reader (256 by default);
+    // before rendering.
+    void SetPolyphony(int voices);
+    // Audits every note the render stream plays (NoteAudit), also after RouteChannels;
+    // before rendering. An audited stream renders on one synthesiser (no split).
+    void EnableAudit();
+    // What the audit found, one row per note-on played, in event order; the notes still
+    // sounding at the end of the stream count as cut by it. Handed over once, after the
+    // stream has ended; empty without the audit.
+    std::vector<NoteAuditRow> AuditRows();
     // The parsed file (null when it did not open).
     const MidiSong* Song() const { return song_.get(); }
     // The file as written, before SetEnding wrote its loop out (null when it did not open).
@@ -193,6 +204,8 @@ private:
     void splitParts();
     SplitRules splitRules_;
     bool routed_ = false;
+    bool audited_ = false;
+    int polyphony_ = 0;                            // 0: the synthesiser's own
     std::shared_ptr<const PresetOverride> override_;  // SetPresetOverride's, for split parts too
     bool splitChecked_ = false;
     int renderParts_ = 1;

@@ -101,6 +101,7 @@ std::string ShapingSettings(const TConfig& c) {
     s << " normalize " << c.normalize;
     if (c.normalize) s << " lufs " << c.normalizelufs;
     if (c.stems != 0 && c.stembalance == 1) s << " stembalance equal";  // the mix is the sum of balanced stems
+    if (c.polyphony != TConfig{}.polyphony) s << " polyphony " << c.polyphony;
     if (c.variant > 0) {
         // The draw: its number, its seed and the pool's fonts (by path and content), whose
         // presets it chose among. The source and the main font count already.

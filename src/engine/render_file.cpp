@@ -188,6 +188,7 @@ private:
         for (OutputStage* stage : group) guarded(*stage, [&] { stage->open(*reader, tags_, ctx_.host); });
         reader->SetLocalSoundFonts(ctx_.config.localfonts);
         reader->SetInterpolation(InterpolationFor(ctx_.config));
+        reader->SetPolyphony(ctx_.config.polyphony);
         // The stems come from the same rendering: the reader renders the parts apart from here on.
         if (stems_)
             if (std::string why = stems_->beginPass(*reader, tags_, ctx_.host, rates_[pass_]); !why.empty())
@@ -428,6 +429,7 @@ void RenderFile(RenderJob& job, RenderContext& ctx, const std::string& sourcePat
         std::string why = stems->prepare(canceled, !anyFailed);
         if (why.empty() && !canceled && !anyFailed && !stems->publishesMix()) why = stems->publish();
         job.manifest = stems->manifest();
+        if (!canceled) job.details.problems = stems->problems();
         if (!stems->warning().empty()) job.warning += (job.warning.empty() ? "" : "; ") + stems->warning();
         if (!canceled && (!why.empty() || anyFailed)) {
             const std::string cause = !why.empty() ? "Stems: " + why : "Not written: another output of the file failed";

@@ -51,6 +51,7 @@ struct FileDetails {
     std::vector<std::string> soundFonts;  // the fonts it played with, the one on top first
     std::vector<std::string> notes;       // its loop, ignored loop marks, missing presets
     std::vector<std::string> rehearsalMixes;  // the files of its rehearsal set, as published
+    std::vector<std::string> problems;    // what the note audit and the stems' signals found wrong
 };
 
 // The fields of a conversion job that RenderFile reads and writes. Owned by the batch.

@@ -76,8 +76,8 @@ TEST(JsonReport, OneObjectPerLineThatAJsonReaderAccepts) {
     test::TempDir dir;
     JsonReport report;
     ASSERT_TRUE(report.open(dir.file("r.jsonl")));
-    report.write({"/m/a \"x\".mid", "/o/a.wav", "Done!", 1.23456, "", "", "", "", "", std::nullopt, {}, {}, {}, {}});
-    report.write({"/m/b\xff.mid", "", "Failed!", 0.0, "Cannot open\nthe file", "", "", "", "", std::nullopt, {}, {}, {}, {}});
+    report.write({"/m/a \"x\".mid", "/o/a.wav", "Done!", 1.23456, "", "", "", "", "", std::nullopt, {}, {}, {}, {}, {}});
+    report.write({"/m/b\xff.mid", "", "Failed!", 0.0, "Cannot open\nthe file", "", "", "", "", std::nullopt, {}, {}, {}, {}, {}});
     const std::string text = test::ReadFileBytes(dir.file("r.jsonl"));
     EXPECT_EQ(text.substr(0, text.find('\n')),
               R"({"version":1,"source":"/m/a \"x\".mid","output":"/o/a.wav","status":"Done!","outcome":"done","seconds":1.235,"error":""})");

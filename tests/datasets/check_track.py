@@ -11,7 +11,8 @@ import yaml
 
 TRACK_FIELDS = ["UUID", "audio_dir", "midi_dir", "normalized", "overall_gain", "stems"]
 STEM_FIELDS = ["inst_class", "program_num", "is_drum", "midi_program_name", "plugin_name",
-               "audio_rendered", "midi_saved", "integrated_loudness", "audio_file", "midi_file"]
+               "audio_rendered", "midi_saved", "integrated_loudness", "audio_file", "midi_file",
+               "notes_not_sounded", "voices_stolen", "problems"]
 CLASSES = {"Piano", "Chromatic Percussion", "Organ", "Guitar", "Bass", "Strings", "Strings (continued)",
            "Brass", "Reed", "Pipe", "Synth Lead", "Synth Pad", "Synth Effects", "Ethnic", "Percussive",
            "Sound Effects", "Drums"}
@@ -50,6 +51,12 @@ def main(folder, source, stems):
         relative_file(folder, stem.get("midi_file"), problems, key + " MIDI")
         if not stem.get("midi_saved") or not stem.get("audio_rendered"):
             problems.append("%s: not saved or not rendered" % key)
+        # The test pieces sound whole (a program the test font lacks plays another preset, and
+        # is named among the stem's problems).
+        if stem.get("notes_not_sounded") != 0 or stem.get("voices_stolen") != 0 or \
+                any(not isinstance(p, str) or "missing preset" not in p for p in stem.get("problems", [None])):
+            problems.append("%s: audit %r %r %r" % (key, stem.get("notes_not_sounded"), stem.get("voices_stolen"),
+                                                   stem.get("problems")))
         if "/" in stem.get("plugin_name", "/"):
             problems.append("%s: plugin_name holds a path: %r" % (key, stem.get("plugin_name")))
         midi = mido.MidiFile(os.path.join(folder, stem["midi_file"]))

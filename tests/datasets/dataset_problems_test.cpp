@@ -148,8 +148,9 @@ protected:
             test::WriteFileBytes(dir.file("midi/piece" + std::to_string(i) + ".mid"), stems_test::FourChannelPiece(60 + 10 * i));
     }
     int convertTo(const std::string& out, std::vector<std::string> args, std::string* log) {
+        // Without the note audit a manifest has no problems list, as an older one: the tests give it theirs.
         std::vector<std::string> all = {QUAVREL_CONVERT_BIN, "--soundfont", dir.file("font.sf2"), "-o", out, "--overwrite",
-                                        "--layout", "slakh", "--format", "flac"};
+                                        "--layout", "slakh", "--format", "flac", "--no-audit"};
         all.insert(all.end(), args.begin(), args.end());
         fs::create_directories(out);
         return test::RunProgram(all, log, true);

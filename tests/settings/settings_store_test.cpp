@@ -58,7 +58,7 @@ TEST_F(SettingsStore, FirstStartGivesDefaultsAndTheExitStoresEveryValue) {
     EXPECT_EQ(c.path.back(), '/');
 
     SaveConfig(c);
-    EXPECT_EQ(StoredLines().size(), 82u) << "one line per value";
+    EXPECT_EQ(StoredLines().size(), 84u) << "one line per value";
     EXPECT_EQ(StoredLines()["textencoding"], "0") << "automatic";
     EXPECT_EQ(StoredLines()["stems"], "0") << "off";
     EXPECT_EQ(StoredLines()["tags"], "1");
@@ -348,7 +348,7 @@ TEST_F(SettingsStore, LoadGoesOnPastWrongTypedValuesAndSaveLeavesThemAsStored) {
     EXPECT_EQ(lines["mp3vbr"], "1");
     EXPECT_EQ(lines["codec"], "5");
     EXPECT_EQ(lines["oggquality"], "7");
-    EXPECT_EQ(lines.size(), 82u) << "every other value written";
+    EXPECT_EQ(lines.size(), 84u) << "every other value written";
 }
 
 // A file that does not parse is not written over unseen: it is said at load, and the save

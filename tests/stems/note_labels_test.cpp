@@ -75,7 +75,7 @@ TEST(NoteLabels, AgreeWithMidoWithinAMillisecondAcrossTempoChangesAndThePedal) {
         const std::string csvPath =
             std::string(stems) == std::string("off") ? dir.file("out/tempo.notes.csv") : dir.file("out/tempo.stems/notes.csv");
         const std::string csv = test::ReadFileBytes(csvPath);
-        ASSERT_EQ(csv.rfind("onset,offset,sound_offset,pitch,velocity,channel,program,stem\n", 0), 0u) << csv;
+        ASSERT_EQ(csv.rfind("onset,offset,sound_offset,pitch,velocity,channel,program,stem,", 0), 0u) << csv;
         std::string reference;
         ASSERT_EQ(test::RunProgram({"/usr/bin/python3", std::string(QUAVREL_SOURCE_DIR) + "/tests/stems/mido_notes.py",
                                     dir.file("tempo.mid")},

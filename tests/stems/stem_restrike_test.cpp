@@ -68,10 +68,16 @@ protected:
 };
 
 // notes.csv without its stem column.
+// The label columns but the stem (the audit's after them say how finely each mode could
+// measure a sound's end: alone on a stem more closely than in the mix).
 std::string WithoutStems(const std::string& csv) {
     std::istringstream lines(csv);
     std::string out, line;
-    while (std::getline(lines, line)) out += line.substr(0, line.find_last_of(',')) + "\n";
+    while (std::getline(lines, line)) {
+        std::size_t cut = 0;
+        for (int column = 0; column < 7 && cut != std::string::npos; ++column) cut = line.find(',', cut + (column ? 1 : 0));
+        out += line.substr(0, cut) + "\n";
+    }
     return out;
 }
 

@@ -21,6 +21,8 @@ constexpr int PadFrames = 46;  // zero samples the format requires after each sa
 // Generator numbers of the SoundFont 2 format.
 constexpr int GenInstrument = 41;
 constexpr int GenKeyRange = 43;
+constexpr int GenReleaseVolEnv = 38;
+constexpr int GenExclusiveClass = 57;
 constexpr int GenCoarseTune = 51;
 constexpr int GenSampleId = 53;
 constexpr int GenSampleModes = 54;
@@ -134,17 +136,26 @@ std::string MakeSoundFont(const Sf2Spec& spec) {
         }
         std::vector<std::optional<KeyRange>> zones(p.keyRanges.begin(), p.keyRanges.end());
         if (zones.empty()) zones.push_back(std::nullopt);
-        for (const auto& range : zones) {
+        for (std::size_t z = 0; z < zones.size(); ++z) {
             ibag += U16(igenIndex) + U16(0);
-            if (range) {
-                igen += KeyGen(*range);
+            if (zones[z]) {
+                igen += KeyGen(*zones[z]);
                 igenIndex += 1;
             }
             igen += Gen(GenCoarseTune, p.transpose & 0xFFFF);
             igen += Gen(GenScaleTuning, p.drum ? 0 : 100);
             igen += Gen(GenSampleModes, 1);
-            igen += Gen(GenSampleId, p.drum ? 1 : 0);
-            igenIndex += 4;
+            igenIndex += 3;
+            if (p.releaseTimecents != 0) {
+                igen += Gen(GenReleaseVolEnv, p.releaseTimecents & 0xFFFF);
+                igenIndex += 1;
+            }
+            if (z < p.exclusiveClasses.size() && p.exclusiveClasses[z] != 0) {
+                igen += Gen(GenExclusiveClass, p.exclusiveClasses[z]);
+                igenIndex += 1;
+            }
+            igen += Gen(GenSampleId, p.drum ? 1 : 0);  // the sample comes last in its zone
+            igenIndex += 1;
             ibagIndex += 1;
         }
     }

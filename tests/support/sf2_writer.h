@@ -35,6 +35,12 @@ struct Sf2Preset {
     // A global instrument zone with this key range, before the zones above: those without a
     // range of their own take it.
     std::optional<KeyRange> globalRange = std::nullopt;
+    // Per zone of `keyRanges` (those past its end: 0), the exclusive class: a later note of the
+    // same class on the channel cuts this one.
+    std::vector<int> exclusiveClasses = {};
+    // The volume envelope's release in timecents (1200: two seconds down to -100 dB); 0: the
+    // format's default, a millisecond.
+    int releaseTimecents = 0;
 };
 
 struct Sf2Spec {

@@ -77,6 +77,10 @@ std::string TrackMetadataYaml(const TrackMetadata& t) {
         y << "    midi_saved: " << YamlBool(!s.midiFile.empty()) << "\n";
         y << "    integrated_loudness: " << YamlNumber(s.integratedLufs, 2) << "\n";
         y << "    balance_gain_db: " << YamlNumber(s.balanceGainDb, 2) << "\n";
+        y << "    notes_not_sounded: " << (s.notesNotSounded ? std::to_string(*s.notesNotSounded) : "null") << "\n";
+        y << "    voices_stolen: " << (s.voicesStolen ? std::to_string(*s.voicesStolen) : "null") << "\n";
+        y << "    problems:" << (s.problems.empty() ? " []\n" : "\n");
+        for (const std::string& problem : s.problems) y << "      - " << YamlQuoted(problem) << "\n";
     }
     return y.str();
 }

@@ -26,6 +26,9 @@ struct TrackStemMetadata {
     bool audioRendered = false;  // something above -90 dBFS
     double integratedLufs = 0.0;  // not finite: too quiet to measure
     double balanceGainDb = 0.0;   // the gain an equal balance gave it
+    // The note audit's figures (none when it is off) and the causes of its problems.
+    std::optional<std::size_t> notesNotSounded, voicesStolen;
+    std::vector<std::string> problems;
 };
 
 struct TrackMetadata {

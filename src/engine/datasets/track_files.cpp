@@ -73,6 +73,12 @@ std::string StemSet::writeTrackFiles(const std::string& folder) const {
         stem.audioRendered = f.parts->samplePeak(p) >= SilentBelow;
         stem.integratedLufs = f.parts->integratedLufs(p);
         stem.balanceGainDb = p < f.balanceDb.size() ? f.balanceDb[p] : 0.0;
+        if (f.audit.notesAudited && p < f.audit.stems.size()) {
+            stem.notesNotSounded = f.audit.stems[p].notesNotSounded;
+            stem.voicesStolen = f.audit.stems[p].voicesStolen;
+        }
+        for (const AuditProblem& problem : f.audit.problems)
+            if (problem.stem == static_cast<int>(p)) stem.problems.push_back(ProblemText(*plan_, problem, false));
         track.stems.push_back(std::move(stem));
     }
     if (std::string why = WriteWholeFile(folder + "/" + TrackMetadataName, TrackMetadataYaml(track)); !why.empty())

@@ -8,6 +8,17 @@
 // pedal holds it). A note still held at the end of the stream ends there. channel is
 // 0-based (port * 16 + channel), program 0..127 at the note's start, stem the 1-based
 // number of its stem file (empty without stems).
+//
+// With the note audit (setting `audit`) six columns follow:
+//   sounded,voices,sound_end,stolen,cut,cause
+// sounded 1/0 (0: no voice started, or its channel was muted at its start); voices it
+// started; sound_end the seconds at which its sound ended: the first of its last voice
+// finishing (about 120 dB down, seen at the end of the rendered chunk, at most 2048
+// frames late) and, where it sounded alone on its stem (the mix without stems), the stem's
+// level staying 60 dB below the peak it had there for 20 ms; stolen 1 when a voice of it
+// was taken for a later note while it sounded (polyphony); cut "exclusive_class" (a later
+// note of the same exclusive class on its channel killed it) or "end_of_file" (still
+// sounding when the stream ended), else empty; cause why it did not sound, else empty.
 #include <cstdint>
 #include <string>
 
@@ -15,7 +26,10 @@ namespace quavrel {
 
 struct MidiSong;
 struct StemPlan;
+struct PieceAudit;
 
-std::string NoteLabelsCsv(const MidiSong& song, const StemPlan& plan, int sampleRate, std::int64_t renderedFrames);
+// `audit` (null: without the audit columns) must be of this plan.
+std::string NoteLabelsCsv(const MidiSong& song, const StemPlan& plan, int sampleRate, std::int64_t renderedFrames,
+                          const PieceAudit* audit = nullptr);
 
 }  // namespace quavrel

@@ -8,12 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/output_stage.h"
+#include "engine/stems/stem_audit.h"
 #include "engine/stems/stem_set.h"
 #include "platform/dsp/loudness_meter.h"
 #include "platform/dsp/parts_loudness.h"
 #include "platform/dsp/signal_profile.h"  // SilentBelow
 
 namespace quavrel {
+
+inline constexpr const char* LabelsName = "notes.csv";
+inline constexpr const char* StemModeNames[] = {"off", "channel", "instrument"};
+
+// One stem in one format.
+struct StemSet::Stem {
+    std::size_t part = 0;
+    int format = 0;
+    std::unique_ptr<OutputStage> stage;
+    bool opened = false;
+};
 
 // What the first pass measured, for the manifest and a track folder.
 struct StemSet::Figures {
@@ -37,6 +50,11 @@ struct StemSet::Figures {
     // Per part: notes, first note-on and last key release (frames; -1 without notes).
     std::vector<std::size_t> notes;
     std::vector<std::int64_t> firstOn, lastOff;
+    std::vector<NoteAuditRow> auditRows;  // the note audit's, in event order (empty when off)
+    // With the audit: each stem's signal and the mix's (silent, a stuck tone, noise).
+    std::vector<std::unique_ptr<SignalProfile>> signals;
+    std::unique_ptr<SignalProfile> mixSignal;
+    PieceAudit audit;                     // made by prepare()
 };
 
 }  // namespace quavrel

@@ -97,6 +97,7 @@ private:
     void noteOn(std::size_t index, const MidiEvent& e, int c) {
         const ChannelState& ch = channels_[static_cast<std::size_t>(c)];
         PlannedNote note;
+        note.event = index;
         note.on = e.time;
         note.pitch = e.data1;
         note.velocity = e.data2;

@@ -50,6 +50,7 @@ struct PlannedNote {
     std::uint8_t program = 0;
     std::uint8_t channel = 0;    // song channel
     int stem = -1;               // index in StemPlan::stems; -1 without stems
+    std::size_t event = 0;       // its note-on's index in MidiSong::events
 };
 
 struct StemPlan {

@@ -32,6 +32,7 @@
 #include "engine/stems/json_text.h"
 #include "engine/stems/note_labels.h"
 #include "engine/stems/staging_folder.h"
+#include "engine/stems/stem_audit.h"
 #include "engine/stems/stem_figures.h"
 #include "engine/stems/whole_file.h"
 #include "engine/up_to_date.h"
@@ -55,8 +56,6 @@ namespace {
 
 constexpr int Stereo = 2;
 constexpr const char* ManifestName = "manifest.json";
-constexpr const char* LabelsName = "notes.csv";
-constexpr const char* StemModeNames[] = {"off", "channel", "instrument"};
 
 std::string WithoutExtension(const std::string& path) {
     const fs::path p(path);
@@ -75,8 +74,17 @@ std::string ManifestFor(const std::string& mixPath, bool trackFolder) {
 
 std::string WhyStemsOutdated(const TConfig& config, const std::string& mixPath, const std::string& source) {
     if (!StemSet::Wanted(config)) return {};
-    if (config.stems == 0)
-        return WhyOutdated(LabelsFileFor(mixPath), ConfigForFormat(config, FormatsWritten(config).front()), source);
+    if (config.stems == 0) {
+        const std::string labels = LabelsFileFor(mixPath);
+        if (std::string why = WhyOutdated(labels, ConfigForFormat(config, FormatsWritten(config).front()), source);
+            !why.empty())
+            return why;
+        // The audit's columns follow the labels' in the header when it is on.
+        std::ifstream in(labels, std::ios::binary);
+        std::string header;
+        std::getline(in, header);
+        return (header.find(",sounded,") != std::string::npos) == config.audit ? std::string() : ReasonStemsChanged;
+    }
     const bool trackFolder = TrackFolderLayout(config);
     const std::string manifest = ManifestFor(mixPath, trackFolder);
     std::ifstream in(manifest, std::ios::binary);
@@ -93,6 +101,8 @@ std::string WhyStemsOutdated(const TConfig& config, const std::string& mixPath, 
     // The set must be of this mode and hold these formats, with every file it lists.
     const int mode = std::clamp(config.stems, 0, StemModeCount - 1);
     if (JsonStringValue(json, "stems") != std::string(StemModeNames[mode])) return ReasonStemsChanged;
+    // The audit adds to the manifest and the labels: a set made with it off (or before it) is another set.
+    if (JsonStringValue(json, "note_audit") != std::string(config.audit ? "on" : "off")) return ReasonStemsChanged;
     std::vector<std::string> mixFiles;
     for (const std::string& extension : listed)
         mixFiles.push_back(fs::path(ReplaceExtension(mixPath, extension)).filename().string());
@@ -112,14 +122,6 @@ std::string WhyStemsOutdated(const TConfig& config, const std::string& mixPath, 
     }
     return {};
 }
-
-// One stem in one format.
-struct StemSet::Stem {
-    std::size_t part = 0;
-    int format = 0;
-    std::unique_ptr<OutputStage> stage;
-    bool opened = false;
-};
 
 StemSet::StemSet(const TConfig& config, std::string mixPath, std::string source, std::vector<int> formats)
     : config_(config),
@@ -182,6 +184,8 @@ std::string StemSet::beginPass(TMIDIReader& reader, const std::optional<OutputTa
     const MidiSong* song = reader.Song();
     if (!song) return error_ = "The MIDI file is not open";
     if (firstPass_) {
+        // Measured in this very rendering, before the stems' routing makes its synthesiser.
+        if (config_.audit) reader.EnableAudit();
         plan_ = PlanStems(*song, mode_, sharedEffects(), TextEncodingOf(config_.textencoding));
         if (plan_->stems.size() > static_cast<std::size_t>(MaxSynthOutputs))
             return error_ = "The piece has " + std::to_string(plan_->stems.size()) + " parts, more than " +
@@ -191,6 +195,17 @@ std::string StemSet::beginPass(TMIDIReader& reader, const std::optional<OutputTa
         figures_->rate = rate;
         figures_->mix = std::make_unique<LoudnessMeter>(rate, Stereo);
         figures_->parts = std::make_unique<PartsLoudness>(rate, plan_->stems.size());
+        if (config_.audit) {
+            try {
+                for (std::size_t p = 0; p < plan_->stems.size(); ++p)
+                    figures_->signals.push_back(std::make_unique<SignalProfile>(rate));
+                figures_->mixSignal = std::make_unique<SignalProfile>(rate);
+            } catch (const std::exception&) {
+                // No transform to be had: the signals go unjudged (silence is still found).
+                figures_->signals.clear();
+                figures_->mixSignal.reset();
+            }
+        }
         if (mode_ != StemMode::Off) {
             // Made before the first block: a set that cannot be written fails the file before
             // anything of it is rendered, and its mix is never published alone.
@@ -280,7 +295,11 @@ void StemSet::write(const std::uint8_t*& data, std::size_t& bytes, std::uint8_t*
     if (width > Stereo) {
         part_.resize(frames * Stereo);
         const std::size_t parts = width / Stereo - 1;
-        if (measuring_) figures_->parts->add(wide, frames, width, Stereo);  // the parts follow the mix
+        if (measuring_) {
+            figures_->parts->add(wide, frames, width, Stereo);  // the parts follow the mix
+            for (std::size_t p = 0; p < figures_->signals.size(); ++p) figures_->signals[p]->add(wide + 2 + 2 * p, frames, width);
+            if (figures_->mixSignal) figures_->mixSignal->add(wide, frames, width);
+        }
         for (std::size_t p = 0; p < parts; ++p) {
             for (std::size_t f = 0; f < frames; ++f) {
                 const float l = wide[f * width + 2 + 2 * p], r = wide[f * width + 3 + 2 * p];
@@ -298,6 +317,8 @@ void StemSet::write(const std::uint8_t*& data, std::size_t& bytes, std::uint8_t*
             }
         }
         keepMix(data, bytes);
+    } else if (measuring_ && figures_->mixSignal) {
+        figures_->mixSignal->add(wide, frames, Stereo);
     }
     if (measuring_ && mode_ != StemMode::Off) figures_->mix->add(reinterpret_cast<const float*>(data), frames);
 }
@@ -311,7 +332,7 @@ void StemSet::keepMix(const std::uint8_t*& data, std::size_t& bytes) {
     bytes = frames * Stereo * sizeof(float);
 }
 
-void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb,
+void StemSet::endPass(TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb,
                       const std::vector<double>& balanceDb) {
     finishWriters(scratch, canceled);
     if (!measuring_ || !figures_ || !plan_) return;
@@ -320,6 +341,7 @@ void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool can
     figures_->gainDb = gainDb;
     figures_->balanceDb = balanceDb;
     figures_->presets = reader.GetStemPresetNames();
+    figures_->auditRows = reader.AuditRows();
     for (const OwnSoundFont& own : reader.OwnSoundFontsUsed()) {
         // A font on disk by its path; an embedded one by the file that holds it.
         const bool embedded = own.path.empty();
@@ -335,7 +357,10 @@ void StemSet::endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool can
     }
     const MidiSong* song = reader.Song();
     if (!song) return;
-    if (config_.labels) figures_->labels = NoteLabelsCsv(*song, *plan_, figures_->rate, figures_->frames);
+    judgeStems();
+    if (config_.labels)
+        figures_->labels = NoteLabelsCsv(*song, *plan_, figures_->rate, figures_->frames,
+                                         config_.audit ? &figures_->audit : nullptr);
     if (trackFolder_) {
         // The piece as it was rendered, and what plays each stem alone.
         figures_->songMidi = SongMidiFile(*song, figures_->rate);
@@ -452,97 +477,31 @@ void StemSet::discard() {
     labelsOutput_.reset();
 }
 
-std::string StemSet::manifestText() const {
-    const StemPlan& plan = *plan_;
-    const Figures& f = *figures_;
-    const auto font = CurrentSoundFont();
-    const std::string fontPath = font ? font->path() : config_.soundfont;
-    auto seconds = [&](std::int64_t frames) { return FixedNumber(static_cast<double>(frames) / f.rate, 6); };
-    auto dbfs = [](double linear) { return FixedNumber(linear > 0.0 ? 20.0 * std::log10(linear) : -HUGE_VAL, 2); };
-    std::vector<std::string> extensions;
-    for (int format : formats_) extensions.push_back(OutputExtensionOf(format));
-    for (const KeptFormat& format : kept_) extensions.push_back(format.extension);
-    const int mode = static_cast<int>(mode_);
-
-    std::ostringstream j;
-    j.imbue(std::locale::classic());
-    j << "{\n";
-    j << "  \"format\": \"quavrel-stems\",\n  \"version\": 1,\n";
-    j << "  \"source\": {\"path\": " << JsonQuoted(source_) << ", \"sha256\": "
-      << JsonQuoted(Sha256::OfFile(source_).value_or("")) << "},\n";
-    j << "  \"midi_length_seconds\": " << FixedNumber(f.midiSeconds, 6) << ",\n";
-    j << "  \"rendered_length_seconds\": " << seconds(f.frames) << ",\n";
-    j << "  \"rendered_frames\": " << f.frames << ",\n";
-    j << "  \"sample_rate\": " << f.rate << ",\n";
-    j << "  \"soundfont\": {\"path\": " << JsonQuoted(fontPath)
-      << ", \"name\": " << JsonQuoted(font ? font->info().name : std::string())
-      << ", \"sha256\": " << JsonQuoted(SoundFontDigest(fontPath))
-      << ", \"stacked\": [";
-    for (std::size_t i = 0; i < f.ownFonts.size(); ++i) {
-        const Figures::OwnFont& own = f.ownFonts[i];
-        j << (i ? ", " : "") << "{\"name\": " << JsonQuoted(own.name) << ", \"path\": " << JsonQuoted(own.path)
-          << ", \"embedded\": " << (own.embedded ? "true" : "false") << ", \"sha256\": " << JsonQuoted(own.sha256) << "}";
+// The audit's figures per stem and the problems of the piece, for the manifest, the
+// metadata, the log and the report.
+void StemSet::judgeStems() {
+    // The silent stems are those of the warning (prepare()); the others are judged by their
+    // signal, the shared-effects stem aside (dry sounds may send it nothing, its reverb is noise-like).
+    auto judged = [](const SignalProfile::Verdict& v) -> StemSignalVerdict {
+        if (v.flat) return {StemSignal::StuckTone, v.why};
+        if (v.noiseLike) return {StemSignal::Noise, v.why};
+        return {};
+    };
+    std::vector<StemSignalVerdict> signals(plan_->stems.size());
+    for (std::size_t p = 0; p < plan_->stems.size(); ++p) {
+        const StemPart& part = plan_->stems[p];
+        if (part.isEffects) continue;
+        if (figures_->parts->samplePeak(p) < SilentBelow) signals[p] = {StemSignal::Silent, "no sample above -90 dBFS"};
+        else if (p < figures_->signals.size()) signals[p] = judged(figures_->signals[p]->verdict(part.isDrum));
     }
-    j << "]},\n";
-    j << "  \"settings\": {\"stems\": " << JsonQuoted(StemModeNames[mode])
-      << ", \"effects\": " << (config_.postprocessing ? "true" : "false")
-      << ", \"ending\": " << JsonQuoted(config_.ending == 1 ? "natural" : "exact")
-      << ", \"max_tail_seconds\": " << config_.maxtail
-      << ", \"loops\": " << config_.loops << ", \"loop_fade_seconds\": " << config_.loopfade
-      << ", \"local_fonts\": " << (config_.localfonts ? "true" : "false")
-      << ", \"normalize\": " << (config_.normalize ? "true" : "false")
-      << ", \"normalize_lufs\": " << config_.normalizelufs
-      << ", \"soundfont_volume\": " << FixedNumber(font ? font->volume() : 1.0, 3)
-      << ", \"synth_gain\": " << FixedNumber(DefaultSynthGain, 3)
-      << ", \"interpolation\": " << JsonQuoted(config_.interpolation == 1 ? "7th order" : "4th order")
-      << ", \"limiter_ceiling_dbfs\": -1.0"
-      << ", \"stem_effects\": " << JsonQuoted(sharedEffects() ? "shared" : "per stem")
-      << ", \"stem_balance\": " << JsonQuoted(BalancesStems(config_) ? "equal" : "mix")
-      << ", \"extensions\": " << JsonStrings(extensions) << "},\n";
-    j << "  \"variant\": " << VariantJson(variant_ ? &*variant_ : nullptr) << ",\n";
-    j << "  \"gain_db\": " << FixedNumber(f.gainDb, 2) << ",\n";
-    std::vector<std::string> mixFiles;
-    for (int format : formats_) mixFiles.push_back(fs::path(ReplaceExtension(mixPath_, OutputExtensionOf(format))).filename().string());
-    for (const KeptFormat& format : kept_) mixFiles.push_back(format.mixFile);
-    j << "  \"mix\": {\"files\": " << JsonStrings(mixFiles)
-      << ", \"integrated_lufs\": " << FixedNumber(f.mix->integratedLufs(), 2)
-      << ", \"true_peak_dbtp\": " << dbfs(f.mix->truePeak())
-      << ", \"sample_peak_dbfs\": " << dbfs(f.mix->samplePeak()) << "},\n";
-    j << "  \"labels\": " << (config_.labels ? JsonQuoted(LabelsName) : std::string("null")) << ",\n";
-    j << "  \"stems\": [";
-    for (std::size_t p = 0; p < plan.stems.size(); ++p) {
-        const StemPart& part = plan.stems[p];
-        std::vector<std::string> files;
-        for (const auto& stem : stems_)
-            if (stem->part == p)
-                files.push_back((trackFolder_ ? std::string(TrackStemsFolder) + "/" : std::string()) +
-                                fs::path(stem->stage->outputFile()).filename().string());
-        for (const KeptFormat& format : kept_) files.push_back(format.files[p]);
-        const bool silent = f.parts->samplePeak(p) < SilentBelow;
-        j << (p ? "," : "") << "\n    {\"index\": " << p + 1
-          << ", \"file\": " << JsonQuoted(files.empty() ? std::string() : files.front())
-          << ", \"files\": " << JsonStrings(files)
-          << ", \"title\": " << JsonQuoted(part.title)
-          << ", \"channels\": " << (part.isEffects ? "[]" : "[" + std::to_string(part.channel) + "]")
-          << ", \"bank\": " << (part.isEffects ? "null" : std::to_string(part.bank))
-          << ", \"program\": " << (part.isEffects ? "null" : std::to_string(part.program))
-          << ", \"is_drum\": " << (part.isDrum ? "true" : "false")
-          << ", \"is_effects\": " << (part.isEffects ? "true" : "false")
-          << ", \"gm_instrument\": "
-          << (part.isEffects ? "null" : JsonQuoted(part.isDrum ? GmDrumKitName(part.program) : GmInstrumentName(part.program)))
-          << ", \"gm_family\": " << JsonQuoted(part.isEffects ? EffectsFamily : part.isDrum ? DrumsFamily : GmFamilyName(part.program))
-          << ", \"preset\": " << JsonQuoted(p < f.presets.size() ? f.presets[p] : std::string())
-          << StemDrawJson(variant_ ? &*variant_ : nullptr, drawOf(p), fs::path(fontPath).filename().string())
-          << ", \"track_names\": " << JsonStrings(part.trackNames)
-          << ", \"note_count\": " << f.notes[p]
-          << ", \"first_note_on\": " << (f.firstOn[p] < 0 ? "null" : seconds(f.firstOn[p]))
-          << ", \"last_note_off\": " << (f.lastOff[p] < 0 ? "null" : seconds(f.lastOff[p]))
-          << ", \"integrated_lufs\": " << FixedNumber(f.parts->integratedLufs(p), 2)
-          << ", \"sample_peak_dbfs\": " << dbfs(f.parts->samplePeak(p))
-          << ", \"silent\": " << (silent ? "true" : "false") << "}";
+    std::optional<StemSignalVerdict> mix;
+    if (figures_->mixSignal) {
+        const SignalProfile::Verdict v = figures_->mixSignal->verdict(false);
+        mix = v.silent ? StemSignalVerdict{StemSignal::Silent, "no sample above -90 dBFS"} : judged(v);
     }
-    j << (plan.stems.empty() ? "]\n" : "\n  ]\n") << "}\n";
-    return j.str();
+    figures_->audit = AuditPiece(*plan_, figures_->auditRows, config_.audit, signals, figures_->presets, mix);
+    problems_.clear();
+    for (const AuditProblem& problem : figures_->audit.problems) problems_.push_back(ProblemText(*plan_, problem));
 }
 
 }  // namespace quavrel

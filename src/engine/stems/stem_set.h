@@ -76,7 +76,7 @@ public:
     void endRewrite(std::uint8_t* scratch, bool canceled);
     // The pass has ended: the stems' writers finish; `gainDb` is the gain the finishing stages
     // applied, `balanceDb` each stem's gain of an equal balance (empty without it).
-    void endPass(const TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb,
+    void endPass(TMIDIReader& reader, std::uint8_t* scratch, bool canceled, double gainDb,
                  const std::vector<double>& balanceDb = {});
     // Once the mix is finished but not yet published (`mixDone`: every format of it can be):
     // the stems are finished and the manifest and labels written, all under hidden names.
@@ -96,6 +96,8 @@ public:
 
     const std::string& error() const { return error_; }      // why the set failed
     const std::string& warning() const { return warning_; }  // silent stems
+    // What the audit found wrong, a sentence each (ProblemText), once prepared.
+    const std::vector<std::string>& problems() const { return problems_; }
     const std::string& manifest() const { return manifest_; } // published manifest ("" when none)
     // The timbre variant the piece is rendered as: the manifest and metadata.yaml record it.
     void setVariant(VariantRecord variant) { variant_ = std::move(variant); }
@@ -107,6 +109,8 @@ private:
     struct Figures;
     void failAll(const std::string& why);
     std::string manifestText() const;
+    std::string problemsJson() const;
+    void judgeStems();
     std::string writeSetFiles(const std::string& labels);
     std::string writeTrackFiles(const std::string& folder) const;
     std::string stemFileStem(std::size_t part) const;
@@ -145,6 +149,7 @@ private:
     // The draw that plays part `p` (its first note's channel, bank and program); null without one.
     const DrawnPreset* drawOf(std::size_t p) const;
     std::string error_, warning_, manifest_;
+    std::vector<std::string> problems_;
 };
 
 }  // namespace quavrel

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace quavrel {
@@ -38,8 +39,20 @@ InterSamplePeaks::InterSamplePeaks() {
 }
 
 float InterSamplePeaks::Loudest(const float* from, const float* to) {
-    float loudest = 0.0f;
-    for (const float* p = from; p < to; ++p) loudest = std::max(loudest, std::abs(*p));
+    // Four samples at a time (a float maximum is not vectorised by the compiler on its own);
+    // the largest is the same in any order.
+    using Four = float __attribute__((vector_size(16)));
+    const Four zero{};
+    Four four{};
+    const float* p = from;
+    for (; to - p >= 4; p += 4) {
+        Four v;
+        std::memcpy(&v, p, sizeof v);
+        v = v < zero ? -v : v;
+        four = v > four ? v : four;
+    }
+    float loudest = std::max(std::max(four[0], four[1]), std::max(four[2], four[3]));
+    for (; p < to; ++p) loudest = std::max(loudest, std::abs(*p));
     return loudest;
 }
 

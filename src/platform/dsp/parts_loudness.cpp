@@ -106,9 +106,11 @@ void PartsLoudness::filter(const float* in, std::size_t frames, std::size_t stri
         const Pair* v3 = history + ((newest + 2) & 3) * parts;
         Pair* v4 = history + ((newest + 3) & 3) * parts;
         for (std::size_t p = 0; p < parts; ++p) {
-            // libebur128's filter step, in its order of operations, on L and R at once.
+            // libebur128's filter step on L and R at once, the feedback of the newest value
+            // subtracted last: each sample then waits on one multiply and one subtraction of
+            // the one before, not on the whole sum (the same figures to far below 0.01 LU).
             const Pair x = {in[2 * p], in[2 * p + 1]};
-            const Pair v0 = x - a1 * v1[p] - a2 * v2[p] - a3 * v3[p] - a4 * v4[p];
+            const Pair v0 = x - a4 * v4[p] - a3 * v3[p] - a2 * v2[p] - a1 * v1[p];
             const Pair y = b0 * v0 + b1 * v1[p] + b2 * v2[p] + b3 * v3[p] + b4 * v4[p];
             v4[p] = v0;
             energy[p] += y * y;

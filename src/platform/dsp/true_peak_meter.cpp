@@ -12,9 +12,8 @@ constexpr std::size_t After = InterSamplePeaks::After;
 
 }  // namespace
 
-// The stream starts after silence: Before silent frames stand in for its history.
 TruePeakMeter::TruePeakMeter(int channels)
-    : channels_(static_cast<std::size_t>(std::max(1, channels))), line_(Before * channels_, 0.0f) {}
+    : channels_(static_cast<std::size_t>(std::max(1, channels))), line_(channels_, Before, After) {}
 
 float TruePeakMeter::scan(const std::vector<float>& line, std::size_t first, std::size_t last, float peak) const {
     const float bound = between_.bound();
@@ -31,24 +30,18 @@ float TruePeakMeter::scan(const std::vector<float>& line, std::size_t first, std
 
 void TruePeakMeter::add(const float* interleaved, std::size_t frames) {
     if (frames == 0) return;
-    const std::size_t count = frames * channels_;
-    samplePeak_ = std::max(samplePeak_, InterSamplePeaks::Loudest(interleaved, interleaved + count));
-    line_.insert(line_.end(), interleaved, interleaved + count);
-    // Points Before .. total - After - 1 have all their taps now.
-    const std::size_t total = line_.size() / channels_;
-    if (total < Before + After + 1) return;
-    const std::size_t last = total - After;
-    truePeak_ = std::max(samplePeak_, scan(line_, Before, last, truePeak_));
-    // What the next points still need: Before frames of history and the pending frames.
-    line_.erase(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>((last - Before) * channels_));
+    samplePeak_ = std::max(samplePeak_, InterSamplePeaks::Loudest(interleaved, interleaved + frames * channels_));
+    line_.add(interleaved, frames, [&](const std::vector<float>& line, std::size_t first, std::size_t last) {
+        truePeak_ = std::max(samplePeak_, scan(line, first, last, truePeak_));
+    });
 }
 
 float TruePeakMeter::truePeak() const {
-    // The pending points, with silence after the stream's end.
-    std::vector<float> tail(line_);
-    tail.resize(tail.size() + After * channels_, 0.0f);
-    const std::size_t last = tail.size() / channels_ - After;
-    return std::max(samplePeak_, scan(tail, Before, last, truePeak_));
+    float peak = truePeak_;
+    line_.finish([&](const std::vector<float>& line, std::size_t first, std::size_t last) {
+        peak = scan(line, first, last, peak);
+    });
+    return std::max(samplePeak_, peak);
 }
 
 }  // namespace quavrel

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/dsp/filter_line.h"
 #include "platform/dsp/inter_sample_peaks.h"
 
 namespace quavrel {
@@ -28,7 +29,7 @@ private:
 
     std::size_t channels_;
     InterSamplePeaks between_;
-    std::vector<float> line_;  // the frames still needed: Before history frames, then pending ones
+    FilterLine line_;
     float samplePeak_ = 0.0f;
     float truePeak_ = 0.0f;
 };

@@ -83,7 +83,7 @@ std::optional<DecodedLoudness> MeasureDecodedFile(const std::string& path) {
     const int channels = decoder->ch_layout.nb_channels;
     if (channels < 1 || decoder->sample_rate <= 0) return std::nullopt;
 
-    // A low rate's peaks between samples are read at 48 kHz or more, as FFmpeg's meter reads them.
+    // Below 48 kHz the peaks between samples are read on a 192 kHz grid, as FFmpeg's meter reads them.
     const bool lowRate = decoder->sample_rate < LowRatePeaks::MeasuredRate;
     LoudnessMeter meter(decoder->sample_rate, channels, lowRate ? LoudnessMeter::LoudnessOnly : LoudnessMeter::WithPeaks);
     std::optional<LowRatePeaks> lowRatePeaks;

@@ -2,6 +2,7 @@
 #include "platform/synth/fluid_support.h"
 
 #include <cstdio>
+#include <cstring>
 #include <glib.h>
 
 #include <mutex>
@@ -12,6 +13,7 @@ namespace quavrel {
 namespace {
 
 thread_local PresetFallbackWatch* presetWatch = nullptr;
+thread_local VoiceAllocationCounts* allocationWatch = nullptr;
 // What fluidsynth and the libraries under it (libinstpatch, through glib) said on this
 // thread since the last TakeFluidError, in order.
 thread_local std::vector<std::string> fluidErrors;
@@ -39,7 +41,22 @@ void GlibToThread(const gchar* domain, GLogLevelFlags level, const gchar* messag
 // The synthesiser tells of a missing preset only in its log, as
 // "Instrument not found on channel C [bank=B prog=P], substituted [bank=B2 prog=P2]" or
 // "No preset found on channel C [bank=B prog=P]".
+// Out of voices, fluidsynth says "Polyphony exceeded, trying to kill a voice" (a debug
+// message) and, when no voice can be killed, "Failed to allocate a synthesis process.".
+constexpr const char* StealNotice = "Polyphony exceeded";
+constexpr const char* AllocationFailure = "Failed to allocate a synthesis process";
+
+void DebugToThread(int, const char* message, void*) {
+    if (allocationWatch && message && std::strncmp(message, StealNotice, std::strlen(StealNotice)) == 0)
+        ++allocationWatch->steals;
+}
+
 void WarningToThread(int, const char* message, void*) {
+    if (allocationWatch && message &&
+        std::strncmp(message, AllocationFailure, std::strlen(AllocationFailure)) == 0) {
+        ++allocationWatch->failures;
+        return;
+    }
     if (!presetWatch || !message) return;
     PresetFallback f;
     int channel = 0;
@@ -62,7 +79,7 @@ void PrepareFluidSynth() {
         fluid_set_log_function(FLUID_ERR, LogToThread, nullptr);
         fluid_set_log_function(FLUID_WARN, WarningToThread, nullptr);
         fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+        fluid_set_log_function(FLUID_DBG, DebugToThread, nullptr);
         previousGlibHandler = g_log_set_default_handler(GlibToThread, nullptr);
         // The first synthesiser runs the library's unguarded one-time initialisation
         // (conversion tables, dither); do it here, under the once flag.
@@ -73,6 +90,10 @@ void PrepareFluidSynth() {
     });
 }
 
+VoiceAllocationWatch::VoiceAllocationWatch(VoiceAllocationCounts& counts) : outer_(allocationWatch) {
+    allocationWatch = &counts;
+}
+VoiceAllocationWatch::~VoiceAllocationWatch() { allocationWatch = outer_; }
 PresetFallbackWatch::PresetFallbackWatch() : outer_(presetWatch) { presetWatch = this; }
 PresetFallbackWatch::~PresetFallbackWatch() { presetWatch = outer_; }
 LibraryLogCapture::LibraryLogCapture() { ++librariesHeard; }

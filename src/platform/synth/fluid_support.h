@@ -62,4 +62,24 @@ private:
     PresetFallbackWatch* outer_;
 };
 
+// What the synthesiser said about voice allocation during one note-on: each time it ran
+// out of voices and tried to kill one, and each voice it could not start at all.
+struct VoiceAllocationCounts {
+    int steals = 0;
+    int failures = 0;
+};
+
+// While it lives, the synthesiser's allocation notices on this thread are counted in
+// `counts` (the note-on that caused them runs on this thread).
+class VoiceAllocationWatch {
+public:
+    explicit VoiceAllocationWatch(VoiceAllocationCounts& counts);
+    ~VoiceAllocationWatch();
+    VoiceAllocationWatch(const VoiceAllocationWatch&) = delete;
+    VoiceAllocationWatch& operator=(const VoiceAllocationWatch&) = delete;
+
+private:
+    VoiceAllocationCounts* outer_;
+};
+
 }  // namespace quavrel

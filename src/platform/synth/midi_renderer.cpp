@@ -79,10 +79,13 @@ std::size_t MidiRenderer::render(float* out, std::size_t frames) {
         if (next_ < events.size())
             chunk = static_cast<std::size_t>(std::min<std::int64_t>(
                 static_cast<std::int64_t>(chunk), frameOf(events[next_]) - position_));
-        synthesise(out + done * static_cast<std::size_t>(width_), chunk);
+        float* written = out + done * static_cast<std::size_t>(width_);
+        synthesise(written, chunk);
         synthFrames_ += static_cast<std::int64_t>(chunk);
         done += chunk;
         position_ += static_cast<std::int64_t>(chunk);
+        // The outputs' pairs follow the mix when routed; unrouted the frame is the one output.
+        if (audit_) audit_->afterChunk(position_, chunk, routing_ ? written + Channels : written, static_cast<std::size_t>(width_));
     }
     if (partners_ && done > 0) partners_->addInto(out, done);
     return done;
@@ -200,6 +203,7 @@ void MidiRenderer::flushSynth() {
 
 void MidiRenderer::dispatch(std::size_t index, bool replaying) {
     const MidiEvent& e = song_->events[index];
+    dispatching_ = index;
     if (e.isSysEx()) {
         applySysEx(e);
         return;
@@ -228,11 +232,32 @@ void MidiRenderer::dispatch(std::size_t index, bool replaying) {
 
 void MidiRenderer::noteOn(int channel, const MidiEvent& e) {
     if (hasFallback(channel)) noteMissingPreset(channel);
-    fluid_synth_noteon(synth_, channel, e.data1, e.data2);
+    playNote(channel, e);
     std::string& name = presetNames_[static_cast<std::size_t>(channel)];
     if (name.empty())
         if (fluid_preset_t* preset = fluid_synth_get_channel_preset(synth_, channel))
             if (const char* presetName = fluid_preset_get_name(preset)) name = presetName;
+}
+
+void MidiRenderer::playNote(int channel, const MidiEvent& e) {
+    if (!audit_) {
+        fluid_synth_noteon(synth_, channel, e.data1, e.data2);
+        return;
+    }
+    const int songChannel = e.channel();
+    const bool drum = songChannel >= 0 && songChannel < SynthMidiChannels && drum_[songChannel];
+    audit_->noteOn(channel, e.data1, e.data2, dispatching_, drum, hasFallback(channel), position_);
+}
+
+void MidiRenderer::setPolyphony(int voices) {
+    fluid_synth_set_polyphony(synth_, voices);
+    voices_.clear();
+}
+
+void MidiRenderer::enableAudit() {
+    // Channel c plays into output c % groups (fluidsynth's audio groups); unrouted, one output.
+    const int groups = !routing_ ? 1 : routing_->groups > 0 ? routing_->groups : routing_->outputs;
+    audit_ = std::make_unique<NoteAudit>(synth_, rate_, groups);
 }
 
 // One channel message to synthesiser channel `ch`.
@@ -247,7 +272,7 @@ void MidiRenderer::dispatchTo(int ch, const MidiEvent& e, bool replaying) {
                 fluid_synth_noteoff(synth_, ch, e.data1);
             } else {
                 if (hasFallback(ch)) noteMissingPreset(ch);
-                fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+                playNote(ch, e);
             }
             break;
         case 0xA0:

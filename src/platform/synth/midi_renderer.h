@@ -25,6 +25,7 @@
 
 #include "platform/synth/channel_routing.h"
 #include "platform/synth/midi_song.h"
+#include "platform/synth/note_audit.h"
 #include "platform/synth/preset_override.h"
 #include "platform/synth/render_partners.h"
 #include "platform/synth/synth_instance.h"
@@ -98,6 +99,12 @@ public:
     // Each bank and program the file played a note with that the fonts lack (the
     // synthesiser played another preset, or nothing), once, in the order first heard.
     const std::vector<PresetFallback>& missingPresets() const { return missing_; }
+    // The synthesiser's voice limit (fluidsynth's synth.polyphony); before rendering.
+    void setPolyphony(int voices);
+    // Audits every note this renderer plays from here on (see NoteAudit); before rendering.
+    void enableAudit();
+    // The audit so far (null when not enabled); finish() it once the stream has ended.
+    NoteAudit* audit() { return audit_.get(); }
 
 private:
     enum class Mode { Gm, Gs, Xg };
@@ -106,6 +113,7 @@ private:
     void dispatch(std::size_t index, bool replaying);
     void dispatchTo(int channel, const MidiEvent& e, bool replaying);
     void noteOn(int channel, const MidiEvent& e);
+    void playNote(int channel, const MidiEvent& e);
     void synthesise(float* out, std::size_t frames);
     template <typename Apply>
     void forEachFollower(int songChannel, Apply apply) const;
@@ -150,6 +158,8 @@ private:
     // Per synthesiser channel (more than the song's when routed), from its program change.
     std::vector<std::optional<PresetFallback>> fallback_;
     std::vector<PresetFallback> missing_;
+    std::unique_ptr<NoteAudit> audit_;
+    std::size_t dispatching_ = 0;  // the event being dispatched, for the audit
     std::unique_ptr<BoundPresetOverride> override_;
 };
 

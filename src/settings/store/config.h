@@ -87,6 +87,8 @@ struct TConfig {
     int stemeffects = 0;         // 0 each stem its own reverb and chorus, 1 dry stems + one effects stem
     bool labels = false;         // write notes.csv: every note as rendered
     int stembalance = 0;         // 0 stems as in the mix, 1 every stem brought to one loudness before the sum
+    bool audit = true;           // notes.csv and the manifest say which notes sounded (with stems or labels)
+    int polyphony = 256;         // the synthesiser's voice limit (8..4096)
     int layout = 0;              // 0 mix beside <name>.stems/, 1 one track folder per piece (dataset layout)
     int variants = 1;            // timbre variants of each piece (1..64), presets drawn from the SoundFont pool
     int seed = 0;                // the draw's seed (0..2147483647): the same seed draws the same presets

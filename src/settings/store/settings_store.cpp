@@ -99,6 +99,8 @@ void VisitValues(Config& c, Visit&& visit) {
     visit("stemeffects", c.stemeffects);
     visit("labels", c.labels);
     visit("layout", c.layout);
+    visit("audit", c.audit);
+    visit("polyphony", c.polyphony);
     visit("stembalance", c.stembalance);
     visit("variants", c.variants);
     visit("seed", c.seed);

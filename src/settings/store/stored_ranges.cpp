@@ -41,6 +41,7 @@ constexpr Range Ranges[] = {
     {"stemeffects", &TConfig::stemeffects, 0, 1},
     {"layout", &TConfig::layout, 0, 1},
     {"stembalance", &TConfig::stembalance, 0, 1},
+    {"polyphony", &TConfig::polyphony, 8, 4096},
     {"variants", &TConfig::variants, 1, 64},
     {"seed", &TConfig::seed, 0, 2147483647},
 };
