@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, ControlWrites, ::testing::Values(
     ControlCase{"stems", "stems", &TConfig::stems, 2},
     ControlCase{"stems", "stemeffects", &TConfig::stemeffects, 1},
     ControlCase{"stems", "labels", &TConfig::labels, 1},
+    ControlCase{"stems", "audit", &TConfig::audit, 0},
+    ControlCase{"sf2", "polyphony", &TConfig::polyphony, 4096},
     ControlCase{"stems", "layout", &TConfig::layout, 1},
     ControlCase{"stems", "stembalance", &TConfig::stembalance, 1},
     ControlCase{"stems", "variants", &TConfig::variants, 64},
@@ -166,6 +168,9 @@ TEST_F(SettingsFixture, ListsHoldTheirEntriesInStoredOrder) {
     EXPECT_EQ(control<QSpinBox>("opusbitrate")->maximum(), 256);
     EXPECT_EQ(control<QSpinBox>("m4abitrate")->minimum(), 64);
     EXPECT_EQ(control<QSpinBox>("m4abitrate")->maximum(), 320);
+    EXPECT_EQ(control<QSpinBox>("polyphony")->minimum(), 8);
+    EXPECT_EQ(control<QSpinBox>("polyphony")->maximum(), 4096);
+    EXPECT_EQ(control<QSpinBox>("polyphony")->value(), 256);
 }
 
 // Numbers carry their unit: a list's entries stay as listed with the unit beside them, a
@@ -383,6 +388,9 @@ TEST_P(DatasetControls, AreEnabledWithStems) {
     EXPECT_EQ(control<QComboBox>("layout")->isEnabled(), c.datasetApplies);
     EXPECT_EQ(control<QComboBox>("stembalance")->isEnabled(), c.datasetApplies);
     EXPECT_EQ(control<QComboBox>("stemeffects")->isEnabled(), c.stems != 0);
+    // The note audit follows the rendering that writes stems or labels.
+    EXPECT_EQ(control<QCheckBox>("audit")->isEnabled(), c.stems != 0 || c.labels);
+    EXPECT_FALSE(control<QCheckBox>("audit")->toolTip().isEmpty());
     EXPECT_EQ(control<QLabel>("datasetnote")->isVisible(), !c.datasetApplies);
     EXPECT_FALSE(control<QComboBox>("layout")->toolTip().isEmpty());
     EXPECT_FALSE(control<QComboBox>("stembalance")->toolTip().isEmpty());
@@ -413,6 +421,12 @@ TEST_F(SettingsFixture, ChoosingStemsEnablesTheDatasetSettings) {
     EXPECT_EQ(config.stems, 0);
     EXPECT_EQ(config.layout, 1);
     EXPECT_EQ(config.stembalance, 1);
+    // Labels alone enable the note audit, not the dataset's lists.
+    auto* audit = control<QCheckBox>("audit");
+    EXPECT_FALSE(audit->isEnabled());
+    control<QCheckBox>("labels")->setChecked(true);
+    EXPECT_TRUE(audit->isEnabled());
+    EXPECT_FALSE(layout->isEnabled());
 }
 
 // The timbre variants are rendered with or without stems; their seed matters only when there

@@ -136,6 +136,7 @@ private:
     QLabel* sfdescr = nullptr;
     QLabel* sfpresets = nullptr;
     QSlider* sflevel = nullptr;
+    QSpinBox* polyphony = nullptr;  // the synthesiser's voice limit
     std::vector<BoundControl> formatControls_;  // the generic pages' controls
     // Each format page's line naming a combination its format cannot write.
     std::vector<std::pair<int, QLabel*>> problemLabels_;  // codec, label

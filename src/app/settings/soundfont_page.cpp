@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,6 +22,9 @@ namespace quavrel {
 namespace {
 
 constexpr int DescriptionWidth = 300;
+// The voice limits the converter takes (--polyphony).
+constexpr int MinPolyphony = 8;
+constexpr int MaxPolyphony = 4096;
 
 // One line, cut after a whole word with "..." when it is wider than `width`.
 QString CutAtWord(const QString& text, const QFontMetrics& fm, int width) {
@@ -69,10 +73,21 @@ QWidget* Tsettingsform::buildSoundFont() {
     sflevel->setTickPosition(QSlider::TicksBelow);
     sflevel->setTickInterval(10);
     column->addWidget(WithValue(page, sflevel, sflevel, QStringLiteral(" %")));
+    column->addSpacing(12);
+    // How many voices the synthesiser plays the font with at once (a setting, unlike the volume).
+    polyphony = MakeSpin(page, "polyphony", MinPolyphony, MaxPolyphony, tr(" voices"));
+    polyphony->setToolTip(tr("The most voices the synthesiser sounds at once (default 256). A note beyond them takes "
+                             "the voice of an older one; the note audit counts that voice as stolen"));
+    auto* polyphonyRow = new QHBoxLayout;
+    polyphonyRow->addWidget(Caption(tr("Polyphony:"), page));
+    polyphonyRow->addWidget(polyphony);
+    polyphonyRow->addStretch(1);
+    column->addLayout(polyphonyRow);
     column->addStretch(1);
     connect(selsf, &QToolButton::clicked, this, &Tsettingsform::selsfClick);
     // The volume acts on the loaded font for this run only; it is not a setting.
     connect(sflevel, &QSlider::valueChanged, this, [](int value) { SetSoundFontVolume(static_cast<float>(value) / 100.0f); });
+    connect(polyphony, &QSpinBox::valueChanged, this, [this](int voices) { config_.polyphony = voices; });
     return page;
 }
 
@@ -83,6 +98,7 @@ void Tsettingsform::showSoundFontInfo() {
     sfdescr->setToolTip(description);
     sfpresets->setText(QString::fromStdString(GetSoundFontPresets()));
     ShowSlider(sflevel, static_cast<int>(std::lround(GetSoundFontVolume() * 100.0f)));
+    ShowSpin(polyphony, config_.polyphony);
 }
 
 void Tsettingsform::selsfClick() {

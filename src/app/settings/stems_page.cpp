@@ -21,6 +21,7 @@
 #include "app/settings/settings_widgets.h"
 #include "engine/datasets/dataset_layout.h"
 #include "engine/datasets/stem_balance.h"
+#include "engine/stems/stem_set.h"
 #include "engine/variants/soundfont_pool.h"
 
 namespace quavrel {
@@ -44,10 +45,16 @@ StemsPage::StemsPage(TConfig& config, QWidget* parent) : QWidget(parent), config
     labels_->setObjectName(QStringLiteral("labels"));
     labels_->setToolTip(tr("Every note's start and end in seconds as rendered, pitch, velocity, "
                            "channel, program and stem"));
+    audit_ = new QCheckBox(tr("Check every note (render audit)"), this);
+    audit_->setObjectName(QStringLiteral("audit"));
+    audit_->setToolTip(tr("With stems or note labels: notes.csv says of every note whether it sounded (and why not), "
+                          "how many voices it started, when its sound ended and whether a voice of it was stolen or "
+                          "cut; the manifest and metadata.yaml list each stem's problems"));
     auto* stemRows = new QFormLayout;
     stemRows->addRow(tr("Stems:"), stems_);
     stemRows->addRow(tr("Effects:"), effects_);
     stemRows->addRow(QString(), labels_);
+    stemRows->addRow(QString(), audit_);
     column->addLayout(stemRows);
     column->addSpacing(8);
 
@@ -113,7 +120,11 @@ StemsPage::StemsPage(TConfig& config, QWidget* parent) : QWidget(parent), config
     connect(effects_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) config_.stemeffects = i;
     });
-    connect(labels_, &QCheckBox::toggled, this, [this](bool on) { config_.labels = on; });
+    connect(labels_, &QCheckBox::toggled, this, [this](bool on) {
+        config_.labels = on;
+        showWhatApplies();
+    });
+    connect(audit_, &QCheckBox::toggled, this, [this](bool on) { config_.audit = on; });
     connect(layout_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) config_.layout = i;
     });
@@ -143,6 +154,7 @@ void StemsPage::showConfig() {
     ShowIndex(stems_, config_.stems);
     ShowIndex(effects_, config_.stemeffects);
     ShowCheck(labels_, config_.labels);
+    ShowCheck(audit_, config_.audit);
     ShowIndex(layout_, config_.layout);
     ShowIndex(balance_, config_.stembalance);
     ShowSpin(variants_, config_.variants);
@@ -164,6 +176,8 @@ void StemsPage::showWhatApplies() {
     const bool layoutApplies = TrackFolderLayout(inFolders);
     const bool balanceApplies = BalancesStems(balanced);
     effects_->setEnabled(config_.stems != 0);
+    // The audit follows the notes of the rendering that writes stems or labels.
+    audit_->setEnabled(StemSet::Wanted(config_));
     layout_->setEnabled(layoutApplies);
     balance_->setEnabled(balanceApplies);
     datasetNote_->setVisible(!layoutApplies && !balanceApplies);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The settings dialog's Stems page: the stems and note labels written beside each output, and
-// the dataset settings: one folder per piece and the stems' balance (which apply only with
-// stems), and the timbre variants (each piece rendered again with presets drawn from a pool
-// of SoundFonts, with or without stems). Every control writes its field of the configuration record the moment it changes,
-// as the other pages do. Main thread.
+// The settings dialog's Stems page: the stems and note labels written beside each output, the
+// note audit of the rendering that writes them, and the dataset settings: one folder per piece
+// and the stems' balance (which apply only with stems), and the timbre variants (each piece
+// rendered again with presets drawn from a pool of SoundFonts, with or without stems). Every
+// control writes its field of the configuration record the moment it changes, as the other
+// pages do. Main thread.
 #include <QWidget>
 
 #include "settings/store/config.h"
@@ -39,6 +40,7 @@ private:
     QComboBox* stems_ = nullptr;
     QComboBox* effects_ = nullptr;
     QCheckBox* labels_ = nullptr;
+    QCheckBox* audit_ = nullptr;
     // The Dataset group's rows.
     QComboBox* layout_ = nullptr;
     QComboBox* balance_ = nullptr;

@@ -573,6 +573,14 @@ Open it with your file manager or browser.</source>
         <source>SoundFont pool</source>
         <translation>SoundFont-Vorrat</translation>
     </message>
+    <message>
+        <source>Check every note (render audit)</source>
+        <translation>Jede Note prüfen (Render-Prüfung)</translation>
+    </message>
+    <message>
+        <source>With stems or note labels: notes.csv says of every note whether it sounded (and why not), how many voices it started, when its sound ended and whether a voice of it was stolen or cut; the manifest and metadata.yaml list each stem&apos;s problems</source>
+        <translation>Mit Einzelspuren oder Notenliste: notes.csv gibt für jede Note an, ob sie erklungen ist (und warum nicht), wie viele Stimmen sie gestartet hat, wann ihr Klang endete und ob ihr eine Stimme genommen oder abgeschnitten wurde; das Manifest und metadata.yaml führen die Probleme jeder Einzelspur auf</translation>
+    </message>
 </context>
 <context>
     <name>quavrel::TAboutDialog</name>
@@ -1367,6 +1375,18 @@ Jetzt anlegen?</translation>
     <message>
         <source>Equal loudness</source>
         <translation>Gleiche Lautheit</translation>
+    </message>
+    <message>
+        <source> voices</source>
+        <translation> Stimmen</translation>
+    </message>
+    <message>
+        <source>The most voices the synthesiser sounds at once (default 256). A note beyond them takes the voice of an older one; the note audit counts that voice as stolen</source>
+        <translation>Die meisten Stimmen, die der Synthesizer gleichzeitig erklingen lässt (Vorgabe 256). Eine Note darüber hinaus nimmt einer älteren ihre Stimme; die Notenprüfung zählt diese Stimme als genommen</translation>
+    </message>
+    <message>
+        <source>Polyphony:</source>
+        <translation>Polyphonie:</translation>
     </message>
 </context>
 </TS>

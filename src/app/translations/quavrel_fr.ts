@@ -573,6 +573,14 @@ Ouvrez-le avec votre gestionnaire de fichiers ou votre navigateur.</translation>
         <source>SoundFont pool</source>
         <translation>Réserve de SoundFonts</translation>
     </message>
+    <message>
+        <source>Check every note (render audit)</source>
+        <translation>Vérifier chaque note (audit du rendu)</translation>
+    </message>
+    <message>
+        <source>With stems or note labels: notes.csv says of every note whether it sounded (and why not), how many voices it started, when its sound ended and whether a voice of it was stolen or cut; the manifest and metadata.yaml list each stem&apos;s problems</source>
+        <translation>Avec pistes séparées ou étiquettes de notes : notes.csv indique pour chaque note si elle a sonné (et pourquoi sinon), combien de voix elle a lancées, quand son son a pris fin et si une de ses voix a été volée ou coupée ; le manifeste et metadata.yaml listent les problèmes de chaque piste</translation>
+    </message>
 </context>
 <context>
     <name>quavrel::TAboutDialog</name>
@@ -1367,6 +1375,18 @@ Le créer ?</translation>
     <message>
         <source>Equal loudness</source>
         <translation>Sonie égale</translation>
+    </message>
+    <message>
+        <source> voices</source>
+        <translation> voix</translation>
+    </message>
+    <message>
+        <source>The most voices the synthesiser sounds at once (default 256). A note beyond them takes the voice of an older one; the note audit counts that voice as stolen</source>
+        <translation>Le plus grand nombre de voix que le synthétiseur fait sonner à la fois (256 par défaut). Une note au-delà prend la voix d&apos;une plus ancienne ; l&apos;audit des notes compte cette voix comme volée</translation>
+    </message>
+    <message>
+        <source>Polyphony:</source>
+        <translation>Polyphonie :</translation>
     </message>
 </context>
 </TS>
