@@ -138,20 +138,9 @@ TEST_F(BatchFixture, CancelStopsEveryWorker) {
     w.addfile(midi("in/long1.mid", 600));
     w.addfile(midi("in/long2.mid", 600));
     w.addfile(midi("in/next.mid", 1));
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
-        if (f->rows().item(0).status == "Processing..." && f->rows().item(1).status == "Processing..." &&
-            w.progressForm()->isVisible()) {
-            poll.stop();
-            w.progressForm()->cancelButton()->click();
-        }
-    });
-    poll.start(5);
-    QSignalSpy finished(&w, &Tmainform::batchFinished);
-    w.Convert();
-    if (finished.isEmpty()) {
-        ASSERT_TRUE(finished.wait(240000));
-    }
+    ASSERT_TRUE(ConvertAndCancelWhen(w, [&] {
+        return f->rows().item(0).status == "Processing..." && f->rows().item(1).status == "Processing...";
+    }));
     for (int row : {0, 1}) EXPECT_EQ(f->rows().item(row).status, "Canceled") << row;
     EXPECT_FALSE(std::filesystem::exists(out + "/long1.ogg"));
     EXPECT_FALSE(std::filesystem::exists(out + "/long2.ogg"));
@@ -160,8 +149,6 @@ TEST_F(BatchFixture, CancelStopsEveryWorker) {
     EXPECT_FALSE(f->rows().whyOf(2).isEmpty());
     EXPECT_TRUE(f->rows().isChecked(2));
     EXPECT_EQ(w.progressForm()->logText().count("Conversion canceled for: "), 2);
-    CancelRequested = false;
-    ScanCancelRequested = false;
 }
 
 // SIGTERM (a session's end, `kill`) while the window converts: the batch is cancelled as

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -154,6 +155,22 @@ bool ConvertAndWait(Tmainform& w) {
     CancelRequested = false;
     ScanCancelRequested = false;
     return true;
+}
+
+bool ConvertAndCancelWhen(Tmainform& w, const std::function<bool()>& ready) {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if (!ready() || !w.progressForm()->isVisible()) return;
+        poll.stop();
+        w.progressForm()->cancelButton()->click();
+    });
+    poll.start(5);
+    QSignalSpy finished(&w, &Tmainform::batchFinished);
+    w.Convert();
+    const bool ended = !finished.isEmpty() || finished.wait(240000);
+    CancelRequested = false;
+    ScanCancelRequested = false;
+    return ended;
 }
 
 bool DecodesCleanly(const std::string& file) {

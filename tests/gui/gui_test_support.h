@@ -93,6 +93,10 @@ std::string SystemSoundFont();
 // failure summary, if any, is shown then); the cancel flags are reset afterwards. False when
 // the batch did not end within four minutes.
 bool ConvertAndWait(Tmainform& window);
+// Convert in `window`, clicking the progress window's Cancel as soon as `ready` holds (asked
+// every few milliseconds while the batch runs) and waiting for the batch to end; false when
+// it did not end within four minutes. The cancel flags are reset afterwards.
+bool ConvertAndCancelWhen(Tmainform& window, const std::function<bool()>& ready);
 // Decodes the whole file with FFmpeg; true when it finds no error in it.
 bool DecodesCleanly(const std::string& file);
 

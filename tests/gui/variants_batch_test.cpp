@@ -5,9 +5,6 @@
 // anything starts.
 #include <gtest/gtest.h>
 
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -188,21 +185,7 @@ TEST_F(VariantsFixture, CancelNamesTheVariantsNotReached) {
     Tmainform& w = f->window();
     w.addfile(QString::fromStdString(dir.file("midi/long.mid")));
     w.addfile(QString::fromStdString(dir.file("midi/piece0.mid")));
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
-        if (f->rows().item(0).status == "Processing..." && w.progressForm()->isVisible()) {
-            poll.stop();
-            w.progressForm()->cancelButton()->click();
-        }
-    });
-    poll.start(5);
-    QSignalSpy finished(&w, &Tmainform::batchFinished);
-    w.Convert();
-    if (finished.isEmpty()) {
-        ASSERT_TRUE(finished.wait(240000));
-    }
-    CancelRequested = false;
-    ScanCancelRequested = false;
+    ASSERT_TRUE(ConvertAndCancelWhen(w, [&] { return f->rows().item(0).status == "Processing..."; }));
     EXPECT_EQ(f->rows().item(0).status, "Canceled");
     EXPECT_EQ(f->rows().whyOf(0), "Not converted: the batch was cancelled before variant 2 of this file.");
     EXPECT_TRUE(f->rows().isChecked(0));
