@@ -153,6 +153,12 @@ elif case == "muted_channel":
         if r["channel"] == "2":
             expect(r["cause"] == "channel muted (expression 0)", "cause: " + r["cause"])
     expect(kinds() == ["not_sounded", "silent"], "kinds %s" % kinds())
+elif case == "note_on_at_the_end":
+    last = [r for r in rows if r["pitch"] == "64"]
+    expect(len(last) == 1 and last[0]["sounded"] == "0" and last[0]["voices"] == "0", "the last note: %s" % last)
+    expect(last and last[0]["cause"] == "not played: the stream ended before it", "cause: %s" % last)
+    expect(all(r["sounded"] == "1" for r in rows if r["pitch"] != "64"), "the first note did not sound")
+    expect("not_sounded" in kinds(), "kinds %s" % kinds())
 else:
     wrong.append("unknown case " + case)
 

@@ -191,6 +191,7 @@ std::string NoteSilenceText(const NoteAuditRow& row, bool withVelocity) {
         case NoteSilence::NoFreeVoice: return "no free voice (polyphony " + std::to_string(row.polyphony) + ")";
         case NoteSilence::MutedVolume: return "channel muted (volume 0)";
         case NoteSilence::MutedExpression: return "channel muted (expression 0)";
+        case NoteSilence::NotPlayed: return "not played: the stream ended before it";
     }
     return {};
 }

@@ -33,7 +33,9 @@ namespace quavrel {
 enum class NoteCut : std::uint8_t { None, ExclusiveClass, EndOfFile };
 
 // Why a note did not sound.
-enum class NoteSilence : std::uint8_t { None, NoPreset, NoDrumKit, NoZone, NoFreeVoice, MutedVolume, MutedExpression };
+// NotPlayed: the note is in the song but the stream ended before the renderer reached it (a
+// note-on at the very end), so no voice could start.
+enum class NoteSilence : std::uint8_t { None, NoPreset, NoDrumKit, NoZone, NoFreeVoice, MutedVolume, MutedExpression, NotPlayed };
 
 struct NoteAuditRow {
     std::size_t event = 0;         // index in MidiSong::events
