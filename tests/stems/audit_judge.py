@@ -85,7 +85,8 @@ elif case == "no_drum_kit":
         drum = r["channel"] == "9"
         expect(r["sounded"] == ("0" if drum else "1"), "channel %s sounded=%s" % (r["channel"], r["sounded"]))
         if drum:
-            expect(r["cause"].startswith("no drum kit"), "cause: " + r["cause"])
+            # The kit is looked for in the drum bank, whatever bank the channel selected.
+            expect(r["cause"] == "no drum kit (bank 128 program 0)", "cause: " + r["cause"])
     expect("not_sounded" in kinds() and all("no drum kit" in p["cause"] for p in problems if p["kind"] == "not_sounded"),
            "problems %s" % problems)
 elif case == "polyphony":
