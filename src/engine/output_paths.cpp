@@ -95,7 +95,10 @@ OutputTarget OutputPathFor(const TConfig& cfg, const std::string& keepFolderBase
     // The dataset layout: the mix is the track folder's `mix.<ext>`.
     if (TrackFolderLayout(cfg)) {
         const std::filesystem::path p(t.path);
-        t.path = ((p.parent_path() / p.stem()).string() + "/") + TrackMixName + ".x";
+        // "..mid" and "...mid" would name the output folder itself or its parent: such a
+        // track folder keeps the whole file name.
+        const std::filesystem::path name = p.stem() == "." || p.stem() == ".." ? p.filename() : p.stem();
+        t.path = ((p.parent_path() / name).string() + "/") + TrackMixName + ".x";
     }
     const std::string extension = OutputExtensionOf(cfg.codec);
     t.path = ReplaceExtension(t.path, extension);

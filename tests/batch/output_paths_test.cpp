@@ -105,6 +105,29 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"ClampedCodec", false, false, "/e/Out", "", 42, "/d/a.mid", "/e/Out/a.m4a", "/e/Out"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(OutputRule, TrackFolderStaysInsideTheOutputFolder) {
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"Plain", "/d/a.mid", "/e/Out/a/mix.wav"},
+        {"StemIsADot", "/d/..mid", "/e/Out/..mid/mix.wav"},
+        {"StemIsTwoDots", "/d/...mid", "/e/Out/...mid/mix.wav"},
+        {"DotsBeforeAName", "/d/..a.mid", "/e/Out/..a/mix.wav"},
+    };
+    TConfig cfg;
+    cfg.output = "/e/Out";
+    cfg.codec = fmtWAV;
+    cfg.layout = 1;
+    cfg.stems = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OutputPathFor(cfg, "", c.source).path, c.path);
+    }
+}
+
 TEST(OutputTables, FollowTheFormatIndex) {
     EXPECT_EQ(OutputExtensionOf(fmtMP3), "mp3");
     EXPECT_EQ(OutputExtensionOf(fmtAPE), "ape");

@@ -85,7 +85,8 @@ elif case == "no_drum_kit":
         drum = r["channel"] == "9"
         expect(r["sounded"] == ("0" if drum else "1"), "channel %s sounded=%s" % (r["channel"], r["sounded"]))
         if drum:
-            expect(r["cause"].startswith("no drum kit"), "cause: " + r["cause"])
+            # The kit is looked for in the drum bank, whatever bank the channel selected.
+            expect(r["cause"] == "no drum kit (bank 128 program 0)", "cause: " + r["cause"])
     expect("not_sounded" in kinds() and all("no drum kit" in p["cause"] for p in problems if p["kind"] == "not_sounded"),
            "problems %s" % problems)
 elif case == "polyphony":
@@ -153,6 +154,12 @@ elif case == "muted_channel":
         if r["channel"] == "2":
             expect(r["cause"] == "channel muted (expression 0)", "cause: " + r["cause"])
     expect(kinds() == ["not_sounded", "silent"], "kinds %s" % kinds())
+elif case == "note_on_at_the_end":
+    last = [r for r in rows if r["pitch"] == "64"]
+    expect(len(last) == 1 and last[0]["sounded"] == "0" and last[0]["voices"] == "0", "the last note: %s" % last)
+    expect(last and last[0]["cause"] == "not played: the stream ended before it", "cause: %s" % last)
+    expect(all(r["sounded"] == "1" for r in rows if r["pitch"] != "64"), "the first note did not sound")
+    expect("not_sounded" in kinds(), "kinds %s" % kinds())
 else:
     wrong.append("unknown case " + case)
 

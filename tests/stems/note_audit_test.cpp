@@ -85,6 +85,15 @@ std::string MutedChannels() {
     return test::MakeMidiFile(1, 480, {t});
 }
 
+// A note on channel 0 for half a second, then a note-on on channel 1 at the piece's last
+// tick: the stream ends where it would start.
+std::string NoteOnAtTheEnd() {
+    test::MidiTrack t;
+    t.tempo(0, 500000).program(0, 0, 0).program(0, 1, 0).noteOn(0, 0, 60, 100).noteOff(480, 0, 60);
+    t.noteOn(480, 1, 64, 100);
+    return test::MakeMidiFile(1, 480, {t});
+}
+
 // One note alone, released at half a second, in a piece of four.
 std::string LoneNote() {
     test::MidiTrack t;
@@ -129,6 +138,7 @@ std::vector<FaultCase> Cases() {
         {"long_release", WithLongRelease(), LoneNote(), {}},
         {"exclusive_class", WithHiHats(), HiHats(), {}},
         {"muted_channel", {}, MutedChannels(), {"--stems", "channel"}},
+        {"note_on_at_the_end", {}, NoteOnAtTheEnd(), {}},
     };
 }
 

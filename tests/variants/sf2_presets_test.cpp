@@ -156,6 +156,13 @@ TEST(SoundFontPresets, RefusesWhatIsNoSoundFont) {
         EXPECT_FALSE(read.error.empty());
         EXPECT_TRUE(read.presets.empty());
     }
+    // A well-formed font without a preset: refused for what it lacks, not as damaged.
+    test::Sf2Spec none;
+    none.presets = {};
+    test::WriteFileBytes(dir.file("none.sf2"), test::MakeSoundFont(none));
+    const SoundFontPresets read = ReadSoundFontPresets(dir.file("none.sf2"));
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.error, "The SoundFont has no presets");
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ std::string NoteLabelsCsv(const MidiSong& song, const StemPlan& plan, int sample
                        FixedNumber(static_cast<double>(end) / sampleRate, 6) + ',' + (row->stolen > 0 ? "1" : "0") + ',' +
                        CutNames[static_cast<int>(row->cut)] + ',' + CsvField(NoteSilenceText(*row));
             } else {
-                csv += ",,,,,,";  // a note the renderer did not play (none is known)
+                csv += ",,,,,,";  // audit rows missing altogether
             }
         }
         csv += '\n';

@@ -46,28 +46,40 @@ PieceAudit AuditPiece(const StemPlan& plan, const std::vector<NoteAuditRow>& row
         const PlannedNote& note = plan.notes[n];
         const auto row = std::lower_bound(rows.begin(), rows.end(), note.event,
                                           [](const NoteAuditRow& r, std::size_t event) { return r.event < event; });
-        if (row == rows.end() || row->event != note.event) continue;
-        audit.noteRows[n] = &*row;
+        const NoteAuditRow* r = row != rows.end() && row->event == note.event ? &*row : nullptr;
+        if (!r && notesAudited) {
+            // Listed in the labels but never handed to the synthesiser: it did not sound.
+            NoteAuditRow& unplayed = audit.unplayed.emplace_back();
+            unplayed.event = note.event;
+            unplayed.key = static_cast<std::uint8_t>(note.pitch);
+            unplayed.velocity = static_cast<std::uint8_t>(note.velocity);
+            unplayed.channel = note.channel;
+            unplayed.program = note.program;
+            unplayed.silence = NoteSilence::NotPlayed;
+            r = &unplayed;
+        }
+        if (!r) continue;
+        audit.noteRows[n] = r;
         const int stem = note.stem;
         StemAuditFigures* figures =
             stem >= 0 && static_cast<std::size_t>(stem) < audit.stems.size() ? &audit.stems[static_cast<std::size_t>(stem)] : nullptr;
         if (figures) {
             ++figures->notes;
-            if (!row->sounded()) ++figures->notesNotSounded;
-            figures->voicesStolen += static_cast<std::size_t>(row->stolen);
-            if (row->cut != NoteCut::None) ++figures->notesCut;
+            if (!r->sounded()) ++figures->notesNotSounded;
+            figures->voicesStolen += static_cast<std::size_t>(r->stolen);
+            if (r->cut != NoteCut::None) ++figures->notesCut;
         }
-        if (!row->sounded()) Count(found, stem, "not_sounded", NoteSilenceText(*row, false));
-        if (row->stolen > 0)
+        if (!r->sounded()) Count(found, stem, "not_sounded", NoteSilenceText(*r, false));
+        if (r->stolen > 0)
             Count(found, stem, "stolen",
-                  "polyphony " + std::to_string(row->polyphony) + " exceeded: voices taken for later notes",
-                  static_cast<std::size_t>(row->stolen));
-        if (row->substituted && row->sounded()) {
+                  "polyphony " + std::to_string(r->polyphony) + " exceeded: voices taken for later notes",
+                  static_cast<std::size_t>(r->stolen));
+        if (r->substituted && r->sounded()) {
             const std::string played = stem >= 0 && static_cast<std::size_t>(stem) < presets.size() && !presets[static_cast<std::size_t>(stem)].empty()
                                            ? ": played " + presets[static_cast<std::size_t>(stem)] + " instead"
                                            : ": another preset played it";
             Count(found, stem, "preset_missing",
-                  "bank " + std::to_string(row->bank) + " program " + std::to_string(row->program) +
+                  "bank " + std::to_string(r->bank) + " program " + std::to_string(r->program) +
                       " not in the SoundFont" + played);
         }
     }

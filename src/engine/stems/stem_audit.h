@@ -5,6 +5,7 @@
 // problems a dataset must not carry unnoticed (notes that did not sound, stolen voices, a
 // missing preset, a silent stem...), each with its cause.
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,9 +37,18 @@ struct AuditProblem {
 };
 
 struct PieceAudit {
+    PieceAudit() = default;
+    PieceAudit(PieceAudit&&) = default;
+    PieceAudit& operator=(PieceAudit&&) = default;
+    PieceAudit(const PieceAudit&) = delete;  // noteRows may point into unplayed
+    PieceAudit& operator=(const PieceAudit&) = delete;
+
     bool notesAudited = false;  // false: only the signals were judged (audit off)
     // Per plan note (StemPlan::notes), its audit row; null where none (audit off).
     std::vector<const NoteAuditRow*> noteRows;
+    // With the audit, the rows of the notes the synthesiser never got (the stream ended
+    // before them): they did not sound. A deque, so that noteRows' pointers stay put.
+    std::deque<NoteAuditRow> unplayed;
     std::vector<StemAuditFigures> stems;  // per plan stem
     std::vector<AuditProblem> problems;   // in stem order, the piece's own first
 };

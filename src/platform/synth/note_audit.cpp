@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/synth/sf2_presets.h"
+
 namespace quavrel {
 
 namespace {
@@ -40,6 +42,9 @@ void NoteAudit::noteOn(int channel, int key, int velocity, std::size_t event, bo
     row.polyphony = fluid_synth_get_polyphony(synth_);
     int font = 0, volume = 127, expression = 127;
     fluid_synth_get_program(synth_, channel, &font, &row.bank, &row.program);
+    // A drum channel's kit comes from the drum bank, whatever bank it selected (the
+    // synthesiser reports the selected one).
+    if (drum) row.bank = SoundFontDrumBank;
     fluid_synth_get_cc(synth_, channel, ControlVolume, &volume);
     fluid_synth_get_cc(synth_, channel, ControlExpression, &expression);
     fluid_preset_t* preset = fluid_synth_get_channel_preset(synth_, channel);
@@ -191,6 +196,7 @@ std::string NoteSilenceText(const NoteAuditRow& row, bool withVelocity) {
         case NoteSilence::NoFreeVoice: return "no free voice (polyphony " + std::to_string(row.polyphony) + ")";
         case NoteSilence::MutedVolume: return "channel muted (volume 0)";
         case NoteSilence::MutedExpression: return "channel muted (expression 0)";
+        case NoteSilence::NotPlayed: return "not played: the stream ended before it";
     }
     return {};
 }

@@ -33,7 +33,9 @@ namespace quavrel {
 enum class NoteCut : std::uint8_t { None, ExclusiveClass, EndOfFile };
 
 // Why a note did not sound.
-enum class NoteSilence : std::uint8_t { None, NoPreset, NoDrumKit, NoZone, NoFreeVoice, MutedVolume, MutedExpression };
+// NotPlayed: the note is in the song but the stream ended before the renderer reached it (a
+// note-on at the very end), so no voice could start.
+enum class NoteSilence : std::uint8_t { None, NoPreset, NoDrumKit, NoZone, NoFreeVoice, MutedVolume, MutedExpression, NotPlayed };
 
 struct NoteAuditRow {
     std::size_t event = 0;         // index in MidiSong::events
@@ -46,7 +48,7 @@ struct NoteAuditRow {
     bool substituted = false;      // its channel's program was missing: another preset played it
     std::uint8_t key = 0, velocity = 0;
     int channel = 0;               // synthesiser channel
-    int bank = 0, program = 0;     // the channel's at the note-on
+    int bank = 0, program = 0;     // the channel's at the note-on (bank 128 on a drum channel)
     std::string preset;            // the channel's preset (notes that did not sound only)
     int polyphony = 0;             // the synthesiser's voice limit at the note-on
     bool sounded() const { return silence == NoteSilence::None; }

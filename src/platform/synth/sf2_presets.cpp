@@ -56,6 +56,9 @@ class Tables {
 public:
     explicit Tables(std::map<std::string, Bytes> chunks) : c_(std::move(chunks)) {}
 
+    // Only the terminal preset header: a well-formed font that offers nothing to play.
+    bool presetless() const { return c_.count("phdr") && count("phdr", PresetHeaderBytes) == 1; }
+
     bool complete() const {
         for (const char* id : {"phdr", "pbag", "pgen", "inst", "ibag", "igen"})
             if (!c_.count(id)) return false;
@@ -182,6 +185,7 @@ SoundFontPresets ReadSoundFontPresets(const std::string& path) {
         pos = chunkEnd + (len & 1);
     }
     const Tables tables(std::move(chunks));
+    if (tables.presetless()) return fail("The SoundFont has no presets");
     if (!tables.complete()) return fail("The SoundFont has no complete preset tables");
     result.presets = tables.presets();
     result.ok = true;
