@@ -243,6 +243,22 @@ std::vector<std::string> TMIDIReader::GetStemPresetNames() const {
     return names;
 }
 
+// A further part of the render set up as the first: interpolation, polyphony, tail, stop
+// flag, the file's own fonts, the timbre variant's presets. False when the presets' fonts
+// did not load (they loaded on the first part already, so only a failing disk does that).
+bool TMIDIReader::setUpLikeFirst(MidiRenderer& part, const MidiRenderer& first) const {
+    part.setInterpolation(interpolation_);
+    if (polyphony_ > 0) part.setPolyphony(polyphony_);
+    part.setTailFrames(first.tailFrames());
+    if (cancel_) part.setStopFlag(cancel_);
+    for (auto own = ownFonts_.rbegin(); own != ownFonts_.rend(); ++own) {  // from the bottom up
+        std::string ignored;
+        StackOwnFont(part, *own, ignored);
+    }
+    std::string ignored;
+    return !override_ || part.setPresetOverride(override_, ignored);
+}
+
 // Before the first block: the song as it will play (its loop written out), the fonts
 // stacked, the ending set. Each further part gets a synthesiser of its own set up alike.
 void TMIDIReader::splitParts() {
@@ -260,18 +276,7 @@ void TMIDIReader::splitParts() {
         // a split half made would leave channels unplayed.
         if (!synth) return;
         auto part = std::make_unique<MidiRenderer>(song_, std::move(synth));
-        part->setInterpolation(interpolation_);
-        if (polyphony_ > 0) part->setPolyphony(polyphony_);
-        part->setTailFrames(first.tailFrames());
-        if (cancel_) part->setStopFlag(cancel_);
-        for (auto own = ownFonts_.rbegin(); own != ownFonts_.rend(); ++own) {  // from the bottom up
-            std::string ignored;
-            StackOwnFont(*part, *own, ignored);
-        }
-        if (override_) {
-            std::string ignored;  // its fonts loaded on the first part already
-            if (!part->setPresetOverride(override_, ignored)) return;
-        }
+        if (!setUpLikeFirst(*part, first)) return;
         part->playNotesOf(plan[p]);
         others.push_back(std::move(part));
     }
@@ -378,18 +383,7 @@ void TMIDIReader::startStemParts() {
     MidiRenderer& first = chain_->renderer();
     std::vector<int> stems;
     for (auto& part : pendingStems_) {
-        part->setInterpolation(interpolation_);
-        if (polyphony_ > 0) part->setPolyphony(polyphony_);
-        part->setTailFrames(first.tailFrames());
-        if (cancel_) part->setStopFlag(cancel_);
-        for (auto own = ownFonts_.rbegin(); own != ownFonts_.rend(); ++own) {  // from the bottom up
-            std::string ignored;
-            StackOwnFont(*part, *own, ignored);
-        }
-        if (override_) {
-            std::string ignored;  // its fonts loaded on the first part already
-            part->setPresetOverride(override_, ignored);
-        }
+        setUpLikeFirst(*part, first);  // the override's fonts loaded on the first part already
         if (audited_) part->enableAudit();
         stems.push_back(static_cast<int>(stems.size()) + 1);
     }

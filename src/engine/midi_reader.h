@@ -207,6 +207,7 @@ private:
     int interpolation_ = DefaultInterpolation;
     void splitParts();
     void startStemParts();
+    bool setUpLikeFirst(MidiRenderer& part, const MidiRenderer& first) const;
     bool routeApart(std::shared_ptr<const ChannelRouting> routing);
     std::vector<std::unique_ptr<MidiRenderer>> pendingStems_;  // parts 1.. until the first block
     PartRenderers* stemParts_ = nullptr;           // owned by the first part's renderer
