@@ -236,7 +236,27 @@ std::int64_t TMIDIReader::GetFramesRead() const { return position_ / FrameBytes;
 int TMIDIReader::GetFrameChannels() const { return chain_ ? chain_->frameChannels() : channels_; }
 
 std::vector<std::string> TMIDIReader::GetStemPresetNames() const {
-    return chain_ ? chain_->renderer().outputPresetNames() : std::vector<std::string>{};
+    if (!chain_) return {};
+    if (!stemParts_) return chain_->renderer().outputPresetNames();
+    std::vector<std::string> names = chain_->renderer().outputPresetNames();
+    for (MidiRenderer* part : stemParts_->renderers()) names.push_back(part->outputPresetNames().front());
+    return names;
+}
+
+// A further part of the render set up as the first: interpolation, polyphony, tail, stop
+// flag, the file's own fonts, the timbre variant's presets. False when the presets' fonts
+// did not load (they loaded on the first part already, so only a failing disk does that).
+bool TMIDIReader::setUpLikeFirst(MidiRenderer& part, const MidiRenderer& first) const {
+    part.setInterpolation(interpolation_);
+    if (polyphony_ > 0) part.setPolyphony(polyphony_);
+    part.setTailFrames(first.tailFrames());
+    if (cancel_) part.setStopFlag(cancel_);
+    for (auto own = ownFonts_.rbegin(); own != ownFonts_.rend(); ++own) {  // from the bottom up
+        std::string ignored;
+        StackOwnFont(part, *own, ignored);
+    }
+    std::string ignored;
+    return !override_ || part.setPresetOverride(override_, ignored);
 }
 
 // Before the first block: the song as it will play (its loop written out), the fonts
@@ -256,18 +276,7 @@ void TMIDIReader::splitParts() {
         // a split half made would leave channels unplayed.
         if (!synth) return;
         auto part = std::make_unique<MidiRenderer>(song_, std::move(synth));
-        part->setInterpolation(interpolation_);
-        if (polyphony_ > 0) part->setPolyphony(polyphony_);
-        part->setTailFrames(first.tailFrames());
-        if (cancel_) part->setStopFlag(cancel_);
-        for (auto own = ownFonts_.rbegin(); own != ownFonts_.rend(); ++own) {  // from the bottom up
-            std::string ignored;
-            StackOwnFont(*part, *own, ignored);
-        }
-        if (override_) {
-            std::string ignored;  // its fonts loaded on the first part already
-            if (!part->setPresetOverride(override_, ignored)) return;
-        }
+        if (!setUpLikeFirst(*part, first)) return;
         part->playNotesOf(plan[p]);
         others.push_back(std::move(part));
     }
@@ -292,7 +301,17 @@ std::vector<NoteAuditRow> TMIDIReader::AuditRows() {
     NoteAudit* audit = renderer.audit();
     if (!audit) return {};
     audit->finish(renderer.positionFrames());
-    return audit->takeRows();
+    std::vector<NoteAuditRow> rows = audit->takeRows();
+    if (!stemParts_) return rows;
+    // Each stem's synthesiser audited its own notes: one list in event order.
+    for (MidiRenderer* part : stemParts_->renderers()) {
+        NoteAudit* own = part->audit();
+        if (!own) continue;
+        own->finish(part->positionFrames());
+        for (NoteAuditRow& row : own->takeRows()) rows.push_back(std::move(row));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const NoteAuditRow& a, const NoteAuditRow& b) { return a.event < b.event; });
+    return rows;
 }
 
 void TMIDIReader::SetInterpolation(int method) {
@@ -300,8 +319,10 @@ void TMIDIReader::SetInterpolation(int method) {
     if (chain_) chain_->renderer().setInterpolation(method);
 }
 
-bool TMIDIReader::RouteChannels(std::shared_ptr<const ChannelRouting> routing) {
+bool TMIDIReader::RouteChannels(std::shared_ptr<const ChannelRouting> routing, bool partsApart) {
     if (!chain_ || !font_ || position_ > 0 || !routing) return false;
+    if (partsApart && !routing->sharedEffects && routing->groups == 0 && routing->outputs > 0)
+        return routeApart(std::move(routing));
     std::string error;
     AudioError code = AudioError::Ok;
     auto synth = font_->createSynth(sampleRate_, effects_, error, code, std::max(2, routing->outputs),
@@ -324,6 +345,54 @@ bool TMIDIReader::RouteChannels(std::shared_ptr<const ChannelRouting> routing) {
     return true;
 }
 
+// Every part on a synthesiser of its own, set up as the routed one would be; the first
+// part's renderer lays the frames out and the others (made here, so that a synthesiser that
+// cannot be made fails the call) are set up fully before the first block (startStemParts).
+bool TMIDIReader::routeApart(std::shared_ptr<const ChannelRouting> routing) {
+    std::vector<std::unique_ptr<MidiRenderer>> parts;
+    for (int part = 0; part < routing->outputs; ++part) {
+        std::string error;
+        AudioError code = AudioError::Ok;
+        auto synth = font_->createSynth(sampleRate_, effects_, error, code);
+        if (!synth) {
+            error_ = error;
+            return false;
+        }
+        auto renderer = std::make_unique<MidiRenderer>(song_, std::move(synth));
+        renderer->playNotesOfPart(routing, part, part == 0);
+        parts.push_back(std::move(renderer));
+    }
+    const float gain = chain_->gain();
+    auto first = std::move(parts.front());
+    first->setInterpolation(interpolation_);
+    if (polyphony_ > 0) first->setPolyphony(polyphony_);
+    if (audited_) first->enableAudit();
+    chain_ = std::make_unique<SoundChain>(std::move(first), ending_, chain_->finishing());
+    chain_->setGain(gain);
+    pendingStems_.assign(std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
+    routed_ = true;
+    if (cancel_) chain_->setStopFlag(cancel_);
+    const std::size_t blockFrames = BlockBytes / FrameBytes;
+    buffer_ = std::make_unique<float[]>(blockFrames * static_cast<std::size_t>(chain_->frameChannels()));
+    return true;
+}
+
+// Before the first block, once the first part has its fonts: the further parts get the same.
+void TMIDIReader::startStemParts() {
+    if (pendingStems_.empty()) return;
+    MidiRenderer& first = chain_->renderer();
+    std::vector<int> stems;
+    for (auto& part : pendingStems_) {
+        setUpLikeFirst(*part, first);  // the override's fonts loaded on the first part already
+        if (audited_) part->enableAudit();
+        stems.push_back(static_cast<int>(stems.size()) + 1);
+    }
+    auto others = std::make_unique<PartRenderers>(std::move(pendingStems_), std::move(stems), first.frameChannels());
+    pendingStems_.clear();
+    stemParts_ = others.get();
+    first.setPartners(std::move(others));
+}
+
 bool TMIDIReader::SetPresetOverride(std::shared_ptr<const PresetOverride> override) {
     if (!chain_ || position_ > 0 || !override) return false;
     std::string error;
@@ -343,7 +412,10 @@ bool TMIDIReader::ReadBlock(const std::uint8_t*& data, std::size_t& bytes) {
         return true;
     }
     if (!ownFontsLoaded_) loadOwnFonts();
-    if (!splitChecked_) splitParts();
+    if (!splitChecked_) {
+        splitParts();
+        startStemParts();
+    }
     const std::size_t frames = chain_->render(buffer_.get(), BlockBytes / FrameBytes);
     const std::size_t frameBytes = static_cast<std::size_t>(chain_->frameChannels()) * sizeof(float);
     if (frames == 0) {

@@ -27,6 +27,7 @@ class LoadedSoundFont;  // platform/synth: the font the reader's streams play wi
 class MidiRenderer;     // platform/synth: the synthesiser behind a render stream
 struct MidiSong;        // platform/synth: the parsed file, shared by the reader's streams
 class PlaybackStream;   // engine: the playing stream of the preview
+class PartRenderers;    // engine/pipeline: the further parts of a render
 class PresetOverride;   // platform/synth: presets played instead of the song's (timbre variants)
 
 class TMIDIReader {
@@ -67,7 +68,10 @@ public:
     // Only after SetEnding (the routing names the events of the song as it plays, its loop
     // written out) and before the first ReadBlock; false (with ErrorText) when no such
     // synthesiser can be made.
-    bool RouteChannels(std::shared_ptr<const ChannelRouting> routing);
+    // With `partsApart` (and without shared effects or groups) each part renders on a
+    // synthesiser of its own that hears every message of the file but plays only that part's
+    // notes, so that a part sounds as its events alone would; the frames are the same layout.
+    bool RouteChannels(std::shared_ptr<const ChannelRouting> routing, bool partsApart = false);
     // A timbre variant: the render stream plays the presets `override` chooses (see
     // PresetOverride). After RouteChannels and before the first ReadBlock; false (with
     // ErrorText) when one of its fonts does not load.
@@ -202,6 +206,11 @@ private:
     bool localFonts_ = true;
     int interpolation_ = DefaultInterpolation;
     void splitParts();
+    void startStemParts();
+    bool setUpLikeFirst(MidiRenderer& part, const MidiRenderer& first) const;
+    bool routeApart(std::shared_ptr<const ChannelRouting> routing);
+    std::vector<std::unique_ptr<MidiRenderer>> pendingStems_;  // parts 1.. until the first block
+    PartRenderers* stemParts_ = nullptr;           // owned by the first part's renderer
     SplitRules splitRules_;
     bool routed_ = false;
     bool audited_ = false;

@@ -54,15 +54,28 @@ std::string PedalPiece() {
     return test::MakeMidiFile(1, 480, {conductor, all});
 }
 
+// Voices pass from one part's ended note to another's: two programs take turns on one
+// channel, a part of short notes ends each as another part's note starts, drums run under
+// both (stems by instrument, reverb and chorus on).
+std::string SharedVoicesPiece() {
+    test::MidiTrack conductor, all;
+    conductor.tempo(0, 500000);
+    all.program(0, 1, 48).control(0, 1, 91, 100).control(0, 0, 93, 90).control(0, 9, 91, 60);
+    for (int beat = 0; beat < 8; ++beat) {
+        all.program(0, 0, beat % 2).noteOn(0, 0, 60 + beat, 100).noteOn(0, 9, beat % 3 ? 38 : 36, 110);
+        all.noteOn(0, 1, 48 + beat % 4, 90).noteOff(60, 1, 48 + beat % 4).noteOff(0, 9, beat % 3 ? 38 : 36);
+        all.noteOn(0, 1, 55, 80).noteOff(120, 1, 55).noteOff(60, 0, 60 + beat);
+    }
+    return test::MakeMidiFile(1, 480, {conductor, all});
+}
+
 struct LayoutCase {
     const char* name;
     std::string (*piece)();
     std::vector<std::string> args;
     int stems;
     // Each MIDI/Sxx.mid rendered alone is checked against its stem. Not where the piece
-    // fades out after its loop (the fade is no MIDI event), nor yet where a note of the part
-    // starts on a voice another part's ended note used in the full rendering (the
-    // synthesiser starts it a little differently there than on a fresh voice).
+    // fades out after its loop (the fade is no MIDI event).
     bool rendersAlone;
 };
 
@@ -125,9 +138,10 @@ TEST_P(TrackFolder, HoldsTheMixStemsTheirMidiAndMetadata) {
 INSTANTIATE_TEST_SUITE_P(
     Pieces, TrackFolder,
     ::testing::Values(
-        LayoutCase{"PerInstrument", [] { return stems_test::FourChannelPiece(); }, {}, 4, false},
+        LayoutCase{"PerInstrument", [] { return stems_test::FourChannelPiece(); }, {}, 4, true},
         LayoutCase{"PerChannel", [] { return stems_test::FourChannelPiece(); }, {"--stems", "channel"}, 3, true},
-        LayoutCase{"PedalAndProgramChanges", PedalPiece, {}, 4, false},
+        LayoutCase{"PedalAndProgramChanges", PedalPiece, {}, 4, true},
+        LayoutCase{"VoicesPassBetweenParts", SharedVoicesPiece, {}, 4, true},
         LayoutCase{"LoopPlayedTwice", [] { return stems_test::FourChannelPiece(100, 1, true); }, {"--loops", "2"}, 4,
                    false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -66,7 +66,7 @@ struct PartRenderers::Part {
     }
 
     // Adds the part's next `frames` frames to `out` (on the caller's thread).
-    void addTo(float* out, std::size_t frames) {
+    void addTo(float* out, std::size_t frames, std::size_t width) {
         std::size_t done = 0;
         while (done < frames) {
             std::unique_lock lock(mutex);
@@ -84,8 +84,19 @@ struct PartRenderers::Part {
             Block& b = ring[head];
             const std::size_t n = std::min(frames - done, b.frames - offset);
             const float* from = b.samples.data() + offset * Channels;
-            float* to = out + done * Channels;
-            for (std::size_t i = 0; i < n * Channels; ++i) to[i] += from[i];
+            if (width == Channels) {
+                float* to = out + done * Channels;
+                for (std::size_t i = 0; i < n * Channels; ++i) to[i] += from[i];
+            } else {
+                const std::size_t pair = Channels + Channels * static_cast<std::size_t>(stem);
+                for (std::size_t f = 0; f < n; ++f) {
+                    float* to = out + (done + f) * width;
+                    to[0] += from[f * Channels];
+                    to[1] += from[f * Channels + 1];
+                    to[pair] = from[f * Channels];
+                    to[pair + 1] = from[f * Channels + 1];
+                }
+            }
             held = b.held;
             done += n;
             offset += n;
@@ -121,6 +132,7 @@ struct PartRenderers::Part {
     }
 
     std::unique_ptr<MidiRenderer> renderer;
+    int stem = 0;  // its pair in wide frames
     std::vector<Block> ring;
     std::size_t head = 0, count = 0, offset = 0;
     int held = 0;          // the part's held voices as of the frames summed last
@@ -139,6 +151,12 @@ PartRenderers::PartRenderers(std::vector<std::unique_ptr<MidiRenderer>> parts, C
     for (auto& p : parts) parts_.push_back(std::make_unique<Part>(std::move(p)));
 }
 
+PartRenderers::PartRenderers(std::vector<std::unique_ptr<MidiRenderer>> parts, std::vector<int> stems, int width)
+    : PartRenderers(std::move(parts), CoreBudget::Machine()) {
+    width_ = static_cast<std::size_t>(width);
+    for (std::size_t i = 0; i < parts_.size() && i < stems.size(); ++i) parts_[i]->stem = stems[i];
+}
+
 PartRenderers::~PartRenderers() { stopHelpers(); }
 
 void PartRenderers::stopHelpers() const {
@@ -155,7 +173,7 @@ void PartRenderers::addInto(float* out, std::size_t frames) {
         }
         if (idle && cores_.tryTake()) part->startHelper(cores_);
     }
-    for (const auto& part : parts_) part->addTo(out, frames);
+    for (const auto& part : parts_) part->addTo(out, frames, width_);
 }
 
 int PartRenderers::heldVoices() const {
@@ -170,6 +188,13 @@ std::vector<PresetFallback> PartRenderers::missingPresets() const {
     for (const auto& part : parts_)
         for (const PresetFallback& f : part->renderer->missingPresets()) missing.push_back(f);
     return missing;
+}
+
+std::vector<MidiRenderer*> PartRenderers::renderers() {
+    stopHelpers();
+    std::vector<MidiRenderer*> all;
+    for (const auto& part : parts_) all.push_back(part->renderer.get());
+    return all;
 }
 
 int PartRenderers::threads() const {

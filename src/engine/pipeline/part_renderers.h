@@ -20,6 +20,10 @@ class PartRenderers : public RenderPartners {
 public:
     explicit PartRenderers(std::vector<std::unique_ptr<MidiRenderer>> parts);
     PartRenderers(std::vector<std::unique_ptr<MidiRenderer>> parts, CoreBudget& cores);
+    // Stems each on a synthesiser of its own: the frames added into are `width` samples
+    // wide (the mix, then one stereo pair per stem); each part adds its sound to the mix and
+    // writes it to the pair of its stem, `stems[i]` for part i.
+    PartRenderers(std::vector<std::unique_ptr<MidiRenderer>> parts, std::vector<int> stems, int width);
     ~PartRenderers() override;
     PartRenderers(const PartRenderers&) = delete;
     PartRenderers& operator=(const PartRenderers&) = delete;
@@ -30,12 +34,15 @@ public:
     std::vector<PresetFallback> missingPresets() const override;
     // How many parts render on threads of their own now (for tests and benchmarks).
     int threads() const;
+    // The parts' renderers, their threads stopped (for what they found once rendering is over).
+    std::vector<MidiRenderer*> renderers();
 
 private:
     struct Part;
     void stopHelpers() const;
     std::vector<std::unique_ptr<Part>> parts_;
     CoreBudget& cores_;
+    std::size_t width_ = MidiRenderer::Channels;
 };
 
 }  // namespace quavrel

@@ -227,7 +227,9 @@ std::string StemSet::beginPass(TMIDIReader& reader, const std::optional<OutputTa
         width_ = Stereo;
         return {};
     }
-    if (!reader.RouteChannels(plan_->routing))
+    // A dataset's stems each on a synthesiser of their own: each then sounds as its MIDI
+    // file alone does (a voice slot passes from one part's note to another's otherwise).
+    if (!reader.RouteChannels(plan_->routing, trackFolder_))
         return error_ = "Cannot render the stems: " + reader.ErrorText();
     width_ = reader.GetFrameChannels();
     for (auto& stem : stems_) {

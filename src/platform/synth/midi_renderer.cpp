@@ -94,7 +94,19 @@ std::size_t MidiRenderer::render(float* out, std::size_t frames) {
 // `frames` (at most ChunkFrames) frames from the synthesiser into `out`.
 void MidiRenderer::synthesise(float* out, std::size_t frames) {
     if (!routing_) {
-        fluid_synth_write_float(synth_, static_cast<int>(frames), out, 0, Channels, out, 1, Channels);
+        const int stride = width_;
+        fluid_synth_write_float(synth_, static_cast<int>(frames), out, 0, stride, out, 1, stride);
+        if (stride == Channels) return;
+        // One stem of a wide frame: the mix so far is this stem, its pair the same; the
+        // partners add theirs to the mix and fill the other pairs.
+        const std::size_t width = static_cast<std::size_t>(stride);
+        const std::size_t pair = Channels + Channels * static_cast<std::size_t>(part_);
+        for (std::size_t f = 0; f < frames; ++f) {
+            float* frame = out + f * width;
+            std::fill(frame + Channels, frame + width, 0.0f);
+            frame[pair] = frame[0];
+            frame[pair + 1] = frame[1];
+        }
         return;
     }
     // fluidsynth adds into the buffers it is given.
@@ -208,6 +220,14 @@ void MidiRenderer::dispatch(std::size_t index, bool replaying) {
         applySysEx(e);
         return;
     }
+    if (partOf_ && (e.status & 0xF0) == 0x90 && e.data2 != 0) {
+        const auto& owners = partOf_->noteChannel;
+        if (index >= owners.size() || owners[index] != part_) {
+            // Another stem's note: on a channel this stem shares, the key's voices let go.
+            if (!replaying) forEachFollower(e.channel(), [&](int channel) { fluid_synth_noteoff(synth_, channel, e.data1); });
+            return;
+        }
+    }
     if (!notesOf_.empty() && (e.status & 0xF0) == 0x90 && e.data2 != 0 &&
         (e.channel() >= static_cast<int>(notesOf_.size()) || !notesOf_[static_cast<std::size_t>(e.channel())]))
         return;  // another part plays this note
@@ -228,6 +248,16 @@ void MidiRenderer::dispatch(std::size_t index, bool replaying) {
     if (routing_ && (e.status & 0xF0) == 0xB0 && e.data1 == ControlBankSelect && mode_ == Mode::Xg)
         setDrumChannel(e.channel(), e.data2 == XgDrumBank || e.data2 == XgDrumBankSfx);
     forEachFollower(e.channel(), [&](int channel) { dispatchTo(channel, e, replaying); });
+}
+
+void MidiRenderer::playNotesOfPart(std::shared_ptr<const ChannelRouting> routing, int part, bool wideFrames) {
+    if (routing_ || !routing) return;
+    partOf_ = std::move(routing);
+    part_ = part;
+    presetNames_.assign(1, std::string());
+    if (!wideFrames) return;
+    width_ = static_cast<int>(Channels * (partOf_->outputs + 1));
+    scratch_.assign(ChunkFrames * static_cast<std::size_t>(width_), 0.0f);  // seek's dropped frames
 }
 
 void MidiRenderer::noteOn(int channel, const MidiEvent& e) {
@@ -273,6 +303,9 @@ void MidiRenderer::dispatchTo(int ch, const MidiEvent& e, bool replaying) {
             } else {
                 if (hasFallback(ch)) noteMissingPreset(ch);
                 playNote(ch, e);
+                if (partOf_ && presetNames_.size() == 1 && presetNames_[0].empty())
+                    if (fluid_preset_t* preset = fluid_synth_get_channel_preset(synth_, ch))
+                        if (const char* presetName = fluid_preset_get_name(preset)) presetNames_[0] = presetName;
             }
             break;
         case 0xA0:

@@ -64,6 +64,14 @@ public:
     // here sound (every other message still reaches every channel, so that all parts share
     // the song's state). Before rendering; not with a routing.
     void playNotesOf(std::vector<bool> channels) { notesOf_ = std::move(channels); }
+    // One stem of `routing` on a synthesiser of its own: of the note-ons only those
+    // routing.noteChannel gives to output `part` sound; another stem's note-on lets go of
+    // that key on its channel instead (as a routed render does on a channel two stems
+    // share). With `wideFrames`, frames are laid out as a routed render's (the mix, then
+    // one stereo pair per output): this renderer's sound goes to the mix and to pair
+    // `part`, and its partners (the other stems, PartRenderers) fill the other pairs.
+    // Before rendering; not with a routing.
+    void playNotesOfPart(std::shared_ptr<const ChannelRouting> routing, int part, bool wideFrames);
     // The other parts, added to every frame rendered (their heldVoices count too). Before
     // rendering.
     void setPartners(std::unique_ptr<RenderPartners> partners) { partners_ = std::move(partners); }
@@ -147,6 +155,8 @@ private:
     std::vector<fluid_voice_t*> voices_;  // heldVoices()'s list, sized to the polyphony once
     std::vector<char> sysexScratch_;
     std::vector<bool> notesOf_;  // empty: every channel's notes
+    std::shared_ptr<const ChannelRouting> partOf_;  // playNotesOfPart's
+    int part_ = -1;
     std::unique_ptr<RenderPartners> partners_;
     // Routed rendering (stems) only.
     std::shared_ptr<const ChannelRouting> routing_;
