@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cctype>
 #include <filesystem>
+#include <stdexcept>
 
 #include "engine/audio_engine.h"
 #include "engine/loops/looped_song.h"
@@ -383,7 +384,13 @@ void TMIDIReader::startStemParts() {
     MidiRenderer& first = chain_->renderer();
     std::vector<int> stems;
     for (auto& part : pendingStems_) {
-        setUpLikeFirst(*part, first);  // the override's fonts loaded on the first part already
+        // The override's fonts loaded on the first part already, so only a failing disk makes
+        // this fail; a stem left with the main font's presets would be a wrong stem, so the
+        // rendering fails instead (its caller fails the file's outputs with this cause).
+        if (!setUpLikeFirst(*part, first)) {
+            pendingStems_.clear();
+            throw std::runtime_error("Cannot load a SoundFont of the pool for a stem's synthesiser");
+        }
         if (audited_) part->enableAudit();
         stems.push_back(static_cast<int>(stems.size()) + 1);
     }

@@ -124,7 +124,8 @@ public:
     // What went wrong with the fonts, a sentence each: a file's own font that did not load,
     // and each bank and program the file played that the fonts lack.
     std::vector<std::string> SoundFontNotes() const;
-    // Renders the next block. Returns true at the end (bytes = 0 then, every time).
+    // Renders the next block. Returns true at the end (bytes = 0 then, every time). Throws
+    // std::runtime_error when a stem's own synthesiser cannot be set up at the first block.
     bool ReadBlock(const std::uint8_t*& data, std::size_t& bytes);
     // A cancel flag the render stream watches inside a block too: once raised, the stream
     // ends within milliseconds, however many events one block holds.
