@@ -22,7 +22,7 @@ source bench/bench_lib.sh
 source bench/benchmark_set.sh || true  # its last look for the shared data may be false
 
 need audit_bench python3 /usr/bin/time
-[ -f "$SF" ] || { echo "audit_bench: SoundFont $SF is missing"; exit 1; }
+need_soundfont audit_bench
 convert=$(release_convert "$build")
 
 rm -rf "$work"

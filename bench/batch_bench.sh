@@ -22,10 +22,9 @@ REPEAT="${REPEAT:-3}"
 build="${QUAVREL_BENCH_BUILD:-build/bench}"
 work="$here/bench/results/batch"
 
-for tool in fluidsynth lame timidity python3 /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "batch_bench: $tool is missing (bash scripts/setup)"; exit 1; }
-done
-[ -f "$SF" ] || { echo "batch_bench: SoundFont $SF is missing"; exit 1; }
+source bench/bench_lib.sh
+need batch_bench fluidsynth lame timidity python3 /usr/bin/time
+need_soundfont batch_bench
 
 convert=$(release_convert "$build")
 
@@ -98,8 +97,6 @@ for _ in $(seq "$REPEAT"); do
 done
 q2=${best[q2]} q1=${best[q1]} fl1=${best[fl1]} fl2=${best[fl2]} f7=${best[f7]} tm1=${best[tm1]} q2mem=${peak[q2]}
 
-ratio() { python3 -c "print('%.2f' % ($1 / $2))"; }
-rt() { python3 -c "print('%.1f' % ($music / $1))"; }
 printf '%-44s %8s %10s %12s\n' "run" "seconds" "realtime" "q -j2 faster"
 printf '%-44s %8s %9sx %12s\n' "quavrel-convert -j 2" "$q2" "$(rt "$q2")" "1.00"
 printf '%-44s %8s %9sx %11sx\n' "quavrel-convert -j 1" "$q1" "$(rt "$q1")" "$(ratio "$q1" "$q2")"

@@ -12,6 +12,11 @@ need() {
   done
 }
 
+# need_soundfont NAME: stops with a message when the SoundFont $SF is missing.
+need_soundfont() {
+  [ -f "$SF" ] || { echo "$1: SoundFont $SF is missing"; exit 1; }
+}
+
 # release_convert BUILD: builds quavrel-convert in a Release tree at BUILD (no tests, no
 # window) and prints its path.
 # Fails when the build does (a command substitution does not stop on errors by itself).

@@ -19,7 +19,7 @@ work="$here/bench/results/interpolation"
 
 source bench/bench_lib.sh
 need interpolation_bench taskset python3 /usr/bin/time
-[ -f "$SF" ] || { echo "interpolation_bench: SoundFont $SF is missing"; exit 1; }
+need_soundfont interpolation_bench
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVREL_BUILD_BENCH=ON -DQUAVREL_BUILD_TESTS=OFF \
   -DQUAVREL_BUILD_GUI=OFF >/dev/null

@@ -20,7 +20,7 @@ work="$here/bench/results/multi_format"
 source bench/bench_lib.sh
 
 need multi_format_bench python3 /usr/bin/time
-[ -f "$SF" ] || { echo "multi_format_bench: SoundFont $SF is missing"; exit 1; }
+need_soundfont multi_format_bench
 
 convert=$(release_convert "$build")
 

@@ -23,7 +23,7 @@ work="$here/bench/results/pipeline"
 
 source bench/bench_lib.sh
 need pipeline_bench fluidsynth lame taskset python3 /usr/bin/time
-[ -f "$SF" ] || { echo "pipeline_bench: SoundFont $SF is missing"; exit 1; }
+need_soundfont pipeline_bench
 
 convert=$(release_convert "$build")
 

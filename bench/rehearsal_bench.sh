@@ -20,7 +20,7 @@ work="$here/bench/results/rehearsal"
 source bench/bench_lib.sh
 
 need rehearsal_bench python3 /usr/bin/time
-[ -f "$SF" ] || { echo "rehearsal_bench: SoundFont $SF is missing"; exit 1; }
+need_soundfont rehearsal_bench
 
 convert=$(release_convert "$build")
 

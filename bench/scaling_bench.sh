@@ -28,7 +28,7 @@ work="$here/bench/results/scaling"
 
 source bench/bench_lib.sh
 need scaling_bench fluidsynth lame taskset python3
-[ -f "$SF" ] || { echo "scaling_bench: SoundFont $SF is missing"; exit 1; }
+need_soundfont scaling_bench
 
 convert=$(release_convert "$build")
 

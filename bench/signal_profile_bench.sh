@@ -19,7 +19,7 @@ music=0
 source bench/bench_lib.sh
 
 need signal_profile_bench python3 ffmpeg /usr/bin/time
-[ -f "$SF" ] || { echo "signal_profile_bench: SoundFont $SF is missing"; exit 1; }
+need_soundfont signal_profile_bench
 convert=$(release_convert "$build")
 cmake -S . -B "$build" -DQUAVREL_BUILD_BENCH=ON >/dev/null && ninja -C "$build" quavrel_signal_profile_probe >/dev/null
 probe="$build/bench/quavrel_signal_profile_probe"

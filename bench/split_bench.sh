@@ -19,7 +19,7 @@ work="$here/bench/results/split"
 
 source bench/bench_lib.sh
 need split_bench taskset python3
-[ -f "$SF" ] || { echo "split_bench: SoundFont $SF is missing"; exit 1; }
+need_soundfont split_bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVREL_BUILD_BENCH=ON -DQUAVREL_BUILD_TESTS=OFF \
   -DQUAVREL_BUILD_GUI=OFF >/dev/null
 cmake --build "$build" --target quavrel_split_render >/dev/null

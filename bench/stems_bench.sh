@@ -20,7 +20,7 @@ work="$here/bench/results/stems"
 source bench/bench_lib.sh
 
 need stems_bench python3 /usr/bin/time
-[ -f "$SF" ] || { echo "stems_bench: SoundFont $SF is missing"; exit 1; }
+need_soundfont stems_bench
 
 convert=$(release_convert "$build")
 

@@ -23,7 +23,7 @@ work="$here/bench/results/tail"
 
 source bench/bench_lib.sh
 need tail_bench taskset python3
-[ -f "$SF" ] || { echo "tail_bench: SoundFont $SF is missing"; exit 1; }
+need_soundfont tail_bench
 n=$(taskset -c "$CORES" nproc)
 
 convert=$(release_convert "$build")

@@ -21,7 +21,7 @@ work="$here/bench/results/update"
 for tool in python3 /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "update_bench: $tool is missing (bash scripts/setup)"; exit 1; }
 done
-[ -f "$SF" ] || { echo "update_bench: SoundFont $SF is missing"; exit 1; }
+need_soundfont update_bench
 
 convert=$(release_convert "$build")
 

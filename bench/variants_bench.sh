@@ -20,7 +20,7 @@ source bench/bench_lib.sh
 source bench/benchmark_set.sh || true  # the shared test data is optional
 
 need variants_bench python3 /usr/bin/time ffprobe
-[ -f "$SF" ] || { echo "variants_bench: SoundFont $SF is missing"; exit 1; }
+need_soundfont variants_bench
 [ -f "$POOL_SF" ] || { echo "variants_bench: SoundFont $POOL_SF is missing"; exit 1; }
 
 convert=$(release_convert "$build")

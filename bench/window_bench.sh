@@ -20,7 +20,7 @@ work="$here/bench/results/window"
 
 source bench/bench_lib.sh
 need window_bench python3 /usr/bin/time
-[ -f "$SF" ] || { echo "window_bench: SoundFont $SF is missing"; exit 1; }
+need_soundfont window_bench
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVREL_BUILD_TESTS=OFF -DQUAVREL_BUILD_GUI=ON >/dev/null
 ninja -C "$build" quavrel quavrel-convert >/dev/null
